@@ -1,0 +1,606 @@
+#include "Platform/NetKit/NetKitPeer.h"
+
+#include "Platform/NetKit/NetKitHmac.h"
+
+#include <enet/enet.h>
+
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <random>
+
+namespace NetKit
+{
+namespace
+{
+// ENet channels: the application's messages, and the kit's own handshake.
+constexpr uint8_t kApplicationChannel = 0;
+constexpr uint8_t kControlChannel = 1;
+constexpr size_t kChannelCount = 2;
+// The data of a disconnection that was announced (ENet gives 0 for one that timed out).
+constexpr uint32_t kNoticeData = 1;
+
+// Handshake messages on the control channel: the server's hello with its GUID and a fresh nonce,
+// the client's proof (its GUID and the keyed digest), then acceptance or refusal with a reason.
+enum ControlMessage : uint8_t
+{
+    kHello = 1,
+    kProof = 2,
+    kAccepted = 3,
+    kRefused = 4,
+};
+constexpr size_t kNonceSize = 16;
+constexpr size_t kHelloSize = 1 + 8 + kNonceSize;
+constexpr size_t kProofSize = 1 + 8 + 32;
+
+// Unconnected ping and pong datagrams: a tag, then the sender's clock, echoed back in the pong.
+constexpr uint8_t kPingTag[8] = {'V', 'N', 'K', 'P', 'I', 'N', 'G', 0};
+constexpr uint8_t kPongTag[8] = {'V', 'N', 'K', 'P', 'O', 'N', 'G', 0};
+constexpr size_t kPingSize = 16;
+
+thread_local Peer* t_ServicingPeer = nullptr;
+
+void PutUInt64(std::vector<uint8_t>& out, uint64_t value)
+{
+    for (int i = 7; i >= 0; --i)
+        out.push_back(static_cast<uint8_t>(value >> (i * 8)));
+}
+
+uint64_t GetUInt64(const uint8_t* data)
+{
+    uint64_t value = 0;
+    for (int i = 0; i < 8; ++i)
+        value = (value << 8) | data[i];
+    return value;
+}
+
+Address AddressOf(const ENetAddress& address)
+{
+    return Address{address.host, address.port};
+}
+
+std::mt19937_64& RandomBits()
+{
+    static std::mt19937_64 generator(std::random_device{}() ^ (uint64_t(std::random_device{}()) << 32));
+    return generator;
+}
+
+bool InitializeEnet()
+{
+    static const bool initialized = enet_initialize() == 0;
+    return initialized;
+}
+
+// The digest a client sends: keyed by the password, over the nonce and both GUIDs.
+Digest256 ProofOf(const std::string& password, const uint8_t* nonce, uint64_t serverGuid, uint64_t clientGuid)
+{
+    std::vector<uint8_t> message(nonce, nonce + kNonceSize);
+    PutUInt64(message, serverGuid);
+    PutUInt64(message, clientGuid);
+    return HmacSha256(reinterpret_cast<const uint8_t*>(password.data()), password.size(), message.data(),
+                      message.size());
+}
+
+int InterceptDatagram(ENetHost* host, ENetEvent*)
+{
+    Peer* peer = t_ServicingPeer;
+    if (peer == nullptr || host->receivedData == nullptr)
+        return 0;
+    return peer->HandleRawDatagram(AddressOf(host->receivedAddress), host->receivedData,
+                                         host->receivedDataLength)
+               ? 1
+               : 0;
+}
+}
+
+struct Peer::Connection
+{
+    ENetPeer* enetPeer = nullptr;
+    Address address;
+    bool outgoing = false;
+    bool accepted = false;
+    bool closing = false;
+    // An outcome (accepted, refused, failed) was posted for this outgoing connection.
+    bool notified = false;
+    uint64_t remoteGuid = 0;
+    std::array<uint8_t, kNonceSize> nonce{};
+    // The password an outgoing connection proves, held only until the proof is sent.
+    std::string password;
+    uint64_t deadline = 0;
+};
+
+std::string AddressToString(const Address& address, bool withPort)
+{
+    char text[INET_ADDRSTRLEN + 8] = {};
+    in_addr host;
+    host.s_addr = address.host;
+    inet_ntop(AF_INET, &host, text, INET_ADDRSTRLEN);
+    std::string result = text;
+    if (withPort)
+        result += ":" + std::to_string(address.port);
+    return result;
+}
+
+bool ResolveHost(const char* name, uint16_t port, Address& address)
+{
+    if (name == nullptr || name[0] == '\0' || !InitializeEnet())
+        return false;
+    ENetAddress resolved;
+    if (enet_address_set_host(&resolved, name) != 0)
+        return false;
+    address = Address{resolved.host, port};
+    return true;
+}
+
+uint64_t GetTime()
+{
+    using namespace std::chrono;
+    return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+Peer::Peer() = default;
+
+Peer::~Peer()
+{
+    Shutdown(0);
+}
+
+bool Peer::Startup(uint16_t maxConnections, uint16_t port, const Timeouts& timeouts)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    if (m_Host != nullptr || !InitializeEnet())
+        return false;
+    ENetAddress address;
+    address.host = ENET_HOST_ANY;
+    address.port = port;
+    m_Host = enet_host_create(&address, maxConnections, kChannelCount, 0, 0);
+    if (m_Host == nullptr)
+        return false;
+    m_Host->intercept = InterceptDatagram;
+    m_Timeouts = timeouts;
+    do
+        m_Guid = RandomBits()();
+    while (m_Guid == 0);
+    m_Stopping = false;
+    m_Thread = std::thread([this] { RunNetworkThread(); });
+    return true;
+}
+
+void Peer::Shutdown(uint32_t blockMilliseconds)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (m_Host == nullptr)
+            return;
+        for (const std::unique_ptr<Connection>& connection : m_Connections)
+        {
+            if (!connection->closing)
+                enet_peer_disconnect(connection->enetPeer, kNoticeData);
+            connection->closing = true;
+        }
+        enet_host_flush(m_Host);
+    }
+    const uint64_t until = GetTime() + blockMilliseconds;
+    while (GetTime() < until)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            if (m_Connections.empty())
+                break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Stopping = true;
+    }
+    m_Thread.join();
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    enet_host_destroy(m_Host);
+    m_Host = nullptr;
+    m_Connections.clear();
+    m_Received.clear();
+}
+
+bool Peer::IsActive() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Host != nullptr;
+}
+
+void Peer::SetMaximumIncomingConnections(uint16_t count)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_MaximumIncoming = count;
+}
+
+uint16_t Peer::GetMaximumIncomingConnections() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_MaximumIncoming;
+}
+
+void Peer::SetIncomingPassword(const void* bytes, size_t length)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Password.assign(static_cast<const char*>(bytes), bytes != nullptr ? length : 0);
+}
+
+std::string Peer::GetIncomingPassword() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Password;
+}
+
+bool Peer::Connect(const char* host, uint16_t port, const void* password, size_t passwordLength, int attempts,
+                   int intervalMilliseconds)
+{
+    Address address;
+    if (!ResolveHost(host, port, address))
+        return false;
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    if (m_Host == nullptr || FindConnection(address) != nullptr)
+        return false;
+    ENetAddress target;
+    target.host = address.host;
+    target.port = port;
+    ENetPeer* enetPeer = enet_host_connect(m_Host, &target, kChannelCount, 0);
+    if (enetPeer == nullptr)
+        return false;
+    enet_peer_timeout(enetPeer, 0, m_Timeouts.minimum, m_Timeouts.maximum);
+    auto connection = std::make_unique<Connection>();
+    connection->enetPeer = enetPeer;
+    connection->address = address;
+    connection->outgoing = true;
+    connection->password.assign(static_cast<const char*>(password), password != nullptr ? passwordLength : 0);
+    connection->deadline = GetTime() + static_cast<uint64_t>(std::max(attempts, 1)) * std::max(intervalMilliseconds, 1);
+    enetPeer->data = connection.get();
+    m_Connections.push_back(std::move(connection));
+    return true;
+}
+
+bool Peer::IsConnected(const Address& address) const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    const Connection* connection = FindConnection(address);
+    return connection != nullptr && connection->accepted && !connection->closing;
+}
+
+void Peer::CloseConnection(const Address& address, bool sendNotice)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    Connection* connection = FindConnection(address);
+    if (connection == nullptr)
+        return;
+    if (sendNotice)
+    {
+        enet_peer_disconnect(connection->enetPeer, kNoticeData);
+        connection->closing = true;
+        return;
+    }
+    ENetPeer* enetPeer = connection->enetPeer;
+    DropConnection(enetPeer);
+    enet_peer_reset(enetPeer);
+}
+
+bool Peer::Send(const uint8_t* data, size_t length, Reliability reliability, const Address& target)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    Connection* connection = FindConnection(target);
+    if (connection == nullptr || !connection->accepted || connection->closing || length == 0)
+        return false;
+    ENetPacket* packet =
+        enet_packet_create(data, length, reliability == kReliableOrdered ? ENET_PACKET_FLAG_RELIABLE : 0);
+    if (packet == nullptr)
+        return false;
+    if (enet_peer_send(connection->enetPeer, kApplicationChannel, packet) != 0)
+    {
+        enet_packet_destroy(packet);
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<Packet> Peer::Receive()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    if (m_Received.empty())
+        return nullptr;
+    std::unique_ptr<Packet> packet = std::move(m_Received.front());
+    m_Received.pop_front();
+    return packet;
+}
+
+bool Peer::Ping(const char* host, uint16_t port)
+{
+    Address address;
+    if (!ResolveHost(host, port, address))
+        return false;
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    if (m_Host == nullptr)
+        return false;
+    std::vector<uint8_t> datagram(kPingTag, kPingTag + sizeof(kPingTag));
+    PutUInt64(datagram, GetTime());
+    ENetAddress target;
+    target.host = address.host;
+    target.port = port;
+    ENetBuffer buffer;
+    buffer.data = datagram.data();
+    buffer.dataLength = datagram.size();
+    return enet_socket_send(m_Host->socket, &target, &buffer, 1) == static_cast<int>(datagram.size());
+}
+
+int Peer::GetLastPing(const Address& address) const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    const Connection* connection = FindConnection(address);
+    if (connection == nullptr || !connection->accepted)
+        return -1;
+    return static_cast<int>(connection->enetPeer->roundTripTime);
+}
+
+uint64_t Peer::GetGuidOf(const Address& address) const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    const Connection* connection = FindConnection(address);
+    return connection != nullptr && connection->accepted ? connection->remoteGuid : 0;
+}
+
+Address Peer::GetInternalAddress() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Host != nullptr ? AddressOf(m_Host->address) : Address();
+}
+
+void Peer::RunNetworkThread()
+{
+    for (;;)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            if (m_Stopping)
+                return;
+            ServiceLocked();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void Peer::ServiceLocked()
+{
+    t_ServicingPeer = this;
+    ENetEvent event;
+    while (m_Host != nullptr && enet_host_service(m_Host, &event, 0) > 0)
+    {
+        switch (event.type)
+        {
+        case ENET_EVENT_TYPE_CONNECT:
+            HandleConnect(event.peer);
+            break;
+        case ENET_EVENT_TYPE_DISCONNECT:
+            HandleDisconnect(event.peer, event.data);
+            break;
+        case ENET_EVENT_TYPE_RECEIVE:
+        {
+            Connection* connection = static_cast<Connection*>(event.peer->data);
+            if (connection != nullptr && event.channelID == kControlChannel)
+                HandleControl(*connection, event.packet->data, event.packet->dataLength);
+            else if (connection != nullptr && connection->accepted && !connection->closing &&
+                     event.packet->dataLength != 0)
+            {
+                auto packet = std::make_unique<Packet>();
+                packet->sender = connection->address;
+                packet->senderGuid = connection->remoteGuid;
+                packet->data.assign(event.packet->data, event.packet->data + event.packet->dataLength);
+                m_Received.push_back(std::move(packet));
+            }
+            enet_packet_destroy(event.packet);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    CheckConnectDeadlines();
+    t_ServicingPeer = nullptr;
+}
+
+void Peer::HandleConnect(ENetPeer* enetPeer)
+{
+    if (enetPeer->data != nullptr)
+        return;  // our own connection reached the server; its hello follows
+    auto connection = std::make_unique<Connection>();
+    connection->enetPeer = enetPeer;
+    connection->address = AddressOf(enetPeer->address);
+    enet_peer_timeout(enetPeer, 0, m_Timeouts.minimum, m_Timeouts.maximum);
+    enetPeer->data = connection.get();
+    Connection& incoming = *connection;
+    size_t open = 0;
+    bool alreadyConnected = false;
+    for (const std::unique_ptr<Connection>& other : m_Connections)
+    {
+        if (other->outgoing || other->closing)
+            continue;
+        ++open;
+        alreadyConnected |= other->accepted && other->address == incoming.address;
+    }
+    m_Connections.push_back(std::move(connection));
+    if (alreadyConnected)
+    {
+        Refuse(incoming, kAlreadyConnected);
+        return;
+    }
+    if (open >= m_MaximumIncoming)
+    {
+        Refuse(incoming, kNoFreeIncomingConnections);
+        return;
+    }
+    for (uint8_t& byte : incoming.nonce)
+        byte = static_cast<uint8_t>(RandomBits()());
+    std::vector<uint8_t> hello = {kHello};
+    PutUInt64(hello, m_Guid);
+    hello.insert(hello.end(), incoming.nonce.begin(), incoming.nonce.end());
+    SendControl(enetPeer, hello);
+}
+
+void Peer::HandleControl(Connection& connection, const uint8_t* data, size_t length)
+{
+    if (length == 0 || connection.closing)
+        return;
+    switch (data[0])
+    {
+    case kHello:
+    {
+        if (!connection.outgoing || connection.accepted || length != kHelloSize)
+            return;
+        connection.remoteGuid = GetUInt64(data + 1);
+        const Digest256 proof = ProofOf(connection.password, data + 9, connection.remoteGuid, m_Guid);
+        std::fill(connection.password.begin(), connection.password.end(), '\0');
+        connection.password.clear();
+        std::vector<uint8_t> message = {kProof};
+        PutUInt64(message, m_Guid);
+        message.insert(message.end(), proof.begin(), proof.end());
+        SendControl(connection.enetPeer, message);
+        return;
+    }
+    case kProof:
+    {
+        if (connection.outgoing || connection.accepted || length != kProofSize)
+            return;
+        const uint64_t clientGuid = GetUInt64(data + 1);
+        Digest256 received;
+        std::memcpy(received.data(), data + 9, received.size());
+        if (!DigestsEqual(received, ProofOf(m_Password, connection.nonce.data(), m_Guid, clientGuid)))
+        {
+            Refuse(connection, kInvalidPassword);
+            return;
+        }
+        connection.remoteGuid = clientGuid;
+        connection.accepted = true;
+        SendControl(connection.enetPeer, {kAccepted});
+        Post(kNewIncomingConnection, connection);
+        return;
+    }
+    case kAccepted:
+        if (!connection.outgoing || connection.accepted || connection.remoteGuid == 0)
+            return;
+        connection.accepted = true;
+        connection.notified = true;
+        Post(kConnectionRequestAccepted, connection);
+        return;
+    case kRefused:
+        if (!connection.outgoing || connection.accepted || length != 2 ||
+            (data[1] != kAlreadyConnected && data[1] != kNoFreeIncomingConnections && data[1] != kInvalidPassword))
+            return;
+        connection.notified = true;
+        connection.closing = true;
+        Post(data[1], connection);
+        return;
+    default:
+        return;
+    }
+}
+
+void Peer::HandleDisconnect(ENetPeer* enetPeer, uint32_t data)
+{
+    Connection* connection = static_cast<Connection*>(enetPeer->data);
+    if (connection == nullptr)
+        return;
+    if (connection->outgoing && !connection->accepted && !connection->notified)
+        Post(kConnectionAttemptFailed, *connection);
+    else if (connection->accepted && !connection->closing)
+        Post(data == kNoticeData ? kDisconnectionNotification : kConnectionLost, *connection);
+    DropConnection(enetPeer);
+}
+
+void Peer::CheckConnectDeadlines()
+{
+    const uint64_t now = GetTime();
+    for (size_t i = 0; i < m_Connections.size();)
+    {
+        Connection& connection = *m_Connections[i];
+        if (connection.outgoing && !connection.accepted && !connection.notified && now >= connection.deadline)
+        {
+            Post(kConnectionAttemptFailed, connection);
+            ENetPeer* enetPeer = connection.enetPeer;
+            DropConnection(enetPeer);
+            enet_peer_reset(enetPeer);
+            continue;
+        }
+        ++i;
+    }
+}
+
+void Peer::Post(uint8_t identifier, const Connection& connection)
+{
+    auto packet = std::make_unique<Packet>();
+    packet->sender = connection.address;
+    packet->senderGuid = connection.remoteGuid;
+    packet->data.push_back(identifier);
+    m_Received.push_back(std::move(packet));
+}
+
+void Peer::SendControl(ENetPeer* enetPeer, const std::vector<uint8_t>& message)
+{
+    ENetPacket* packet = enet_packet_create(message.data(), message.size(), ENET_PACKET_FLAG_RELIABLE);
+    if (packet != nullptr && enet_peer_send(enetPeer, kControlChannel, packet) != 0)
+        enet_packet_destroy(packet);
+}
+
+void Peer::Refuse(Connection& connection, uint8_t reason)
+{
+    SendControl(connection.enetPeer, {kRefused, reason});
+    connection.closing = true;
+    enet_peer_disconnect_later(connection.enetPeer, 0);
+}
+
+void Peer::DropConnection(ENetPeer* enetPeer)
+{
+    enetPeer->data = nullptr;
+    m_Connections.erase(std::remove_if(m_Connections.begin(), m_Connections.end(),
+                                       [enetPeer](const std::unique_ptr<Connection>& c) { return c->enetPeer == enetPeer; }),
+                        m_Connections.end());
+}
+
+Peer::Connection* Peer::FindConnection(const Address& address) const
+{
+    for (const std::unique_ptr<Connection>& connection : m_Connections)
+        if (connection->address == address)
+            return connection.get();
+    return nullptr;
+}
+
+bool Peer::HandleRawDatagram(const Address& from, const uint8_t* data, size_t length)
+{
+    if (length != kPingSize)
+        return false;
+    if (std::memcmp(data, kPingTag, sizeof(kPingTag)) == 0)
+    {
+        uint8_t pong[kPingSize];
+        std::memcpy(pong, kPongTag, sizeof(kPongTag));
+        std::memcpy(pong + sizeof(kPongTag), data + sizeof(kPingTag), 8);
+        ENetAddress target;
+        target.host = from.host;
+        target.port = from.port;
+        ENetBuffer buffer;
+        buffer.data = pong;
+        buffer.dataLength = sizeof(pong);
+        enet_socket_send(m_Host->socket, &target, &buffer, 1);
+        return true;
+    }
+    if (std::memcmp(data, kPongTag, sizeof(kPongTag)) == 0)
+    {
+        auto packet = std::make_unique<Packet>();
+        packet->sender = from;
+        packet->data.push_back(kPong);
+        packet->data.insert(packet->data.end(), data + sizeof(kPongTag), data + kPingSize);
+        m_Received.push_back(std::move(packet));
+        return true;
+    }
+    return false;
+}
+}

@@ -1,0 +1,152 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct _ENetHost;
+struct _ENetPeer;
+
+// The networking kit: one peer that can accept connections and make them, over ENet on UDP, with
+// a network thread of its own. It carries only bytes, addresses, GUIDs and times. What happens on
+// the connections arrives as packets whose first byte says what they are (the identifiers below);
+// the application's own messages arrive as sent.
+namespace NetKit
+{
+// Packet identifiers the kit produces.
+enum MessageIdentifier : uint8_t
+{
+    kConnectionRequestAccepted = 14,
+    kConnectionAttemptFailed = 15,
+    kAlreadyConnected = 16,
+    kNewIncomingConnection = 17,
+    kNoFreeIncomingConnections = 18,
+    kDisconnectionNotification = 19,
+    kConnectionLost = 20,
+    kInvalidPassword = 23,
+    kPong = 28,
+};
+
+enum Reliability
+{
+    kReliableOrdered,
+    kUnreliableSequenced,
+};
+
+// An IPv4 address in network byte order and a port.
+struct Address
+{
+    uint32_t host = 0;
+    uint16_t port = 0;
+    bool operator==(const Address& other) const { return host == other.host && port == other.port; }
+    bool operator!=(const Address& other) const { return !(*this == other); }
+};
+
+// Dotted text, with ":port" when asked.
+std::string AddressToString(const Address& address, bool withPort);
+// A host name or dotted text to an address; false when it cannot be resolved.
+bool ResolveHost(const char* name, uint16_t port, Address& address);
+// The kit's clock: milliseconds, monotonic.
+uint64_t GetTime();
+
+struct Packet
+{
+    Address sender;
+    uint64_t senderGuid = 0;
+    std::vector<uint8_t> data;
+};
+
+// Time-outs of a peer's connections, in milliseconds: a connection that has heard nothing for
+// between minimum and maximum is lost.
+struct Timeouts
+{
+    uint32_t minimum = 3000;
+    uint32_t maximum = 8000;
+};
+
+class Peer
+{
+public:
+    Peer();
+    ~Peer();
+    Peer(const Peer&) = delete;
+    Peer& operator=(const Peer&) = delete;
+
+    // Opens the socket on `port` (0: any) for at most `maxConnections` connections, both ways, and
+    // starts the network thread. False when the socket cannot be opened.
+    bool Startup(uint16_t maxConnections, uint16_t port, const Timeouts& timeouts = Timeouts());
+    // Sends a disconnection notice on every connection, waits up to `blockMilliseconds` for them to
+    // go, and closes the socket.
+    void Shutdown(uint32_t blockMilliseconds);
+    bool IsActive() const;
+
+    void SetMaximumIncomingConnections(uint16_t count);
+    uint16_t GetMaximumIncomingConnections() const;
+    // The bytes a client must prove it holds. Empty: clients must hold an empty password.
+    void SetIncomingPassword(const void* bytes, size_t length);
+    std::string GetIncomingPassword() const;
+
+    // Starts a connection; the outcome arrives later as a packet (14, or 15 after `attempts`
+    // attempts `intervalMilliseconds` apart, 16, 18, 23). False when refused at once (not
+    // started, unresolvable host, already connected or connecting to it).
+    bool Connect(const char* host, uint16_t port, const void* password, size_t passwordLength, int attempts = 12,
+                 int intervalMilliseconds = 500);
+    // Whether an accepted connection to `address` is open (not counting ones in progress or closing).
+    bool IsConnected(const Address& address) const;
+    // Ends the connection; with a notice the other side gets 19, without it the other side loses
+    // the connection (20) when it times out.
+    void CloseConnection(const Address& address, bool sendNotice);
+    // Sends the bytes on an accepted connection, on ordering channel 0. False when refused.
+    bool Send(const uint8_t* data, size_t length, Reliability reliability, const Address& target);
+    // The next packet, or null.
+    std::unique_ptr<Packet> Receive();
+
+    // Sends an unconnected ping; the host answers with a pong (28) whether it accepts connections
+    // or not. False when the peer is not started or the host cannot be resolved.
+    bool Ping(const char* host, uint16_t port);
+    // The round-trip time of the connection to `address` in milliseconds, -1 when unknown.
+    int GetLastPing(const Address& address) const;
+
+    uint64_t GetGuid() const { return m_Guid; }
+    // The GUID of the peer at the other end of an accepted connection, 0 when none.
+    uint64_t GetGuidOf(const Address& address) const;
+    // The socket's own address (the bound port; host 0 for any interface).
+    Address GetInternalAddress() const;
+
+    // Unconnected pings and pongs, which bypass ENet; false for any other datagram. Called on the
+    // network thread, with the peer's lock held, by the socket's datagram hook.
+    bool HandleRawDatagram(const Address& from, const uint8_t* data, size_t length);
+
+    // One connection's handshake and state, kept beside its ENet peer.
+    struct Connection;
+
+private:
+    void RunNetworkThread();
+    void ServiceLocked();
+    void HandleControl(Connection& connection, const uint8_t* data, size_t length);
+    void HandleConnect(_ENetPeer* enetPeer);
+    void HandleDisconnect(_ENetPeer* enetPeer, uint32_t data);
+    void CheckConnectDeadlines();
+    void Post(uint8_t identifier, const Connection& connection);
+    void SendControl(_ENetPeer* enetPeer, const std::vector<uint8_t>& message);
+    void Refuse(Connection& connection, uint8_t reason);
+    void DropConnection(_ENetPeer* enetPeer);
+    Connection* FindConnection(const Address& address) const;
+
+    mutable std::mutex m_Mutex;
+    _ENetHost* m_Host = nullptr;
+    std::thread m_Thread;
+    bool m_Stopping = false;
+    uint64_t m_Guid = 0;
+    uint16_t m_MaximumIncoming = 0;
+    std::string m_Password;
+    Timeouts m_Timeouts;
+    std::vector<std::unique_ptr<Connection>> m_Connections;
+    std::deque<std::unique_ptr<Packet>> m_Received;
+};
+}

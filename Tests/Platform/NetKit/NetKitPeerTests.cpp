@@ -1,0 +1,363 @@
+#include "Platform/NetKit/NetKitHmac.h"
+#include "Platform/NetKit/NetKitPeer.h"
+#include "Tests/Support/BuildPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using namespace NetKit;
+
+std::vector<uint8_t> BytesOfHex(const std::string& hex)
+{
+    std::vector<uint8_t> bytes;
+    if (hex == "-")
+        return bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(static_cast<uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+    return bytes;
+}
+
+std::string HexOf(const Digest256& digest)
+{
+    static const char* digits = "0123456789abcdef";
+    std::string text;
+    for (uint8_t byte : digest)
+    {
+        text.push_back(digits[byte >> 4]);
+        text.push_back(digits[byte & 15]);
+    }
+    return text;
+}
+
+// Short time-outs, so that a lost connection shows within a second.
+const Timeouts kShortTimeouts = {300, 1000};
+
+uint16_t PortOf(const Peer& peer)
+{
+    return peer.GetInternalAddress().port;
+}
+
+Address Loopback(uint16_t port)
+{
+    return Address{htonl(INADDR_LOOPBACK), port};
+}
+
+// Takes packets until one with `identifier` arrives (others are kept in `seen`), or the wait ends.
+std::unique_ptr<Packet> WaitFor(Peer& peer, uint8_t identifier, int milliseconds = 5000,
+                                std::vector<uint8_t>* seen = nullptr)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < until)
+    {
+        while (std::unique_ptr<Packet> packet = peer.Receive())
+        {
+            if (!packet->data.empty() && packet->data[0] == identifier)
+                return packet;
+            if (seen != nullptr && !packet->data.empty())
+                seen->push_back(packet->data[0]);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return nullptr;
+}
+
+struct Server
+{
+    Peer peer;
+    Server(uint16_t incoming, const std::string& password, uint16_t slots = 8)
+    {
+        EXPECT_TRUE(peer.Startup(slots, 0, kShortTimeouts));
+        peer.SetMaximumIncomingConnections(incoming);
+        peer.SetIncomingPassword(password.data(), password.size());
+    }
+    uint16_t Port() const { return PortOf(peer); }
+};
+
+bool ConnectTo(Peer& client, uint16_t port, const std::string& password)
+{
+    return client.Connect("127.0.0.1", port, password.data(), password.size());
+}
+}
+
+TEST(NetKitHmac, DigestsMatchPythonsHashlibAndHmac)
+{
+    std::ifstream file(std::string(TestDataFolder()) + "/NetKitReference/HmacCases.txt");
+    ASSERT_TRUE(file.is_open());
+    std::string key, message, sha, mac;
+    int cases = 0;
+    while (file >> key >> message >> sha >> mac)
+    {
+        const std::vector<uint8_t> keyBytes = BytesOfHex(key), messageBytes = BytesOfHex(message);
+        EXPECT_EQ(HexOf(Sha256(messageBytes.data(), messageBytes.size())), sha) << message.size();
+        EXPECT_EQ(HexOf(HmacSha256(keyBytes.data(), keyBytes.size(), messageBytes.data(), messageBytes.size())), mac)
+            << key.size() << " " << message.size();
+        ++cases;
+    }
+    EXPECT_EQ(cases, 70);
+    Digest256 a{}, b{};
+    b[31] = 1;
+    EXPECT_TRUE(DigestsEqual(a, a));
+    EXPECT_FALSE(DigestsEqual(a, b));
+}
+
+TEST(NetKitPeer, AClientWithThePasswordConnectsAndMessagesArriveInOrderBothWays)
+{
+    Server server(4, "sesame");
+    Peer client;
+    ASSERT_TRUE(client.Startup(2, 0, kShortTimeouts));
+    ASSERT_TRUE(ConnectTo(client, server.Port(), "sesame"));
+    std::unique_ptr<Packet> accepted = WaitFor(client, kConnectionRequestAccepted);
+    std::unique_ptr<Packet> incoming = WaitFor(server.peer, kNewIncomingConnection);
+    ASSERT_NE(accepted, nullptr);
+    ASSERT_NE(incoming, nullptr);
+    EXPECT_EQ(accepted->sender, Loopback(server.Port()));
+    EXPECT_EQ(accepted->senderGuid, server.peer.GetGuid());
+    EXPECT_EQ(incoming->sender, Loopback(PortOf(client)));
+    EXPECT_EQ(incoming->senderGuid, client.GetGuid());
+    EXPECT_TRUE(client.IsConnected(Loopback(server.Port())));
+    EXPECT_TRUE(server.peer.IsConnected(incoming->sender));
+    EXPECT_EQ(server.peer.GetGuidOf(incoming->sender), client.GetGuid());
+
+    for (uint8_t i = 0; i < 100; ++i)
+    {
+        const uint8_t message[] = {200, i, static_cast<uint8_t>(255 - i)};
+        ASSERT_TRUE(client.Send(message, sizeof(message), kReliableOrdered, Loopback(server.Port())));
+        ASSERT_TRUE(server.peer.Send(message, 2, kReliableOrdered, incoming->sender));
+    }
+    for (uint8_t i = 0; i < 100; ++i)
+    {
+        std::unique_ptr<Packet> atServer = WaitFor(server.peer, 200);
+        std::unique_ptr<Packet> atClient = WaitFor(client, 200);
+        ASSERT_NE(atServer, nullptr);
+        ASSERT_NE(atClient, nullptr);
+        EXPECT_EQ(atServer->data, (std::vector<uint8_t>{200, i, static_cast<uint8_t>(255 - i)}));
+        EXPECT_EQ(atClient->data, (std::vector<uint8_t>{200, i}));
+        EXPECT_EQ(atServer->senderGuid, client.GetGuid());
+    }
+    const uint8_t once[] = {201, 7};
+    EXPECT_TRUE(client.Send(once, sizeof(once), kUnreliableSequenced, Loopback(server.Port())));
+    EXPECT_NE(WaitFor(server.peer, 201), nullptr);
+    EXPECT_GE(client.GetLastPing(Loopback(server.Port())), 0);
+    EXPECT_EQ(client.GetLastPing(Loopback(1)), -1);
+    // Nothing goes to an address with no accepted connection, and nothing empty goes at all.
+    EXPECT_FALSE(client.Send(once, sizeof(once), kReliableOrdered, Loopback(1)));
+    EXPECT_FALSE(client.Send(once, 0, kReliableOrdered, Loopback(server.Port())));
+}
+
+TEST(NetKitPeer, AWrongOrMissingPasswordIsRefusedWithInvalidPassword)
+{
+    struct Case
+    {
+        const char* serverPassword;
+        const char* clientPassword;
+        bool accepted;
+    };
+    const Case cases[] = {{"sesame", "sesamf", false}, {"sesame", "", false}, {"", "sesame", false}, {"", "", true}};
+    for (const Case& c : cases)
+    {
+        Server server(4, c.serverPassword);
+        Peer client;
+        ASSERT_TRUE(client.Startup(2, 0, kShortTimeouts));
+        ASSERT_TRUE(ConnectTo(client, server.Port(), c.clientPassword));
+        std::unique_ptr<Packet> outcome = WaitFor(client, c.accepted ? kConnectionRequestAccepted : kInvalidPassword);
+        EXPECT_NE(outcome, nullptr) << c.serverPassword << "/" << c.clientPassword;
+        std::vector<uint8_t> seen;
+        const bool serverAccepted = WaitFor(server.peer, kNewIncomingConnection, 300, &seen) != nullptr;
+        EXPECT_EQ(serverAccepted, c.accepted) << c.serverPassword << "/" << c.clientPassword;
+        EXPECT_TRUE(seen.empty());
+        EXPECT_EQ(client.IsConnected(Loopback(server.Port())), c.accepted);
+    }
+}
+
+TEST(NetKitPeer, IncomingConnectionsBeyondTheLimitAreRefusedWhileOutgoingOnesStillGo)
+{
+    Server server(4, "", 6);
+    Server other(1, "");
+    std::vector<std::unique_ptr<Peer>> clients;
+    for (int i = 0; i < 5; ++i)
+    {
+        clients.push_back(std::make_unique<Peer>());
+        ASSERT_TRUE(clients.back()->Startup(1, 0, kShortTimeouts));
+        ASSERT_TRUE(ConnectTo(*clients.back(), server.Port(), ""));
+        // One at a time, so that the fifth is the one beyond the limit.
+        ASSERT_NE(WaitFor(*clients.back(), i < 4 ? kConnectionRequestAccepted : kNoFreeIncomingConnections), nullptr) << i;
+    }
+    ASSERT_TRUE(ConnectTo(server.peer, other.Port(), ""));
+    EXPECT_NE(WaitFor(server.peer, kConnectionRequestAccepted), nullptr);
+}
+
+TEST(NetKitPeer, DisconnectionsArriveAsNoticesOrAsLostConnections)
+{
+    Server server(4, "");
+    const auto connect = [&](Peer& client) {
+        EXPECT_TRUE(client.Startup(1, 0, kShortTimeouts));
+        EXPECT_TRUE(ConnectTo(client, server.Port(), ""));
+        EXPECT_NE(WaitFor(client, kConnectionRequestAccepted), nullptr);
+        std::unique_ptr<Packet> incoming = WaitFor(server.peer, kNewIncomingConnection);
+        return incoming != nullptr ? incoming->sender : Address();
+    };
+    Peer noticed, silent, shutDown;
+    const Address noticedAddress = connect(noticed);
+    const Address silentAddress = connect(silent);
+    connect(shutDown);
+
+    noticed.CloseConnection(Loopback(server.Port()), true);
+    std::unique_ptr<Packet> notice = WaitFor(server.peer, kDisconnectionNotification);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->sender, noticedAddress);
+
+    silent.CloseConnection(Loopback(server.Port()), false);
+    EXPECT_FALSE(silent.IsConnected(Loopback(server.Port())));
+    std::unique_ptr<Packet> lost = WaitFor(server.peer, kConnectionLost, 5000);
+    ASSERT_NE(lost, nullptr);
+    EXPECT_EQ(lost->sender, silentAddress);
+
+    server.peer.Shutdown(200);
+    EXPECT_FALSE(server.peer.IsActive());
+    EXPECT_NE(WaitFor(shutDown, kDisconnectionNotification), nullptr);
+}
+
+TEST(NetKitPeer, AConnectionFromAnAddressTheServerStillHoldsIsRefusedAsAlreadyConnected)
+{
+    Server server(4, "");
+    Peer client;
+    ASSERT_TRUE(client.Startup(2, 0, {5000, 10000}));
+    ASSERT_TRUE(ConnectTo(client, server.Port(), ""));
+    ASSERT_NE(WaitFor(client, kConnectionRequestAccepted), nullptr);
+    ASSERT_NE(WaitFor(server.peer, kNewIncomingConnection), nullptr);
+    // Dropped on this side only: the server still holds the connection from this address.
+    client.CloseConnection(Loopback(server.Port()), false);
+    ASSERT_TRUE(ConnectTo(client, server.Port(), ""));
+    EXPECT_NE(WaitFor(client, kAlreadyConnected), nullptr);
+}
+
+TEST(NetKitPeer, ConnectingFailsAtOnceOrAfterItsAttempts)
+{
+    Peer idle;
+    EXPECT_FALSE(idle.Connect("127.0.0.1", 9, "", 0));
+    Peer client;
+    ASSERT_TRUE(client.Startup(2, 0, kShortTimeouts));
+    EXPECT_FALSE(client.Connect("", 9, "", 0));
+    EXPECT_FALSE(client.Connect("no such host.invalid", 9, "", 0));
+
+    // A port nobody listens on: a socket is bound to find one, then closed.
+    const int probe = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in bound{};
+    bound.sin_family = AF_INET;
+    bound.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof(bound);
+    ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&bound), sizeof(bound)), 0);
+    getsockname(probe, reinterpret_cast<sockaddr*>(&bound), &size);
+    close(probe);
+    const uint16_t deadPort = ntohs(bound.sin_port);
+
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(client.Connect("127.0.0.1", deadPort, "", 0, 4, 100));
+    EXPECT_FALSE(client.Connect("127.0.0.1", deadPort, "", 0, 4, 100));
+    std::unique_ptr<Packet> failed = WaitFor(client, kConnectionAttemptFailed, 5000);
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(failed->sender, Loopback(deadPort));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(400));
+    // Once failed, the address can be tried again.
+    EXPECT_TRUE(client.Connect("127.0.0.1", deadPort, "", 0, 1, 50));
+}
+
+TEST(NetKitPeer, APeerThatAcceptsNoConnectionsStillAnswersAPing)
+{
+    Server server(0, "");
+    Peer client;
+    ASSERT_TRUE(client.Startup(1, 0, kShortTimeouts));
+    const uint64_t sent = GetTime();
+    ASSERT_TRUE(client.Ping("127.0.0.1", server.Port()));
+    std::unique_ptr<Packet> pong = WaitFor(client, kPong);
+    ASSERT_NE(pong, nullptr);
+    EXPECT_EQ(pong->sender, Loopback(server.Port()));
+    ASSERT_EQ(pong->data.size(), 9u);
+    uint64_t echoed = 0;
+    for (int i = 1; i < 9; ++i)
+        echoed = (echoed << 8) | pong->data[i];
+    EXPECT_GE(echoed, sent);
+    EXPECT_LE(echoed, GetTime());
+    EXPECT_FALSE(Peer().Ping("127.0.0.1", server.Port()));
+}
+
+// Every datagram between a client and the server passes a relay that keeps a copy: the handshake
+// completes through it, and no copy holds the password's bytes.
+TEST(NetKitPeer, ThePasswordNeverTravels)
+{
+    const std::string password = "correct horse battery staple";
+    Server server(4, password);
+    const int relay = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in relayAddress{};
+    relayAddress.sin_family = AF_INET;
+    relayAddress.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof(relayAddress);
+    ASSERT_EQ(bind(relay, reinterpret_cast<sockaddr*>(&relayAddress), sizeof(relayAddress)), 0);
+    getsockname(relay, reinterpret_cast<sockaddr*>(&relayAddress), &size);
+    sockaddr_in serverAddress = relayAddress;
+    serverAddress.sin_port = htons(server.Port());
+
+    std::atomic<bool> stop{false};
+    std::vector<uint8_t> captured;
+    std::thread forwarder([&] {
+        sockaddr_in clientAddress{};
+        bool haveClient = false;
+        uint8_t buffer[4096];
+        while (!stop)
+        {
+            pollfd wait{relay, POLLIN, 0};
+            if (poll(&wait, 1, 10) <= 0)
+                continue;
+            sockaddr_in from{};
+            socklen_t fromSize = sizeof(from);
+            const ssize_t got = recvfrom(relay, buffer, sizeof(buffer), 0, reinterpret_cast<sockaddr*>(&from), &fromSize);
+            if (got <= 0)
+                continue;
+            captured.insert(captured.end(), buffer, buffer + got);
+            const bool fromServer = from.sin_port == serverAddress.sin_port;
+            if (!fromServer)
+            {
+                clientAddress = from;
+                haveClient = true;
+            }
+            const sockaddr_in& to = fromServer ? clientAddress : serverAddress;
+            if (fromServer && !haveClient)
+                continue;
+            sendto(relay, buffer, static_cast<size_t>(got), 0, reinterpret_cast<const sockaddr*>(&to), sizeof(to));
+        }
+    });
+    Peer client;
+    ASSERT_TRUE(client.Startup(1, 0, kShortTimeouts));
+    ASSERT_TRUE(ConnectTo(client, ntohs(relayAddress.sin_port), password));
+    const bool accepted = WaitFor(client, kConnectionRequestAccepted) != nullptr;
+    const uint8_t message[] = {210, 1, 2, 3};
+    client.Send(message, sizeof(message), kReliableOrdered, Loopback(ntohs(relayAddress.sin_port)));
+    const bool delivered = WaitFor(server.peer, 210) != nullptr;
+    stop = true;
+    forwarder.join();
+    close(relay);
+    EXPECT_TRUE(accepted);
+    EXPECT_TRUE(delivered);
+    EXPECT_GT(captured.size(), 100u);
+    EXPECT_EQ(std::search(captured.begin(), captured.end(), password.begin(), password.end()), captured.end());
+    // The relay's copy is a real capture: the application bytes are in it.
+    const uint8_t* end = message + sizeof(message);
+    EXPECT_NE(std::search(captured.begin(), captured.end(), message, end), captured.end());
+}
