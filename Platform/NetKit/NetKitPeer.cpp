@@ -34,8 +34,12 @@ enum ControlMessage : uint8_t
     kRefused = 4,
 };
 constexpr size_t kNonceSize = 16;
-constexpr size_t kHelloSize = 1 + 8 + kNonceSize;
-constexpr size_t kProofSize = 1 + 8 + 32;
+// Each side's clock travels with its handshake message, so that time stamps can be moved onto the
+// receiver's clock.
+constexpr size_t kHelloSize = 1 + 8 + kNonceSize + 8;
+constexpr size_t kProofSize = 1 + 8 + 32 + 8;
+constexpr size_t kTimestampSize = 1 + 8;
+constexpr size_t kLongestProcedureName = 255;
 
 // Unconnected ping and pong datagrams: a tag, then the sender's clock, echoed back in the pong.
 constexpr uint8_t kPingTag[8] = {'V', 'N', 'K', 'P', 'I', 'N', 'G', 0};
@@ -107,6 +111,8 @@ struct Peer::Connection
     // An outcome (accepted, refused, failed) was posted for this outgoing connection.
     bool notified = false;
     uint64_t remoteGuid = 0;
+    // This peer's clock less the other's, measured at the handshake.
+    int64_t clockOffset = 0;
     std::array<uint8_t, kNonceSize> nonce{};
     // The password an outgoing connection proves, held only until the proof is sent.
     std::string password;
@@ -315,6 +321,86 @@ std::unique_ptr<Packet> Peer::Receive()
     return packet;
 }
 
+void Peer::RegisterRemoteProcedure(const std::string& name, RemoteProcedure handler)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    for (auto& entry : m_RemoteProcedures)
+        if (entry.first == name)
+        {
+            entry.second = std::move(handler);
+            return;
+        }
+    m_RemoteProcedures.emplace_back(name, std::move(handler));
+}
+
+void Peer::UnregisterRemoteProcedure(const std::string& name)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_RemoteProcedures.erase(std::remove_if(m_RemoteProcedures.begin(), m_RemoteProcedures.end(),
+                                            [&name](const auto& entry) { return entry.first == name; }),
+                             m_RemoteProcedures.end());
+}
+
+// A call on the wire: [27, time] when stamped, then 11, the name's length and bytes, the bit count
+// (32 bits, big-endian) and the parameter bytes.
+bool Peer::CallRemoteProcedure(const std::string& name, const uint8_t* bits, uint32_t bitCount, Reliability reliability,
+                               const Address& target, bool withTimestamp)
+{
+    if (name.empty() || name.size() > kLongestProcedureName || (bitCount != 0 && bits == nullptr))
+        return false;
+    std::vector<uint8_t> packet;
+    if (withTimestamp)
+    {
+        packet.push_back(kTimestamp);
+        PutUInt64(packet, GetTime());
+    }
+    packet.push_back(kRemoteProcedureCall);
+    packet.push_back(static_cast<uint8_t>(name.size()));
+    packet.insert(packet.end(), name.begin(), name.end());
+    for (int i = 3; i >= 0; --i)
+        packet.push_back(static_cast<uint8_t>(bitCount >> (i * 8)));
+    packet.insert(packet.end(), bits, bits + (static_cast<size_t>(bitCount) + 7) / 8);
+    return Send(packet.data(), packet.size(), reliability, target);
+}
+
+std::string Peer::RunRemoteProcedurePacket(const uint8_t* data, size_t length, const Address& sender)
+{
+    RemoteCall call;
+    call.sender = sender;
+    size_t at = 0;
+    if (length >= kTimestampSize && data[0] == kTimestamp)
+    {
+        call.hasTimestamp = true;
+        call.timestamp = GetUInt64(data + 1);
+        at = kTimestampSize;
+    }
+    if (at + 2 > length || data[at] != kRemoteProcedureCall)
+        return "The packet is not a remote call";
+    const size_t nameLength = data[at + 1];
+    at += 2;
+    if (nameLength == 0 || length - at < nameLength + 4)
+        return "The remote call is truncated before its parameters";
+    call.name.assign(reinterpret_cast<const char*>(data + at), nameLength);
+    at += nameLength;
+    call.bitCount = uint32_t(data[at]) << 24 | uint32_t(data[at + 1]) << 16 | uint32_t(data[at + 2]) << 8 | data[at + 3];
+    at += 4;
+    if ((static_cast<size_t>(call.bitCount) + 7) / 8 != length - at)
+        return "The remote call " + call.name + " holds " + std::to_string(length - at) + " parameter bytes for " +
+               std::to_string(call.bitCount) + " bits";
+    call.bits = data + at;
+    RemoteProcedure handler;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        for (const auto& entry : m_RemoteProcedures)
+            if (entry.first == call.name)
+                handler = entry.second;
+    }
+    if (!handler)
+        return "No remote procedure is registered under the name " + call.name;
+    handler(call);
+    return std::string();
+}
+
 bool Peer::Ping(const char* host, uint16_t port)
 {
     Address address;
@@ -396,6 +482,13 @@ void Peer::ServiceLocked()
                 packet->sender = connection->address;
                 packet->senderGuid = connection->remoteGuid;
                 packet->data.assign(event.packet->data, event.packet->data + event.packet->dataLength);
+                // A time stamp is moved onto this peer's clock.
+                if (packet->data.size() >= kTimestampSize && packet->data[0] == kTimestamp)
+                {
+                    const uint64_t local = GetUInt64(packet->data.data() + 1) + connection->clockOffset;
+                    for (int i = 0; i < 8; ++i)
+                        packet->data[1 + i] = static_cast<uint8_t>(local >> ((7 - i) * 8));
+                }
                 m_Received.push_back(std::move(packet));
             }
             enet_packet_destroy(event.packet);
@@ -444,6 +537,7 @@ void Peer::HandleConnect(ENetPeer* enetPeer)
     std::vector<uint8_t> hello = {kHello};
     PutUInt64(hello, m_Guid);
     hello.insert(hello.end(), incoming.nonce.begin(), incoming.nonce.end());
+    PutUInt64(hello, GetTime());
     SendControl(enetPeer, hello);
 }
 
@@ -458,12 +552,14 @@ void Peer::HandleControl(Connection& connection, const uint8_t* data, size_t len
         if (!connection.outgoing || connection.accepted || length != kHelloSize)
             return;
         connection.remoteGuid = GetUInt64(data + 1);
+        connection.clockOffset = static_cast<int64_t>(GetTime() - GetUInt64(data + 9 + kNonceSize));
         const Digest256 proof = ProofOf(connection.password, data + 9, connection.remoteGuid, m_Guid);
         std::fill(connection.password.begin(), connection.password.end(), '\0');
         connection.password.clear();
         std::vector<uint8_t> message = {kProof};
         PutUInt64(message, m_Guid);
         message.insert(message.end(), proof.begin(), proof.end());
+        PutUInt64(message, GetTime());
         SendControl(connection.enetPeer, message);
         return;
     }
@@ -480,6 +576,7 @@ void Peer::HandleControl(Connection& connection, const uint8_t* data, size_t len
             return;
         }
         connection.remoteGuid = clientGuid;
+        connection.clockOffset = static_cast<int64_t>(GetTime() - GetUInt64(data + 9 + 32));
         connection.accepted = true;
         SendControl(connection.enetPeer, {kAccepted});
         Post(kNewIncomingConnection, connection);

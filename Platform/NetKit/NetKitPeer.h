@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -28,7 +29,9 @@ enum MessageIdentifier : uint8_t
     kNoFreeIncomingConnections = 18,
     kDisconnectionNotification = 19,
     kConnectionLost = 20,
+    kRemoteProcedureCall = 11,
     kInvalidPassword = 23,
+    kTimestamp = 27,
     kPong = 28,
 };
 
@@ -60,6 +63,19 @@ struct Packet
     uint64_t senderGuid = 0;
     std::vector<uint8_t> data;
 };
+
+// A remote call as its handler sees it: the parameter bits (`bitCount` of them, from the top bit
+// of `bits[0]`), who sent it and, when it carried one, its time stamp on this peer's clock.
+struct RemoteCall
+{
+    const uint8_t* bits = nullptr;
+    uint32_t bitCount = 0;
+    Address sender;
+    bool hasTimestamp = false;
+    uint64_t timestamp = 0;
+    std::string name;
+};
+using RemoteProcedure = std::function<void(const RemoteCall&)>;
 
 // Time-outs of a peer's connections, in milliseconds: a connection that has heard nothing for
 // between minimum and maximum is lost.
@@ -106,6 +122,18 @@ public:
     // The next packet, or null.
     std::unique_ptr<Packet> Receive();
 
+    // Remote calls by name. A call arrives at the other side as a packet (27 and the sender's time
+    // stamp first when asked, then 11); that side runs it with RunRemoteProcedurePacket, which calls
+    // the handler registered under its name.
+    void RegisterRemoteProcedure(const std::string& name, RemoteProcedure handler);
+    void UnregisterRemoteProcedure(const std::string& name);
+    // False when refused: no accepted connection to `target`, or a name of 0 or more than 255 bytes.
+    bool CallRemoteProcedure(const std::string& name, const uint8_t* bits, uint32_t bitCount, Reliability reliability,
+                             const Address& target, bool withTimestamp);
+    // Runs a received call packet: an empty text, or what was wrong with it (unknown name, a
+    // malformed packet). The handler runs on the calling thread, without the peer's lock.
+    std::string RunRemoteProcedurePacket(const uint8_t* data, size_t length, const Address& sender);
+
     // Sends an unconnected ping; the host answers with a pong (28) whether it accepts connections
     // or not. False when the peer is not started or the host cannot be resolved.
     bool Ping(const char* host, uint16_t port);
@@ -148,5 +176,6 @@ private:
     Timeouts m_Timeouts;
     std::vector<std::unique_ptr<Connection>> m_Connections;
     std::deque<std::unique_ptr<Packet>> m_Received;
+    std::vector<std::pair<std::string, RemoteProcedure>> m_RemoteProcedures;
 };
 }

@@ -361,3 +361,73 @@ TEST(NetKitPeer, ThePasswordNeverTravels)
     const uint8_t* end = message + sizeof(message);
     EXPECT_NE(std::search(captured.begin(), captured.end(), message, end), captured.end());
 }
+
+TEST(NetKitPeer, RemoteCallsArriveAsPacketsAndRunTheirHandlerByName)
+{
+    Server server(4, "");
+    Peer client;
+    ASSERT_TRUE(client.Startup(1, 0, kShortTimeouts));
+    ASSERT_TRUE(ConnectTo(client, server.Port(), ""));
+    ASSERT_NE(WaitFor(client, kConnectionRequestAccepted), nullptr);
+    ASSERT_NE(WaitFor(server.peer, kNewIncomingConnection), nullptr);
+    std::vector<RemoteCall> calls;
+    std::vector<std::vector<uint8_t>> parameters;
+    server.peer.RegisterRemoteProcedure("Greet", [&](const RemoteCall& call) {
+        calls.push_back(call);
+        parameters.emplace_back(call.bits, call.bits + (call.bitCount + 7) / 8);
+    });
+    const Address to = Loopback(server.Port());
+    const uint8_t bits[] = {0xAB, 0xC0};
+    const uint64_t sent = GetTime();
+    ASSERT_TRUE(client.CallRemoteProcedure("Greet", bits, 10, kReliableOrdered, to, true));
+    ASSERT_TRUE(client.CallRemoteProcedure("Greet", nullptr, 0, kReliableOrdered, to, false));
+    ASSERT_TRUE(client.CallRemoteProcedure("Nobody", bits, 8, kReliableOrdered, to, false));
+    EXPECT_FALSE(client.CallRemoteProcedure(std::string(256, 'n'), bits, 8, kReliableOrdered, to, false));
+    EXPECT_FALSE(client.CallRemoteProcedure("", bits, 8, kReliableOrdered, to, false));
+    EXPECT_FALSE(client.CallRemoteProcedure("Greet", bits, 8, kReliableOrdered, Loopback(1), false));
+
+    std::unique_ptr<Packet> stamped = WaitFor(server.peer, kTimestamp);
+    ASSERT_NE(stamped, nullptr);
+    ASSERT_GT(stamped->data.size(), 10u);
+    EXPECT_EQ(stamped->data[9], kRemoteProcedureCall);
+    EXPECT_EQ(server.peer.RunRemoteProcedurePacket(stamped->data.data(), stamped->data.size(), stamped->sender), "");
+    std::unique_ptr<Packet> plain = WaitFor(server.peer, kRemoteProcedureCall);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(server.peer.RunRemoteProcedurePacket(plain->data.data(), plain->data.size(), plain->sender), "");
+    std::unique_ptr<Packet> unknown = WaitFor(server.peer, kRemoteProcedureCall);
+    ASSERT_NE(unknown, nullptr);
+    EXPECT_EQ(server.peer.RunRemoteProcedurePacket(unknown->data.data(), unknown->data.size(), unknown->sender),
+              "No remote procedure is registered under the name Nobody");
+
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].name, "Greet");
+    EXPECT_EQ(calls[0].bitCount, 10u);
+    EXPECT_EQ(parameters[0], (std::vector<uint8_t>{0xAB, 0xC0}));
+    EXPECT_EQ(calls[0].sender, Loopback(PortOf(client)));
+    EXPECT_TRUE(calls[0].hasTimestamp);
+    // On one machine the two clocks are one, so the stamp lies between sending and now.
+    EXPECT_GE(calls[0].timestamp + 5, sent);
+    EXPECT_LE(calls[0].timestamp, GetTime() + 5);
+    EXPECT_FALSE(calls[1].hasTimestamp);
+    EXPECT_EQ(calls[1].bitCount, 0u);
+
+    // Malformed packets are refused with what was wrong, and run nothing.
+    struct Malformed
+    {
+        std::vector<uint8_t> bytes;
+        const char* error;
+    };
+    const Malformed malformed[] = {
+        {{}, "The packet is not a remote call"},
+        {{kRemoteProcedureCall}, "The packet is not a remote call"},
+        {{kRemoteProcedureCall, 5, 'G', 'r'}, "The remote call is truncated before its parameters"},
+        {{kRemoteProcedureCall, 0, 0, 0, 0, 0}, "The remote call is truncated before its parameters"},
+        {{kRemoteProcedureCall, 1, 'G', 0xFF, 0xFF, 0xFF, 0xFF, 1}, "The remote call G holds 1 parameter bytes for 4294967295 bits"},
+        {{kTimestamp, 0, 0, 0, 0, 0, 0, 0, 0}, "The packet is not a remote call"},
+    };
+    for (const Malformed& m : malformed)
+        EXPECT_EQ(server.peer.RunRemoteProcedurePacket(m.bytes.data(), m.bytes.size(), Loopback(1)), m.error);
+    EXPECT_EQ(calls.size(), 2u);
+    server.peer.UnregisterRemoteProcedure("Greet");
+    EXPECT_NE(server.peer.RunRemoteProcedurePacket(plain->data.data(), plain->data.size(), plain->sender), "");
+}
