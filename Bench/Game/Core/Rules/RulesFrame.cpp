@@ -1,5 +1,6 @@
-// Frames of the game's bonus rules (Game/Core/Rules) against hand-written loops doing the same
-// writes, one program for the rules' frame measures.
+// The frames of the game's bonus rules (Game/Core/Rules) and of its award displays (Game/Core),
+// each against hand-written behaviours doing the same writes, measured in one run with their
+// repetitions interleaved.
 //
 // Volleys: 20 seats each fire a 7-bullet volley every frame while their locked guns aim. Each
 // seat is locked on a fish of its own that has just died, so its shot is the spread-shot
@@ -8,17 +9,29 @@
 // making the same pool spawns, volley-marker, multiplier and share writes, Launch calls (each
 // writes the bullet's value label and takes its visual from the pool) and turning-transform
 // slerps with the swing limit. Both sides take the bullets back and move the targets in
-// LateUpdate, outside the timed part.
+// LateUpdate, outside the timed part. Timed: one frame of the player loop per iteration, of which
+// only the update phase is measured (from the marker before the behaviours' Update to the one
+// before LateUpdate: the Update pass, the coroutines resumed after it and the hooks between).
 //
-// Before timing, each side runs 120 frames from the same state; the program stops with status 1
-// unless both counted the same bullets, launches, markers, multipliers, labels, visuals and
-// shares (20 x 7 per frame) and every gun ends turned the same, bit for bit. Timed: one frame of
-// the player loop per iteration, of which only the update phase is measured (from the marker
-// before the behaviours' Update to the one before LateUpdate: the Update pass, the coroutines
-// resumed after it and the hooks between).
+// Displays: 20 seats' award displays: each seat shows a win popup resting with its label bobbing
+// on the popup's slide tween, a field banner unfolded by its own tween and held, and a floating
+// catch value rising and fading, all made by the game's display code (BigWinPopup.Show,
+// FieldBanner, CatchPopupSpawner.Show), against the same objects at the same places moved by one
+// plain behaviour per moving object: the bob's eased offset and turn written out, the value's
+// position, colour and commit. A held banner does no work in a frame on either side; it is in the
+// scene as it is in the game. Timed, a side at a time on a scene of its own made at the start of
+// each run (and removed after it): one iteration = one whole frame of the player loop at 1/60 s.
 //
-// Rows: Volleys/Rules, Volleys/ByHand (microseconds of the update phase per frame); the ratio
-// report after.
+// Before any timing, both equality checks run. Volleys: each side runs 120 frames from the same
+// state; the program stops with status 1 unless both counted the same bullets, launches, markers,
+// multipliers, labels, visuals and shares (20 x 7 per frame) and every gun ends turned the same,
+// bit for bit. Displays: each side runs 30 frames to settle (popups risen, banners unfolded) and
+// then 60 frames counted; the program stops with status 1 unless both commit the same number of
+// labels and write the same number of label transforms, and some. While the displays' rows run
+// the volley scene is parked (its seats, guns, targets and manager inactive, no seat locked).
+//
+// Rows: Volleys/Rules, Volleys/ByHand (microseconds of the update phase per frame), Displays/Game,
+// Displays/ByHand (microseconds per frame); the ratio report after them.
 //
 //   BenchRulesFrame --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
 #include "Bench/Support/RatioReport.h"
@@ -47,8 +60,12 @@ namespace
 constexpr int kSeats = 20;
 constexpr int kCheckFrames = 120;
 constexpr int kSetupFrames = 3;
+constexpr int kDisplaySeats = 20;
+constexpr int kSettleFrames = 30;
+constexpr int kCountFrames = 60;
 
 const bench::SceneScripts kVolleys{"RulesBenchScripts.dll", "RulesBench", "VolleyBenchScene"};
+const bench::SceneScripts kDisplays{"RulesBenchScripts.dll", "DisplaysBench", "DisplaysBenchScene"};
 ScriptFrameDriver* s_Frames = nullptr;
 // The scene's store keeps its database in a folder of the program's own, removed at the end.
 std::string s_DataFolder;
@@ -81,16 +98,16 @@ std::string TextResult(MonoObject* text)
 }
 
 // The scripts a scene adds by class, from the types its managed side lists.
-void MakeScripts(const bench::SceneScripts& scene)
+void MakeScripts(const bench::SceneScripts& scene, const char* list)
 {
-    auto* types = reinterpret_cast<MonoArray*>(scene.Invoke("Types", {}));
+    auto* types = reinterpret_cast<MonoArray*>(scene.Invoke(list, {}));
     for (uintptr_t i = 0; types != nullptr && i < mono_array_length(types); ++i)
     {
         auto* type = mono_array_get(types, MonoReflectionType*, i);
         MonoClass* klass = type != nullptr ? mono_class_from_mono_type(mono_reflection_type_get_type(type)) : nullptr;
         if (klass == nullptr || CreateMonoScriptForClass(klass) == nullptr)
         {
-            std::fprintf(stderr, "no script for the class of entry %u of %s.Types\n", static_cast<unsigned>(i), scene.className);
+            std::fprintf(stderr, "no script for the class of entry %u of %s.%s\n", static_cast<unsigned>(i), scene.className, list);
             std::exit(1);
         }
     }
@@ -105,7 +122,7 @@ void ArmVolleys(bool byHand)
 // The scene made, its guns started, and both sides checked against each other.
 void MakeVolleys()
 {
-    MakeScripts(kVolleys);
+    MakeScripts(kVolleys, "Types");
     kVolleys.Invoke("MakeScene", {});
     s_Frames->RunFrames(kSetupFrames);
     kVolleys.Invoke("StartGuns", {});
@@ -129,18 +146,95 @@ void MakeVolleys()
     }
 }
 
-void BM_VolleysRules(benchmark::State& state)
+void ParkVolleys(bool parked)
 {
-    ArmVolleys(false);
+    MonoBoolean value = parked ? 1 : 0;
+    kVolleys.Invoke("Park", {&value});
+}
+
+void RunVolleys(benchmark::State& state, bool byHand)
+{
+    ParkVolleys(false);
+    ArmVolleys(byHand);
     bench::TimeUpdatePhases(state, *s_Frames);
     state.counters["bullets"] = kSeats * 7;
 }
 
+void BM_VolleysRules(benchmark::State& state)
+{
+    RunVolleys(state, false);
+}
+
 void BM_VolleysByHand(benchmark::State& state)
 {
-    ArmVolleys(true);
-    bench::TimeUpdatePhases(state, *s_Frames);
-    state.counters["bullets"] = kSeats * 7;
+    RunVolleys(state, true);
+}
+
+// A displays side made and settled, with the volley scene parked.
+void MakeDisplays(bool game)
+{
+    ParkVolleys(true);
+    int seats = kDisplaySeats;
+    kDisplays.Invoke(game ? "MakeEngine" : "MakeHand", {&seats});
+    s_Frames->RunFrames(kSettleFrames);
+    kDisplays.Invoke("Watch", {});
+}
+
+struct DisplayCounts
+{
+    int commits = 0;
+    int written = 0;
+    int watched = 0;
+};
+
+DisplayCounts CountDisplays(bool game)
+{
+    MakeDisplays(game);
+    DisplayCounts counts;
+    counts.watched = IntResult(kDisplays, "Watched");
+    const int before = IntResult(kDisplays, "Commits");
+    for (int frame = 0; frame < kCountFrames; ++frame)
+    {
+        s_Frames->RunFrame();
+        counts.written += IntResult(kDisplays, "Written");
+    }
+    counts.commits = IntResult(kDisplays, "Commits") - before;
+    kDisplays.Invoke("Clear", {});
+    return counts;
+}
+
+// Both displays sides make the same label commits and transform writes, and some.
+void CheckDisplays()
+{
+    MakeScripts(kDisplays, "NamedTypes");
+    const DisplayCounts game = CountDisplays(true);
+    const DisplayCounts hand = CountDisplays(false);
+    std::printf("displays per %d frames: the game's %d label commits, %d label transforms written (of %d); by hand %d, %d (of %d)\n",
+                kCountFrames, game.commits, game.written, game.watched, hand.commits, hand.written, hand.watched);
+    if (game.commits != hand.commits || game.written != hand.written || game.commits == 0 || game.written == 0)
+    {
+        std::fprintf(stderr, "the two displays sides do not make the same label commits and transform writes\n");
+        std::exit(1);
+    }
+}
+
+void RunDisplays(benchmark::State& state, bool game)
+{
+    MakeDisplays(game);
+    for (auto _ : state)
+        s_Frames->RunFrame();
+    kDisplays.Invoke("Clear", {});
+    state.counters["seats"] = kDisplaySeats;
+}
+
+void BM_DisplaysGame(benchmark::State& state)
+{
+    RunDisplays(state, true);
+}
+
+void BM_DisplaysByHand(benchmark::State& state)
+{
+    RunDisplays(state, false);
 }
 } // namespace
 
@@ -152,9 +246,14 @@ int main(int argc, char** argv)
     ScriptFrameDriver frames(60, 1.0F / 60.0F + 1e-4F);
     s_Frames = &frames;
     MakeVolleys();
+    CheckDisplays();
     benchmark::RegisterBenchmark("Volleys/Rules", BM_VolleysRules)->UseManualTime()->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Volleys/ByHand", BM_VolleysByHand)->UseManualTime()->Unit(benchmark::kMicrosecond);
-    const int status = bench::RunBenchmarksWithRatios(argc, argv, {{"Volleys/Rules/manual_time", "Volleys/ByHand/manual_time", 1.3}});
+    benchmark::RegisterBenchmark("Displays/Game", BM_DisplaysGame)->UseRealTime()->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Displays/ByHand", BM_DisplaysByHand)->UseRealTime()->Unit(benchmark::kMicrosecond);
+    const int status = bench::RunBenchmarksWithRatios(argc, argv,
+                                                      {{"Volleys/Rules/manual_time", "Volleys/ByHand/manual_time", 1.3},
+                                                       {"Displays/Game/real_time", "Displays/ByHand/real_time", 1.3}});
     kVolleys.Invoke("Finish", {});
     std::error_code ignored;
     std::filesystem::remove_all(s_DataFolder, ignored);

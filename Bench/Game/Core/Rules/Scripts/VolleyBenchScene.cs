@@ -330,6 +330,25 @@ namespace RulesBench
             driver.gameObject.SetActive(true);
         }
 
+        /// Takes the volley scene out of the frames while the displays' rows run, or brings it
+        /// back: parked, no seat fires or stays locked (the aiming routines end in the next
+        /// frame) and the seats, their guns, the targets and the manager are inactive, so that
+        /// none of their behaviours runs. A side is armed again after the scene is back.
+        public static void Park(bool parked)
+        {
+            if (parked)
+            {
+                driver.gameObject.SetActive(false);
+                foreach (Player player in driver.players)
+                    lockOn.Unlock(player);
+            }
+            foreach (Player player in driver.players)
+                player.gameObject.SetActive(!parked);
+            foreach (Fish target in driver.targets)
+                target.gameObject.SetActive(!parked);
+            manager.gameObject.SetActive(!parked);
+        }
+
         /// After the rules side's check frames: its guns' turns and its counts.
         public static void KeepRulesSide()
         {
