@@ -6,6 +6,7 @@
 #include "Runtime/GraphicsDevice/GraphicsDeviceModule.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/Mono/MonoModule.h"
+#include "Runtime/Networking/NetworkingModule.h"
 #include "Runtime/Particles/ParticlesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
@@ -33,6 +34,7 @@ constexpr ModuleRegistration kModuleRegistrations[] = {
     RegisterParticlesModule,
     RegisterIMGUIModule,
     RegisterAnimationModule,
+    RegisterNetworkingModule,
     RegisterBindingsModule,
 };
 } // namespace

@@ -8,6 +8,7 @@
 #include "Runtime/Loading/PlayerSettings.h"
 #include "Runtime/Loading/QualitySettings.h"
 #include "Runtime/Loading/TimeManager.h"
+#include "Runtime/Networking/NetworkManager.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Scene/RenderSettings.h"
 #include "Runtime/Textures/LightmapSettings.h"
@@ -50,6 +51,22 @@ std::string SetTimeScale(Object& manager, const DescribedValue& value)
     if (!IsNumber(value) || value.number < 0.0 || value.number > TimeManager::kMaximumTimeScale)
         return "expects a number from 0 to 100";
     return As<TimeManager>(manager)->SetTimeScale(static_cast<float>(value.number)) ? "" : "was refused";
+}
+
+std::string SetNetworkDebugLevel(Object& manager, const DescribedValue& value)
+{
+    if (!IsNumber(value) || value.number != std::floor(value.number) || std::fabs(value.number) > 1e6)
+        return "expects a whole number (0 errors only, 1 with notes, 2 with full detail)";
+    As<NetworkManager>(manager)->SetDebugLevel(static_cast<int>(value.number));
+    return "";
+}
+
+std::string SetNetworkSendRate(Object& manager, const DescribedValue& value)
+{
+    if (!IsNumber(value) || !(value.number > 0.0) || value.number > 1e6)
+        return "expects a positive number of sends a second";
+    As<NetworkManager>(manager)->SetSendRate(static_cast<float>(value.number));
+    return "";
 }
 
 std::string SetMaximumDeltaTime(Object& manager, const DescribedValue& value)
@@ -363,6 +380,8 @@ const ManagerField kManagerFields[] = {
     VORTA_BUILTIN_LAYER(0), VORTA_BUILTIN_LAYER(1), VORTA_BUILTIN_LAYER(2), VORTA_BUILTIN_LAYER(3), VORTA_BUILTIN_LAYER(4), VORTA_BUILTIN_LAYER(5), VORTA_BUILTIN_LAYER(6), VORTA_BUILTIN_LAYER(7), VORTA_USER_LAYER(8), VORTA_USER_LAYER(9), VORTA_USER_LAYER(10), VORTA_USER_LAYER(11), VORTA_USER_LAYER(12), VORTA_USER_LAYER(13), VORTA_USER_LAYER(14), VORTA_USER_LAYER(15), VORTA_USER_LAYER(16), VORTA_USER_LAYER(17), VORTA_USER_LAYER(18), VORTA_USER_LAYER(19), VORTA_USER_LAYER(20), VORTA_USER_LAYER(21), VORTA_USER_LAYER(22), VORTA_USER_LAYER(23), VORTA_USER_LAYER(24), VORTA_USER_LAYER(25), VORTA_USER_LAYER(26), VORTA_USER_LAYER(27), VORTA_USER_LAYER(28), VORTA_USER_LAYER(29), VORTA_USER_LAYER(30), VORTA_USER_LAYER(31),
     {"PhysicsManager", "gravity", SetGravity},
     {"PhysicsManager", "m_LayerCollisionMatrix", SetLayerCollisionMatrix},
+    {"NetworkManager", "m_DebugLevel", SetNetworkDebugLevel},
+    {"NetworkManager", "m_Sendrate", SetNetworkSendRate},
     {"AudioManager", "volume", SetAudioVolume},
     {"AudioManager", "rolloffScale", SetAudioRolloffScale},
     {"AudioManager", "dopplerFactor", SetAudioDopplerFactor},
@@ -393,6 +412,8 @@ bool IsSettable(Object& manager, const char* className)
         return As<PhysicsManager>(manager) != nullptr;
     if (name == "AudioManager")
         return As<AudioManager>(manager) != nullptr;
+    if (name == "NetworkManager")
+        return As<NetworkManager>(manager) != nullptr;
     return false;
 }
 

@@ -7,6 +7,7 @@
 #include "Runtime/Loading/QualitySettings.h"
 #include "Runtime/Loading/SerializedFile.h"
 #include "Runtime/Loading/TimeManager.h"
+#include "Runtime/Networking/NetworkManager.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Scene/RenderSettings.h"
 #include "Runtime/Scene/SceneSettings.h"
@@ -144,6 +145,36 @@ TEST(ManagerFieldTest, TheAudioManagersSettingsAreStored)
     DestroyObjectNowLocked(stored);
 }
 
+// The network manager's settings as "mainData" stores them for the player.
+TEST(ManagerFieldTest, TheNetworkManagersSettingsAreStored)
+{
+    TemporaryFolder folder;
+    ProjectDescription project;
+    ASSERT_TRUE(ReadProject(folder, R"({"class": "PlayerSettings"}, {"class": "InputManager"},
+        {"class": "BuildSettings"}, {"class": "GraphicsSettings"}, {"class": "QualitySettings"},
+        {"class": "NetworkManager", "fields": {"m_DebugLevel": 2, "m_Sendrate": 30}})",
+                            project));
+    DataBuilder builder;
+    {
+        LogCapture quiet;
+        ASSERT_TRUE(builder.CreateObjects(project)) << quiet.Text();
+        ASSERT_TRUE(builder.WriteFiles(folder.Path())) << quiet.Text();
+    }
+    auto* network = ManagerOf<NetworkManager>(builder);
+    ASSERT_NE(network, nullptr);
+    size_t fileIndex = 0;
+    int32_t pathID = 0;
+    ASSERT_TRUE(builder.LocationOf(network->GetInstanceID(), fileIndex, pathID));
+    SerializedFile file;
+    ASSERT_TRUE(file.OpenFromPath(folder / "mainData", nullptr, kSerializedFileCacheBlockSize, 2, 0, 0));
+    BuiltReferences references(builder, file, fileIndex);
+    NetworkManager* stored = ReadBack<NetworkManager>(file, *file.FindObject(pathID));
+    EXPECT_EQ(stored->GetDebugLevel(), 2);
+    EXPECT_FLOAT_EQ(stored->GetSendRate(), 30.0F);
+    EXPECT_TRUE(stored->GetAssetToPrefab().empty());
+    DestroyObjectNowLocked(stored);
+}
+
 // The level's render, lightmap and scene settings, as the level file stores them.
 TEST(ManagerFieldTest, LevelManagersAreWrittenAsTheirOwnClassesWithTheirFields)
 {
@@ -270,6 +301,11 @@ TEST(ManagerFieldTest, FieldsAManagerDoesNotTakeAreRefused)
          "globalManagers[5].fields.disableAudio: expects true or false"},
         {R"({"class": "DelayedCallManager", "fields": {"defaultScreenOrientation": 3}})",
          "globalManagers[5].fields.defaultScreenOrientation: DelayedCallManager has no field of that name"},
+        {R"({"class": "NetworkManager", "fields": {"m_DebugLevel": 1.5}})",
+         "globalManagers[5].fields.m_DebugLevel: expects a whole number (0 errors only, 1 with notes, 2 with full "
+         "detail)"},
+        {R"({"class": "NetworkManager", "fields": {"m_Sendrate": 0}})",
+         "globalManagers[5].fields.m_Sendrate: expects a positive number of sends a second"},
 
     };
     for (const Case& testCase : cases)
