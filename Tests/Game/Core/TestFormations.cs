@@ -250,6 +250,111 @@ public static class TestFormations
         }
     }
 
+    public static void FanCopiesStandAtTheCentresOfTheFieldsHalves()
+    {
+        var cases = new[] { new { layout = 7, centres = new[] { 0.0F } }, new { layout = 8, centres = new[] { -683.0F, 683.0F } } };
+        foreach (var c in cases)
+        {
+            Run(() => {
+                Manager("FanCopies" + c.layout, c.layout);
+                GameObject parent = M.Made(new GameObject("Parent"));
+                var show = NewFormation<FanFormation>("Fan");
+                show.transform.parent = parent.transform;
+                show.burstPrefab = FishPrefab("Lead", 0);
+                show.Play();
+                // The first lead fish leaves each copy's centre after a second.
+                BehaviourProbe.RunFrames(Fps + 2);
+                var copies = new List<Formation>();
+                foreach (Component f in parent.transform.GetComponentsInChildren(typeof(FanFormation), true))
+                    copies.Add((Formation)f);
+                string what = "layout " + c.layout;
+                Assert.AreEqual(c.centres.Length, copies.Count, what + ": one show a field, no copy with one");
+                copies.Sort((a, b) => a.transform.localPosition.x.CompareTo(b.transform.localPosition.x));
+                for (int i = 0; i < copies.Count; ++i)
+                {
+                    Assert.AreEqual(c.centres[i], copies[i].transform.localPosition.x, what + ": centre of field " + i);
+                    Assert.AreEqual(850.0F, copies[i].transform.localPosition.z, what + ": at the fish depth");
+                    Assert.AreEqual(1, FishUnder(copies[i].transform).Count, what + ": copy " + i + " launched its first lead fish");
+                }
+            });
+        }
+    }
+
+    // Each show is left to its own end: the sea is held at a fish count (0 for a sea shot empty as
+    // soon as fish come; -1 for a sea that holds 0, 1 and 2 fish in turn, never more) and the finish
+    // time is compared with the show's release phase or lifetime. The child layout has no lifetime:
+    // one whose group stands still outlasts every other's.
+    public static void ShowsEndByTheirEndWatchOrOnlyByTheirLifetime()
+    {
+        var cases = new[] {
+            // Three leads a second apart, a second, one ring of 0.5 s, a second: 5.5 s of release.
+            new { kind = "fan, its sea shot empty", held = 0, endsAt = 5.5F, groupSpeed = 0.0F },
+            new { kind = "drift holding two", held = -1, endsAt = 60.0F, groupSpeed = 0.0F },
+            new { kind = "lanes holding two", held = -1, endsAt = 60.0F, groupSpeed = 0.0F },
+            // From the centre of one field at 200 a second, past its edge at 683.
+            new { kind = "group sweep crossing", held = 5, endsAt = 683.0F / 200, groupSpeed = 200.0F },
+            new { kind = "group sweep standing", held = 5, endsAt = -1.0F, groupSpeed = 0.0F },
+        };
+        foreach (var c in cases)
+        {
+            Run(() => {
+                FishGameManager manager = Manager("Ends" + c.kind.Replace(" ", "").Replace(",", ""), 7);
+                Formation show;
+                if (c.kind.StartsWith("fan"))
+                {
+                    var fan = NewFormation<FanFormation>("Fan");
+                    fan.burstPrefab = FishPrefab("Lead", 0);
+                    fan.rings = new[] { new FanFormation.Step { prefab = FishPrefab("Ringer", 0), interval = 0.1F, duration = 0.5F } };
+                    show = fan;
+                }
+                else if (c.kind.StartsWith("drift"))
+                {
+                    var split = NewFormation<SplitFormation>("Drift");
+                    Transform group = M.Made(new GameObject("Group")).transform;
+                    group.parent = split.transform;
+                    split.groups = new[] { group };
+                    show = split;
+                }
+                else if (c.kind.StartsWith("lanes"))
+                {
+                    var lanes = NewFormation<SequenceFormation>("Lanes");
+                    lanes.streams = new[] { new SequenceFormation.Step { prefab = FishPrefab("Laner", 0.4F) } };
+                    show = lanes;
+                }
+                else
+                {
+                    var layout = NewFormation<ChildLayoutFormation>("Groups");
+                    Transform group = M.Made(new GameObject("Group")).transform;
+                    group.parent = layout.transform;
+                    group.localPosition = Vector3.zero;
+                    layout.groups = new[] { new ChildLayoutFormation.Group { group = group } };
+                    layout.speed = c.groupSpeed;
+                    show = layout;
+                }
+                int told = 0;
+                float endedAt = -1;
+                show.Finished += () => ++told;
+                show.Play();
+                const float Longest = 150;
+                for (int frame = 1; frame <= Longest * Fps && told == 0; ++frame)
+                {
+                    manager.FishCount = c.held >= 0 ? c.held : frame % 3;
+                    BehaviourProbe.RunFrames(1);
+                    if (told > 0)
+                        endedAt = frame * Dt;
+                }
+                if (c.endsAt < 0)
+                {
+                    Assert.AreEqual(0, told, c.kind + ": no lifetime ends it");
+                    Assert.IsTrue(show != null, c.kind + ": still playing after " + Longest + " s");
+                    return;
+                }
+                Assert.AreEqual(1, told, c.kind + ": finished once");
+                Assert.IsTrue(Math.Abs(endedAt - c.endsAt) <= 3 * Dt, c.kind + ": ended at " + endedAt + " s, expected " + c.endsAt);
+            });
+        }
+    }
+
     public static void PairedLanesStopShortAndGoOnOnceBothWallsAreOut()
     {
         Run(() => {
