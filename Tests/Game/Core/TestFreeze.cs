@@ -147,6 +147,38 @@ public static class TestFreeze
         });
     }
 
+    // A formation's fish carries no motion behaviour: a freeze only stops its swimmer, and the
+    // end starts it again from where it stood.
+    public static void AFormationsFishOnlyStopsAndStartsWithTheFreeze()
+    {
+        Run(scene =>
+        {
+            var show = (StreamFormation)Kit.Made(new GameObject("Stream")).AddComponentOfType(typeof(StreamFormation));
+            show.prefabs = new[] { scene.template };
+            show.speed = 50;
+            show.Play();
+            Fish placed = null;
+            for (int f = 0; f < Fps && placed == null; ++f)
+            {
+                BehaviourProbe.RunFrames(1);
+                foreach (Component c in show.GetComponentsInChildren(typeof(Fish), true))
+                    placed = (Fish)c;
+            }
+            Assert.IsNotNull(placed, "the stream placed its fish");
+            Assert.AreEqual(0, placed.GetComponents(typeof(PausableProbe)).Length, "its motion behaviour was stripped");
+            BehaviourProbe.RunFrames(2);
+            FishGameManager.FreezeBegan();
+            Vector3 at = placed.transform.position;
+            Assert.AreEqual(0, placed.GetSwimmer().State, "stopped by the freeze");
+            BehaviourProbe.RunFrames(Fps);
+            Assert.AreEqual(at, placed.transform.position, "held where it stood");
+            FishGameManager.FreezeEnded();
+            Assert.AreEqual(1, placed.GetSwimmer().State, "started again by its end");
+            BehaviourProbe.RunFrames(5);
+            Assert.IsTrue((placed.transform.position - at).magnitude > 1, "and swims on");
+        });
+    }
+
     // The timer clears the frozen flag and tells the end after its time, then goes.
     public static void TheTimerEndsAFreezeAfterItsTime()
     {
