@@ -1,5 +1,7 @@
 using System;
 using System.Collections.Generic;
+using System.Globalization;
+using System.IO;
 using VortaEngine;
 using VortaEngineTests;
 using Random = VortaEngine.Random;
@@ -279,6 +281,79 @@ public static class TestFishGenerator
                 Assert.AreEqual(string.Join(",", expected.ToArray()), string.Join(",", Array.ConvertAll(queued, f => f.name)), what + ": order");
             }
         });
+    }
+
+    // Over seeded refills each place of the queue holds each entry as often as the model's exact
+    // chances of the keyed order say (chi-square at the 0.999 level, by the Wilson-Hilferty form),
+    // and never an entry the model gives no chance there.
+    public static void TheUniqueQueuesPlacesMatchTheModelOfItsKeyDraw()
+    {
+        string folder = Path.GetDirectoryName(typeof(TestFishGenerator).Assembly.Location);
+        string[] lines = File.ReadAllLines(Path.Combine(Path.Combine(folder, ".."), Path.Combine("QueueReference", "QueueCases.txt")));
+        const int Refills = 20000;
+        int at = 0, cases = 0;
+        while (at < lines.Length && lines[at].StartsWith("case "))
+        {
+            int n = int.Parse(lines[at++].Split(' ')[1]);
+            string[] w = lines[at++].Split(' ');
+            var chance = new double[n, n];
+            for (int place = 0; place < n; ++place)
+            {
+                string[] row = lines[at++].Split(' ');
+                for (int e = 0; e < n; ++e)
+                    chance[place, e] = double.Parse(row[2 + e], CultureInfo.InvariantCulture);
+            }
+            string what = "weights " + string.Join(" ", w, 1, n);
+            ++cases;
+            Run(() =>
+            {
+                FishGenerator generator = Generator(null);
+                var entries = new FishGenerator.FishGenerateData[n];
+                var index = new Dictionary<Fish, int>();
+                for (int e = 0; e < n; ++e)
+                {
+                    entries[e] = Entry(Template("Q" + e, e), int.Parse(w[1 + e]));
+                    index[entries[e].prefab] = e;
+                }
+                generator.specialEntries = entries;
+                Random.seed = 17 + cases;
+                var counts = new int[n, n];
+                int places = 0;
+                for (int r = 0; r < Refills; ++r)
+                {
+                    generator.specialQueue = new Queue<Fish>();
+                    generator.RefillSpecialQueue();
+                    Fish[] queued = generator.specialQueue.ToArray();
+                    places = queued.Length;
+                    for (int place = 0; place < queued.Length; ++place)
+                        ++counts[place, index[queued[place]]];
+                }
+                Assert.IsTrue(places > 1, what + ": a queue of several places");
+                for (int place = 0; place < places; ++place)
+                {
+                    double chi = 0;
+                    int cells = 0;
+                    for (int e = 0; e < n; ++e)
+                    {
+                        double expected = chance[place, e] * Refills;
+                        if (expected == 0)
+                        {
+                            Assert.AreEqual(0, counts[place, e], what + ": entry " + e + " has no chance at place " + place);
+                            continue;
+                        }
+                        chi += (counts[place, e] - expected) * (counts[place, e] - expected) / expected;
+                        ++cells;
+                    }
+                    int df = cells - 1;
+                    if (df < 1)
+                        continue;
+                    double z = 3.0902, k = 2.0 / (9 * df);
+                    double bound = df * Math.Pow(1 - k + z * Math.Sqrt(k), 3);
+                    Assert.IsTrue(chi < bound, what + ": place " + place + " off the model, chi-square " + chi + " over " + df + " degrees (bound " + bound + ")");
+                }
+            });
+        }
+        Assert.AreEqual(4, cases, "the model's cases were read");
     }
 
     // A kind already alive is dequeued and skipped, not put back; the next pass takes the next.
