@@ -452,6 +452,52 @@ public static class TestFormations
         });
     }
 
+    // A ring's count is a float: a fill stream and a wheel ring make one fish per whole step below
+    // it (3 for 2.5) and none for a negative count, and then stop.
+    public static void RingCountsOfAFractionOrBelowZeroMakeTheirFishAndStop()
+    {
+        var cases = new[] {
+            new { wheel = false, count = 2.5F, made = 3 }, new { wheel = false, count = -1.0F, made = 0 },
+            new { wheel = true, count = 2.5F, made = 3 }, new { wheel = true, count = -1.0F, made = 0 },
+        };
+        foreach (var c in cases)
+        {
+            Run(() => {
+                FishGameManager manager = Manager("RingCount" + c.wheel + c.count, 7);
+                var ring = new CircleFormation.Ring { prefab = FishPrefab("Orbiter", 0), count = c.count, radius = 100 };
+                var set = new[] { new CircleFormation.RingSet { rings = new[] { ring } } };
+                CircleFormation show;
+                if (c.wheel)
+                {
+                    var wheel = NewFormation<RandomCircleFormation>("Wheel");
+                    wheel.centres = new[] { new Vector3(0, 0, 850) };
+                    wheel.wheels = set;
+                    wheel.startDelays = new[] { 0.0F };
+                    show = wheel;
+                }
+                else
+                {
+                    show = NewFormation<CircleFormation>("Circle");
+                    show.streams = set;
+                    show.centreExtra = new[] { 0.0F };
+                }
+                show.centrePrefabs = new[] { FishPrefab("Centre", 0) };
+                show.Play();
+                string what = (c.wheel ? "wheel ring" : "fill stream") + " of count " + c.count;
+                // A fill stream of 2.5 places a fish every 12 / 2.5 s: its third at 9.6 s.
+                for (int frame = 0; frame < 15 * Fps; ++frame)
+                {
+                    manager.FishCount = 5;
+                    BehaviourProbe.RunFrames(1);
+                }
+                List<Swimmer> made = FirstRing(show);
+                Assert.IsNotNull(made, what + ": the ring was set up");
+                Assert.AreEqual(c.made, made.Count, what + ": fish made");
+                Assert.AreEqual(c.made, FishUnder(show.transform).FindAll(f => f.name.StartsWith("Orbiter")).Count, what + ": fish under the show");
+            });
+        }
+    }
+
     public static void ARandomCircleWhoseCentreDiesStopsItsSpinWhileTheRingsOrbitOn()
     {
         Run(() => {
