@@ -465,23 +465,7 @@ public static class TestFormations
             Run(() => {
                 FishGameManager manager = Manager("RingCount" + c.wheel + c.count, 7);
                 var ring = new CircleFormation.Ring { prefab = FishPrefab("Orbiter", 0), count = c.count, radius = 100 };
-                var set = new[] { new CircleFormation.RingSet { rings = new[] { ring } } };
-                CircleFormation show;
-                if (c.wheel)
-                {
-                    var wheel = NewFormation<RandomCircleFormation>("Wheel");
-                    wheel.centres = new[] { new Vector3(0, 0, 850) };
-                    wheel.wheels = set;
-                    wheel.startDelays = new[] { 0.0F };
-                    show = wheel;
-                }
-                else
-                {
-                    show = NewFormation<CircleFormation>("Circle");
-                    show.streams = set;
-                    show.centreExtra = new[] { 0.0F };
-                }
-                show.centrePrefabs = new[] { FishPrefab("Centre", 0) };
+                CircleFormation show = OneRingCircle(c.wheel, ring, new Vector3(0, 0, 850));
                 show.Play();
                 string what = (c.wheel ? "wheel ring" : "fill stream") + " of count " + c.count;
                 // A fill stream of 2.5 places a fish every 12 / 2.5 s: its third at 9.6 s.
@@ -546,6 +530,30 @@ public static class TestFormations
         return rings != null && rings.Length > 0 && rings[0] != null ? rings[0][0] : null;
     }
 
+    // A circle formation (or, as a wheel, a random circle at the centre given) of one ring
+    // around one centre fish, started at once.
+    static CircleFormation OneRingCircle(bool wheel, CircleFormation.Ring ring, Vector3 centre)
+    {
+        var set = new[] { new CircleFormation.RingSet { rings = new[] { ring } } };
+        CircleFormation show;
+        if (wheel)
+        {
+            var random = NewFormation<RandomCircleFormation>("Wheel");
+            random.centres = new[] { centre };
+            random.wheels = set;
+            random.startDelays = new[] { 0.0F };
+            show = random;
+        }
+        else
+        {
+            show = NewFormation<CircleFormation>("Circle");
+            show.streams = set;
+            show.centreExtra = new[] { 0.0F };
+        }
+        show.centrePrefabs = new[] { FishPrefab("Centre", 0) };
+        return show;
+    }
+
     public static void OrbitsFollowTheSteppedModelFrameByFrame()
     {
         string folder = Path.GetDirectoryName(typeof(TestFormations).Assembly.Location);
@@ -573,24 +581,8 @@ public static class TestFormations
             Assert.AreEqual(kind == "random" ? 1.0F : 0.75F, height, what + ": the model's ring height is the kind's");
             Run(() => {
                 Manager("Orbit" + cases, 7);
-                CircleFormation show;
                 var ring = new CircleFormation.Ring { prefab = FishPrefab("Orbiter", 0), count = count, radius = radius };
-                var set = new[] { new CircleFormation.RingSet { rings = new[] { ring } } };
-                if (kind == "random")
-                {
-                    var wheel = NewFormation<RandomCircleFormation>("Wheel");
-                    wheel.centres = new[] { centre };
-                    wheel.wheels = set;
-                    wheel.startDelays = new[] { 0.0F };
-                    show = wheel;
-                }
-                else
-                {
-                    show = NewFormation<CircleFormation>("Circle");
-                    show.streams = set;
-                    show.centreExtra = new[] { 0.0F };
-                }
-                show.centrePrefabs = new[] { FishPrefab("Centre", 0) };
+                CircleFormation show = OneRingCircle(kind == "random", ring, centre);
                 show.period = period;
                 show.Play();
                 var first = new int[followed];
