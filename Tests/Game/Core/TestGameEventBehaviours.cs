@@ -18,11 +18,14 @@ public static class TestGameEventBehaviours
     {
         return "shown " + Count(FishGameManager.SceneChangeShown) + ", began " + Count(FishGameManager.SceneChangeBegan) +
                ", exploded " + Count(FishGameManager.BulletExploded) + ", died " + Count(FishGameManager.FishDied) +
-               ", key " + Count(FishGameManager.SeatKey);
+               ", key " + Count(FishGameManager.SeatKey) + ", spawned " + Count(FishGameManager.FishSpawned) +
+               ", removed " + Count(FishGameManager.FishRemoved) + ", stopped " + Count(FishGameManager.GenerationStopped) +
+               ", language " + Count(FishGameManager.LanguageChanged);
     }
 
     static readonly Type[] kJoiners = { typeof(TargetLock), typeof(BulletEffectSpawner), typeof(CatchPopupSpawner),
-                                        typeof(CollectGarbageOnEvent), typeof(KeyHoldLabels) };
+                                        typeof(CollectGarbageOnEvent), typeof(KeyHoldLabels), typeof(BossEntrance),
+                                        typeof(FishTrain), typeof(LocalizedLabel) };
 
     public static void FiveReloadsOfTheEventBehavioursLeaveOneHandlerEach()
     {
@@ -49,7 +52,7 @@ public static class TestGameEventBehaviours
                     VortaEngine.Object.DestroyImmediateNoFlag(holder);
                 Assert.AreEqual(before, Counts(), "load " + load + ": every handler left");
             }
-            Assert.AreEqual("shown 2, began 1, exploded 1, died 1, key 1", Subtract(withOne, before), "one handler per event and behaviour");
+            Assert.AreEqual("shown 2, began 1, exploded 1, died 1, key 1, spawned 1, removed 1, stopped 1, language 1", Subtract(withOne, before), "one handler per event and behaviour");
         });
     }
 
