@@ -100,3 +100,106 @@ private:
     int m_Capacity = 0;
     int m_Size = 0;
 };
+
+// The lookups and heap steps run several times per expanded neighbour, so they are inline.
+
+inline uint32_t NavNodePool::HashReference(NavPolyRef reference)
+{
+    uint32_t a = reference;
+    a += ~(a << 15);
+    a ^= (a >> 10);
+    a += (a << 3);
+    a ^= (a >> 6);
+    a += ~(a << 11);
+    a ^= (a >> 16);
+    return a;
+}
+
+inline NavSearchNode* NavNodePool::Find(NavPolyRef reference) const
+{
+    if (m_Buckets == nullptr)
+        return nullptr;
+    const uint32_t bucket = HashReference(reference) & static_cast<uint32_t>(m_BucketCount - 1);
+    for (uint16_t i = m_Buckets[bucket]; i != kNullIndex; i = m_Next[i])
+        if (m_Nodes[i].reference == reference)
+            return &m_Nodes[i];
+    return nullptr;
+}
+
+inline NavSearchNode* NavNodePool::Acquire(NavPolyRef reference)
+{
+    if (m_Buckets == nullptr)
+        return nullptr;
+    const uint32_t bucket = HashReference(reference) & static_cast<uint32_t>(m_BucketCount - 1);
+    for (uint16_t i = m_Buckets[bucket]; i != kNullIndex; i = m_Next[i])
+        if (m_Nodes[i].reference == reference)
+            return &m_Nodes[i];
+    if (m_NodeCount >= m_Capacity)
+        return nullptr;
+    const uint16_t index = static_cast<uint16_t>(m_NodeCount++);
+    NavSearchNode& node = m_Nodes[index];
+    // The position is left as it was: the searches set it before they read it.
+    node.cost = 0.0f;
+    node.total = 0.0f;
+    node.parentAndState = 0;
+    node.reference = reference;
+    m_Next[index] = m_Buckets[bucket];
+    m_Buckets[bucket] = index;
+    return &node;
+}
+
+inline uint32_t NavNodePool::GetNodeIndex(const NavSearchNode* node) const
+{
+    if (node == nullptr)
+        return 0;
+    return static_cast<uint32_t>(node - m_Nodes) + 1;
+}
+
+inline NavSearchNode* NavNodePool::GetNodeAtIndex(uint32_t index) const
+{
+    if (index == 0 || index > static_cast<uint32_t>(m_Capacity))
+        return nullptr;
+    return &m_Nodes[index - 1];
+}
+
+inline void NavNodeQueue::Push(NavSearchNode* node)
+{
+    ++m_Size;
+    BubbleUp(m_Size - 1, node);
+}
+
+inline NavSearchNode* NavNodeQueue::Pop()
+{
+    if (m_Size == 0)
+        return nullptr;
+    NavSearchNode* result = m_Heap[0];
+    --m_Size;
+    TrickleDown(0, m_Heap[m_Size]);
+    return result;
+}
+
+inline void NavNodeQueue::BubbleUp(int index, NavSearchNode* node)
+{
+    int parent = (index - 1) / 2;
+    while (index > 0 && m_Heap[parent]->total > node->total)
+    {
+        m_Heap[index] = m_Heap[parent];
+        index = parent;
+        parent = (parent - 1) / 2;
+    }
+    m_Heap[index] = node;
+}
+
+inline void NavNodeQueue::TrickleDown(int index, NavSearchNode* node)
+{
+    int child = index * 2 + 1;
+    while (child < m_Size)
+    {
+        if (child + 1 < m_Size && m_Heap[child]->total > m_Heap[child + 1]->total)
+            ++child;
+        m_Heap[index] = m_Heap[child];
+        index = child;
+        child = index * 2 + 1;
+    }
+    BubbleUp(index, node);
+}

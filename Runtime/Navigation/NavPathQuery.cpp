@@ -228,20 +228,26 @@ void NavPathQuery::NearestPointOnPolygonInTile(const NavTile* tile, const NavPol
         outPoint[1] = height;
 }
 
+void NavPathQuery::NearestPointOnResolvedPolygon(const NavTile* tile, const NavPolygon* polygon,
+                                                 const float* position, float* outPoint) const
+{
+    if (polygon->GetType() == kNavPolygonOffMeshConnection)
+    {
+        const float* v0 = VertexOf(tile, polygon, 0);
+        const float* v1 = VertexOf(tile, polygon, 1);
+        NavCopy3(outPoint, DistanceSq(position, v0) < DistanceSq(position, v1) ? v0 : v1);
+        return;
+    }
+    NearestPointOnPolygonInTile(tile, polygon, position, outPoint);
+}
+
 NavStatus NavPathQuery::NearestPointOnPolygon(NavPolyRef ref, const float* position, float* outPoint) const
 {
     const NavTile* tile = nullptr;
     const NavPolygon* polygon = nullptr;
     if (NavStatusFailed(m_Mesh->ResolveRef(ref, &tile, &polygon)))
         return kNavFailure | kNavInvalidParameter;
-    if (polygon->GetType() == kNavPolygonOffMeshConnection)
-    {
-        const float* v0 = VertexOf(tile, polygon, 0);
-        const float* v1 = VertexOf(tile, polygon, 1);
-        NavCopy3(outPoint, DistanceSq(position, v0) < DistanceSq(position, v1) ? v0 : v1);
-        return kNavSuccess;
-    }
-    NearestPointOnPolygonInTile(tile, polygon, position, outPoint);
+    NearestPointOnResolvedPolygon(tile, polygon, position, outPoint);
     return kNavSuccess;
 }
 
@@ -409,20 +415,24 @@ bool NavPathQuery::CanEnter(NavPolyRef ref, const NavQueryFilter& filter) const
     return false;
 }
 
+float NavPathQuery::AreaCostOfPolygon(NavPolyRef ref, const NavTile* tile, const NavPolygon* polygon,
+                                      const NavQueryFilter& filter) const
+{
+    if (polygon->GetType() == kNavPolygonOffMeshConnection)
+    {
+        const int64_t i = int64_t{m_Mesh->PolygonOfRef(ref)} - tile->header->offMeshBase;
+        if (i >= 0 && i < tile->header->offMeshConnectionCount && tile->offMeshConnections[i].costOverride != -1.0f)
+            return tile->offMeshConnections[i].costOverride;
+    }
+    return filter.areaCost[polygon->GetArea()];
+}
+
 float NavPathQuery::AreaCost(NavPolyRef ref, const NavQueryFilter& filter) const
 {
     const NavTile* tile = nullptr;
     const NavPolygon* polygon = nullptr;
     if (NavStatusSucceeded(m_Mesh->ResolveRef(ref, &tile, &polygon)))
-    {
-        if (polygon->GetType() == kNavPolygonOffMeshConnection)
-        {
-            const int64_t i = int64_t{m_Mesh->PolygonOfRef(ref)} - tile->header->offMeshBase;
-            if (i >= 0 && i < tile->header->offMeshConnectionCount && tile->offMeshConnections[i].costOverride != -1.0f)
-                return tile->offMeshConnections[i].costOverride;
-        }
-        return filter.areaCost[polygon->GetArea()];
-    }
+        return AreaCostOfPolygon(ref, tile, polygon, filter);
     if (const NavRuntimeOffMeshConnection* connection = m_Mesh->RuntimeConnectionOf(ref))
     {
         if (connection->costOverride != -1.0f)
@@ -430,6 +440,40 @@ float NavPathQuery::AreaCost(NavPolyRef ref, const NavQueryFilter& filter) const
         return connection->area < 32 ? filter.areaCost[connection->area] : kFarthest;
     }
     return kFarthest;
+}
+
+NavStatus NavPathQuery::PortalThroughLink(NavPolyRef from, const NavTile* fromTile, const NavPolygon* fromPolygon,
+                                          const NavLink& link, const NavTile* toTile, const NavPolygon* toPolygon,
+                                          float* outLeft, float* outRight) const
+{
+    if (fromPolygon->GetType() == kNavPolygonOffMeshConnection)
+    {
+        NavCopy3(outLeft, VertexOf(fromTile, fromPolygon, link.edge));
+        NavCopy3(outRight, outLeft);
+        return kNavSuccess;
+    }
+    if (toPolygon->GetType() == kNavPolygonOffMeshConnection)
+    {
+        const NavLink* back = nullptr;
+        for (uint32_t i = toPolygon->firstLink; i != kNavNullLink && back == nullptr; i = toTile->links[i].next)
+            if (toTile->links[i].target == from)
+                back = &toTile->links[i];
+        if (back == nullptr)
+            return kNavFailure | kNavInvalidParameter;
+        NavCopy3(outLeft, VertexOf(toTile, toPolygon, back->edge));
+        NavCopy3(outRight, outLeft);
+        return kNavSuccess;
+    }
+    const float* a = VertexOf(fromTile, fromPolygon, link.edge);
+    const float* b = VertexOf(fromTile, fromPolygon, (link.edge + 1) % fromPolygon->vertexCount);
+    NavCopy3(outLeft, a);
+    NavCopy3(outRight, b);
+    if (link.side != kNavSameTile && !(link.portalMin == 0 && link.portalMax == 255))
+    {
+        Lerp3(outLeft, a, b, std::fmax(link.portalMin / 255.0f, 0.0f));
+        Lerp3(outRight, a, b, std::fmin(link.portalMax / 255.0f, 1.0f));
+    }
+    return kNavSuccess;
 }
 
 NavStatus NavPathQuery::PortalBetween(NavPolyRef from, NavPolyRef to, float* outLeft, float* outRight,
@@ -462,34 +506,7 @@ NavStatus NavPathQuery::PortalBetween(NavPolyRef from, NavPolyRef to, float* out
                 link = &fromTile->links[i];
         if (link == nullptr)
             return kNavFailure | kNavInvalidParameter;
-        if (fromType == kNavPolygonOffMeshConnection)
-        {
-            NavCopy3(outLeft, VertexOf(fromTile, fromPolygon, link->edge));
-            NavCopy3(outRight, outLeft);
-            return kNavSuccess;
-        }
-        if (toType == kNavPolygonOffMeshConnection)
-        {
-            const NavLink* back = nullptr;
-            for (uint32_t i = toPolygon->firstLink; i != kNavNullLink && back == nullptr; i = toTile->links[i].next)
-                if (toTile->links[i].target == from)
-                    back = &toTile->links[i];
-            if (back == nullptr)
-                return kNavFailure | kNavInvalidParameter;
-            NavCopy3(outLeft, VertexOf(toTile, toPolygon, back->edge));
-            NavCopy3(outRight, outLeft);
-            return kNavSuccess;
-        }
-        const float* a = VertexOf(fromTile, fromPolygon, link->edge);
-        const float* b = VertexOf(fromTile, fromPolygon, (link->edge + 1) % fromPolygon->vertexCount);
-        NavCopy3(outLeft, a);
-        NavCopy3(outRight, b);
-        if (link->side != kNavSameTile && !(link->portalMin == 0 && link->portalMax == 255))
-        {
-            Lerp3(outLeft, a, b, std::fmax(link->portalMin / 255.0f, 0.0f));
-            Lerp3(outRight, a, b, std::fmin(link->portalMax / 255.0f, 1.0f));
-        }
-        return kNavSuccess;
+        return PortalThroughLink(from, fromTile, fromPolygon, *link, toTile, toPolygon, outLeft, outRight);
     }
 
     // A run-time connection is on one side: its stored end is the portal.
@@ -554,21 +571,42 @@ NavStatus NavPathQuery::BeginPathSearch(NavPolyRef startRef, NavPolyRef endRef, 
     return kNavInProgress;
 }
 
-void NavPathQuery::ExpandNeighbour(NavPolyRef neighbour, NavPolyRef parentRef, NavPolyRef bestRef,
-                                   NavSearchNode* bestNode, float bestAreaCost)
+void NavPathQuery::ExpandNeighbour(const Expansion& best, NavPolyRef neighbour, const NavLink* polygonLink)
 {
-    if (neighbour == 0 || neighbour == parentRef || !CanEnter(neighbour, m_Search.filter))
+    if (neighbour == 0 || neighbour == best.parentRef)
         return;
+    // Resolved once for the filter test, the portal, the cost and the heuristic.
+    const NavTile* tile = nullptr;
+    const NavPolygon* polygon = nullptr;
+    if (NavStatusSucceeded(m_Mesh->ResolveRef(neighbour, &tile, &polygon)))
+    {
+        if ((polygon->flags & m_Search.filter.includeMask) == 0)
+            return;
+    }
+    else
+    {
+        polygon = nullptr;
+        if (!CanEnter(neighbour, m_Search.filter))
+            return;
+    }
     NavSearchNode* node = m_MainPool.Acquire(neighbour);
     if (node == nullptr)
     {
         m_Search.status |= kNavOutOfNodes;
         return;
     }
+    NavSearchNode* bestNode = best.node;
     if (!node->IsOpen() && !node->IsClosed())
     {
+        // A neighbour not yet placed is reached through the first link of the chain that leads to
+        // it: an earlier one would have placed it. So the link at hand is the one PortalBetween
+        // would find.
         float left[3], right[3];
-        if (NavStatusFailed(PortalBetween(bestRef, neighbour, left, right, nullptr, nullptr)))
+        const NavStatus portal =
+            polygonLink != nullptr && polygon != nullptr
+                ? PortalThroughLink(best.ref, best.tile, best.polygon, *polygonLink, tile, polygon, left, right)
+                : PortalBetween(best.ref, neighbour, left, right, nullptr, nullptr);
+        if (NavStatusFailed(portal))
             return;
         float edge[3];
         NavSub3(edge, right, left);
@@ -585,19 +623,21 @@ void NavPathQuery::ExpandNeighbour(NavPolyRef neighbour, NavPolyRef parentRef, N
             NavCopy3(node->position, left);
     }
 
-    float cost = bestNode->cost + Distance(node->position, bestNode->position) * bestAreaCost;
+    float cost = bestNode->cost + Distance(node->position, bestNode->position) * best.areaCost;
     float heuristic = 0.0f;
     if (neighbour == m_Search.endRef)
-        cost += Distance(m_Search.endPosition, node->position) * AreaCost(neighbour, m_Search.filter);
-    else
+        cost += Distance(m_Search.endPosition, node->position) *
+                (polygon != nullptr ? AreaCostOfPolygon(neighbour, tile, polygon, m_Search.filter)
+                                    : AreaCost(neighbour, m_Search.filter));
+    else if (polygon != nullptr)
     {
         float nearest[3];
-        if (NavStatusSucceeded(NearestPointOnPolygon(neighbour, m_Search.endPosition, nearest)))
-            heuristic = Distance(m_Search.endPosition, nearest) * kHeuristicScale;
-        else if (const NavRuntimeOffMeshConnection* connection = m_Mesh->RuntimeConnectionOf(neighbour))
-            heuristic = std::fmin(Distance(m_Search.endPosition, connection->snappedStart),
-                                  Distance(m_Search.endPosition, connection->snappedEnd));
+        NearestPointOnResolvedPolygon(tile, polygon, m_Search.endPosition, nearest);
+        heuristic = Distance(m_Search.endPosition, nearest) * kHeuristicScale;
     }
+    else if (const NavRuntimeOffMeshConnection* connection = m_Mesh->RuntimeConnectionOf(neighbour))
+        heuristic = std::fmin(Distance(m_Search.endPosition, connection->snappedStart),
+                              Distance(m_Search.endPosition, connection->snappedEnd));
     if (heuristic < m_Search.lastBestCost)
     {
         m_Search.lastBestCost = heuristic;
@@ -659,21 +699,20 @@ NavStatus NavPathQuery::StepPathSearch(int maxIterations, int* outIterations)
         }
         const NavSearchNode* parent = m_MainPool.GetNodeAtIndex(best->GetParentIndex());
         const NavPolyRef parentRef = parent != nullptr ? parent->reference : 0;
-        if (parentRef != 0)
-        {
-            const NavTile* parentTile = m_Mesh->TileOfRef(parentRef);
-            if (parentTile == nullptr ||
-                (m_Mesh->RuntimeConnectionOf(parentRef) == nullptr && !m_Mesh->IsValidRef(parentRef)))
-                return finish(kNavFailure);
-        }
-        // The cost of leaving the best polygon is the same for every neighbour.
-        const float bestAreaCost = AreaCost(bestRef, m_Search.filter);
+        // A parent is gone when its tile is, or when it is neither a polygon nor a run-time
+        // connection; a polygon that resolves has its tile, so that is asked first.
+        if (parentRef != 0 && !m_Mesh->IsValidRef(parentRef) &&
+            (m_Mesh->TileOfRef(parentRef) == nullptr || m_Mesh->RuntimeConnectionOf(parentRef) == nullptr))
+            return finish(kNavFailure);
+        const Expansion expansion{bestRef, best, tile, polygon, parentRef,
+                                  polygon != nullptr ? AreaCostOfPolygon(bestRef, tile, polygon, m_Search.filter)
+                                                     : AreaCost(bestRef, m_Search.filter)};
         for (const NavLink* link = m_Mesh->FirstRuntimeLink(tile, bestRef); link != nullptr;
              link = m_Mesh->NextRuntimeLink(tile, link))
-            ExpandNeighbour(link->target, parentRef, bestRef, best, bestAreaCost);
+            ExpandNeighbour(expansion, link->target, nullptr);
         if (polygon != nullptr)
             for (uint32_t i = polygon->firstLink; i != kNavNullLink; i = tile->links[i].next)
-                ExpandNeighbour(tile->links[i].target, parentRef, bestRef, best, bestAreaCost);
+                ExpandNeighbour(expansion, tile->links[i].target, &tile->links[i]);
     }
     if (m_OpenList.IsEmpty())
         return finish(kNavSuccess | (m_Search.status & kNavStatusDetailMask));

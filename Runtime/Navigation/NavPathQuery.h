@@ -122,8 +122,30 @@ private:
                               float* outPoint) const;
     NavStatus PolygonHeightInTile(const NavTile* tile, const NavPolygon* polygon, const float* position,
                                   float* outHeight) const;
-    void ExpandNeighbour(NavPolyRef neighbour, NavPolyRef parentRef, NavPolyRef bestRef, NavSearchNode* bestNode,
-                         float bestAreaCost);
+    // The popped node a search step expands: its polygon is null for a run-time connection.
+    struct Expansion
+    {
+        NavPolyRef ref;
+        NavSearchNode* node;
+        const NavTile* tile;
+        const NavPolygon* polygon;
+        NavPolyRef parentRef;
+        // The cost factor of leaving it, the same for every neighbour.
+        float areaCost;
+    };
+
+    // The closest point on a resolved polygon, as NearestPointOnPolygon gives it.
+    void NearestPointOnResolvedPolygon(const NavTile* tile, const NavPolygon* polygon, const float* position,
+                                       float* outPoint) const;
+    float AreaCostOfPolygon(NavPolyRef ref, const NavTile* tile, const NavPolygon* polygon,
+                            const NavQueryFilter& filter) const;
+    // The portal between two resolved polygons through the first link of from's chain to `to`.
+    NavStatus PortalThroughLink(NavPolyRef from, const NavTile* fromTile, const NavPolygon* fromPolygon,
+                                const NavLink& link, const NavTile* toTile, const NavPolygon* toPolygon,
+                                float* outLeft, float* outRight) const;
+    // `polygonLink` is the link of the best polygon's own chain the neighbour was reached through,
+    // null for a run-time link.
+    void ExpandNeighbour(const Expansion& best, NavPolyRef neighbour, const NavLink* polygonLink);
     // Writes the chain from the start to `last` (its parents reversed first).
     NavStatus WritePath(NavSearchNode* last, NavStatus details, NavPolyRef* outPath, int* outCount, int max);
     // The one-polygon path of a search whose start is its end.

@@ -689,15 +689,6 @@ NavPolyRef NavTileMesh::EncodeRef(uint32_t salt, uint32_t slot, uint32_t polygon
     return (salt << (m_PolyBits + m_TileBits)) | (slot << m_PolyBits) | polygon;
 }
 
-uint32_t NavTileMesh::SaltOfRef(NavPolyRef ref) const
-{
-    const uint32_t shift = m_PolyBits + m_TileBits;
-    if (shift >= 32)
-        return 0;
-    const uint32_t mask = m_SaltBits >= 32 ? 0xFFFFFFFFu : (1u << m_SaltBits) - 1;
-    return (ref >> shift) & mask;
-}
-
 void NavTileMesh::DecodeRef(NavPolyRef ref, uint32_t& salt, uint32_t& slot, uint32_t& polygon) const
 {
     salt = SaltOfRef(ref);
@@ -715,46 +706,6 @@ NavPolyRef NavTileMesh::TileRefOf(const NavTile* tile) const
 NavTile* NavTileMesh::TileAtIndex(int index) const
 {
     return m_Tiles != nullptr && index >= 0 && index < m_SlotCount ? &m_Tiles[index] : nullptr;
-}
-
-NavTile* NavTileMesh::TileOfRef(NavPolyRef ref) const
-{
-    if (ref == 0 || m_Tiles == nullptr)
-        return nullptr;
-    const uint32_t slot = SlotOfRef(ref);
-    if (slot >= static_cast<uint32_t>(m_SlotCount) || m_Tiles[slot].salt != SaltOfRef(ref))
-        return nullptr;
-    return &m_Tiles[slot];
-}
-
-NavStatus NavTileMesh::ResolveRef(NavPolyRef ref, const NavTile** outTile, const NavPolygon** outPolygon) const
-{
-    if (ref == 0)
-        return kNavFailure;
-    uint32_t salt, slot, polygon;
-    DecodeRef(ref, salt, slot, polygon);
-    if (m_Tiles == nullptr || slot >= static_cast<uint32_t>(m_SlotCount))
-        return kNavFailure | kNavInvalidParameter;
-    const NavTile& tile = m_Tiles[slot];
-    if (tile.salt != salt || tile.header == nullptr || polygon >= static_cast<uint32_t>(tile.header->polygonCount))
-        return kNavFailure | kNavInvalidParameter;
-    if (outTile != nullptr)
-        *outTile = &tile;
-    if (outPolygon != nullptr)
-        *outPolygon = &tile.polygons[polygon];
-    return kNavSuccess;
-}
-
-void NavTileMesh::ResolveRefUnchecked(NavPolyRef ref, const NavTile** outTile, const NavPolygon** outPolygon) const
-{
-    const NavTile& tile = m_Tiles[SlotOfRef(ref)];
-    *outTile = &tile;
-    *outPolygon = &tile.polygons[PolygonOfRef(ref)];
-}
-
-bool NavTileMesh::IsValidRef(NavPolyRef ref) const
-{
-    return NavStatusSucceeded(ResolveRef(ref, nullptr, nullptr));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -63,6 +63,7 @@ public:
     // Null past the slot count.
     NavTile* TileAtIndex(int index) const;
     // The slot when its salt matches; the polygon index is not tested.
+    // Defined below the class: the searches resolve a reference or two per neighbour.
     NavTile* TileOfRef(NavPolyRef ref) const;
     NavStatus ResolveRef(NavPolyRef ref, const NavTile** outTile, const NavPolygon** outPolygon) const;
     // For references already validated only.
@@ -161,3 +162,54 @@ private:
     uint32_t m_TileBits = 0;
     uint32_t m_PolyBits = 0;
 };
+
+inline uint32_t NavTileMesh::SaltOfRef(NavPolyRef ref) const
+{
+    const uint32_t shift = m_PolyBits + m_TileBits;
+    if (shift >= 32)
+        return 0;
+    const uint32_t mask = m_SaltBits >= 32 ? 0xFFFFFFFFu : (1u << m_SaltBits) - 1;
+    return (ref >> shift) & mask;
+}
+
+inline NavTile* NavTileMesh::TileOfRef(NavPolyRef ref) const
+{
+    if (ref == 0 || m_Tiles == nullptr)
+        return nullptr;
+    const uint32_t slot = SlotOfRef(ref);
+    if (slot >= static_cast<uint32_t>(m_SlotCount) || m_Tiles[slot].salt != SaltOfRef(ref))
+        return nullptr;
+    return &m_Tiles[slot];
+}
+
+inline NavStatus NavTileMesh::ResolveRef(NavPolyRef ref, const NavTile** outTile, const NavPolygon** outPolygon) const
+{
+    if (ref == 0)
+        return kNavFailure;
+    const uint32_t slot = SlotOfRef(ref);
+    const uint32_t polygon = PolygonOfRef(ref);
+    if (m_Tiles == nullptr || slot >= static_cast<uint32_t>(m_SlotCount))
+        return kNavFailure | kNavInvalidParameter;
+    const NavTile& tile = m_Tiles[slot];
+    if (tile.salt != SaltOfRef(ref) || tile.header == nullptr ||
+        polygon >= static_cast<uint32_t>(tile.header->polygonCount))
+        return kNavFailure | kNavInvalidParameter;
+    if (outTile != nullptr)
+        *outTile = &tile;
+    if (outPolygon != nullptr)
+        *outPolygon = &tile.polygons[polygon];
+    return kNavSuccess;
+}
+
+inline void NavTileMesh::ResolveRefUnchecked(NavPolyRef ref, const NavTile** outTile,
+                                             const NavPolygon** outPolygon) const
+{
+    const NavTile& tile = m_Tiles[SlotOfRef(ref)];
+    *outTile = &tile;
+    *outPolygon = &tile.polygons[PolygonOfRef(ref)];
+}
+
+inline bool NavTileMesh::IsValidRef(NavPolyRef ref) const
+{
+    return NavStatusSucceeded(ResolveRef(ref, nullptr, nullptr));
+}
