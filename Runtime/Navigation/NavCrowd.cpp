@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <functional>
 #include <new>
 
 // Contents: set-up; agents; obstacles; the update's preparation and requests; the staged update;
@@ -836,45 +835,40 @@ int NavCrowd::Partition(NavCrowdPartition* partitions) const
 
 namespace
 {
-struct JobCall
+// One partition's share of a stage: the stage is called through a plain pointer, so that
+// handing a stage to the workers allocates nothing.
+struct StageJob
 {
-    const std::function<void(int)>* stage;
+    void (*run)(void* stage, int partition);
+    void* stage;
     int partition;
 };
 
-uint32_t RunJob(void* userData)
+uint32_t RunStageJob(void* userData)
 {
-    const JobCall& call = *static_cast<JobCall*>(userData);
-    (*call.stage)(call.partition);
+    const StageJob& job = *static_cast<const StageJob*>(userData);
+    job.run(job.stage, job.partition);
     return 0;
 }
 } // namespace
 
 template <typename Stage>
-void NavCrowd::RunParallel(const NavCrowdPartition* partitions, int count, Stage stage)
+void NavCrowd::RunParallel(int count, Stage& stage)
 {
-    if (count == 1 || m_Scheduler == nullptr)
-    {
-        for (int k = 0; k < count; ++k)
-            stage(k);
-        return;
-    }
-    const std::function<void(int)> function = stage;
-    JobCall calls[kMaxPartitions];
-    const int group = m_Scheduler->CreateGroup(count);
+    const int group = count > 1 && m_Scheduler != nullptr ? m_Scheduler->CreateGroup(count) : -1;
     if (group < 0)
     {
         for (int k = 0; k < count; ++k)
             stage(k);
         return;
     }
+    StageJob jobs[kMaxPartitions];
     for (int k = 0; k < count; ++k)
     {
-        calls[k] = {&function, k};
-        m_Scheduler->SubmitJob(group, RunJob, &calls[k], nullptr);
+        jobs[k] = {[](void* run, int partition) { (*static_cast<Stage*>(run))(partition); }, &stage, k};
+        m_Scheduler->SubmitJob(group, RunStageJob, &jobs[k], nullptr);
     }
     m_Scheduler->CompleteGroup(group);
-    (void)partitions;
 }
 
 void NavCrowd::RunStages(float dt)
@@ -885,15 +879,17 @@ void NavCrowd::RunStages(float dt)
         if (m_JobQueries[k] == nullptr)
             return;
 
-    RunParallel(partitions, count, [&](int k) {
+    auto neighboursAndCorners = [&](int k) {
         StageNeighbours(partitions[k], *m_JobQueries[k]);
         StageCorners(partitions[k], *m_JobQueries[k]);
-    });
+    };
+    RunParallel(count, neighboursAndCorners);
     TriggerLinks();
     // Separation reads the positions as the stage began, before any arrival snap.
     for (int i = 0; i < m_ActiveAgentCount; ++i)
         NavCopy3(&m_StagePositions[m_ActiveAgents[i] * 3], m_Agents[m_ActiveAgents[i]].position);
-    RunParallel(partitions, count, [&](int k) { StageSteer(partitions[k], dt); });
+    auto steer = [&](int k) { StageSteer(partitions[k], dt); };
+    RunParallel(count, steer);
     // Planning reads every neighbour as it stood before any integration of this frame.
     for (int i = 0; i < m_ActiveAgentCount; ++i)
     {
@@ -902,14 +898,16 @@ void NavCrowd::RunStages(float dt)
         NavCopy3(&m_StageVelocities[slot * 3], m_Agents[slot].velocity);
         NavCopy3(&m_StageDesired[slot * 3], m_Agents[slot].desiredVelocity);
     }
-    RunParallel(partitions, count, [&](int k) {
+    auto planAndIntegrate = [&](int k) {
         m_JobAvoidance[k]->Reset();
         StagePlan(partitions[k], *m_JobAvoidance[k]);
         StageIntegrate(partitions[k], dt);
-    });
+    };
+    RunParallel(count, planAndIntegrate);
     ResolveCollisions();
     TraverseLinks(dt);
-    RunParallel(partitions, count, [&](int k) { StageFinish(partitions[k], *m_JobQueries[k], dt); });
+    auto finish = [&](int k) { StageFinish(partitions[k], *m_JobQueries[k], dt); };
+    RunParallel(count, finish);
 }
 
 void NavCrowd::StageNeighbours(const NavCrowdPartition& partition, NavPathQuery& query)

@@ -226,8 +226,10 @@ private:
     void ResetToFirstPolygon(NavCrowdAgent& agent);
     int SlotOf(const NavCrowdAgent& agent) const { return static_cast<int>(&agent - m_Agents); }
     const NavQueryFilter& FilterOf(const NavCrowdAgent& agent) const { return m_Filters[SlotOf(agent)]; }
+    // One job per partition on the scheduler's workers and the calling thread; all on the calling
+    // thread with one partition or when no job group can be had.
     template <typename Stage>
-    void RunParallel(const NavCrowdPartition* partitions, int count, Stage stage);
+    void RunParallel(int count, Stage& stage);
 
     int32_t m_AgentCapacity = 0;
     int32_t m_FreeAgentHead = 0;
