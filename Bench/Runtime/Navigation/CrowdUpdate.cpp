@@ -15,7 +15,9 @@
 // 240 agents walking to seeded targets over the benchmark grid (a sixth of its cells closed),
 // 600 crowd updates of 1/30 s, on job groups of as many workers as the machine has hardware
 // threads, against the same crowd on no workers (one partition). Both runs give the same agent
-// records, checked before timing.
+// records, checked before timing. Two more rows hand the same job groups (four stages an update,
+// one job per partition) jobs of fixed work instead, on the workers and on none: what the
+// groups cost beside the work they carry.
 
 namespace
 {
@@ -149,6 +151,49 @@ void BM_CrowdOnOnePartition(benchmark::State& state)
     RunCrowd(state, false);
 }
 BENCHMARK(BM_CrowdOnOnePartition)->Unit(benchmark::kMillisecond)->UseRealTime();
+// About 20 microseconds of arithmetic a job, near the crowd's mean share of a stage per partition.
+uint32_t FixedWork(void* userData)
+{
+    uint32_t value = *static_cast<const uint32_t*>(userData);
+    for (int i = 0; i < 20000; ++i)
+        value = value * 1664525u + 1013904223u;
+    benchmark::DoNotOptimize(value);
+    return value;
+}
+
+void RunFixedWork(benchmark::State& state, bool parallel)
+{
+    JobScheduler workers(parallel ? Workers() : 0);
+    const int jobs = 4;
+    constexpr int kParallelStages = 4;
+    uint32_t seeds[jobs] = {1, 2, 3, 4};
+    uint32_t results[jobs] = {};
+    for (auto _ : state)
+    {
+        for (int stage = 0; stage < kUpdates * kParallelStages; ++stage)
+        {
+            const int group = workers.CreateGroup(jobs);
+            for (int k = 0; k < jobs; ++k)
+                workers.SubmitJob(group, FixedWork, &seeds[k], &results[k]);
+            workers.CompleteGroup(group);
+        }
+    }
+    benchmark::DoNotOptimize(results);
+    state.counters["jobs"] = jobs;
+    state.counters["workers"] = parallel ? Workers() : 0;
+}
+
+void BM_FixedWorkOnWorkers(benchmark::State& state)
+{
+    RunFixedWork(state, true);
+}
+BENCHMARK(BM_FixedWorkOnWorkers)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FixedWorkOnOnePartition(benchmark::State& state)
+{
+    RunFixedWork(state, false);
+}
+BENCHMARK(BM_FixedWorkOnOnePartition)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 BENCHMARK_MAIN();
