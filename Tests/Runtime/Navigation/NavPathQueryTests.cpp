@@ -99,6 +99,13 @@ TEST(NavPathQuery, SearchEdgeCases)
     ASSERT_FALSE(unreachable.path.empty());
     EXPECT_EQ(unreachable.path.front(), Ref(1, 0, 0));
     EXPECT_NE(unreachable.path.back(), Ref(1, 3, 1));
+    // Partial and past the buffer: both details, and exactly max references.
+    ASSERT_GT(unreachable.path.size(), 1u);
+    const int shorter = static_cast<int>(unreachable.path.size()) - 1;
+    SearchResult partialCut = Search(*query, Ref(1, 0, 0), Ref(1, 3, 1), a, b, closed, shorter);
+    EXPECT_EQ(partialCut.end, kNavSuccess | kNavPartialResult | kNavBufferTooSmall);
+    EXPECT_EQ(partialCut.path,
+              std::vector<NavPolyRef>(unreachable.path.begin(), unreachable.path.begin() + shorter));
     mesh->TileAtIndex(3)->polygons[1].flags = 1;
 
     // A path past the buffer: exactly max references.
