@@ -428,4 +428,88 @@ TEST(NavCrowd, ResultsDoNotDependOnThePartitionCount)
     EXPECT_EQ(single->PartitionCount(), 1);
     EXPECT_EQ(partitions, 4);
 }
+
+// The fields of an agent's record a frame writes (the corridor's own buffer is compared by its
+// polygons).
+bool SameRecord(const NavCrowdAgent& a, const NavCrowdAgent& b)
+{
+    const auto same = [](const auto& x, const auto& y) { return memcmp(&x, &y, sizeof(x)) == 0; };
+    return same(a.position, b.position) && same(a.velocity, b.velocity) &&
+           same(a.desiredVelocity, b.desiredVelocity) && same(a.plannedVelocity, b.plannedVelocity) &&
+           same(a.measuredVelocity, b.measuredVelocity) && same(a.displacement, b.displacement) &&
+           same(a.remainingDistance, b.remainingDistance) && same(a.desiredSpeed, b.desiredSpeed) &&
+           a.state == b.state && a.braking == b.braking && a.neighbourCount == b.neighbourCount &&
+           a.cornerCount == b.cornerCount && same(a.cornerPoints, b.cornerPoints) &&
+           same(a.cornerFlags, b.cornerFlags) && same(a.cornerPolygons, b.cornerPolygons) &&
+           a.corridor.GetCount() == b.corridor.GetCount() &&
+           memcmp(a.corridor.GetPolygons(), b.corridor.GetPolygons(),
+                  sizeof(NavPolyRef) * static_cast<size_t>(a.corridor.GetCount())) == 0;
+}
+
+// 240 agents on a lattice over the grid, each sent to another lattice point: on no workers and on
+// eight (four partitions) the records agree every frame, no integrated velocity exceeds the
+// maximum speed, agents press into one another by less than 0.15 (0.12 seen; the sum of two radii
+// is 0.5), and every agent ends within its radius of its target.
+TEST(NavCrowd, TwoHundredFortyAgentsReachDistinctTargetsAlikeOnNoWorkersAndOnEight)
+{
+    MeshPtr meshA = LoadGrid();
+    MeshPtr meshB = LoadGrid();
+    ASSERT_NE(meshA, nullptr);
+    ASSERT_NE(meshB, nullptr);
+    JobScheduler workers(8);
+    std::unique_ptr<NavCrowd> single = MakeCrowd(meshA.get(), 256);
+    std::unique_ptr<NavCrowd> parallel = MakeCrowd(meshB.get(), 256);
+    parallel->SetJobScheduler(&workers);
+    NavPathQuery* query = NavPathQuery::Create(meshA.get(), 0);
+    constexpr int kWalkers = 240;
+    const auto latticePoint = [](int i) {
+        return std::vector<float>{0.7f + (i % 16) * 1.24f, 0, 0.7f + (i / 16) * 1.24f};
+    };
+    std::vector<std::vector<float>> targets;
+    for (int i = 0; i < kWalkers; ++i)
+    {
+        // 97 is prime to 240: every lattice point is one agent's target.
+        const std::vector<float> at = latticePoint(i), target = latticePoint(i * 97 % kWalkers);
+        NavPolyRef ref = 0;
+        float point[3];
+        const float extents[3] = {1, 1, 1};
+        query->NearestPolygon(target.data(), extents, OpenFilter(), &ref, point);
+        for (NavCrowd* crowd : {single.get(), parallel.get()})
+        {
+            int index = -1;
+            ASSERT_TRUE(crowd->AddAgent(index, at.data(), Walker(0.25f)));
+            ASSERT_TRUE(crowd->SubmitTarget(index, ref, point));
+        }
+        targets.push_back(target);
+    }
+    NavPathQuery::Destroy(query);
+    float worstOverlap = 0, worstSpeed = 0;
+    for (int frame = 0; frame < 600; ++frame)
+    {
+        single->Update(1.0f / 30);
+        parallel->Update(1.0f / 30);
+        ASSERT_EQ(parallel->PartitionCount(), 4);
+        for (int i = 0; i < kWalkers; ++i)
+        {
+            const NavCrowdAgent& a = *single->GetAgent(i);
+            ASSERT_TRUE(SameRecord(a, *parallel->GetAgent(i))) << "frame " << frame << " agent " << i;
+            worstSpeed = std::fmax(worstSpeed, std::sqrt(a.velocity[0] * a.velocity[0] + a.velocity[1] * a.velocity[1] + a.velocity[2] * a.velocity[2]));
+            for (int j = i + 1; j < kWalkers; ++j)
+            {
+                const NavCrowdAgent& b = *single->GetAgent(j);
+                worstOverlap = std::fmax(worstOverlap, a.params.radius + b.params.radius -
+                                                           std::hypot(a.position[0] - b.position[0],
+                                                                      a.position[2] - b.position[2]));
+            }
+        }
+    }
+    EXPECT_LE(worstSpeed, 3.0f + 1e-4f);
+    EXPECT_LT(worstOverlap, 0.15f);
+    for (int i = 0; i < kWalkers; ++i)
+    {
+        const NavCrowdAgent& agent = *single->GetAgent(i);
+        EXPECT_LT(std::hypot(agent.position[0] - targets[i][0], agent.position[2] - targets[i][2]), agent.params.radius)
+            << i;
+    }
+}
 } // namespace
