@@ -63,6 +63,8 @@ public:
     static uint32_t HashReference(NavPolyRef reference);
 
 private:
+    NavSearchNode* FindInBucket(uint32_t bucket, NavPolyRef reference) const;
+
     NavSearchNode* m_Nodes = nullptr;
     uint16_t* m_Buckets = nullptr;
     uint16_t* m_Next = nullptr;
@@ -115,15 +117,19 @@ inline uint32_t NavNodePool::HashReference(NavPolyRef reference)
     return a;
 }
 
-inline NavSearchNode* NavNodePool::Find(NavPolyRef reference) const
+inline NavSearchNode* NavNodePool::FindInBucket(uint32_t bucket, NavPolyRef reference) const
 {
-    if (m_Buckets == nullptr)
-        return nullptr;
-    const uint32_t bucket = HashReference(reference) & static_cast<uint32_t>(m_BucketCount - 1);
     for (uint16_t i = m_Buckets[bucket]; i != kNullIndex; i = m_Next[i])
         if (m_Nodes[i].reference == reference)
             return &m_Nodes[i];
     return nullptr;
+}
+
+inline NavSearchNode* NavNodePool::Find(NavPolyRef reference) const
+{
+    if (m_Buckets == nullptr)
+        return nullptr;
+    return FindInBucket(HashReference(reference) & static_cast<uint32_t>(m_BucketCount - 1), reference);
 }
 
 inline NavSearchNode* NavNodePool::Acquire(NavPolyRef reference)
@@ -131,9 +137,8 @@ inline NavSearchNode* NavNodePool::Acquire(NavPolyRef reference)
     if (m_Buckets == nullptr)
         return nullptr;
     const uint32_t bucket = HashReference(reference) & static_cast<uint32_t>(m_BucketCount - 1);
-    for (uint16_t i = m_Buckets[bucket]; i != kNullIndex; i = m_Next[i])
-        if (m_Nodes[i].reference == reference)
-            return &m_Nodes[i];
+    if (NavSearchNode* node = FindInBucket(bucket, reference))
+        return node;
     if (m_NodeCount >= m_Capacity)
         return nullptr;
     const uint16_t index = static_cast<uint16_t>(m_NodeCount++);

@@ -382,18 +382,32 @@ TEST(NavCrowd, ACrowdWithDistinctTargetsReachesThemWithoutPilingUp)
     }
 }
 
+// One crowd on no workers and one on eight, each on a grid of its own, given the same agents.
+struct TwinCrowds
+{
+    explicit TwinCrowds(int capacity)
+        : meshA(LoadGrid()), meshB(LoadGrid()), workers(8),
+          single(meshA != nullptr ? MakeCrowd(meshA.get(), capacity) : nullptr),
+          parallel(meshB != nullptr ? MakeCrowd(meshB.get(), capacity) : nullptr)
+    {
+        if (parallel != nullptr)
+            parallel->SetJobScheduler(&workers);
+    }
+    bool Ready() const { return single != nullptr && parallel != nullptr; }
+
+    MeshPtr meshA, meshB;
+    JobScheduler workers;
+    std::unique_ptr<NavCrowd> single, parallel;
+};
+
 TEST(NavCrowd, ResultsDoNotDependOnThePartitionCount)
 {
-    MeshPtr meshA = LoadGrid();
-    MeshPtr meshB = LoadGrid();
-    ASSERT_NE(meshA, nullptr);
-    ASSERT_NE(meshB, nullptr);
-    JobScheduler workers(8);
-    std::unique_ptr<NavCrowd> single = MakeCrowd(meshA.get(), 128);
-    std::unique_ptr<NavCrowd> parallel = MakeCrowd(meshB.get(), 128);
-    parallel->SetJobScheduler(&workers);
+    TwinCrowds twins(128);
+    ASSERT_TRUE(twins.Ready());
+    NavCrowd* single = twins.single.get();
+    NavCrowd* parallel = twins.parallel.get();
     std::mt19937 random(1230);
-    NavPathQuery* query = NavPathQuery::Create(meshA.get(), 0);
+    NavPathQuery* query = NavPathQuery::Create(twins.meshA.get(), 0);
     for (int i = 0; i < 200; ++i)
     {
         const float at[3] = {0.5f + (i % 20) * 0.95f, 0, 0.5f + (i / 20) * 1.9f};
@@ -402,7 +416,7 @@ TEST(NavCrowd, ResultsDoNotDependOnThePartitionCount)
         float point[3];
         const float extents[3] = {1, 1, 1};
         query->NearestPolygon(target, extents, OpenFilter(), &ref, point);
-        for (NavCrowd* crowd : {single.get(), parallel.get()})
+        for (NavCrowd* crowd : {single, parallel})
         {
             int index = -1;
             ASSERT_TRUE(crowd->AddAgent(index, at, Walker(0.2f)));
@@ -452,15 +466,11 @@ bool SameRecord(const NavCrowdAgent& a, const NavCrowdAgent& b)
 // is 0.5), and every agent ends within its radius of its target.
 TEST(NavCrowd, TwoHundredFortyAgentsReachDistinctTargetsAlikeOnNoWorkersAndOnEight)
 {
-    MeshPtr meshA = LoadGrid();
-    MeshPtr meshB = LoadGrid();
-    ASSERT_NE(meshA, nullptr);
-    ASSERT_NE(meshB, nullptr);
-    JobScheduler workers(8);
-    std::unique_ptr<NavCrowd> single = MakeCrowd(meshA.get(), 256);
-    std::unique_ptr<NavCrowd> parallel = MakeCrowd(meshB.get(), 256);
-    parallel->SetJobScheduler(&workers);
-    NavPathQuery* query = NavPathQuery::Create(meshA.get(), 0);
+    TwinCrowds twins(256);
+    ASSERT_TRUE(twins.Ready());
+    NavCrowd* single = twins.single.get();
+    NavCrowd* parallel = twins.parallel.get();
+    NavPathQuery* query = NavPathQuery::Create(twins.meshA.get(), 0);
     constexpr int kWalkers = 240;
     const auto latticePoint = [](int i) {
         return std::vector<float>{0.7f + (i % 16) * 1.24f, 0, 0.7f + (i / 16) * 1.24f};
@@ -474,7 +484,7 @@ TEST(NavCrowd, TwoHundredFortyAgentsReachDistinctTargetsAlikeOnNoWorkersAndOnEig
         float point[3];
         const float extents[3] = {1, 1, 1};
         query->NearestPolygon(target.data(), extents, OpenFilter(), &ref, point);
-        for (NavCrowd* crowd : {single.get(), parallel.get()})
+        for (NavCrowd* crowd : {single, parallel})
         {
             int index = -1;
             ASSERT_TRUE(crowd->AddAgent(index, at.data(), Walker(0.25f)));
