@@ -119,6 +119,43 @@ TEST(NavPathQueue, ALongSearchSpansUpdatesWhileTheOthersWait)
     EXPECT_EQ(queue.TakeResult(waiting, path, &count, &stamp, 1), kNavSuccess);
     EXPECT_EQ(count, 1);
 }
+
+// The handle counter runs through every int32 but 0, one submission each: past INT32_MAX comes
+// INT32_MIN, past -1 comes 1. A negative handle is a handle like any other. Its 2^32 submissions
+// take a minute or so, so it runs only under the long label (CMakeLists.txt).
+TEST(NavPathQueue, DISABLED_HandlesRunThroughEveryValueButZeroAndWrapToOne)
+{
+    MeshPtr mesh = LoadGrid();
+    ASSERT_NE(mesh, nullptr);
+    NavPathQueue queue;
+    ASSERT_TRUE(queue.Init(16, 64, mesh.get()));
+    const float a[3] = {2, 0, 3}, b[3] = {18, 0, 4};
+    const NavQueryFilter filter = OpenFilter();
+    NavPolyRef path[1];
+    int count = 0;
+    uint32_t stamp = 0;
+    uint32_t expected = 1;
+    for (uint64_t i = 0; i < (uint64_t{1} << 32) - 1; ++i, ++expected)
+    {
+        const int32_t handle = queue.Submit(Ref(1, 0, 0), Ref(1, 1, 0), a, b, filter);
+        if (handle != static_cast<int32_t>(expected))
+            FAIL() << "submission " << i << " got " << handle << ", not " << static_cast<int32_t>(expected);
+        if (handle == INT32_MAX || handle == INT32_MIN || handle == -1)
+        {
+            EXPECT_EQ(queue.Status(handle), 0u) << handle << " submitted, not started";
+            queue.Advance(100);
+            EXPECT_EQ(queue.Status(handle), kNavSuccess) << handle;
+        }
+        if (queue.TakeResult(handle, path, &count, &stamp, 1) != kNavSuccess)
+            FAIL() << "handle " << handle << " was not taken";
+    }
+    EXPECT_EQ(expected, 0u) << "every value but 0 was issued once";
+    const int32_t wrapped = queue.Submit(Ref(1, 0, 0), Ref(1, 1, 0), a, b, filter);
+    EXPECT_EQ(wrapped, 1);
+    queue.Advance(100);
+    EXPECT_EQ(queue.Status(wrapped), kNavSuccess);
+    EXPECT_EQ(queue.Status(0), kNavFailure);
+}
 } // namespace
 
 namespace
