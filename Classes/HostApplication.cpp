@@ -765,6 +765,10 @@ void HostApplication::OnText(const char* text)
 
 void HostApplication::DeliverReplayedTouches()
 {
+    std::vector<TouchReplay::KeyEvent> keys;
+    m_Replay.KeysForFrame(m_Tick, keys);
+    for (const TouchReplay::KeyEvent& key : keys)
+        OnKey(key.key, key.down);
     std::vector<PlatformTouch> changed;
     std::vector<uintptr_t> all;
     m_Replay.EventsForFrame(m_Tick, changed, all);

@@ -57,6 +57,7 @@ bool ParseFloat(const std::string& word, float& out)
 bool TouchReplay::LoadFile(const std::string& path, std::string& error)
 {
     m_Events.clear();
+    m_KeyEvents.clear();
     std::ifstream file(path, std::ios::binary);
     if (!file)
     {
@@ -82,10 +83,14 @@ bool TouchReplay::Parse(std::string_view text, const std::string& name, std::str
 {
     m_Events.clear();
     m_Next = 0;
+    m_KeyEvents.clear();
+    m_NextKey = 0;
     m_Down.clear();
     m_Taps = TapCounter();
     std::vector<Event> events;
+    std::vector<KeyEvent> keyEvents;
     std::set<int> down;
+    std::set<int> keysDown;
     int lineNumber = 0;
     int lastFrame = 0;
     size_t start = 0;
@@ -111,13 +116,39 @@ bool TouchReplay::Parse(std::string_view text, const std::string& name, std::str
             fields.push_back(word);
         if (fields.empty() || fields[0][0] == '#')
             continue;
+        int frame = 0;
+        if (!ParseInt(fields[0], 100000000, frame))
+            return fail("frame \"" + fields[0] + "\" is not a whole number from 0");
+        if (frame < lastFrame)
+            return fail("frame " + fields[0] + " comes after frame " + std::to_string(lastFrame));
+        lastFrame = frame;
+        if (fields.size() >= 2 && fields[1] == "key")
+        {
+            if (fields.size() != 4)
+                return fail("expected FRAME key CODE down|up, found " + std::to_string(fields.size()) + " fields");
+            KeyEvent key;
+            key.frame = frame;
+            if (!ParseInt(fields[2], 1000000, key.key))
+                return fail("key code \"" + fields[2] + "\" is not a whole number from 0");
+            if (fields[3] != "down" && fields[3] != "up")
+                return fail("key action \"" + fields[3] + "\" is not down or up");
+            key.down = fields[3] == "down";
+            const bool isDown = keysDown.count(key.key) != 0;
+            if (key.down && isDown)
+                return fail("key " + fields[2] + " goes down while it is down");
+            if (!key.down && !isDown)
+                return fail("key " + fields[2] + " comes up but is not down");
+            if (key.down)
+                keysDown.insert(key.key);
+            else
+                keysDown.erase(key.key);
+            keyEvents.push_back(key);
+            continue;
+        }
         if (fields.size() != 5 && fields.size() != 6)
             return fail("expected FRAME ID PHASE X Y [TAPS], found " + std::to_string(fields.size()) + " fields");
         Event event;
-        if (!ParseInt(fields[0], 100000000, event.frame))
-            return fail("frame \"" + fields[0] + "\" is not a whole number from 0");
-        if (event.frame < lastFrame)
-            return fail("frame " + fields[0] + " comes after frame " + std::to_string(lastFrame));
+        event.frame = frame;
         if (!ParseInt(fields[1], 1000000, event.finger))
             return fail("finger \"" + fields[1] + "\" is not a whole number from 0");
         if (!ParsePhase(fields[2], event.phase))
@@ -135,11 +166,20 @@ bool TouchReplay::Parse(std::string_view text, const std::string& name, std::str
             down.insert(event.finger);
         else if (event.phase == kTouchEnded || event.phase == kTouchCanceled)
             down.erase(event.finger);
-        lastFrame = event.frame;
         events.push_back(event);
     }
     m_Events = std::move(events);
+    m_KeyEvents = std::move(keyEvents);
     return true;
+}
+
+void TouchReplay::KeysForFrame(int frame, std::vector<KeyEvent>& keys)
+{
+    keys.clear();
+    while (m_NextKey < m_KeyEvents.size() && m_KeyEvents[m_NextKey].frame < frame)
+        ++m_NextKey;
+    for (; m_NextKey < m_KeyEvents.size() && m_KeyEvents[m_NextKey].frame == frame; ++m_NextKey)
+        keys.push_back(m_KeyEvents[m_NextKey]);
 }
 
 void TouchReplay::EventsForFrame(int frame, std::vector<PlatformTouch>& changed, std::vector<uintptr_t>& all)

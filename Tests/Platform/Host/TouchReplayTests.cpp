@@ -31,6 +31,16 @@ TEST(TouchReplayTest, BadLinesAreRefusedWithTheFileTheLineAndWhatWasWrong)
         {"0 0 moved 1 2\n", "t.txt:1: finger 0 is moved but is not down"},
         {"0 0 began 1 2\n1 0 began 1 2\n", "t.txt:2: finger 0 begins while it is down"},
         {"0 0 began 1 2\n1 0 ended 1 2\n2 0 ended 1 2\n", "t.txt:3: finger 0 is ended but is not down"},
+        {"0 key 27\n", "t.txt:1: expected FRAME key CODE down|up, found 3 fields"},
+        {"0 key 27 down now\n", "t.txt:1: expected FRAME key CODE down|up, found 5 fields"},
+        {"x key 27 down\n", "t.txt:1: frame \"x\" is not a whole number from 0"},
+        {"5 0 began 1 2\n4 key 27 down\n", "t.txt:2: frame 4 comes after frame 5"},
+        {"5 key 27 down\n4 0 began 1 2\n", "t.txt:2: frame 4 comes after frame 5"},
+        {"0 key escape down\n", "t.txt:1: key code \"escape\" is not a whole number from 0"},
+        {"0 key -27 down\n", "t.txt:1: key code \"-27\" is not a whole number from 0"},
+        {"0 key 27 pressed\n", "t.txt:1: key action \"pressed\" is not down or up"},
+        {"0 key 27 down\n1 key 27 down\n", "t.txt:2: key 27 goes down while it is down"},
+        {"0 key 27 up\n", "t.txt:1: key 27 comes up but is not down"},
     };
     for (const Case& c : cases)
     {
@@ -40,6 +50,7 @@ TEST(TouchReplayTest, BadLinesAreRefusedWithTheFileTheLineAndWhatWasWrong)
         EXPECT_FALSE(replay.Parse(c.text, "t.txt", error));
         EXPECT_EQ(error, c.error);
         EXPECT_TRUE(replay.GetEvents().empty());
+        EXPECT_TRUE(replay.GetKeyEvents().empty());
     }
 }
 
@@ -92,6 +103,46 @@ TEST(TouchReplayTest, FramesDeliverTheirEventsWithPreviousPositionsAndTheFingers
     ASSERT_EQ(all.size(), 1U);
     EXPECT_EQ(all[0], changed[0].identity);
     EXPECT_NE(changed[0].identity, changed[1].identity);
+}
+
+// Key lines share the file and its frame order with the touches; each frame gives its key changes
+// once, in the file's order, and the touches of the frame still come.
+TEST(TouchReplayTest, KeyLinesComeOutWithTheirFramesBesideTheTouches)
+{
+    const char* text = "1 key 27 down\n"
+                       "1 0 began 10 20\n"
+                       "1 key 13 down\n"
+                       "2 0 ended 10 20\n"
+                       "3 key 27 up\n"
+                       "3 key 27 down\n";
+    TouchReplay replay;
+    std::string error;
+    ASSERT_TRUE(replay.Parse(text, "t.txt", error)) << error;
+    EXPECT_EQ(replay.GetEvents().size(), 2U);
+    ASSERT_EQ(replay.GetKeyEvents().size(), 4U);
+
+    std::vector<TouchReplay::KeyEvent> keys;
+    replay.KeysForFrame(0, keys);
+    EXPECT_TRUE(keys.empty());
+    replay.KeysForFrame(1, keys);
+    ASSERT_EQ(keys.size(), 2U);
+    EXPECT_EQ(keys[0].key, 27);
+    EXPECT_TRUE(keys[0].down);
+    EXPECT_EQ(keys[1].key, 13);
+    replay.KeysForFrame(1, keys);
+    EXPECT_TRUE(keys.empty()) << "a frame's keys come once";
+    replay.KeysForFrame(3, keys);
+    ASSERT_EQ(keys.size(), 2U);
+    EXPECT_FALSE(keys[0].down);
+    EXPECT_TRUE(keys[1].down);
+
+    std::vector<PlatformTouch> changed;
+    std::vector<uintptr_t> all;
+    TouchReplay touches;
+    ASSERT_TRUE(touches.Parse(text, "t.txt", error)) << error;
+    touches.EventsForFrame(1, changed, all);
+    ASSERT_EQ(changed.size(), 1U);
+    EXPECT_EQ(changed[0].phase, kTouchBegan);
 }
 
 // The tap-count column gives a touch its count from that event on; without it a touch counts as
