@@ -14,7 +14,7 @@ import unittest
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 CONTENT = os.path.join(ROOT, "Content")
-ASSET_LISTS = ["atlases", "clipLibraries", "bitmapFonts", "fonts", "audioClips"]
+ASSET_LISTS = ["atlases", "clipLibraries", "bitmapFonts", "fonts", "audioClips", "materials"]
 
 
 def load(name):

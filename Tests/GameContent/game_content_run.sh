@@ -15,11 +15,14 @@ trap 'rm -rf "$work"' EXIT
 failed=0
 source "$(dirname "$0")/../Classes/lines_in_order.sh"
 # The game's session connects to port 1 of loopback, where nothing listens, so that no game server
-# running on this machine (./run.sh starts one at the default port) takes part in a run.
+# running on this machine (./run.sh starts one at the default port) takes part in a run; with
+# VORTA_GAME_SERVER_PORT set, the run that checks the lines connects to a test server there (the
+# run that finds the touch points still does not).
 design=$bundle/Content/Design/GameDesign.json
 port_key=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["session"]["serverPortKey"]["value"])' "$design")
+session_port=1
 run_player() {
-    XDG_DATA_HOME="$work/data" "$(dirname "$0")/../../scripts/game-preference" "$design" "$port_key" int 1
+    XDG_DATA_HOME="$work/data" "$(dirname "$0")/../../scripts/game-preference" "$design" "$port_key" int "$session_port"
     (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME="$work/data" "$player" -bundle "$bundle" "$@" 2>&1)
 }
 # A touch file may name its points (@NAME in place of X Y): in a short run without touches, from a
@@ -47,6 +50,7 @@ for ((i = 0; i + 1 < ${#args[@]}; ++i)); do
     rm -rf "$work/data" "$work/shown.png"
     args[i + 1]=$work/touches.txt
 done
+session_port=${VORTA_GAME_SERVER_PORT:-1}
 output=$(run_player -frames "$frames" -random-seed "$seed" "${args[@]}")
 status=$?
 grep -E '^(GameProbe|Vorta player):' <<< "$output"

@@ -88,20 +88,9 @@ public class GameProbe : MonoBehaviour
                ", backdrop " + Active(hub != null ? hub.backdrop : null);
     }
 
-    // A button of a panel or of a panel's prefab: where it shows, the prefab's copies being made
-    // where the prefab stands.
     static void Report(string name, GameObject panel, string child)
     {
-        Transform button = panel != null ? panel.transform.Find(child) : null;
-        GameObject ui = GameObject.Find("UI Camera");
-        Camera camera = ui != null ? ui.GetComponent(typeof(Camera)) as Camera : null;
-        if (button == null || camera == null)
-        {
-            Debug.LogMessage("GameProbe: no button " + child + " for " + name);
-            return;
-        }
-        Vector3 screen = camera.WorldToScreenPoint(button.position);
-        TouchPoints.Report(name, screen.x, Screen.height - screen.y);
+        TouchPoints.ReportChild(name, panel, child);
     }
 
     static void ReportButtons()

@@ -15,6 +15,22 @@ public static class TouchPoints
                          y.ToString("0.##", System.Globalization.CultureInfo.InvariantCulture) + " of " + Screen.width + " " + Screen.height);
     }
 
+    /// Where a child of a panel, or of a panel's prefab, shows to the UI camera (a prefab's copies
+    /// are made where the prefab stands). path: the child's path below the panel, "" for the panel itself.
+    public static void ReportChild(string name, GameObject panel, string path)
+    {
+        Transform child = panel == null ? null : path.Length == 0 ? panel.transform : panel.transform.Find(path);
+        GameObject ui = GameObject.Find("UI Camera");
+        Camera camera = ui != null ? ui.GetComponent(typeof(Camera)) as Camera : null;
+        if (child == null || camera == null)
+        {
+            Debug.LogMessage("GameProbe: no child " + path + " for " + name);
+            return;
+        }
+        Vector3 screen = camera.WorldToScreenPoint(child.position);
+        Report(name, screen.x, Screen.height - screen.y);
+    }
+
     /// The centre of a GUI rectangle.
     public static void Report(string name, Rect rect)
     {
