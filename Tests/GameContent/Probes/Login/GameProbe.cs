@@ -30,6 +30,11 @@ public class GameProbe : MonoBehaviour
             ReportButton();
         if (Time.frameCount == 20)
             Debug.LogMessage("GameProbe: before the login: fish " + FishCount() + ", top bar " + TopBarShown());
+        // The badge follows the level only in a game started from the arena selection.
+        if (Time.frameCount == 70 && started)
+            PlayerProfile.Level.SetNow(12);
+        if (Time.frameCount == 85 && started)
+            Debug.LogMessage("GameProbe: level 12 without an arena choice: started from an arena " + ArenaSelectPanel.GameStarted + ", badge " + Badge());
         if (Time.frameCount == 90)
         {
             MainMenuPanel panel = FindMenu();
@@ -38,6 +43,7 @@ public class GameProbe : MonoBehaviour
             if (started)
                 Debug.LogMessage("GameProbe: play began: game state " + FishGameManager.GameState + ", fish swim " + (FishCount() > 0) +
                                  ", top bar " + TopBarShown() + ", coins label " + Shown(CoinsLabel()));
+            ReportTopBarClearsTheSeats();
             ReportAnalytics();
             Debug.LogMessage("GameProbe: done");
         }
@@ -54,6 +60,14 @@ public class GameProbe : MonoBehaviour
         return SessionManager.TopBar != null && SessionManager.TopBar.activeInHierarchy;
     }
 
+    static string Badge()
+    {
+        GameObject holder = GameObject.Find("Session Manager");
+        SessionManager session = holder != null ? holder.GetComponent(typeof(SessionManager)) as SessionManager : null;
+        qirnBaseSprite badge = session != null ? session.levelBadge : null;
+        return badge != null && badge.CurrentSprite != null ? badge.CurrentSprite.name : "none";
+    }
+
     static GameObject CoinsLabel()
     {
         GameObject holder = GameObject.Find("Session Manager");
@@ -64,6 +78,38 @@ public class GameProbe : MonoBehaviour
     static bool Shown(GameObject shown)
     {
         return shown != null && shown.activeInHierarchy;
+    }
+
+    // The top bar's line (the bar, its labels, the experience bar and the gift button) against the
+    // seats at the top of the field: in the frame, no part of it may cover a part of theirs.
+    static void ReportTopBarClearsTheSeats()
+    {
+        GameObject holder = GameObject.Find("Session Manager");
+        SessionManager session = holder != null ? holder.GetComponent(typeof(SessionManager)) as SessionManager : null;
+        if (session == null)
+            return;
+        GameObject[] line = { SessionManager.TopBar, session.coinsLabel, session.levelLabel, session.freeMinutesLabel,
+                              session.freeSecondsLabel, session.experienceBar, SessionManager.GiftButton };
+        int seats = 0;
+        string covered = "";
+        foreach (Player player in VortaEngine.Object.FindObjectsOfType(typeof(Player)))
+        {
+            if (player.transform.position.y <= 0)
+                continue;
+            ++seats;
+            foreach (Renderer seat in player.GetActiveComponentsInChildren(typeof(Renderer)))
+                foreach (GameObject part in line)
+                    foreach (Renderer bar in part != null && part.activeInHierarchy ? part.GetActiveComponentsInChildren(typeof(Renderer)) : new Component[0])
+                        if (Overlap(seat.bounds, bar.bounds))
+                            covered += " " + bar.gameObject.name + "/" + seat.gameObject.name;
+        }
+        Debug.LogMessage("GameProbe: top seats " + seats + ", covered by the top bar:" + (covered.Length > 0 ? covered : " nothing"));
+    }
+
+    // In the frame's plane: both cameras look down z from the same place at the same size.
+    static bool Overlap(Bounds a, Bounds b)
+    {
+        return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
     }
 
     // The analytics log's lines of the start-up: the session and the level it started.
