@@ -1,10 +1,10 @@
 using System;
-using System.Reflection;
 using VortaEngine;
 
 /// The one doorway through which the front end drives the fish game core; always on the local
 /// player, the game manager's first seat. Placed once in the game scene: at start it stops the
-/// background's own changes, so that only `StartGame` changes it.
+/// background's own changes, so that only `StartGame` changes it, and joins the hit processor's
+/// hit events, which it raises again as its own.
 public class GameFacade : MonoBehaviour
 {
     public delegate void FishHitHandler(Player player, Bullet bullet, Fish fish);
@@ -69,39 +69,22 @@ public class GameFacade : MonoBehaviour
     {
         Player player = GetLocalPlayer();
         if (player != null && bet > 0)
-            CallGameCore(player, "ChangeGun", bet);
+            player.ChangeGun(bet);
     }
 
     public static void PressTrigger()
     {
         Player player = GetLocalPlayer();
         if (player != null && player.gun != null)
-            CallGameCore(player.gun, "PressTrigger");
+            player.gun.PressTrigger();
     }
 
     public static void ReleaseTrigger()
     {
         Player player = GetLocalPlayer();
         if (player != null && player.gun != null)
-            CallGameCore(player.gun, "ReleaseTrigger");
+            player.gun.ReleaseTrigger();
     }
-
-    // The seat's and gun's operations by name, so the facade is whole while the game core's
-    // classes are being completed; a missing one is logged once.
-    static void CallGameCore(object target, string name, params object[] arguments)
-    {
-        Type[] types = Array.ConvertAll(arguments, a => a.GetType());
-        MethodInfo method = target.GetType().GetMethod(name, BindingFlags.Public | BindingFlags.Instance, null, types, null);
-        if (method == null)
-        {
-            if (!missingReported)
-                Debug.LogWarningMessage("GameFacade: " + target.GetType().Name + "." + name + " is not there yet; the call does nothing");
-            missingReported = true;
-            return;
-        }
-        method.Invoke(target, arguments);
-    }
-    static bool missingReported;
 
     /// Turns the local gun's aiming transform in the screen plane so that its up axis points at
     /// the target; the target's z does not matter.
@@ -151,10 +134,40 @@ public class GameFacade : MonoBehaviour
             FishGameManagerCalls.RestartGeneration(manager.Generator);
     }
 
+    HitProcessor.HitHandler hitResultHandler;
+    HitProcessor.HitHandler hitDoneHandler;
+
+    /// Stops the background's own changes and passes the hit processor's hits on as the facade's
+    /// own events, for front-end code that does not know the game core.
     void Start()
     {
         FishGameManager manager = Manager();
         if (manager != null && manager.background != null)
             manager.background.changeOnEvent = false;
+        hitResultHandler = OnHitResult;
+        hitDoneHandler = OnHitDone;
+        HitProcessor.HitResult += hitResultHandler;
+        HitProcessor.HitDone += hitDoneHandler;
+    }
+
+    void OnDestroy()
+    {
+        HitProcessor.HitResult -= hitResultHandler;
+        HitProcessor.HitDone -= hitDoneHandler;
+    }
+
+    // A hit whose adjusted odds are 0 is no hit on the fish for the front end.
+    void OnHitResult(bool oddsZero, Player player, Bullet bullet, Fish fish)
+    {
+        FishHitHandler hit = FishHit;
+        if (!oddsZero && hit != null)
+            hit(player, bullet, fish);
+    }
+
+    void OnHitDone(bool killed, Player player, Bullet bullet, Fish fish)
+    {
+        HitResolvedHandler resolved = HitResolved;
+        if (resolved != null)
+            resolved(killed, player, bullet, fish);
     }
 }

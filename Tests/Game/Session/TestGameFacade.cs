@@ -95,6 +95,57 @@ public static class TestGameFacade
         }
     }
 
+    // The hit processor's events come out of the facade as its own while the facade is in the
+    // scene: a hit on a fish as a fish hit and a resolution, a hit whose adjusted odds are 0 as a
+    // resolution only; once the facade is gone, neither.
+    public static void HitsComeOutAsTheFacadesEventsAndAZeroOddsHitIsNoFishHit()
+    {
+        var heard = new List<string>();
+        GameFacade.FishHitHandler onHit = (player, bullet, fish) => heard.Add("hit " + fish.odds);
+        GameFacade.HitResolvedHandler onResolved = (killed, player, bullet, fish) => heard.Add("resolved " + fish.odds + " " + killed);
+        HitProcessor.OddsModifier nothing = (player, bullet, evaluated, reference) => new HitProcessor.OperatorOddFix(0, 0);
+        GameFacade.FishHit += onHit;
+        GameFacade.HitResolved += onResolved;
+        // A cut this negative makes every fish at stake die.
+        TestHitProcessor.Run(-1000F, r =>
+        {
+            var facade = new GameObject("Facade");
+            facade.AddComponentOfType(typeof(GameFacade));
+            BehaviourProbe.RunFrames(1);
+            try
+            {
+                Fish fish = TestHitProcessor.MakeFish(TestHitProcessor.Kind(0), 2, 0, 0);
+                HitProcessor.OnBulletHitFish(TestHitProcessor.MakeBullet(fish, 1), fish);
+                Assert.AreEqual("hit 2,resolved 2 True", string.Join(",", heard.ToArray()), "a hit");
+                heard.Clear();
+                HitProcessor.AddOddsModifiers(nothing, nothing);
+                try
+                {
+                    Fish free = TestHitProcessor.MakeFish(TestHitProcessor.Kind(0), 3, 5, 0);
+                    HitProcessor.OnBulletHitFish(TestHitProcessor.MakeBullet(free, 1), free);
+                }
+                finally
+                {
+                    HitProcessor.RemoveOddsModifiers(nothing, nothing);
+                }
+                Assert.AreEqual(1, heard.Count, "a zero-odds hit: " + string.Join(",", heard.ToArray()));
+                Assert.IsTrue(heard[0].StartsWith("resolved 3"), "resolved, and no fish hit: " + heard[0]);
+                heard.Clear();
+                VortaEngine.Object.DestroyImmediate(facade, false);
+                Fish after = TestHitProcessor.MakeFish(TestHitProcessor.Kind(0), 4, -5, 0);
+                HitProcessor.OnBulletHitFish(TestHitProcessor.MakeBullet(after, 1), after);
+                Assert.AreEqual(0, heard.Count, "the facade left the hit events: " + string.Join(",", heard.ToArray()));
+            }
+            finally
+            {
+                if (facade != null)
+                    VortaEngine.Object.DestroyImmediate(facade, false);
+                GameFacade.FishHit -= onHit;
+                GameFacade.HitResolved -= onResolved;
+            }
+        });
+    }
+
     public static void OneVolumeSwitchesAloneAndBothTogether()
     {
         Seated("FacadeVolumes");
