@@ -21,7 +21,7 @@ fi
 # $BUILD_DIR/game-server.log (or VORTA_SERVER_LOG); the game's "ServerHost" and "ServerPort"
 # preferences are set to it, and it is stopped by its PID when the player ends or on an interrupt.
 # VORTA_SERVER_PORT picks another port (the design's default, 9876, otherwise); VORTA_SERVER=0
-# plays offline.
+# starts no server.
 design=Content/Design/GameDesign.json
 # The preference keys and the default port are the design file's.
 read -r host_key port_key default_port < <(python3 -c 'import json, sys
@@ -38,12 +38,15 @@ stop_server() {
         server_pid=
     fi
 }
+# Without the test server the game still connects where its preferences point (they are the
+# player's, and a server of one's own is set with scripts/game-preference), so run.sh says where.
+unserved="the game connects to the server its $host_key and $port_key preferences name (as stored, 127.0.0.1:$default_port when unset)"
 if [[ ${VORTA_SERVER:-1} == 0 ]]; then
-    echo "run.sh: VORTA_SERVER=0: the game plays offline" >&2
+    echo "run.sh: VORTA_SERVER=0: no test server is started; $unserved" >&2
 elif ! [[ $port =~ ^[0-9]+$ ]] || ((port < 1 || port > 65535)); then
-    echo "run.sh: VORTA_SERVER_PORT=$port is no TCP port; the game plays without the test server" >&2
+    echo "run.sh: VORTA_SERVER_PORT=$port is no TCP port; no test server is started; $unserved" >&2
 elif ! python3 -c "import socket, sys; s = socket.socket(); s.bind(('127.0.0.1', int(sys.argv[1])))" "$port" 2>/dev/null; then
-    echo "run.sh: port $port on 127.0.0.1 is taken; the game plays without the test server" >&2
+    echo "run.sh: port $port on 127.0.0.1 is taken; no test server is started; $unserved" >&2
 else
     trap stop_server EXIT
     trap 'stop_server; exit 130' INT
