@@ -18,7 +18,7 @@ public class BounceRecorder : MonoBehaviour
 }
 
 // The bet-up steps, the frame-rate display without a screen text, the bounce at any frame rate,
-// the pop-in and the start bonus.
+// the pop-in, the blink and the start bonus.
 public static class TestFrontEndMotion
 {
     public static void TheBetUpButtonStepsByOnesTensAndHundredsAndWrapsToOne()
@@ -123,6 +123,44 @@ public static class TestFrontEndMotion
             float expected = 1.5F * GameDesignData.Session.popInTime;
             Assert.IsTrue(System.Math.Abs(holder.transform.localScale.x - expected) < 0.05F, "grown to " + holder.transform.localScale.x);
             Assert.AreEqual(holder.transform.localScale.x, holder.transform.localScale.y, "x and y alike");
+        }
+        finally
+        {
+            SessionTestKit.End();
+        }
+    }
+
+    // The blink starts invisible, and every half second of game time it turns shown or hidden
+    // again: at 50 frames a second each state lasts from 0.5 s to 0.5 s and a frame, with no
+    // frame between of another alpha.
+    public static void TheBlinkStartsInvisibleAndTurnsEveryHalfSecond()
+    {
+        SessionTestKit.Begin("TheBlinkStartsInvisibleAndTurnsEveryHalfSecond");
+        try
+        {
+            BehaviourProbe.ResetFrames();
+            Time.captureFramerate = 50;
+            GameObject holder = new GameObject("Blinker");
+            var sprite = (qirnQuadSprite)holder.AddComponentOfType(typeof(qirnQuadSprite));
+            holder.AddComponentOfType(typeof(SpriteBlink));
+            BehaviourProbe.RunFrames(1);
+            Assert.AreEqual(0F, sprite.color.a, "invisible from the first frame");
+            float alpha = 0F;
+            float since = Time.time;
+            var states = new List<string>();
+            for (int frame = 0; frame < 150; ++frame)
+            {
+                BehaviourProbe.RunFrames(1);
+                Assert.IsTrue(sprite.color.a == 0F || sprite.color.a == 1F, "hidden or shown: " + sprite.color.a);
+                if (sprite.color.a == alpha)
+                    continue;
+                float lasted = Time.time - since;
+                Assert.IsTrue(lasted > 0.5F - 1e-4F && lasted < 0.52F + 1e-4F, "state " + states.Count + " lasted " + lasted);
+                states.Add(alpha.ToString());
+                alpha = sprite.color.a;
+                since = Time.time;
+            }
+            Assert.AreEqual("0,1,0,1,0", string.Join(",", states.ToArray()), "the states that ended, in turn");
         }
         finally
         {
