@@ -156,6 +156,39 @@ public static class TestTulTcpSession
         }
     }
 
+    // A peer that takes nothing: the send writes what the socket's buffers hold, gives up once the
+    // send time-out passes without progress, and says so; the call returns instead of hanging. A
+    // peer that reads gets a send far larger than the buffers whole and in order.
+    public static void ASendThePeerDoesNotTakeIsGivenUpAndOneItReadsArrivesWhole()
+    {
+        var big = new byte[32 * 1024 * 1024];
+        for (int i = 0; i < big.Length; ++i)
+            big[i] = (byte)(i * 7 + (i >> 16));
+        using (var link = new Link())
+        {
+            List<string> log = LogCapture.During(() => link.transport.Send(new TulSession(), big));
+            Assert.IsTrue(log.Count == 1 && log[0].StartsWith("Warning:") && log[0].Contains("dropped"), "the stalled send is logged: " +
+                          string.Join(" / ", log));
+        }
+        using (var link = new Link())
+        {
+            var got = new byte[big.Length];
+            int received = 0;
+            var reader = new Thread(() => {
+                link.peer.ReceiveTimeout = 10000;
+                int n;
+                while (received < got.Length && (n = link.peer.Receive(got, received, got.Length - received, SocketFlags.None)) > 0)
+                    received += n;
+            });
+            reader.Start();
+            List<string> log = LogCapture.During(() => link.transport.Send(new TulSession(), big));
+            reader.Join();
+            Assert.AreEqual(0, log.Count, "no warning: " + string.Join(" / ", log));
+            Assert.AreEqual(big.Length, received, "every byte");
+            Assert.IsTrue(got.SequenceEqual(big), "in order");
+        }
+    }
+
     public static void AReceiveBufferOverTheCapDisconnectsWithAnErrorLine()
     {
         using (var link = new Link())
