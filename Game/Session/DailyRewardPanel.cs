@@ -31,23 +31,25 @@ public class DailyRewardPanel : MonoBehaviour
         return day < 1 ? 1 : day > 7 ? 7 : day;
     }
 
+    /// Shows the panel, made at the first opening, with the day marker on the day that the claim
+    /// pays; a later reward's day moves the marker when the panel shows again.
     public void Show()
     {
         if (panel != null)
-        {
             panel.SetActive(true);
-            return;
-        }
-        panel = panelPrefab != null ? Instantiate(panelPrefab) as GameObject : null;
-        if (panel == null)
+        else
         {
-            Debug.LogErrorMessage("DailyRewardPanel: no panel prefab; the daily reward cannot be shown");
-            return;
+            panel = panelPrefab != null ? Instantiate(panelPrefab) as GameObject : null;
+            if (panel == null)
+            {
+                Debug.LogErrorMessage("DailyRewardPanel: no panel prefab; the daily reward cannot be shown");
+                return;
+            }
+            Transform claim = panel.transform.Find(GameDesignData.Session.RewardPanels.claimButtonChild);
+            var item = claim != null ? claim.GetComponent(typeof(qirnUIItem)) as qirnUIItem : null;
+            if (item != null)
+                item.OnClick += Claim;
         }
-        Transform claim = panel.transform.Find(GameDesignData.Session.RewardPanels.claimButtonChild);
-        var item = claim != null ? claim.GetComponent(typeof(qirnUIItem)) as qirnUIItem : null;
-        if (item != null)
-            item.OnClick += Claim;
         Transform marker = panel.transform.Find(GameDesignData.Session.RewardPanels.dayMarkerChild);
         if (marker != null)
             marker.localPosition = new Vector3(Day() * 121 - 486, -18, -1);

@@ -92,6 +92,15 @@ public static class TestRewardPanels
             Assert.AreEqual(before + GameDesignData.Progression.dailyRewards[3], GameFacade.GetCoins(), "day 4's coins, once");
             Assert.IsFalse(SessionManager.DailyRewardPending, "no longer pending");
             Assert.IsFalse(daily.panel.activeSelf, "the panel is gone");
+            // A later reward shows the same panel with the marker on the day its claim pays.
+            PlayerProfile.DailyRewardDay.SetNow(7);
+            SessionManager.DailyRewardPending = true;
+            daily.Show();
+            Assert.IsTrue(daily.panel.activeSelf, "shown again");
+            Assert.AreEqual(361F, daily.panel.transform.Find(Names.dayMarkerChild).localPosition.x, "the marker moved to day 7");
+            before = GameFacade.GetCoins();
+            claim.RaiseFullClick();
+            Assert.AreEqual(before + GameDesignData.Progression.dailyRewards[6], GameFacade.GetCoins(), "day 7's coins, once");
         }
         finally
         {

@@ -5,15 +5,21 @@ using VortaEngine;
 // The front end's panels in the game's level 0, played by touch: the menu's help and achievements
 // (won achievements 1, 2 and 15 marked), then the login, with a daily reward of the cycle's first
 // day granted, which the game's start opens and a tap claims, and in play the top bar's info and
-// help, the help's tour from its first page to its end and its single page. At set frames it
-// reports which panels show, and before that where each button it taps lies on the display.
+// help, the help's tour from its first page to its end and its single page; then two later
+// rewards, of days 4 and 7, which a game started from the arena selection (raised here, as no
+// script raises it) shows on the same panel with the marker on their day, each claimed once. At set
+// frames it reports which panels show, and before that where each button it taps lies on the
+// display.
 public class GameProbe : MonoBehaviour
 {
     static readonly Dictionary<int, string> States = new Dictionary<int, string> {
         {10, "at the start"}, {30, "help from the menu"}, {50, "help closed"}, {70, "achievements"},
         {90, "achievements closed"}, {120, "daily reward"}, {150, "playing"}, {170, "info"}, {190, "info closed"}, {220, "tour"},
         {240, "tour next"}, {260, "tour next"}, {280, "tour next"}, {300, "tour finished"}, {330, "help page"},
-        {350, "back from the page"}, {370, "help closed"}};
+        {350, "back from the page"}, {370, "help closed"}, {420, "a later reward"}, {450, "claimed"},
+        {490, "a later reward"}, {520, "claimed"}};
+    // The frames at which a reward of the day is granted and the arena selection raised.
+    static readonly Dictionary<int, int> LaterRewards = new Dictionary<int, int> { {385, 4}, {455, 7} };
 
     void Start()
     {
@@ -36,11 +42,18 @@ public class GameProbe : MonoBehaviour
         string state;
         if (States.TryGetValue(Time.frameCount, out state))
             Debug.LogMessage("GameProbe: " + state + ": " + Shown());
-        if (Time.frameCount == 120)
+        if (Time.frameCount == 120 || Time.frameCount == 420 || Time.frameCount == 490)
             ReportDailyReward();
-        if (Time.frameCount == 150)
+        if (Time.frameCount == 150 || Time.frameCount == 450 || Time.frameCount == 520)
             Debug.LogMessage("GameProbe: coins " + GameFacade.GetCoins() + ", reward pending " + SessionManager.DailyRewardPending);
-        if (Time.frameCount == 380)
+        int day;
+        if (LaterRewards.TryGetValue(Time.frameCount, out day))
+        {
+            PlayerProfile.DailyRewardDay.SetNow(day);
+            SessionManager.DailyRewardPending = true;
+            RankPanel.Raise(RankPanel.OpenArenaSelection);
+        }
+        if (Time.frameCount == 530)
             Debug.LogMessage("GameProbe: done");
     }
 
@@ -119,5 +132,7 @@ public class GameProbe : MonoBehaviour
         Report("pageBack", pages[0], GameDesignData.Session.Help.backButton);
         Report("tourNext", pages[1], GameDesignData.Session.Help.nextButton);
         Report("tourFinish", pages[4], GameDesignData.Session.Help.finishButton);
+        ArenaSelectPanel arenas = Find<ArenaSelectPanel>("Arena Select Panel");
+        Report("arena1", arenas != null ? arenas.panelPrefab : null, GameDesignData.Session.Arenas.buttons[0]);
     }
 }
