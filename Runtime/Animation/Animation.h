@@ -155,6 +155,8 @@ private:
     void ProcessQueue(bool& needSample);
     void SyncLayerTime(int layer);
     void SampleInternal();
+    // Drops the bindings (and marks them for rebinding) when a bound target is gone.
+    void CheckTargetsAlive();
     bool UpdateActiveStateCache();
     void BlendCached();
     void BlendGeneric();
@@ -176,6 +178,9 @@ private:
     uint32_t m_TransformChangeMask = 0;
     std::vector<Renderer*> m_CullingRenderers;
     std::vector<BoundCurve> m_BoundCurves;
+    // The object model's destruction generation at which every bound target was last found alive
+    // under its instance ID; 0 until the bindings have been checked.
+    uint64_t m_TargetsAliveAt = 0;
     States m_States;
     AnimationState* m_ActiveStateCache[kMaxCachedStates] = {};
     int m_ActiveStateCacheCount = 0;

@@ -287,6 +287,7 @@ void AnimationBinder::SetValueAwakeGeneric(const BoundCurve& record)
 void Animation::ClearBindings()
 {
     m_BoundCurves.clear();
+    m_TargetsAliveAt = 0;
     m_AnimatedTransforms.clear();
     m_TransformChangeMask = 0;
     m_ActiveStateCacheCount = 0;

@@ -330,8 +330,13 @@ bool Animation::UpdateActiveStateCache()
     return true;
 }
 
-void Animation::SampleInternal()
+void Animation::CheckTargetsAlive()
 {
+    // Nothing destroyed and no instance ID released since every target was last found: they all
+    // still are, and the lookups can wait until something is.
+    const uint64_t generation = Object::DestructionGeneration();
+    if (generation == m_TargetsAliveAt)
+        return;
     // Curves of one target sit next to each other: one lookup per run of them, all of them started
     // together so that their cache misses overlap.
     for (size_t k = 0; k < m_BoundCurves.size(); ++k)
@@ -347,10 +352,16 @@ void Animation::SampleInternal()
         {
             ClearBindings();
             m_DirtyMask |= kRebindDirty;
-            break;
+            return;
         }
         checked = &curve;
     }
+    m_TargetsAliveAt = generation;
+}
+
+void Animation::SampleInternal()
+{
+    CheckTargetsAlive();
     if ((m_DirtyMask & kRebindDirty) != 0)
         RebuildBindings();
     if ((m_DirtyMask & kSortDirty) != 0)

@@ -130,6 +130,7 @@ StartupShutdownRegistration s_ObjectRegistration(Object::StaticInitialize, Objec
 // Zero before any static initialiser runs, like the tables above.
 InstanceIDMap* Object::s_InstanceIDMap = nullptr;
 DynamicBitSet* Object::s_DerivationMatrix = nullptr;
+constinit std::atomic<uint64_t> Object::s_DestructionGeneration{1};
 
 // ---------------------------------------------------------------------------------------------
 // Object instance
@@ -148,6 +149,7 @@ Object::Object(MemLabelId label, int mode)
 
 Object::~Object()
 {
+    AdvanceDestructionGeneration();
     LinkManagedObject(nullptr);
     // Entries left by an object deleted without UnregisterAndNotifyDestroy go back silently.
     while (m_EventList != nullptr)
@@ -537,7 +539,10 @@ Object* Object::AssignNewRuntimeInstanceIDUnlocked(Object* object)
     // An object given a second ID must not stay findable under its first: that entry would
     // outlive the object.
     if (object->m_InstanceID != 0 && s_InstanceIDMap != nullptr && s_InstanceIDMap->Find(object->m_InstanceID) == object)
+    {
         s_InstanceIDMap->Erase(object->m_InstanceID);
+        AdvanceDestructionGeneration();
+    }
     s_RuntimeInstanceIDCounter -= 2;
     object->m_InstanceID = s_RuntimeInstanceIDCounter;
     object->SetCachedClassID(object->GetClassID());
@@ -692,6 +697,7 @@ void Object::UnregisterAndNotifyDestroy(Object* object)
         s_InstanceIDMap->Find(object->m_InstanceID) == object)
         s_InstanceIDMap->Erase(object->m_InstanceID);
     object->m_InstanceID = 0;
+    AdvanceDestructionGeneration();
 }
 
 void Object::StaticInitialize()
@@ -728,6 +734,7 @@ void Object::StaticDestroy()
     DeleteWithLabelPlain(kMemBaseObject, s_DerivationMatrix);
     DeleteWithLabelPlain(kMemBaseObject, s_RegisteredClasses);
     DeleteWithLabelPlain(kMemBaseObject, s_InstanceIDMap);
+    AdvanceDestructionGeneration();
     DeleteWithLabelPlain(kMemBaseObject, s_EventPool);
     s_EventPool = nullptr;
     s_ClassInfos = nullptr;

@@ -7,6 +7,7 @@
 #include "Runtime/Core/ObjectDefines.h"
 #include "Runtime/Core/ObjectPool.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -192,6 +193,11 @@ public:
             return nullptr;
         return s_InstanceIDMap->Find(instanceID);
     }
+    // A count that moves on whenever an object is destroyed or an instance ID stops naming the
+    // object it named, and at no other time; it never repeats a value and never reads 0. A holder
+    // of (instance ID, object) pairs that found them all still paired at one value knows they
+    // still are while the value stays, and may skip its lookups until it moves.
+    static uint64_t DestructionGeneration() { return s_DestructionGeneration.load(std::memory_order_relaxed); }
     // Room in the instance-ID map for count more objects at once (under the creation lock), for
     // a reader about to register that many.
     static void ReserveInstanceIDs(size_t count);
@@ -234,6 +240,8 @@ private:
     // the inline lookups above read them directly.
     static InstanceIDMap* s_InstanceIDMap;
     static DynamicBitSet* s_DerivationMatrix;
+    static std::atomic<uint64_t> s_DestructionGeneration;
+    static void AdvanceDestructionGeneration() { s_DestructionGeneration.fetch_add(1, std::memory_order_relaxed); }
 
     int m_InstanceID;
     uint32_t m_Bits;

@@ -3,6 +3,31 @@ using VortaEngine;
 
 namespace VortaEngineTests
 {
+    // Replaces the "Arm" child of `root` in the phase it is told to (or when called): the old arm
+    // is destroyed at once and a new one made under the same name, away from the clip's range.
+    public class ArmReplacer : MonoBehaviour
+    {
+        public Transform root;
+        public string phase = "";
+        public Transform replacement;
+
+        void Update() { if (phase == "Update") Replace(); }
+        void LateUpdate() { if (phase == "LateUpdate") Replace(); }
+
+        // The new arm is made before the old one goes, so that it cannot take the old one's
+        // freed place (where a binding left behind would still reach it).
+        public void Replace()
+        {
+            phase = "";
+            GameObject arm = new GameObject("Spare");
+            arm.transform.parent = root;
+            arm.transform.localPosition = new Vector3(-5, 0, 0);
+            VortaEngine.Object.DestroyImmediateNoFlag(root.Find("Arm").gameObject);
+            arm.name = "Arm";
+            replacement = arm.transform;
+        }
+    }
+
     // The legacy animation classes in the engine host: overload defaults, the state enumerator,
     // clips of states, events' ownership and scope, and the internal calls' refusals.
     public static class TestAnimation
@@ -117,6 +142,53 @@ namespace VortaEngineTests
             Assert.Throws<VortaException>(() => animation.GetStateAtIndex(1), "index past the states");
             Assert.AreEqual(0.0f, animation.localBounds.size.x, "component bounds read zero");
             Discard(animation);
+        }
+
+        // An animated arm destroyed between frames, by a script's Update before the animation or by
+        // its LateUpdate after it: the next sample sees it gone and drives the new arm made under
+        // its name, exactly as an untouched copy of the object is driven.
+        public static void AnArmDestroyedInAnyPhaseIsSeenByTheNextSample()
+        {
+            foreach (string when in new[] { "between frames", "Update", "LateUpdate" })
+            {
+                ArmReplacer replacer = BehaviourProbe.Add<ArmReplacer>();
+                var pair = new Animation[2];
+                for (int i = 0; i < 2; i++)
+                {
+                    pair[i] = Animated(when + " " + i);
+                    GameObject leg = new GameObject("Leg");
+                    leg.transform.parent = pair[i].transform;
+                    AnimationClip clip = Clip(0, 1);
+                    clip.SetCurve("Leg", typeof(Transform), "localPosition.x", new AnimationCurve(new Keyframe(0, 10), new Keyframe(1, 11)));
+                    clip.wrapMode = WrapMode.Loop;
+                    pair[i].AddClip(clip, "Move");
+                    pair[i].Play("Move");
+                }
+                Animation control = pair[0], animated = pair[1];
+                BehaviourProbe.RunFrames(5);
+                Assert.AreEqual(control.transform.Find("Arm").localPosition.x, animated.transform.Find("Arm").localPosition.x, when + ": before");
+                replacer.root = animated.transform;
+                if (when == "between frames")
+                    replacer.Replace();
+                else
+                    replacer.phase = when;
+                BehaviourProbe.RunFrames(1);
+                Assert.IsNotNull(replacer.replacement, when + ": replaced");
+                if (when == "LateUpdate")
+                {
+                    Assert.AreEqual(-5.0f, replacer.replacement.localPosition.x, when + ": made after this frame's sample");
+                    BehaviourProbe.RunFrames(1);
+                }
+                float expected = control.transform.Find("Arm").localPosition.x;
+                Assert.IsTrue(expected > 0.0f, when + ": the clip has moved the arm, " + expected);
+                Assert.AreEqual(expected, replacer.replacement.localPosition.x, when + ": the new arm follows the clip");
+                Assert.AreEqual(control.transform.Find("Leg").localPosition.x, animated.transform.Find("Leg").localPosition.x, when + ": the leg");
+                BehaviourProbe.RunFrames(1);
+                Assert.AreEqual(control.transform.Find("Arm").localPosition.x, replacer.replacement.localPosition.x, when + ": a frame later");
+                Discard(control);
+                Discard(animated);
+                BehaviourProbe.DestroyGameObject(replacer);
+            }
         }
 
         public static void EventsAreCopiedWhenAddedAndOwnedByTheirScript()

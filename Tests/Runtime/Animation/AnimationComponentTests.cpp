@@ -328,6 +328,56 @@ TEST_F(AnimationComponentTest, DestroyingAnAnimatedChildRebindsAtTheNextSample)
     EXPECT_EQ(animation->GetBoundCurves()[0].boundType, kBoundNone);
 }
 
+// The component looks its targets up again only after something was destroyed or released its
+// instance ID; whatever ended a target between two samples is still seen at the second, a child
+// made under the old name takes the curve, and no binding is left naming what its ID does not.
+TEST_F(AnimationComponentTest, ATargetEndedBetweenTwoSamplesIsSeenAtTheSecond)
+{
+    const struct
+    {
+        const char* what;
+        void (*end)(Transform& arm);
+        bool replaced;
+    } cases[] = {
+        {"the arm's object destroyed", [](Transform& arm) { DestroyGameObjectHierarchy(*arm.GetGameObject()); }, true},
+        {"the arm given a new instance ID", [](Transform& arm) { Object::AssignNewRuntimeInstanceID(&arm); }, false},
+        {"an unrelated object destroyed", [](Transform&) { DestroyGameObjectHierarchy(*MakeGameObject("Other")); }, false},
+        {"nothing", [](Transform&) {}, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Animation* animation = MakeAnimated();
+        Vorta::GameObject* leg = MakeGameObject("Leg");
+        leg->GetTransform()->SetParent(animation->GetGameObject()->GetTransform());
+        AnimationClip* clip = PositionClip("Move", 0, 1);
+        const AnimationCurve legX = MakeCurve({{0.0f, 10.0f}, {1.0f, 11.0f}});
+        clip->SetCurve("Leg", 4, 0, "localPosition.x", &legX);
+        Add(*animation, clip);
+        animation->Play("Move", 0);
+        animation->UpdateAnimation(0.0);
+        animation->UpdateAnimation(0.25);
+        // The new arm is made first, so that it cannot take the old one's freed place: a binding
+        // left on that address would otherwise still reach it.
+        Vorta::GameObject* spare = nullptr;
+        if (c.replaced)
+        {
+            spare = MakeGameObject("Spare");
+            spare->GetTransform()->SetParent(animation->GetGameObject()->GetTransform());
+            spare->GetTransform()->SetLocalPosition(Vector3f(-5.0f, 0.0f, 0.0f));
+        }
+        c.end(Arm(*animation));
+        if (spare != nullptr)
+            spare->SetName("Arm");
+        animation->UpdateAnimation(0.5);
+        EXPECT_NEAR(Arm(*animation).GetLocalPosition().x, 0.5f, 1e-5f);
+        EXPECT_NEAR(leg->GetTransform()->GetLocalPosition().x, 10.5f, 1e-5f);
+        for (const BoundCurve& record : animation->GetBoundCurves())
+            EXPECT_EQ(Object::FindLoaded(record.targetInstanceID), record.targetObject);
+        DestroyGameObjectHierarchy(*animation->GetGameObject());
+    }
+}
+
 TEST_F(AnimationComponentTest, TheManagerUpdatesLinkedComponentsInOrder)
 {
     ASSERT_NE(AnimationManager::Get(), nullptr);

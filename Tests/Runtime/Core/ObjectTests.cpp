@@ -251,6 +251,65 @@ TEST_F(ObjectRegistryTest, ANewRuntimeIDReplacesTheOldOneSoNothingFindsTheObject
     EXPECT_EQ(Object::FindObjectsOfType(Transform::kClassID, nullptr, 0), 0u);
 }
 
+namespace
+{
+// An object made under a taken ID, which the map refuses.
+Object* s_Twin = nullptr;
+} // namespace
+
+// The destruction generation moves on exactly when an instance ID may stop naming its object:
+// a holder that skips its lookups while it stands must never miss a destroyed target.
+TEST_F(ObjectRegistryTest, TheDestructionGenerationMovesOnlyWhenAnObjectGoesOrLeavesItsID)
+{
+    Object* kept = Object::CreateByClassID(Transform::kClassID, 0, kMemBaseObject, 0);
+    const struct
+    {
+        const char* what;
+        bool moves;
+        void (*step)(Object* kept);
+    } cases[] = {
+        {"a new object", false, [](Object*) { Object::CreateByClassID(Transform::kClassID, 0, kMemBaseObject, 0); }},
+        {"lookups and a search", false,
+         [](Object* object) {
+             Object::FindLoaded(object->GetInstanceID());
+             Object::FindLoaded(-7);
+             Object::FindObjectsOfType(Transform::kClassID, nullptr, 0);
+         }},
+        {"a registration refused for a taken ID", false,
+         [](Object* object) {
+             s_Twin = NewObject<Transform>();
+             s_Twin->SetInstanceID(object->GetInstanceID());
+             ObjectLog log;
+             EXPECT_FALSE(Object::InsertIntoInstanceIDMap(s_Twin));
+         }},
+        {"the object given a new ID", true, [](Object* object) { Object::AssignNewRuntimeInstanceID(object); }},
+        {"an object destroyed", true,
+         [](Object*) { DestroyObjectNow(Object::CreateByClassID(Transform::kClassID, 0, kMemBaseObject, 0)); }},
+        {"an object freed that was never registered", true, [](Object*) { Object::DeleteWithLabel(NewObject<Transform>()); }},
+        {"an object destroyed by its ID", true,
+         [](Object*) {
+             DestroyObjectByInstanceID(Object::CreateByClassID(Transform::kClassID, 0, kMemBaseObject, 0)->GetInstanceID());
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const uint64_t before = Object::DestructionGeneration();
+        EXPECT_NE(before, 0u);
+        c.step(kept);
+        if (c.moves)
+            EXPECT_NE(Object::DestructionGeneration(), before);
+        else
+            EXPECT_EQ(Object::DestructionGeneration(), before);
+    }
+    s_Twin->SetInstanceID(0);
+    Object::DeleteWithLabel(s_Twin);
+    std::vector<Object*> left;
+    Object::FindObjectsOfTypeArray(Transform::kClassID, &left, 0);
+    for (Object* object : left)
+        DestroyObjectNow(object);
+}
+
 TEST_F(ObjectRegistryTest, DestroyEventsFireBeforeTheIDIsForgotten)
 {
     Object* object = Object::CreateByClassID(Transform::kClassID, 0, kMemBaseObject, 0);
