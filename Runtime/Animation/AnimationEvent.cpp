@@ -14,6 +14,7 @@
 #include <mono/metadata/class.h>
 #include <mono/metadata/object.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace
@@ -44,7 +45,11 @@ bool MakeArgument(MonoMethod* method, AnimationEvent& event, MonoObject*& argume
     }
     if (mono_class_is_enum(klass))
     {
-        argument = mono_value_box(domain, mono_get_int32_class(), &event.intParameter);
+        // Boxed as the enumeration itself: the call matches its method by the argument's type,
+        // and a boxed int is no enumeration. The value is widened first, so that the low bytes
+        // read for a narrower underlying type (x86-64 is little-endian) hold it too.
+        int64_t value = event.intParameter;
+        argument = mono_value_box(domain, klass, &value);
         return true;
     }
     if (common == nullptr)
