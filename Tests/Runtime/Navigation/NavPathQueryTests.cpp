@@ -390,7 +390,16 @@ TEST(NavPathQuery, AQueryWithoutNodesServesLocalQueriesOnly)
     // Pools that cannot be had fail the creation.
     NavFailAllocationsAfter(2);
     EXPECT_EQ(NavPathQuery::Create(mesh.get(), 100), nullptr);
+    // Any of the seven arrays of the two node pools and the open list that cannot be had fails the
+    // initialisation as out of memory; with all of them the query searches.
+    for (int allocations = 0; allocations < 7; ++allocations)
+    {
+        NavFailAllocationsAfter(allocations);
+        EXPECT_EQ(query->Initialize(mesh.get(), 100), kNavFailure | kNavOutOfMemory) << allocations;
+    }
     NavFailAllocationsAfter(-1);
+    EXPECT_EQ(query->Initialize(mesh.get(), 100), kNavSuccess);
+    EXPECT_EQ(query->BeginPathSearch(Ref(1, 0, 0), Ref(1, 0, 1), a, a, OpenFilter()), kNavInProgress);
 }
 
 // The nearest polygon of the grid against a brute force over every polygon the query may consider.
