@@ -357,6 +357,47 @@ public static class TestSpecialFish
         });
     }
 
+    // Each car's body, a fresh one from the pool that plays its swim clip on start like the
+    // game's bodies, starts that clip at the clip time of the car before, so the line flaps in
+    // step (a 0.4 s clip, cars 0.5 s apart) and stays so while it swims.
+    public static void ATrainsCarsFlapInStep()
+    {
+        EffectTestKit.Run(() =>
+        {
+            Time.captureFramerate = Fps;
+            FishGameManager manager = Kit.Manager(1);
+            manager.FishArea = new Rect(-5000, -5000, 10000, 10000);
+            Fish car = Kit.Template("Car", 0);
+            GameObject body = Kit.Made(new GameObject("Car Body"));
+            qirnSpriteAnimator swim = EffectTestKit.Animated(body, EffectTestKit.Clip("swim", 4, 10, qirnClipWrapMode.Repeat));
+            swim.startClipId = 0;
+            swim.playOnStart = true;
+            body.transform.parent = car.transform.parent;
+            car.bodyPrefab = body;
+            FishGenerator generator = Kit.Generator(manager, car);
+            BehaviourProbe.RunFrames(1);
+            FishTrain train = Train(generator, car, Vector3.zero, 100);
+            train.minCount = train.maxCount = 3;
+            train.Begin();
+            int checkedFrames = 0;
+            for (int frame = 0; frame < 2 * Fps; ++frame)
+            {
+                BehaviourProbe.RunFrames(1);
+                List<Fish> cars = TrainFish();
+                for (int i = 1; i < cars.Count; ++i)
+                {
+                    qirnSpriteAnimator first = cars[0].bodyAnimator, other = cars[i].bodyAnimator;
+                    Assert.IsTrue(first != null && other != null && other.CurrentClip != null, "frame " + frame + ": car " + i + " plays its body's clip");
+                    float d = Math.Abs(first.TimeInClip - other.TimeInClip) % 0.4F;
+                    Assert.IsTrue(Math.Min(d, 0.4F - d) < 1e-3F, "frame " + frame + ": car " + i + " at " + other.TimeInClip + " s of its clip, the first car at " + first.TimeInClip);
+                    ++checkedFrames;
+                }
+            }
+            Assert.AreEqual(3, TrainFish().Count, "three cars");
+            Assert.IsTrue(checkedFrames > Fps, "the cars were compared on " + checkedFrames + " frames");
+        });
+    }
+
     // A leader gone before the line is complete, or a stop of the generation, ends the line: no
     // further fish, and the spawner goes.
     public static void ALostLeaderOrAGenerationStopEndsTheTrain()
