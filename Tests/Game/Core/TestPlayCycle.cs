@@ -93,32 +93,44 @@ public static class TestPlayCycle
         return FishGameManager.GameState == state ? limit : -1;
     }
 
+    // Without a picker, or with one that has no prefabs (it answers none without drawing), the
+    // change skips the formation phase.
     public static void AScenePlaysThenChangesWithoutAFormationAndPlaysAgain()
     {
-        Run(() => {
-            using (var recorder = new CycleRecorder())
-            {
-                Player[] seats;
-                FishGameManager manager = Playing("CycleStates", 0.5F, out seats);
-                Assert.AreEqual(1, FishGameManager.GameState, "playing after the set-up");
-                int toAnnounced = FramesUntilState(5, 2 * Fps);
-                Assert.IsTrue(toAnnounced >= Fps / 2 - 1 && toAnnounced <= Fps / 2 + 2, "the scene lasts its 0.5 s, took " + toAnnounced + " frames");
-                foreach (Player p in seats)
-                    Assert.IsFalse(p.gun.Enabled || p.betRepeatAllowed, "the announcement locks every seat");
-                BehaviourProbe.RunFrames(2);
-                Assert.AreEqual(2, FishGameManager.GameState, "no bullet in flight: the change runs at once");
-                // The change's 0.2 s and 0.3 s more; with no formation the next scene plays at once.
-                int changing = FramesUntilState(1, 2 * Fps);
-                Assert.IsTrue(changing >= Fps / 2 - 2 && changing <= Fps / 2 + 2, "the change lasts 0.5 s, took " + changing + " frames");
-                foreach (Player p in seats)
-                    Assert.IsTrue(p.gun.Enabled && p.betRepeatAllowed, "the seats are open again");
-                FramesUntilState(5, 2 * Fps);
-                FramesUntilState(1, 2 * Fps);
-                Assert.AreEqual("started@1,began@5,shown@3,finished@3,began@5,shown@3,finished@3",
-                                string.Join(",", recorder.events.ToArray()), "the start is told once, each change's three steps in order");
-                Assert.IsTrue(manager.Formations == null, "no formation picker was set");
-            }
-        });
+        foreach (bool withPicker in new[] { false, true })
+        {
+            string what = withPicker ? "a picker without prefabs: " : "no picker: ";
+            Run(() => {
+                using (var recorder = new CycleRecorder())
+                {
+                    Player[] seats;
+                    FishGameManager manager = Playing("CycleStates" + (withPicker ? "EmptyPicker" : ""), 0.5F, out seats);
+                    if (withPicker)
+                    {
+                        var picker = (FormationPicker)M.Made(new GameObject("Picker")).AddComponentOfType(typeof(FormationPicker));
+                        picker.formationPrefabs = new GameObject[0];
+                        manager.Formations = picker;
+                    }
+                    Assert.AreEqual(1, FishGameManager.GameState, what + "playing after the set-up");
+                    int toAnnounced = FramesUntilState(5, 2 * Fps);
+                    Assert.IsTrue(toAnnounced >= Fps / 2 - 1 && toAnnounced <= Fps / 2 + 2, what + "the scene lasts its 0.5 s, took " + toAnnounced + " frames");
+                    foreach (Player p in seats)
+                        Assert.IsFalse(p.gun.Enabled || p.betRepeatAllowed, what + "the announcement locks every seat");
+                    BehaviourProbe.RunFrames(2);
+                    Assert.AreEqual(2, FishGameManager.GameState, what + "no bullet in flight: the change runs at once");
+                    // The change's 0.2 s and 0.3 s more; with no formation the next scene plays at once.
+                    int changing = FramesUntilState(1, 2 * Fps);
+                    Assert.IsTrue(changing >= Fps / 2 - 2 && changing <= Fps / 2 + 2, what + "the change lasts 0.5 s, took " + changing + " frames");
+                    foreach (Player p in seats)
+                        Assert.IsTrue(p.gun.Enabled && p.betRepeatAllowed, what + "the seats are open again");
+                    FramesUntilState(5, 2 * Fps);
+                    FramesUntilState(1, 2 * Fps);
+                    Assert.AreEqual("started@1,began@5,shown@3,finished@3,began@5,shown@3,finished@3",
+                                    string.Join(",", recorder.events.ToArray()), what + "the start is told once, each change's three steps in order");
+                    Assert.IsTrue((manager.Formations != null) == withPicker, what + "the picker as set");
+                }
+            });
+        }
     }
 
     public static void AFreezeHoldsTheSceneAndASceneOfZeroEndsAtOnce()
