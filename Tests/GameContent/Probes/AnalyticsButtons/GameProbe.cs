@@ -5,7 +5,8 @@ using VortaEngine;
 
 // The analytics starter's two test buttons, drawn in the built-in skin with the dev setting on:
 // the replayed touches press each once, and the analytics log shows what each reported after the
-// level start the start-up reported.
+// level start the start-up reported. With VORTA_PROBE_DEV_SETTINGS=0 the dev setting is off, and
+// the same touches find no button: the start-up's level start is the only level line.
 public class GameProbe : MonoBehaviour
 {
     // The starter's own rectangle of a test button.
@@ -19,7 +20,7 @@ public class GameProbe : MonoBehaviour
     {
         if (Application.loadedLevel != 0)
             return;
-        GameDesignData.devSettings = true;
+        GameDesignData.devSettings = Environment.GetEnvironmentVariable("VORTA_PROBE_DEV_SETTINGS") != "0";
         new GameObject("Analytics Starter").AddComponentOfType(typeof(AnalyticsStarter));
     }
 
@@ -38,8 +39,10 @@ public class GameProbe : MonoBehaviour
             Debug.LogMessage("GameProbe: no analytics log");
             return;
         }
-        foreach (string line in lines.Where(l => l.Contains("Level")))
+        string[] levelLines = lines.Where(l => l.Contains("Level")).ToArray();
+        foreach (string line in levelLines)
             Debug.LogMessage("GameProbe: analytics " + line);
+        Debug.LogMessage("GameProbe: " + levelLines.Length + " level lines, dev setting " + GameDesignData.devSettings);
         Debug.LogMessage("GameProbe: done");
     }
 }
