@@ -3,7 +3,8 @@
 # and lock-on launchers on, lucky bonuses started at random and random seat keys, killed with SIGKILL KILLS times at random moments.
 # After each kill, every seat's stored coins plus its stored escrow (read with sqlite3, unscrambled
 # with the design file's mask) equal the coins the first run gave it; after each restart's refund
-# the coins alone do, and the escrow is 0.
+# the coins alone do, and the escrow is 0. Last, a negative escrow written into the store with
+# sqlite3 is logged with its value at the next start and reset to 0, the coins left as they were.
 # Usage: escrow_kill_run.sh PLAYER BUNDLE KILLS SEED DESIGN_FILE
 set -uo pipefail
 player=$1
@@ -19,6 +20,7 @@ read -r mask database < <(python3 -c '
 import json, sys
 p = json.load(open(sys.argv[1]))["persistence"]
 print(p["scrambleMask"]["value"], p["databaseFileName"]["value"])' "$design")
+negative_text=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["refund"]["negativeText"]["value"])' "$design")
 
 start() {
     local extra=$1
@@ -115,4 +117,35 @@ if grep -E '(^|[ :])([Ee]rror|ERROR)([ :.,!]|$)|Exception' "$work/runs.out"; the
     echo "escrow kill: error lines above"
     failed=1
 fi
+
+# A negative escrow written from outside the game: the next start logs it once with its value and
+# resets it to 0; the seat's coins stay as they were.
+steps=$((steps + 1))
+mv "$work/runs.out" "$work/runs-kills.out"
+db=$(find "$work/data" -name "$database" | head -n 1)
+sqlite3 -batch "$db" ".timeout 2000" "UPDATE \"SeatInFlightCost0\" SET value = $(( -7 ^ mask ));"
+read -r c e < <(stored 1)
+if [[ "$e" != "-7" ]]; then
+    echo "escrow kill: sqlite3 wrote no escrow of -7 into seat 0 (it reads $e)"
+    failed=1
+fi
+start ""
+line=$(ready "$steps")
+read -r c e < <(stored 1)
+kill -9 "$pid" 2>/dev/null
+wait "$pid" 2>/dev/null
+if [[ -z "$line" || "$c" != "$coins" || "$e" != "0" ]]; then
+    echo "escrow kill: after a negative escrow written with sqlite3 seat 0 holds $c coins and $e in escrow, not $coins and 0"
+    failed=1
+fi
+told=$(grep -cF "Seat 0: ${negative_text}-7" "$work/runs.out")
+if [[ "$told" != "1" ]]; then
+    echo "escrow kill: the negative escrow was logged $told times, not once"
+    failed=1
+fi
+if grep -vF "Seat 0: ${negative_text}-7" "$work/runs.out" | grep -E '(^|[ :])([Ee]rror|ERROR)([ :.,!]|$)|Exception'; then
+    echo "escrow kill: error lines above, beside the negative escrow's"
+    failed=1
+fi
+(( failed == 0 )) && echo "escrow kill: a negative escrow of -7 written with sqlite3 was logged once and reset to 0, the coins kept"
 exit $failed
