@@ -8,11 +8,15 @@
 // Benchmarks (real time, milliseconds per frame):
 //   Frame   counters: fish, bullets and seats of the scene; cpu_ms, the calling thread's CPU time
 //           per frame (GL's work on this thread included), and cpu_us_per_object, that over fish
-//           and bullets.
+//           and bullets. After the timed frames, kCountedFrames more run with every GL entry point
+//           of the device's table wrapped (untimed, as the wrappers cost): per frame, draws (draw
+//           calls), texture_changes (binds of another texture than the unit held), quads (the
+//           triangles drawn, over 2), cpu_outside_gl_ms (the thread's CPU time less the wall time
+//           spent inside GL calls other than glFinish, whose waiting is not the thread's CPU) and
+//           cpu_outside_gl_us_per_object, that over fish and bullets.
 // Not here yet: the reference (the batcher drawing the same quads with the same texture changes,
-// moved by the same rules, and a read-back frame compared), so no ratio; the frame's draw, quad
-// and texture-change counts (the player loop clears the device's statistics at the end of each
-// frame, before a host tick returns); CPU outside GL by fish and by bullet.
+// moved by the same rules, and a read-back frame compared), so no ratio; CPU outside GL by fish
+// and by bullet apart.
 //
 //   BenchPlayFrame --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 #include "Classes/HostApplication.h"
@@ -40,6 +44,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -81,6 +87,124 @@ bool Frame()
     return running;
 }
 
+// Frames whose GL calls are counted and timed: every entry point of the device's table is
+// replaced by a wrapper while a GLCounting lives.
+constexpr int kCountedFrames = 30;
+
+enum GLIndex
+{
+#define PLAY_FRAME_GL_INDEX(name, type) kGL_##name,
+    VORTA_GLES_CORE_FUNCTIONS(PLAY_FRAME_GL_INDEX) VORTA_GLES_DRAW_FUNCTIONS(PLAY_FRAME_GL_INDEX)
+        VORTA_GLES_EXTENSION_FUNCTIONS(PLAY_FRAME_GL_INDEX)
+#undef PLAY_FRAME_GL_INDEX
+            kGLCount
+};
+
+struct GLCounts
+{
+    uint64_t draws = 0;
+    uint64_t textureChanges = 0;
+    uint64_t quadTriangles = 0; // triangles drawn, two a quad
+    double insideNs = 0;        // wall time inside GL calls other than glFinish
+};
+
+using AnyFunction = void (*)();
+AnyFunction s_Real[kGLCount];
+GLCounts s_Counts;
+constexpr int kTextureUnits = 32;
+GLenum s_ActiveUnit = 0;
+GLuint s_Bound[kTextureUnits] = {};
+
+// A call timed on the wall clock (the calling thread does the work of the calls it waits for,
+// glFinish apart, whose waiting is not the thread's CPU time).
+template <int Index, typename Function>
+struct TimedCall;
+
+template <int Index, typename Result, typename... Arguments>
+struct TimedCall<Index, Result(GL_APIENTRY*)(Arguments...)>
+{
+    static Result GL_APIENTRY Call(Arguments... arguments)
+    {
+        struct Clock
+        {
+            std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+            ~Clock() { s_Counts.insideNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count(); }
+        } clock;
+        return reinterpret_cast<Result(GL_APIENTRY*)(Arguments...)>(s_Real[Index])(arguments...);
+    }
+};
+
+void GL_APIENTRY CountedActiveTexture(GLenum unit)
+{
+    s_ActiveUnit = unit - GL_TEXTURE0;
+    TimedCall<kGL_ActiveTexture, PFNGLACTIVETEXTUREPROC>::Call(unit);
+}
+
+void GL_APIENTRY CountedBindTexture(GLenum target, GLuint texture)
+{
+    if (s_ActiveUnit < kTextureUnits && s_Bound[s_ActiveUnit] != texture)
+    {
+        s_Bound[s_ActiveUnit] = texture;
+        ++s_Counts.textureChanges;
+    }
+    TimedCall<kGL_BindTexture, PFNGLBINDTEXTUREPROC>::Call(target, texture);
+}
+
+uint64_t Triangles(GLenum mode, GLsizei count)
+{
+    return mode == GL_TRIANGLES ? static_cast<uint64_t>(count) / 3 : 0;
+}
+
+void GL_APIENTRY CountedDrawArrays(GLenum mode, GLint first, GLsizei count)
+{
+    ++s_Counts.draws;
+    s_Counts.quadTriangles += Triangles(mode, count);
+    TimedCall<kGL_DrawArrays, PFNGLDRAWARRAYSPROC>::Call(mode, first, count);
+}
+
+void GL_APIENTRY CountedDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices)
+{
+    ++s_Counts.draws;
+    s_Counts.quadTriangles += Triangles(mode, count);
+    TimedCall<kGL_DrawElements, PFNGLDRAWELEMENTSPROC>::Call(mode, count, type, indices);
+}
+
+void GL_APIENTRY UntimedFinish()
+{
+    reinterpret_cast<PFNGLFINISHPROC>(s_Real[kGL_Finish])();
+}
+
+class GLCounting
+{
+public:
+    GLCounting() : m_Saved(g_GLES)
+    {
+        s_Counts = GLCounts();
+        // What the device may hold bound from before is unknown: the first bind of each unit counts.
+        for (GLuint& texture : s_Bound)
+            texture = ~0U;
+#define PLAY_FRAME_GL_WRAP(name, type)                                 \
+    s_Real[kGL_##name] = reinterpret_cast<AnyFunction>(g_GLES.name);   \
+    if (g_GLES.name != nullptr)                                        \
+        g_GLES.name = &TimedCall<kGL_##name, type>::Call;
+        VORTA_GLES_CORE_FUNCTIONS(PLAY_FRAME_GL_WRAP)
+        VORTA_GLES_DRAW_FUNCTIONS(PLAY_FRAME_GL_WRAP)
+        VORTA_GLES_EXTENSION_FUNCTIONS(PLAY_FRAME_GL_WRAP)
+#undef PLAY_FRAME_GL_WRAP
+        g_GLES.ActiveTexture = &CountedActiveTexture;
+        g_GLES.BindTexture = &CountedBindTexture;
+        g_GLES.DrawArrays = &CountedDrawArrays;
+        g_GLES.DrawElements = &CountedDrawElements;
+        g_GLES.Finish = &UntimedFinish;
+    }
+    ~GLCounting() { g_GLES = m_Saved; }
+    GLCounting(const GLCounting&) = delete;
+    GLCounting& operator=(const GLCounting&) = delete;
+
+private:
+    GLESFunctions m_Saved;
+};
+
 // Runs ticks until the probe's scene holds its fish and bullets.
 bool WarmUp()
 {
@@ -113,12 +237,32 @@ void BM_Frame(benchmark::State& state)
         cpu += ThreadCpuMs() - before;
     }
     const int fish = ProbeInt("fish"), bullets = ProbeInt("bullets");
+    const double objects = static_cast<double>(fish + bullets > 0 ? fish + bullets : 1);
     const double perFrame = cpu / static_cast<double>(state.iterations());
     state.counters["fish"] = fish;
     state.counters["bullets"] = bullets;
     state.counters["seats"] = ProbeInt("seats");
     state.counters["cpu_ms"] = perFrame;
-    state.counters["cpu_us_per_object"] = perFrame * 1000.0 / static_cast<double>(fish + bullets > 0 ? fish + bullets : 1);
+    state.counters["cpu_us_per_object"] = perFrame * 1000.0 / objects;
+
+    double countedCpu = 0;
+    GLCounts counts;
+    {
+        GLCounting counting;
+        for (int f = 0; f < kCountedFrames; ++f)
+        {
+            const double before = ThreadCpuMs();
+            Frame();
+            countedCpu += ThreadCpuMs() - before;
+        }
+        counts = s_Counts;
+    }
+    const double outside = (countedCpu - counts.insideNs / 1.0e6) / kCountedFrames;
+    state.counters["draws"] = static_cast<double>(counts.draws) / kCountedFrames;
+    state.counters["texture_changes"] = static_cast<double>(counts.textureChanges) / kCountedFrames;
+    state.counters["quads"] = static_cast<double>(counts.quadTriangles) / 2.0 / kCountedFrames;
+    state.counters["cpu_outside_gl_ms"] = outside;
+    state.counters["cpu_outside_gl_us_per_object"] = outside * 1000.0 / objects;
 }
 } // namespace
 
