@@ -2,7 +2,8 @@
 # The money soak: the play level headless at full speed for FRAMES frames with random seat keys
 # and coin-ins, its books checked every frame by the probe; then a run killed with SIGKILL at a
 # random moment, and a restart that must read every seat's coins and second value as the killed
-# run logged them at its last logged frame or the one before.
+# run logged them at its last logged frame or the one before (the coins with what the restart
+# pays into them: the escrow of shots in flight and completed collection sets still to pay).
 # Usage: soak_run.sh PLAYER BUNDLE FRAMES SEED MODE [RELOADS]
 # RELOADS: loads of the play level made before each run starts (0 by default).
 set -uo pipefail

@@ -187,14 +187,27 @@ public class GameProbe : MonoBehaviour
         CountRules(manager);
     }
 
-    // What the store holds before this run changes it: the values a killed run left.
+    // What the store holds before this run changes it: the values a killed run left. The coins
+    // count with what the start pays into them, as the log does: the escrow of the shots that
+    // were in flight and the completed collection sets still to pay, which may be paid before
+    // this is read.
     void ReportStored(FishGameManager manager)
     {
         GameDataStore store = manager.GetDataStore();
         var line = new StringBuilder("GameProbe: stored");
         for (int s = 0; s < GameConstants.PlayerCount; ++s)
-            line.Append(' ').Append(store.Coins[s].Value).Append('/').Append(store.SecondCounter[s].Value);
+            line.Append(' ').Append(store.Coins[s].Value + Owed(store, s)).Append('/').Append(store.SecondCounter[s].Value);
         Debug.LogMessage(line.ToString());
+    }
+
+    // The escrow and the pending collection payout a start pays into the seat's coins.
+    static long Owed(GameDataStore store, int seat)
+    {
+        long owed = store.InFlightCost != null && seat < store.InFlightCost.Length ? store.InFlightCost[seat].Value : 0;
+        var bonus = (FishCollectionBonus)VortaEngine.Object.FindFirstObjectOfType(typeof(FishCollectionBonus));
+        if (bonus != null && bonus.pendingPayouts != null && seat < bonus.pendingPayouts.Length && bonus.pendingPayouts[seat] != null)
+            owed += bonus.pendingPayouts[seat].Value;
+        return owed;
     }
 
     void Begin(FishGameManager manager)
@@ -410,7 +423,7 @@ public class GameProbe : MonoBehaviour
         for (int s = 0; s < players.Length; ++s)
         {
             long coins = store.Coins[s].Value;
-            line.Append(' ').Append(coins).Append('/').Append(store.SecondCounter[s].Value);
+            line.Append(' ').Append(coins + Owed(store, s)).Append('/').Append(store.SecondCounter[s].Value);
             long second = store.SecondCounter[s].Value;
             // Kills pay the coins in modes 0 and 1, the second value in modes 2 and 3.
             long credited = killed[s] + catches[s] + bonuses[s] - refused[s];
