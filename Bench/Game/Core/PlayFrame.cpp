@@ -5,20 +5,43 @@
 // generator stopped. A frame is one display-link tick of the host (input, the whole player loop,
 // rendering and the present) and glFinish.
 //
+// The reference (PlayFrameReference.h): the hand-written sprite batcher of
+// ../../Runtime/Scene/SpriteLimitReference/ drawing the frame's quads (positions, UVs, tints and
+// pages copied from the engine's objects by the probe's Capture at each block's start) in the
+// engine's order with the engine's textures, moved by the game's rules in C++ (fish ahead with
+// their clip frames and their live-rectangle checks, bullets with both bounces, what rides on
+// them drawn with them), each bullet tested against each fish and each seat's fire test made.
+// Both sides run in one process on the host's headless context, with the batcher's heap tuning
+// and llvmpipe's default rasterizer threads.
+//
+// Before the benchmarks, an engine frame is read back and compared with the reference's drawing
+// of the same captured state (the program stops with status 1 when they differ; see
+// FramesMatchLoosely), and both sides' quads, draws and texture changes are printed.
+//
 // Benchmarks (real time, milliseconds per frame):
-//   Frame   counters: fish, bullets and seats of the scene; cpu_ms, the calling thread's CPU time
-//           per frame (GL's work on this thread included), and cpu_us_per_object, that over fish
-//           and bullets. After the timed frames, kCountedFrames more run with every GL entry point
-//           of the device's table wrapped (untimed, as the wrappers cost): per frame, draws (draw
-//           calls), texture_changes (binds of another texture than the unit held), quads (the
-//           triangles drawn, over 2), cpu_outside_gl_ms (the thread's CPU time less the wall time
-//           spent inside GL calls other than glFinish, whose waiting is not the thread's CPU) and
-//           cpu_outside_gl_us_per_object, that over fish and bullets.
-// Not here yet: the reference (the batcher drawing the same quads with the same texture changes,
-// moved by the same rules, and a read-back frame compared), so no ratio; CPU outside GL by fish
-// and by bullet apart.
+//   Frame      the engine's frame. Counters: fish, bullets and seats of the scene; cpu_ms, the
+//              calling thread's CPU time per frame (GL's work on this thread included), and
+//              cpu_us_per_object, that over fish and bullets. After the timed frames,
+//              kCountedFrames more run with every GL entry point of the device's table wrapped
+//              (untimed, as the wrappers cost): per frame, draws (draw calls), texture_changes
+//              (binds of another texture than the unit held), quads (the triangles drawn, over 2),
+//              cpu_outside_gl_ms (the thread's CPU time less the wall time spent inside GL calls
+//              other than glFinish, whose waiting is not the thread's CPU) and
+//              cpu_outside_gl_us_per_object, that over fish and bullets.
+//   Reference  the reference's frame from one capture. Counters: draws, texture_changes, quads;
+//              cpu_us_per_fish and cpu_us_per_bullet, its own CPU time outside GL for the fish's
+//              and the bullets' steps (the bullets' with the bullet-against-fish tests), over
+//              their counts; contact_tests a frame.
+//   Paired     engine and reference frames in alternating blocks (BatcherPairing::PairSamples: a
+//              few untimed frames to bring the side's caches and GL state back, then timed frames;
+//              the side that goes first alternating; a fresh capture before each reference block),
+//              for at least 10 s a repetition; counters over the pairs: the medians of both sides'
+//              frames and thread CPU times, of the pair's ratio with its quartiles.
 //
 //   BenchPlayFrame --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+#include "Bench/Runtime/Scene/EngineAgainstBatcher.h"
+
+#include "Bench/Game/Core/PlayFrameReference.h"
 #include "Classes/HostApplication.h"
 #include "Classes/HostAudioKit.h"
 #include "Classes/HostCommandLine.h"
@@ -32,6 +55,7 @@
 #include "Platform/Host/HostFolders.h"
 #include "Runtime/Core/CommandLine.h"
 #include "Runtime/Core/GlobalCallbacks.h"
+#include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/GLES20/GLESFunctions.h"
 #include "Runtime/Loading/Player.h"
 #include "Runtime/Modules/RegisterModules.h"
@@ -41,6 +65,7 @@
 #include <mono/metadata/class.h>
 #include <mono/metadata/image.h>
 #include <mono/metadata/object.h>
+#include <mono/metadata/debug-helpers.h>
 
 #include <benchmark/benchmark.h>
 
@@ -227,6 +252,92 @@ bool WarmUp()
     return false;
 }
 
+// The reference side's state: the batcher's program and buffers, its target, the scene taken from
+// the engine and the frame's packed vertices and draws.
+constexpr float kReferenceStep = 1.0F / 60.0F;
+// Each repetition of the paired benchmark runs pairs for at least this long.
+constexpr double kPairedMinSeconds = 10.0;
+batcher::Renderer s_Batcher;
+batcher::Target s_BatcherTarget;
+GLint s_EngineFramebuffer = 0;
+PlayFrameReference::Scene s_Scene;
+PlayFrameReference::Work s_Work;
+std::vector<batcher::Vertex> s_Vertices;
+std::vector<PlayFrameReference::DrawRun> s_Runs;
+uint32_t s_TextureChanges = 0;
+uint32_t s_Random = 12345U;
+// The reference's own CPU time outside GL since the counters were last zeroed.
+double s_FishStepNs = 0, s_BulletStepNs = 0, s_PackNs = 0;
+
+// The probe's capture of the engine's objects as they were drawn last, read into s_Scene; false,
+// with the reason printed, when it cannot be taken.
+bool CaptureScene()
+{
+    MonoMethod* capture = mono_class_get_method_from_name(s_Probe, "Capture", 0);
+    MonoObject* exception = nullptr;
+    if (capture != nullptr)
+        mono_runtime_invoke(capture, nullptr, nullptr, &exception);
+    MonoVTable* vtable = mono_class_vtable(mono_domain_get(), s_Probe);
+    MonoArray* numbers = nullptr;
+    MonoString* error = nullptr;
+    if (MonoClassField* field = mono_class_get_field_from_name(s_Probe, "captured"))
+        mono_field_static_get_value(vtable, field, &numbers);
+    if (MonoClassField* field = mono_class_get_field_from_name(s_Probe, "captureError"))
+        mono_field_static_get_value(vtable, field, &error);
+    char* text = error != nullptr ? mono_string_to_utf8(error) : nullptr;
+    const std::string said = text != nullptr ? text : "";
+    mono_free(text);
+    if (capture == nullptr || exception != nullptr || numbers == nullptr || !said.empty())
+    {
+        fprintf(stderr, "the probe's capture failed: %s\n",
+                capture == nullptr ? "no Capture" : exception != nullptr ? "it threw" : numbers == nullptr ? "no numbers" : said.c_str());
+        return false;
+    }
+    std::string why;
+    if (!PlayFrameReference::Read(mono_array_addr(numbers, float, 0), mono_array_length(numbers), s_Scene, why))
+    {
+        fprintf(stderr, "the probe's capture cannot be read: %s\n", why.c_str());
+        return false;
+    }
+    return true;
+}
+
+void UseBatcherState()
+{
+    BatcherPairing::UseBatcherState(s_Batcher, s_BatcherTarget);
+}
+
+// The engine's device forgets what GL holds, after the reference drew.
+void UseEngineState()
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(s_EngineFramebuffer));
+    GetGfxDevice().InvalidateState();
+}
+
+void ToReference()
+{
+    if (!CaptureScene())
+        std::exit(1);
+    UseBatcherState();
+}
+
+// One reference frame: the step (dt 0 draws the captured state as it is), the packing and the draws.
+void ReferenceFrame(float dt)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    PlayFrameReference::StepFish(s_Scene, dt, s_Random, s_Work);
+    const Clock::time_point fishDone = Clock::now();
+    PlayFrameReference::StepBullets(s_Scene, dt, s_Work);
+    const Clock::time_point bulletsDone = Clock::now();
+    s_FishStepNs += std::chrono::duration<double, std::nano>(fishDone - start).count();
+    s_BulletStepNs += std::chrono::duration<double, std::nano>(bulletsDone - fishDone).count();
+    s_TextureChanges = PlayFrameReference::Pack(s_Scene, s_Vertices, s_Runs);
+    s_PackNs += std::chrono::duration<double, std::nano>(Clock::now() - bulletsDone).count();
+    PlayFrameReference::Draw(s_Scene, s_Batcher, s_BatcherTarget, s_Vertices, s_Runs);
+    glFinish();
+}
+
 void BM_Frame(benchmark::State& state)
 {
     double cpu = 0;
@@ -264,10 +375,115 @@ void BM_Frame(benchmark::State& state)
     state.counters["cpu_outside_gl_ms"] = outside;
     state.counters["cpu_outside_gl_us_per_object"] = outside * 1000.0 / objects;
 }
+
+void BM_Reference(benchmark::State& state)
+{
+    ToReference();
+    s_Work = PlayFrameReference::Work();
+    s_FishStepNs = s_BulletStepNs = s_PackNs = 0;
+    for (auto _ : state)
+        ReferenceFrame(kReferenceStep);
+    const auto frames = static_cast<double>(state.iterations());
+    state.counters["draws"] = static_cast<double>(s_Runs.size());
+    state.counters["texture_changes"] = s_TextureChanges;
+    state.counters["quads"] = static_cast<double>(s_Scene.quads);
+    state.counters["cpu_us_per_fish"] = s_FishStepNs / 1000.0 / frames / static_cast<double>(std::max<size_t>(1, s_Scene.fish.size()));
+    state.counters["cpu_us_per_bullet"] =
+        s_BulletStepNs / 1000.0 / frames / static_cast<double>(std::max<size_t>(1, s_Scene.bullets.size()));
+    state.counters["pack_us_per_quad"] = s_PackNs / 1000.0 / frames / static_cast<double>(std::max<size_t>(1, s_Scene.quads));
+    state.counters["contact_tests"] = static_cast<double>(s_Work.contactTests) / frames;
+    UseEngineState();
+}
+
+double ObjectCount()
+{
+    return static_cast<double>(std::max<size_t>(1, s_Scene.fish.size() + s_Scene.bullets.size()));
+}
+
+// Besides the pairs' figures: the engine's CPU outside GL per fish or bullet, estimated from the
+// pair's thread CPU times (the engine's less the reference's, plus the reference's own CPU outside
+// GL: the driver's work on the calling thread taken as equal on both sides), and the reference's
+// own, with their ratio.
+void BM_Paired(benchmark::State& state)
+{
+    using BatcherPairing::kPairedTimedFrames;
+    using BatcherPairing::Quantile;
+    BatcherPairing::PairSamples pairs;
+    std::vector<double> estimates, own, ratios;
+    UseEngineState();
+    for (auto _ : state)
+    {
+        const auto [engine, drawn] = pairs.TimePair(
+            [](bool) { Frame(); },
+            [](bool timed) {
+                ReferenceFrame(kReferenceStep);
+                // Only the timed frames count.
+                if (!timed)
+                    s_FishStepNs = s_BulletStepNs = s_PackNs = 0;
+            },
+            ToReference, UseEngineState);
+        const double reference = (s_FishStepNs + s_BulletStepNs + s_PackNs) / 1.0e6 / kPairedTimedFrames;
+        const double estimate = (engine.cpuMs - drawn.cpuMs + reference) * 1000.0 / ObjectCount();
+        estimates.push_back(estimate);
+        own.push_back(reference * 1000.0 / ObjectCount());
+        ratios.push_back(reference > 0 ? estimate / (reference * 1000.0 / ObjectCount()) : 0.0);
+    }
+    pairs.Report(state);
+    state.counters["cpu_est_us_per_object"] = Quantile(estimates, 0.5);
+    state.counters["reference_cpu_us_per_object"] = Quantile(own, 0.5);
+    state.counters["cpu_ratio"] = Quantile(ratios, 0.5);
+}
+
+// The batcher's program, buffers and target, made on the engine's context after its frames.
+bool StartReference()
+{
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &s_EngineFramebuffer);
+    const bool made = s_Batcher.init(16) && batcher::make_target(kWidth, kHeight, true, true, s_BatcherTarget);
+    UseEngineState();
+    return made;
+}
+
+// The engine's frame against the reference's drawing of the state the engine drew, and both
+// sides' quads, draws and texture changes; false when the pictures differ.
+bool FramesAgree()
+{
+    GLCounts counts;
+    {
+        GLCounting counting;
+        Frame();
+        counts = s_Counts;
+    }
+    const std::vector<uint8_t> engine = BatcherPairing::ReadVirtualFramebuffer(static_cast<GLuint>(s_EngineFramebuffer));
+    ToReference();
+    ReferenceFrame(0.0F);
+    const std::vector<uint8_t> drawn = batcher::read_target(s_BatcherTarget);
+    UseEngineState();
+    printf("the engine's frame: %llu quads, %llu draws, %llu texture changes; the reference's: %zu quads, %zu draws, %u texture "
+           "changes; %zu fish, %zu bullets, %zu seats, %zu renderers in %zu camera passes\n",
+           static_cast<unsigned long long>(counts.quadTriangles / 2), static_cast<unsigned long long>(counts.draws),
+           static_cast<unsigned long long>(counts.textureChanges), s_Scene.quads, s_Runs.size(), s_TextureChanges, s_Scene.fish.size(),
+           s_Scene.bullets.size(), s_Scene.seats.size(), s_Scene.renderers, s_Scene.passes.size());
+    if (const char* path = std::getenv("PLAY_FRAME_READBACK"))
+    {
+        // Both pictures, side by side, as a binary PPM (top row first), to see a difference.
+        if (FILE* file = fopen(path, "wb"))
+        {
+            const int w = static_cast<int>(batcher::kVirtualW), h = static_cast<int>(batcher::kVirtualH);
+            fprintf(file, "P6 %d %d 255\n", 2 * w, h);
+            for (int y = h - 1; y >= 0; --y)
+                for (const std::vector<uint8_t>* picture : {&engine, &drawn})
+                    for (int x = 0; x < w; ++x)
+                        fwrite(&(*picture)[(static_cast<size_t>(y) * w + x) * 4], 1, 3, file);
+            fclose(file);
+        }
+    }
+    return BatcherPairing::FramesMatchLoosely(engine, drawn);
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
+    BatcherPairing::TuneHeapAsTheBatcher();
     InstallEngineHostServices();
     RegisterModules();
     InstallHostOcclusionKit();
@@ -303,9 +519,19 @@ int main(int argc, char** argv)
         application.RequestDisplaySize(kWidth, kHeight);
         if (!WarmUp())
             status = 1;
+        else if (!StartReference() || !FramesAgree())
+        {
+            fprintf(stderr, "the reference does not draw the engine's frame\n");
+            status = 1;
+        }
         else
         {
             benchmark::RegisterBenchmark("Frame", BM_Frame)->UseRealTime()->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark("Reference", BM_Reference)->UseRealTime()->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark("Paired", BM_Paired)
+                ->UseRealTime()
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(kPairedMinSeconds);
             benchmark::Initialize(&argc, argv);
             benchmark::RunSpecifiedBenchmarks();
             benchmark::Shutdown();
