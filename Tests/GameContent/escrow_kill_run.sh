@@ -79,7 +79,9 @@ for ((k = 1; k <= kills; ++k)); do
         done < <(stored "$seats")
     fi
     touch "$work/escrow-go"
-    sleep "$((RANDOM % 3)).$((RANDOM % 10))$((RANDOM % 10))"
+    # Every fourth run lasts a few seconds more, long enough for a lucky bonus to lend its high
+    # gun on a loaded machine too.
+    sleep "$((RANDOM % 3 + (k % 4 == 0 ? 4 : 0))).$((RANDOM % 10))$((RANDOM % 10))"
     kill -9 "$pid"
     wait "$pid" 2>/dev/null
     inflight=0

@@ -20,6 +20,8 @@ public class GameProbe : MonoBehaviour
     int armedFrame;
     System.Random draws;
     bool[] held;
+    // Seats whose lucky bonus has lent no shot of its high gun yet: their triggers stay held.
+    static bool[] luckyHeld = new bool[0];
     FishGameManager.GunFiredHandler onFired;
     FishGameManager.FishHandler onSpawned;
 
@@ -36,7 +38,11 @@ public class GameProbe : MonoBehaviour
         FishGameManager.FishSpawned += onSpawned;
         onFired = (player, gun, cost) => {
             if (gun != null && gun.IsHighLevel())
+            {
                 File.AppendAllText(LuckyName, "high gun shot " + player.seatIndex + "\n");
+                if (player.seatIndex >= 0 && player.seatIndex < luckyHeld.Length)
+                    luckyHeld[player.seatIndex] = false;
+            }
         };
         FishGameManager.GunFired += onFired;
     }
@@ -115,6 +121,7 @@ public class GameProbe : MonoBehaviour
         armedFrame = frame;
         draws = new System.Random(int.Parse(Option("VORTA_ESCROW_SEED") ?? "1"));
         held = new bool[manager.Players.Length];
+        luckyHeld = new bool[manager.Players.Length];
         var line = new StringBuilder("ready ").Append(manager.Players.Length);
         for (int s = 0; s < manager.Players.Length; ++s)
             line.Append(' ').Append(store.Coins[s].Value).Append('/').Append(store.InFlightCost[s].Value);
@@ -129,7 +136,12 @@ public class GameProbe : MonoBehaviour
         {
             if (players[s] == null)
                 continue;
-            if (draws.NextDouble() < 0.05)
+            if (luckyHeld[s] && !held[s])
+            {
+                held[s] = true;
+                FishGameManager.SeatKey(s, 4, true);
+            }
+            else if (!luckyHeld[s] && draws.NextDouble() < 0.05)
             {
                 held[s] = !held[s];
                 FishGameManager.SeatKey(s, 4, held[s]);
@@ -154,6 +166,8 @@ public class GameProbe : MonoBehaviour
                 {
                     lucky.Play(players[s].transform.position + new Vector3(0, 200, 0));
                     File.AppendAllText(LuckyName, "lucky " + s + "\n");
+                    // Held until the lent gun fires, so that its shots come whatever the frame rate.
+                    luckyHeld[s] = true;
                 }
             }
         }
