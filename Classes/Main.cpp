@@ -1,5 +1,6 @@
 #include "Classes/HostApplication.h"
 #include "Classes/HostAudioKit.h"
+#include "Classes/HostNetKit.h"
 #include "Classes/HostCommandLine.h"
 #include "Classes/HostConsole.h"
 #include "Classes/HostFontFolders.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv)
     RegisterModules();
     InstallHostOcclusionKit();
     InstallHostPhysicsKit();
+    InstallHostNetKit();
     InstallHostFontFolders();
     StartupRuntime();
     // A level's objects are made by the end of its load: from then on every frame walks them.
@@ -70,6 +72,7 @@ int main(int argc, char** argv)
     SetPreferenceStringStore(PreferenceStringStore());
     ShutdownRuntime();
     RemoveHostAudioKit();
+    RemoveHostNetKit();
     RemoveHostPhysicsKit();
     RemoveHostOcclusionKit();
     return status;

@@ -3,27 +3,105 @@
 #include "Runtime/Core/GUID.h"
 #include "Runtime/Core/GameManager.h"
 #include "Runtime/Core/MapSerializeTraits.h"
+#include "Runtime/Core/MessageDescriptor.h"
 #include "Runtime/Core/PPtr.h"
+#include "Runtime/Networking/NetBitStream.h"
+#include "Runtime/Networking/NetworkKit.h"
+#include "Runtime/Networking/ViewIDPool.h"
 
 #include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace Vorta
 {
 class GameObject;
 }
 
-// The multiplayer session's global manager, in manager slot 13. Its serialized settings: the
-// logging level every network message is filtered by, the rate at which views send their state,
-// and the table naming each prefab network instantiation may send by its asset GUID.
+// Connection outcomes the connect operations answer and "OnFailedToConnect" carries.
+enum NetworkConnectionError
+{
+    kConnectionOK = 0,
+    kCreateSocketOrThreadFailure = -2,
+    kConnectionFailed = -3,
+    kEmptyConnectTarget = -4,
+    kInternalDirectConnectFailed = -5,
+};
+
+enum NetworkPeerType
+{
+    kDisconnected = 0,
+    kServer = 1,
+    kClient = 2,
+};
+
+// One connected player as this peer knows it.
+struct PlayerEntry
+{
+    int playerID = -1;
+    int initIndex = 0;
+    SystemAddress address;
+    uint32_t receivingGroups = 0xFFFFFFFFu;
+    uint32_t sendingGroups = 0xFFFFFFFFu;
+    bool removing = false;
+    bool relayed = false;
+    std::string guid;
+};
+
+// The multiplayer session's global manager, in manager slot 13. It owns the process's one peer of
+// the networking kit and makes it a server, a client or neither; keeps the table of connected
+// players; drains the kit's packets once a frame and acts on them; hands out view identifiers in
+// batches; and tells scripts about connection events. Its serialized settings: the logging level
+// every network message is filtered by, the rate at which views send their state, and the table
+// naming each prefab network instantiation may send by its asset GUID.
 class NetworkManager : public GlobalGameManager
 {
 public:
     static constexpr int kClassID = 149;
     using AssetToPrefab = std::map<GUID, PPtr<Vorta::GameObject>>;
+    // The kit's message identifiers and the manager's own.
+    enum MessageIdentifier : uint8_t
+    {
+        kIDRemoteProcedureCall = 11,
+        kIDConnectionRequestAccepted = 14,
+        kIDConnectionAttemptFailed = 15,
+        kIDAlreadyConnected = 16,
+        kIDNewIncomingConnection = 17,
+        kIDNoFreeIncomingConnections = 18,
+        kIDDisconnectionNotification = 19,
+        kIDConnectionLost = 20,
+        kIDRSAPublicKeyMismatch = 21,
+        kIDConnectionBanned = 22,
+        kIDInvalidPassword = 23,
+        kIDModifiedPacket = 26,
+        kIDTimestamp = 27,
+        kIDPong = 28,
+        kIDNatTargetNotConnected = 69,
+        kIDNatTargetConnectionLost = 71,
+        kIDNatPunchthroughFailed = 73,
+        kIDNatPunchthroughSucceeded = 74,
+        kIDStateUpdate = 127,
+        kIDStateInitial = 128,
+        kIDClientInit = 129,
+        kIDRemoveRPCs = 130,
+        kIDRequestClientInit = 131,
+        kIDProxyInit = 132,
+        kIDProxyClientMessage = 134,
+        kIDProxyMessage = 135,
+        kIDProxyServerInit = 136,
+    };
+    static constexpr uint16_t kDefaultFacilitatorPort = 50005;
+    static constexpr uint16_t kDefaultConnectionTesterPort = 10737;
+    static constexpr uint16_t kDefaultProxyPort = 10746;
+    // Batches of view identifiers one client may ask for over a session, beyond its first ones.
+    static constexpr int kDefaultMaximumBatchesPerPlayer = 1024;
 
-    NetworkManager(MemLabelId label, int mode) : GlobalGameManager(label, mode) {}
+    NetworkManager(MemLabelId label, int mode);
 
     int GetClassID() const override { return kClassID; }
+    void NetworkFrameHook() override { FrameUpdate(); }
+    void ApplicationQuitHook() override { QuitReset(); }
     // Rebuilds the prefab-to-GUID table from the stored one: the lowest GUID of a prefab wins.
     void AwakeAfterLoad(int awakeMode) override;
 
@@ -54,10 +132,147 @@ public:
     // The prefab a received GUID names; null reference when none.
     PPtr<Vorta::GameObject> GetPrefabOfAssetGUID(const GUID& guid) const;
 
+    // Sessions. The connect operations answer a NetworkConnectionError.
+    int InitializeServer(int connections, int listenPort, bool useNat);
+    int ConnectToSingleIP(const std::string& address, int remotePort, int clientPort, const std::string& password);
+    int ConnectToIPs(const std::vector<std::string>& addresses, int remotePort, int clientPort,
+                     const std::string& password);
+    int ConnectToGuid(uint64_t guid, const std::string& password);
+    void Disconnect(uint32_t blockMilliseconds, bool resetParameters);
+    void CloseConnection(int player, bool sendNotice);
+    void InitializeSecurity();
+    void SetIncomingPassword(const std::string& password);
+    std::string GetIncomingPassword() const;
+    bool HasIncomingPassword() const;
+    void SetUseNat(bool useNat);
+    bool GetUseNat() const { return m_UseNat; }
+    SystemAddress GetFacilitatorAddress(bool resolve);
+    void SetFacilitatorAddress(const SystemAddress& address) { m_FacilitatorAddress = address; }
+    SystemAddress GetProxyAddress(bool resolve);
+    void SetProxyAddress(const SystemAddress& address) { m_ProxyAddress = address; }
+    void SetUseProxy(bool useProxy) { m_UseProxy = useProxy; }
+    bool GetUseProxy() const { return m_UseProxy; }
+    void SetProxyPassword(const std::string& password) { m_ProxyPassword = password; }
+    const std::string& GetProxyPassword() const { return m_ProxyPassword; }
+    // -1 stands for the number of connected players.
+    void SetMaxConnections(int count);
+    int GetMaxConnections() const { return m_MaxConnections; }
+    void SetLevelPrefix(uint32_t prefix) { m_LevelPrefix = prefix; }
+    uint32_t GetLevelPrefix() const { return m_LevelPrefix; }
+    void SetMessageQueueRunning(bool running) { m_MessageQueueRunning = running; }
+    bool GetMessageQueueRunning() const { return m_MessageQueueRunning; }
+    void SetMinimumAllocatableViewIDs(int count) { m_MinimumAllocatableViewIDs = count; }
+    int GetMinimumAllocatableViewIDs() const { return m_MinimumAllocatableViewIDs; }
+    // Batches a client may be given on request over a session, after its first ones.
+    void SetMaximumBatchesPerPlayer(int count) { m_MaximumBatchesPerPlayer = count; }
+
+    // Queries.
+    bool IsServer() const { return m_PeerType == kServer; }
+    bool IsClient() const { return m_PeerType == kClient; }
+    int GetPeerType() const { return m_PeerType; }
+    int GetPlayerID() const { return m_PlayerID; }
+    int GetConnectionCount() const { return static_cast<int>(m_Players.size()); }
+    std::vector<int> GetConnectedPlayers() const;
+    std::string GetPlayerIPAddress(int player) const;
+    int GetPlayerPort(int player) const;
+    std::string GetPlayerGUID(int player) const;
+    std::string GetExternalIP() const;
+    int GetExternalPort() const;
+    int GetLocalPort() const;
+    std::string GetLocalGUID() const;
+    SystemAddress GetOwnInternalAddress() const;
+    int GetLastPing(int player) const;
+    int GetAveragePing(int player) const { return GetLastPing(player); }
+    double GetTime() const;
+    uint64_t GetTimestampMilliseconds() const;
+
+    // Services for views, calls and instantiation.
+    int FindPlayerID(const SystemAddress& address) const;
+    PlayerEntry* FindPlayerByAddress(const SystemAddress& address);
+    PlayerEntry* FindPlayer(int player);
+    SystemAddress GetPlayerAddress(int player) const;
+    std::vector<PlayerEntry> CopyPlayers() const { return m_Players; }
+    INetworkPeer* GetPeer() { return m_Peer.get(); }
+    ViewIDPool& GetViewIDPool() { return m_ViewIDPool; }
+    const SystemAddress& GetServerAddress() const { return m_ServerAddress; }
+
+    // The groups of messages that may be sent and received.
+    void SetReceivingEnabled(int player, int group, bool enabled);
+    void SetSendingEnabled(int group, bool enabled);
+    void SetPlayerSendingEnabled(int player, int group, bool enabled);
+    bool MayReceiveFrom(const SystemAddress& address, int group) const;
+    bool MaySendTo(const SystemAddress& address, int group) const;
+    bool IsSendingEnabled(int group) const;
+
+    // View identifiers of this session.
+    NetworkViewID AllocateViewID();
+    bool IsViewIDMine(const NetworkViewID& id) const;
+    int GetViewIDOwner(const NetworkViewID& id) const;
+
+    // Once a frame while playing: takes the kit's packets and acts on each.
+    void FrameUpdate();
+    // When the application quits: ends the session and puts every setting back.
+    void QuitReset();
+    // Acts on the packet being handled (currentPacket); the frame update calls it.
+    void DispatchPacket(uint8_t identifier);
+
 protected:
-    ~NetworkManager() override = default;
+    ~NetworkManager() override;
 
 private:
+    bool EnsurePeer();
+    bool StartClientPeer(int clientPort);
+    int ConnectDirect(const std::string& address, int remotePort, const std::string& password);
+    bool ResolveServiceAddress(SystemAddress& address, const char* defaultHost, const char* failure);
+    bool ConnectTo(const SystemAddress& address, const std::string& password);
+    bool SendToSystem(const NetBitStream& stream, const SystemAddress& target);
+    void HandleConnectionAccepted();
+    void HandleDisconnection(uint8_t identifier);
+    void HandleClientInit(const SystemAddress& relayedAddress);
+    void HandleServerInit();
+    void HandleClientDisconnect(const SystemAddress& address);
+    void HandleServerDisconnect(int code);
+    void HandleRelayedMessage();
+    void HandleProxyAnswer();
+    int NewInitIndex();
+    void ReceiveRequestViewIDBatch(const RemoteCallParameters& call);
+    void ReceiveViewIDBatch(const RemoteCallParameters& call);
+
+    // The session.
+    bool m_MessageQueueRunning = true;
+    double m_LastSendTime = -1.0;
+    int m_PeerType = kDisconnected;
+    int m_PlayerID = -1;
+    int m_HighestPlayerID = 0;
+    int m_MinimumAllocatableViewIDs = 100;
+    std::unique_ptr<INetworkPeer> m_Peer;
+    NetworkPacket* m_CurrentPacket = nullptr;
+    uint32_t m_LevelPrefix = 0;
+    NetBitStream m_BitStream;
+    SystemAddress m_ServerAddress;
+    std::string m_ServerPassword;
+    uint64_t m_TargetGUID = 0;
+    std::vector<PlayerEntry> m_Players;
+    ViewIDPool m_ViewIDPool;
+    uint32_t m_SendingGroups = 0;
+    bool m_UseNat = false;
+    SystemAddress m_FacilitatorAddress;
+    bool m_AwaitingPong = false;
+    int64_t m_PingSentTime = 0;
+    SystemAddress m_PreviousFacilitatorAddress;
+    std::vector<bool> m_UsedInitIndices;
+    int m_ConnectionTestStatus = -1;
+    SystemAddress m_ConnectionTesterAddress;
+    int m_MaxConnections = 0;
+    SystemAddress m_ProxyAddress;
+    bool m_UseProxy = false;
+    std::string m_ProxyPassword;
+    uint16_t m_RelayPort = 0;
+    // Guards against a peer that is not the server handing this client its identity.
+    bool m_ServerInitReceived = false;
+    int m_MaximumBatchesPerPlayer = kDefaultMaximumBatchesPerPlayer;
+    std::map<int, int> m_BatchesGivenOnRequest;
+
     int m_DebugLevel = 0;
     float m_Sendrate = 15.0F;
     AssetToPrefab m_AssetToPrefab;
@@ -74,3 +289,7 @@ NetworkManager* GetNetworkManagerPtr();
 void NetworkError(int context, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void NetworkInfo(int context, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void NetworkFullInfo(int context, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Tells every active game object's scripts of a connection event, with its argument or none.
+void SendNetworkScriptMessage(const MessageDescriptor& message, int argument);
+void SendNetworkScriptMessage(const MessageDescriptor& message);

@@ -10,9 +10,12 @@
 
 #include <gtest/gtest.h>
 
+void EnrolNetworkSessionTestClasses();
+
 void EnrolTestProgramClasses()
 {
     RegisterNetworkingClasses();
+    EnrolNetworkSessionTestClasses();
 }
 
 namespace

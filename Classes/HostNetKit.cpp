@@ -1,0 +1,127 @@
+// VORTA_OWN_UNIT: its s_Kit is the other host kits' name for their own kit.
+#include "Classes/HostNetKit.h"
+
+#include "Platform/NetKit/NetKitPeer.h"
+#include "Runtime/Networking/NetworkKit.h"
+
+#include <algorithm>
+
+namespace
+{
+NetKit::Address ToKit(const SystemAddress& address)
+{
+    return NetKit::Address{address.binaryAddress, address.port};
+}
+
+SystemAddress FromKit(const NetKit::Address& address)
+{
+    SystemAddress result;
+    result.binaryAddress = address.host;
+    result.port = address.port;
+    return result;
+}
+
+class HostNetworkPeer final : public INetworkPeer
+{
+public:
+    bool Startup(uint16_t maxConnections, uint16_t port) override { return m_Peer.Startup(maxConnections, port); }
+    void Shutdown(uint32_t blockMilliseconds) override { m_Peer.Shutdown(blockMilliseconds); }
+    bool IsActive() const override { return m_Peer.IsActive(); }
+    void SetMaximumIncomingConnections(uint16_t count) override { m_Peer.SetMaximumIncomingConnections(count); }
+    void SetIncomingPassword(const void* bytes, size_t length) override { m_Peer.SetIncomingPassword(bytes, length); }
+    std::string GetIncomingPassword() const override { return m_Peer.GetIncomingPassword(); }
+    void InitializeSecurity() override {}
+    void DisableSecurity() override {}
+    bool Connect(const char* host, uint16_t port, const void* password, size_t passwordLength, int attempts,
+                 int intervalMilliseconds) override
+    {
+        return m_Peer.Connect(host, port, password, passwordLength, attempts, intervalMilliseconds);
+    }
+    bool IsConnected(const SystemAddress& address) const override { return m_Peer.IsConnected(ToKit(address)); }
+    void CloseConnection(const SystemAddress& address, bool sendNotice) override
+    {
+        m_Peer.CloseConnection(ToKit(address), sendNotice);
+    }
+    bool Send(const uint8_t* data, size_t bitCount, NetworkReliability reliability,
+              const SystemAddress& target) override
+    {
+        const NetKit::Reliability kind =
+            reliability == kNetworkReliableOrdered ? NetKit::kReliableOrdered : NetKit::kUnreliableSequenced;
+        return m_Peer.Send(data, (bitCount + 7) / 8, kind, ToKit(target));
+    }
+    std::unique_ptr<NetworkPacket> Receive() override
+    {
+        std::unique_ptr<NetKit::Packet> packet = m_Peer.Receive();
+        if (!packet)
+            return nullptr;
+        auto result = std::make_unique<NetworkPacket>();
+        result->sender = FromKit(packet->sender);
+        result->senderGuid = packet->senderGuid;
+        result->data = std::move(packet->data);
+        return result;
+    }
+    void RegisterRemoteProcedure(const char* name, RemoteCallHandler handler) override
+    {
+        m_Peer.RegisterRemoteProcedure(name, [handler = std::move(handler)](const NetKit::RemoteCall& call) {
+            RemoteCallParameters parameters;
+            parameters.bits = call.bits;
+            parameters.bitCount = call.bitCount;
+            parameters.sender = FromKit(call.sender);
+            parameters.hasTimestamp = call.hasTimestamp;
+            parameters.timestamp = call.timestamp;
+            parameters.name = call.name.c_str();
+            handler(parameters);
+        });
+    }
+    bool CallRemoteProcedure(const char* name, const uint8_t* bits, uint32_t bitCount, const SystemAddress& target,
+                             bool withTimestamp) override
+    {
+        return m_Peer.CallRemoteProcedure(name, bits, bitCount, NetKit::kReliableOrdered, ToKit(target),
+                                          withTimestamp);
+    }
+    std::string RunRemoteProcedurePacket(const uint8_t* data, size_t length, const SystemAddress& sender) override
+    {
+        return m_Peer.RunRemoteProcedurePacket(data, length, ToKit(sender));
+    }
+    bool Ping(const char* host, uint16_t port) override { return m_Peer.Ping(host, port); }
+    int GetLastPing(const SystemAddress& address) const override { return m_Peer.GetLastPing(ToKit(address)); }
+    uint64_t GetGuid() const override { return m_Peer.GetGuid(); }
+    uint64_t GetGuidOf(const SystemAddress& address) const override { return m_Peer.GetGuidOf(ToKit(address)); }
+    SystemAddress GetInternalAddress() const override { return FromKit(m_Peer.GetInternalAddress()); }
+    SystemAddress GetExternalAddress() const override { return FromKit(m_Peer.GetInternalAddress()); }
+
+private:
+    NetKit::Peer m_Peer;
+};
+
+class HostNetworkKit final : public INetworkKit
+{
+public:
+    std::unique_ptr<INetworkPeer> CreatePeer() override { return std::make_unique<HostNetworkPeer>(); }
+    uint64_t GetTime() const override { return NetKit::GetTime(); }
+    bool ResolveHost(const char* name, std::string& dotted) const override
+    {
+        NetKit::Address address;
+        if (!NetKit::ResolveHost(name, 0, address))
+            return false;
+        dotted = NetKit::AddressToString(address, false);
+        return true;
+    }
+};
+
+std::unique_ptr<HostNetworkKit> s_Kit;
+} // namespace
+
+void InstallHostNetKit()
+{
+    if (!s_Kit)
+        s_Kit = std::make_unique<HostNetworkKit>();
+    SetNetworkKit(s_Kit.get());
+}
+
+void RemoveHostNetKit()
+{
+    if (GetNetworkKit() == s_Kit.get())
+        SetNetworkKit(nullptr);
+    s_Kit.reset();
+}

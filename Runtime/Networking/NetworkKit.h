@@ -1,0 +1,119 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// What the network manager asks of the networking kit: one peer that starts a socket, accepts and
+// makes connections, sends bytes reliably or not, calls remote procedures by name, pings and
+// tells round-trip times, and a clock. The host installs a kit at start-up; without one no peer
+// can be made and every session operation fails as a peer that cannot start.
+
+// An IPv4 address as stored (network byte order) and a port. The unassigned address is all ones.
+struct SystemAddress
+{
+    uint32_t binaryAddress = 0xFFFFFFFFu;
+    uint16_t port = 0xFFFF;
+
+    static SystemAddress Unassigned() { return SystemAddress(); }
+    bool IsUnassigned() const { return binaryAddress == 0xFFFFFFFFu && port == 0xFFFF; }
+    bool operator==(const SystemAddress& other) const
+    {
+        return binaryAddress == other.binaryAddress && port == other.port;
+    }
+    bool operator!=(const SystemAddress& other) const { return !(*this == other); }
+    // Dotted text, ":port" after it when asked; "UNASSIGNED_SYSTEM_ADDRESS" for the unassigned one.
+    std::string ToString(bool withPort) const;
+};
+
+// One packet the kit received: the sender, the sender's GUID and the bytes (the first byte says
+// what the packet is).
+struct NetworkPacket
+{
+    SystemAddress sender;
+    uint64_t senderGuid = 0;
+    std::vector<uint8_t> data;
+};
+
+// A remote call as its handler sees it: the parameter bits (`bitCount` of them, from the top bit
+// of `bits[0]`), the sender and, when the call carried one, its time stamp in milliseconds on
+// this peer's clock.
+struct RemoteCallParameters
+{
+    const uint8_t* bits = nullptr;
+    uint32_t bitCount = 0;
+    SystemAddress sender;
+    bool hasTimestamp = false;
+    uint64_t timestamp = 0;
+    const char* name = "";
+};
+using RemoteCallHandler = std::function<void(const RemoteCallParameters&)>;
+
+enum NetworkReliability
+{
+    kNetworkReliableOrdered,
+    kNetworkUnreliableSequenced,
+};
+
+class INetworkPeer
+{
+public:
+    virtual ~INetworkPeer() = default;
+
+    // One socket on `port` (0: any) for at most `maxConnections` connections; false on failure.
+    virtual bool Startup(uint16_t maxConnections, uint16_t port) = 0;
+    // Closes every connection with a notice, waiting up to `blockMilliseconds`, and the socket.
+    virtual void Shutdown(uint32_t blockMilliseconds) = 0;
+    virtual bool IsActive() const = 0;
+    virtual void SetMaximumIncomingConnections(uint16_t count) = 0;
+    virtual void SetIncomingPassword(const void* bytes, size_t length) = 0;
+    virtual std::string GetIncomingPassword() const = 0;
+    // The kit generates its own keys; its traffic stays as it is.
+    virtual void InitializeSecurity() = 0;
+    virtual void DisableSecurity() = 0;
+    // Starts a connection (`attempts` attempts `intervalMilliseconds` apart); the outcome arrives
+    // later as a packet. False when refused at once.
+    virtual bool Connect(const char* host, uint16_t port, const void* password, size_t passwordLength, int attempts,
+                         int intervalMilliseconds) = 0;
+    // An accepted connection to the address is open.
+    virtual bool IsConnected(const SystemAddress& address) const = 0;
+    virtual void CloseConnection(const SystemAddress& address, bool sendNotice) = 0;
+    // The first `bitCount` bits of `data` (whole bytes go; the last is padded), on channel 0.
+    virtual bool Send(const uint8_t* data, size_t bitCount, NetworkReliability reliability,
+                      const SystemAddress& target) = 0;
+    // The next packet, remote calls among them; null when none waits.
+    virtual std::unique_ptr<NetworkPacket> Receive() = 0;
+    virtual void RegisterRemoteProcedure(const char* name, RemoteCallHandler handler) = 0;
+    virtual bool CallRemoteProcedure(const char* name, const uint8_t* bits, uint32_t bitCount,
+                                     const SystemAddress& target, bool withTimestamp) = 0;
+    // Runs a received call packet; an empty text, or what was wrong with it.
+    virtual std::string RunRemoteProcedurePacket(const uint8_t* data, size_t length, const SystemAddress& sender) = 0;
+    // An unconnected ping; the host answers with a pong (28) whether it accepts connections or not.
+    virtual bool Ping(const char* host, uint16_t port) = 0;
+    // Milliseconds, -1 when unknown.
+    virtual int GetLastPing(const SystemAddress& address) const = 0;
+    virtual uint64_t GetGuid() const = 0;
+    // The GUID of the peer at the other end of an accepted connection; 0 when none.
+    virtual uint64_t GetGuidOf(const SystemAddress& address) const = 0;
+    virtual SystemAddress GetInternalAddress() const = 0;
+    // This peer as the other side sees it; the kit has no outside view, so its internal address.
+    virtual SystemAddress GetExternalAddress() const = 0;
+};
+
+class INetworkKit
+{
+public:
+    virtual ~INetworkKit() = default;
+    virtual std::unique_ptr<INetworkPeer> CreatePeer() = 0;
+    // Milliseconds, monotonic.
+    virtual uint64_t GetTime() const = 0;
+    // A host name or dotted text as dotted text; false when it cannot be resolved.
+    virtual bool ResolveHost(const char* name, std::string& dotted) const = 0;
+};
+
+// Null until the host installs one.
+INetworkKit* GetNetworkKit();
+void SetNetworkKit(INetworkKit* kit);

@@ -1,0 +1,607 @@
+// Sessions of real network managers on loopback, each with its own peer of the shipped kit: the
+// handshake, player numbers and identifier batches, connection outcomes and the messages scripts
+// hear, and what a server or client does with malformed or unexpected packets from a raw peer.
+#include "Runtime/Networking/NetworkManager.h"
+
+#include "Classes/HostNetKit.h"
+#include "Runtime/Core/ManagerTable.h"
+#include "Runtime/Core/MessageDispatchTable.h"
+#include "Tests/Runtime/Core/ObjectTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <iostream>
+#include <thread>
+
+namespace
+{
+// Which manager was being updated when a script message went out, what it was and its argument.
+struct Heard
+{
+    int peer;
+    std::string message;
+    int argument;
+    bool operator==(const Heard& other) const
+    {
+        return peer == other.peer && message == other.message && argument == other.argument;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Heard& heard)
+{
+    return out << "peer " << heard.peer << " " << heard.message << " " << heard.argument;
+}
+
+std::vector<Heard> s_Heard;
+int s_UpdatingPeer = -1;
+std::function<void(const Heard&)> s_OnHeard;
+
+constexpr int kNetworkMessageRecorderClassID = 218;
+
+// Receives the network messages natively, as a script would.
+class NetworkMessageRecorder : public Vorta::Component
+{
+public:
+    static constexpr int kClassID = kNetworkMessageRecorderClassID;
+    NetworkMessageRecorder(MemLabelId label, int mode) : Vorta::Component(label, mode) {}
+    int GetClassID() const override { return kClassID; }
+
+protected:
+    ~NetworkMessageRecorder() override = default;
+};
+
+void OnNetworkMessage(Object*, int messageID, MessageData& data)
+{
+    const Heard heard{s_UpdatingPeer, GetMessageDispatchTable().GetMessageName(messageID),
+                      data.parameterClass == kMessageParameterInt ? data.GetInt() : 0};
+    s_Heard.push_back(heard);
+    if (s_OnHeard)
+        s_OnHeard(heard);
+}
+} // namespace
+
+void EnrolNetworkSessionTestClasses()
+{
+    Object::RegisterClassCallbacks(
+        kNetworkMessageRecorderClassID,
+        [] {
+            Object::RegisterClassType(kNetworkMessageRecorderClassID, Vorta::Component::kClassID,
+                                      "NetworkMessageRecorder", sizeof(NetworkMessageRecorder),
+                                      ProduceObject<NetworkMessageRecorder>, false);
+        },
+        [] {
+            MessageDispatchTable& table = GetMessageDispatchTable();
+            for (const MessageDescriptor* message :
+                 {&kOnServerInitialized, &kOnPlayerConnected, &kOnPlayerDisconnected, &kOnDisconnectedFromServer,
+                  &kOnFailedToConnect})
+                table.RegisterClassHandler(kNetworkMessageRecorderClassID, *message, OnNetworkMessage,
+                                           kMessageParameterInt);
+            table.RegisterClassHandler(kNetworkMessageRecorderClassID, kOnConnectedToServer, OnNetworkMessage, 0);
+        },
+        nullptr, nullptr);
+}
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+class NetworkSessionTest : public ObjectTest
+{
+protected:
+    void SetUp() override
+    {
+        InstallHostNetKit();
+        s_Heard.clear();
+        s_OnHeard = nullptr;
+        m_Listener = MakeGameObject("Listener");
+        AddTestComponent<NetworkMessageRecorder>(*m_Listener);
+    }
+    void TearDown() override
+    {
+        if (HasFailure())
+            for (const Heard& heard : s_Heard)
+                std::cout << "heard: " << heard << "\n";
+        if (ManagerTable::GetManager(kNetworkManagerSlot) != nullptr)
+            ManagerTable::SetManager(kNetworkManagerSlot, nullptr);
+        s_OnHeard = nullptr;
+        for (NetworkManager* manager : m_Managers)
+            DestroyObjectNow(manager);
+        m_Raw.clear();
+        DestroyObjectNow(m_Listener);
+        RemoveHostNetKit();
+        ObjectTest::TearDown();
+    }
+
+    // The manager whose logging level filters the network messages, at level 1.
+    static void LogNotes(NetworkManager& manager)
+    {
+        manager.SetDebugLevel(1);
+        ManagerTable::SetManager(kNetworkManagerSlot, &manager);
+    }
+    NetworkManager* Manager()
+    {
+        m_Managers.push_back(CreateObjectFromCode<NetworkManager>());
+        return m_Managers.back();
+    }
+    // A kit peer driven by hand, for packets no manager would send.
+    INetworkPeer* RawPeer()
+    {
+        m_Raw.push_back(GetNetworkKit()->CreatePeer());
+        return m_Raw.back().get();
+    }
+
+    // Updates every manager in turn, each frame, until `done` holds or `seconds` have passed.
+    bool Pump(const std::function<bool()>& done, double seconds = 8.0)
+    {
+        const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+        for (;;)
+        {
+            Frame();
+            if (done && done())
+                return true;
+            if (Clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    void Frame()
+    {
+        for (size_t i = 0; i < m_Managers.size(); ++i)
+        {
+            s_UpdatingPeer = static_cast<int>(i);
+            m_Managers[i]->FrameUpdate();
+        }
+        s_UpdatingPeer = -1;
+    }
+    static bool HeardOne(const Heard& heard)
+    {
+        return std::find(s_Heard.begin(), s_Heard.end(), heard) != s_Heard.end();
+    }
+    static int CountHeard(const std::string& message)
+    {
+        return static_cast<int>(
+            std::count_if(s_Heard.begin(), s_Heard.end(), [&](const Heard& heard) { return heard.message == message; }));
+    }
+
+    // Starts manager 0 as a server on a port of the kit's choosing; its port.
+    int StartServer(NetworkManager& server, int connections = 4)
+    {
+        EXPECT_EQ(server.InitializeServer(connections, 0, false), kConnectionOK);
+        return server.GetLocalPort();
+    }
+    bool Join(NetworkManager& client, int peerIndex, int port, const std::string& password = "")
+    {
+        const Heard connected{peerIndex, "OnConnectedToServer", 0};
+        const auto before = std::count(s_Heard.begin(), s_Heard.end(), connected);
+        EXPECT_EQ(client.ConnectToSingleIP("127.0.0.1", port, 0, password), kConnectionOK);
+        return Pump([&] { return std::count(s_Heard.begin(), s_Heard.end(), connected) > before; });
+    }
+    // Connects a raw peer to the port and waits for the kit's acceptance.
+    static bool RawConnect(INetworkPeer& raw, int port, const std::string& password = "")
+    {
+        if (!raw.Startup(2, 0) || !raw.Connect("127.0.0.1", static_cast<uint16_t>(port), password.data(),
+                                               password.size(), 12, 500))
+            return false;
+        return !RawWait(raw, NetworkManager::kIDConnectionRequestAccepted).empty();
+    }
+    // The next packet the raw peer receives whose first byte is `identifier`; empty after `seconds`.
+    static std::vector<uint8_t> RawWait(INetworkPeer& raw, uint8_t identifier, double seconds = 5.0)
+    {
+        const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+        while (Clock::now() < deadline)
+        {
+            if (std::unique_ptr<NetworkPacket> packet = raw.Receive())
+            {
+                if (!packet->data.empty() && packet->data[0] == identifier)
+                    return packet->data;
+                continue;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return {};
+    }
+    static SystemAddress Loopback(int port)
+    {
+        SystemAddress address;
+        address.binaryAddress = 0x0100007Fu;
+        address.port = static_cast<uint16_t>(port);
+        return address;
+    }
+    static bool RawSend(INetworkPeer& raw, const NetBitStream& stream, int port)
+    {
+        return raw.Send(stream.GetData().data(), stream.GetBitCount(), kNetworkReliableOrdered, Loopback(port));
+    }
+
+    Vorta::GameObject* m_Listener = nullptr;
+    std::vector<NetworkManager*> m_Managers;
+    std::vector<std::unique_ptr<INetworkPeer>> m_Raw;
+};
+
+TEST_F(NetworkSessionTest, AClientJoinsWithThePasswordGetsItsNumberAndBatchesAndAWrongOneIsRefused)
+{
+    NetworkManager& server = *Manager();
+    NetworkManager& client = *Manager();
+    NetworkManager& stranger = *Manager();
+    server.SetIncomingPassword("sesame");
+    EXPECT_TRUE(server.HasIncomingPassword());
+    const int port = StartServer(server);
+    ASSERT_NE(port, 0);
+    EXPECT_TRUE(HeardOne({-1, "OnServerInitialized", 0}));
+    EXPECT_TRUE(server.IsServer());
+    EXPECT_EQ(server.GetPlayerID(), 0);
+
+    ASSERT_TRUE(Join(client, 1, port, "sesame"));
+    ASSERT_TRUE(Pump([&] { return HeardOne({0, "OnPlayerConnected", 1}); }));
+    EXPECT_TRUE(client.IsClient());
+    EXPECT_EQ(client.GetPlayerID(), 1);
+    EXPECT_EQ(client.GetConnectedPlayers(), std::vector<int>{0});
+    EXPECT_EQ(server.GetConnectedPlayers(), std::vector<int>{1});
+    EXPECT_EQ(server.GetPlayerIPAddress(1), "127.0.0.1");
+    EXPECT_EQ(server.GetPlayerPort(1), client.GetLocalPort());
+    EXPECT_EQ(server.GetPlayerGUID(1), client.GetLocalGUID());
+    EXPECT_EQ(server.GetPlayerGUID(5), "0");
+    EXPECT_EQ(server.GetPlayerIPAddress(5), "");
+    EXPECT_EQ(server.GetPlayerPort(5), 0);
+    // The server's own batch 0, then two of 50 for the client's minimum of 100.
+    EXPECT_EQ(server.GetViewIDPool().GetAllocatedBatches(), (std::vector<int>{0, 1, 1}));
+    EXPECT_EQ(client.GetViewIDPool().GetReceivedBatches(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(server.AllocateViewID(), NetworkViewID::MakeAllocatedID(1));
+    EXPECT_EQ(client.AllocateViewID(), NetworkViewID::MakeAllocatedID(50));
+    EXPECT_TRUE(client.IsViewIDMine(NetworkViewID::MakeAllocatedID(99)));
+    EXPECT_EQ(server.GetViewIDOwner(NetworkViewID::MakeAllocatedID(99)), 1);
+    EXPECT_EQ(server.GetViewIDOwner(NetworkViewID::MakeAllocatedID(49)), 0);
+    EXPECT_EQ(server.GetAveragePing(1), server.GetLastPing(1));
+
+    ObjectLog log;
+    EXPECT_EQ(stranger.ConnectToSingleIP("127.0.0.1", port, 0, "open up"), kConnectionOK);
+    ASSERT_TRUE(Pump([&] { return HeardOne({2, "OnFailedToConnect", 23}); }));
+    EXPECT_TRUE(log.Contains("The remote system is using a password and has refused our connection because we did "
+                             "not set the correct password."));
+    EXPECT_EQ(stranger.GetPeerType(), kDisconnected);
+    EXPECT_EQ(server.GetConnectionCount(), 1);
+}
+
+TEST_F(NetworkSessionTest, ANewClientGetsTheBatchesItsMinimumNeeds)
+{
+    const struct
+    {
+        int minimum;
+        std::vector<int> batches;
+    } cases[] = {{100, {1, 2}}, {101, {1, 2, 3}}, {1, {1}}};
+    for (const auto& test : cases)
+    {
+        NetworkManager& server = *Manager();
+        NetworkManager& client = *Manager();
+        server.SetMinimumAllocatableViewIDs(test.minimum);
+        const int port = StartServer(server);
+        ASSERT_TRUE(Join(client, static_cast<int>(m_Managers.size()) - 1, port)) << test.minimum;
+        EXPECT_EQ(client.GetViewIDPool().GetReceivedBatches(), test.batches) << test.minimum;
+        server.Disconnect(0, true);
+        client.Disconnect(0, true);
+        DestroyObjectNow(&server);
+        DestroyObjectNow(&client);
+        m_Managers.clear();
+        s_Heard.clear();
+    }
+}
+
+TEST_F(NetworkSessionTest, AServerOfFourConnectionsAcceptsFourAndRefusesTheFifth)
+{
+    NetworkManager& server = *Manager();
+    const int port = StartServer(server, 4);
+    for (int i = 1; i <= 4; ++i)
+        ASSERT_TRUE(Join(*Manager(), i, port)) << i;
+    ASSERT_TRUE(Pump([&] { return server.GetConnectionCount() == 4; }));
+    NetworkManager& fifth = *Manager();
+    EXPECT_EQ(fifth.ConnectToSingleIP("127.0.0.1", port, 0, ""), kConnectionOK);
+    ASSERT_TRUE(Pump([&] { return HeardOne({5, "OnFailedToConnect", 18}); }));
+    EXPECT_EQ(server.GetConnectedPlayers(), (std::vector<int>{1, 2, 3, 4}));
+    // Raising the limit to the players connected keeps the fifth out; one more lets it in.
+    server.SetMaxConnections(-1);
+    EXPECT_EQ(server.GetMaxConnections(), 4);
+    server.SetMaxConnections(5);
+    ASSERT_TRUE(Join(fifth, 5, port));
+    EXPECT_EQ(fifth.GetPlayerID(), 5);
+}
+
+TEST_F(NetworkSessionTest, ConnectingToSeveralAddressesTakesTheFirstPongOrGivesUpAfterFiveSeconds)
+{
+    NetworkManager& server = *Manager();
+    NetworkManager& client = *Manager();
+    const int port = StartServer(server);
+
+    ObjectLog log;
+    EXPECT_EQ(client.ConnectToIPs({"", ""}, port, 0, ""), kConnectionOK);
+    EXPECT_EQ(client.GetLocalPort(), 0);
+    EXPECT_FALSE(Pump([] { return !s_Heard.empty() && s_Heard.back().peer == 1; }, 0.3));
+
+    EXPECT_EQ(client.ConnectToIPs({}, port, 0, ""), kEmptyConnectTarget);
+    EXPECT_TRUE(log.Contains("Empty host IP list given in Connect\n"));
+
+    // 203.0.113.x is reserved for documentation: nothing answers there.
+    EXPECT_EQ(client.ConnectToIPs({"203.0.113.1", "127.0.0.1"}, port, 0, ""), kConnectionOK);
+    ASSERT_TRUE(Pump([&] { return HeardOne({1, "OnConnectedToServer", 0}); }));
+    EXPECT_TRUE(log.Contains("Received pong from 127.0.0.1:" + std::to_string(port)));
+    EXPECT_EQ(client.GetPlayerID(), 1);
+
+    NetworkManager& lonely = *Manager();
+    EXPECT_EQ(lonely.ConnectToIPs({"203.0.113.1", "203.0.113.2"}, port, 0, ""), kConnectionOK);
+    ASSERT_TRUE(Pump([&] { return HeardOne({2, "OnFailedToConnect", -5}); }, 8.0));
+    Pump(nullptr, 1.0);
+    EXPECT_EQ(std::count(s_Heard.begin(), s_Heard.end(), Heard{2, "OnFailedToConnect", -5}), 1);
+    EXPECT_TRUE(log.Contains("Unable to connect internally to NAT target(s), no response."));
+}
+
+TEST_F(NetworkSessionTest, DisconnectsAreHeardOnBothSidesAndALostServerGivesTwenty)
+{
+    NetworkManager& server = *Manager();
+    NetworkManager& client = *Manager();
+    NetworkManager& other = *Manager();
+    const int port = StartServer(server);
+    ASSERT_TRUE(Join(client, 1, port));
+    ASSERT_TRUE(Join(other, 2, port));
+    ASSERT_TRUE(Pump([&] { return server.GetConnectionCount() == 2; }));
+
+    client.Disconnect(200, true);
+    EXPECT_TRUE(HeardOne({-1, "OnDisconnectedFromServer", 19}));
+    EXPECT_EQ(client.GetPeerType(), kDisconnected);
+    EXPECT_EQ(client.GetPlayerID(), -1);
+    ASSERT_TRUE(Pump([&] { return HeardOne({0, "OnPlayerDisconnected", 1}); }));
+    EXPECT_EQ(server.GetConnectedPlayers(), std::vector<int>{2});
+
+    // Closed without a notice, the other client hears nothing until its connection times out.
+    server.CloseConnection(2, false);
+    ASSERT_TRUE(Pump([&] { return HeardOne({2, "OnDisconnectedFromServer", 20}); }, 12.0));
+    EXPECT_EQ(other.GetPeerType(), kDisconnected);
+    EXPECT_TRUE(other.GetConnectedPlayers().empty());
+
+    ASSERT_TRUE(Join(client, 1, port));
+    s_Heard.clear();
+    server.Disconnect(200, true);
+    EXPECT_EQ(s_Heard, (std::vector<Heard>{{-1, "OnDisconnectedFromServer", 19}}));
+    ASSERT_TRUE(Pump([&] { return HeardOne({1, "OnDisconnectedFromServer", 19}); }));
+    EXPECT_EQ(client.GetPeerType(), kDisconnected);
+}
+
+TEST_F(NetworkSessionTest, StoppingTheMessageQueueFromAScriptMessageLeavesTheRestInTheKit)
+{
+    NetworkManager& server = *Manager();
+    const int port = StartServer(server);
+    NetworkManager& first = *Manager();
+    NetworkManager& second = *Manager();
+    EXPECT_EQ(first.ConnectToSingleIP("127.0.0.1", port, 0, ""), kConnectionOK);
+    EXPECT_EQ(second.ConnectToSingleIP("127.0.0.1", port, 0, ""), kConnectionOK);
+    // Only the clients run: both handshakes wait in the server's kit.
+    const auto deadline = Clock::now() + std::chrono::seconds(1);
+    while (Clock::now() < deadline)
+    {
+        first.FrameUpdate();
+        second.FrameUpdate();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    s_OnHeard = [&](const Heard& heard) {
+        if (heard.message == "OnPlayerConnected")
+            server.SetMessageQueueRunning(false);
+    };
+    s_UpdatingPeer = 0;
+    server.FrameUpdate();
+    EXPECT_EQ(server.GetConnectionCount(), 1);
+    server.FrameUpdate();
+    EXPECT_EQ(server.GetConnectionCount(), 1);
+    s_OnHeard = nullptr;
+    server.SetMessageQueueRunning(true);
+    ASSERT_TRUE(Pump([&] { return server.GetConnectionCount() == 2; }));
+    EXPECT_EQ(CountHeard("OnPlayerConnected"), 2);
+}
+
+TEST_F(NetworkSessionTest, OperationsWithoutTheirPlayerOrOutOfTurnSayWhatWasWrong)
+{
+    NetworkManager& server = *Manager();
+    NetworkManager& second = *Manager();
+    LogNotes(server);
+    ObjectLog log;
+    server.CloseConnection(7, true);
+    EXPECT_TRUE(log.Contains("Couldn't close connection because the player is not connected."));
+    const int port = StartServer(server);
+    server.InitializeSecurity();
+    EXPECT_TRUE(log.Contains("You may not be connected when initializing security layer."));
+    server.SetReceivingEnabled(9, 1, false);
+    EXPECT_TRUE(log.Contains("SetReceivingEnabled failed because the player is not connected."));
+    server.SetPlayerSendingEnabled(9, 1, false);
+    EXPECT_TRUE(log.Contains("SetSendingEnabled failed because the player is not connected."));
+    EXPECT_EQ(second.InitializeServer(4, port, false), kCreateSocketOrThreadFailure);
+    EXPECT_TRUE(log.Contains("Failed to initialize network interface. Is the listen port already in use?"));
+    EXPECT_EQ(second.GetPeerType(), kDisconnected);
+    EXPECT_FALSE(second.IsSendingEnabled(0));
+    EXPECT_TRUE(server.IsSendingEnabled(31));
+    EXPECT_FALSE(server.IsSendingEnabled(32));
+    server.SetSendingEnabled(3, false);
+    EXPECT_FALSE(server.IsSendingEnabled(3));
+    EXPECT_FALSE(server.MaySendTo(Loopback(1), 0));
+    EXPECT_TRUE(log.Contains("NetworkPlayer instance not found for address 127.0.0.1:1, probably not connected"));
+}
+
+TEST_F(NetworkSessionTest, GroupsSwitchPerPlayerBothWays)
+{
+    NetworkManager& server = *Manager();
+    NetworkManager& client = *Manager();
+    const int port = StartServer(server);
+    ASSERT_TRUE(Join(client, 1, port));
+    ASSERT_TRUE(Pump([&] { return server.GetConnectionCount() == 1; }));
+    const SystemAddress address = Loopback(client.GetLocalPort());
+    LogNotes(server);
+    EXPECT_TRUE(server.MayReceiveFrom(address, 4));
+    server.SetReceivingEnabled(1, 4, false);
+    EXPECT_FALSE(server.MayReceiveFrom(address, 4));
+    EXPECT_TRUE(server.MayReceiveFrom(address, 5));
+    EXPECT_FALSE(server.MayReceiveFrom(address, 32));
+    ObjectLog log;
+    server.SetPlayerSendingEnabled(1, 6, false);
+    EXPECT_TRUE(log.Contains("Disabling sending group 6 for player 1"));
+    EXPECT_FALSE(server.MaySendTo(address, 6));
+    server.SetPlayerSendingEnabled(1, 6, true);
+    EXPECT_TRUE(server.MaySendTo(address, 6));
+}
+
+// A raw peer plays a client that says hello twice, asks for more batches than it may and
+// sends what no manager sends.
+TEST_F(NetworkSessionTest, AServerRegistersAClientOnceCapsItsBatchesAndNamesUnhandledMessages)
+{
+    NetworkManager& server = *Manager();
+    server.SetMaximumBatchesPerPlayer(2);
+    const int port = StartServer(server);
+    INetworkPeer& raw = *RawPeer();
+    ASSERT_TRUE(RawConnect(raw, port));
+    NetBitStream hello;
+    hello.WriteUInt8(NetworkManager::kIDRequestClientInit);
+    hello.WriteUInt32(1);
+    ASSERT_TRUE(RawSend(raw, hello, port));
+    ASSERT_TRUE(RawSend(raw, hello, port));
+    ObjectLog log;
+    ASSERT_TRUE(Pump([&] { return log.Contains("asked for initialization again"); }));
+    EXPECT_EQ(server.GetConnectedPlayers(), std::vector<int>{1});
+    EXPECT_EQ(CountHeard("OnPlayerConnected"), 1);
+    const std::vector<uint8_t> init = RawWait(raw, NetworkManager::kIDClientInit);
+    ASSERT_EQ(init.size(), 1u + 4 * 5 + 4 * 2);
+    EXPECT_TRUE(RawWait(raw, NetworkManager::kIDClientInit, 1.0).empty());
+
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(raw.CallRemoteProcedure("__RPCRequestViewIDBatch", nullptr, 0, Loopback(port), false));
+    ASSERT_TRUE(Pump([&] { return log.Contains("Player 1 asked for more than 2 view id batches"); }));
+    int replies = 0;
+    while (!RawWait(raw, NetworkManager::kIDRemoteProcedureCall, 1.0).empty())
+        ++replies;
+    EXPECT_EQ(replies, 2);
+    EXPECT_EQ(server.GetViewIDPool().GetAllocatedBatches(), (std::vector<int>{0, 1, 1, 1, 1}));
+
+    NetBitStream odd;
+    odd.WriteUInt8(200);
+    ASSERT_TRUE(RawSend(raw, odd, port));
+    ASSERT_TRUE(Pump([&] { return log.Contains("Unhandled message 200 from 127.0.0.1:"); }));
+}
+
+// A raw peer plays a server whose initialization messages are wrong, then right, then repeated.
+TEST_F(NetworkSessionTest, AClientTakesOneWellFormedInitializationFromItsServer)
+{
+    INetworkPeer& raw = *RawPeer();
+    ASSERT_TRUE(raw.Startup(4, 0));
+    raw.SetMaximumIncomingConnections(2);
+    const int port = raw.GetInternalAddress().port;
+    NetworkManager& client = *Manager();
+    ASSERT_EQ(client.ConnectToSingleIP("127.0.0.1", port, 0, ""), kConnectionOK);
+    std::vector<uint8_t> hello;
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (hello.empty() && Clock::now() < deadline)
+    {
+        Frame();
+        if (std::unique_ptr<NetworkPacket> packet = raw.Receive())
+            if (!packet->data.empty() && packet->data[0] == NetworkManager::kIDRequestClientInit)
+                hello = packet->data;
+    }
+    ASSERT_EQ(hello, (std::vector<uint8_t>{131, 0, 0, 0, 1}));
+    const SystemAddress clientAddress = Loopback(client.GetLocalPort());
+
+    const auto init = [](uint32_t batchSize, uint32_t count, std::vector<uint32_t> batches) {
+        NetBitStream stream;
+        stream.WriteUInt8(NetworkManager::kIDClientInit);
+        for (uint32_t value : {1u, 0u, 7u, batchSize, count})
+            stream.WriteUInt32(value);
+        for (uint32_t batch : batches)
+            stream.WriteUInt32(batch);
+        return stream;
+    };
+    const struct
+    {
+        NetBitStream message;
+        const char* error;
+    } refused[] = {
+        {init(0, 1, {1}), "batch size 0"},
+        {init(50, 1000, {1}), "1000 batches in 32 bits"},
+        {init(50, 1, {20000000}), "batch 20000000 of size 50"},
+    };
+    ObjectLog log;
+    for (const auto& test : refused)
+    {
+        ASSERT_TRUE(raw.Send(test.message.GetData().data(), test.message.GetBitCount(), kNetworkReliableOrdered,
+                             clientAddress));
+        ASSERT_TRUE(Pump([&] { return log.Contains(test.error); })) << test.error;
+        EXPECT_EQ(client.GetPeerType(), kDisconnected) << test.error;
+    }
+    const NetBitStream good = init(50, 2, {3, 4});
+    ASSERT_TRUE(raw.Send(good.GetData().data(), good.GetBitCount(), kNetworkReliableOrdered, clientAddress));
+    ASSERT_TRUE(Pump([&] { return HeardOne({0, "OnConnectedToServer", 0}); }));
+    EXPECT_EQ(client.GetPlayerID(), 7);
+    EXPECT_EQ(client.GetViewIDPool().GetReceivedBatches(), (std::vector<int>{3, 4}));
+    const NetBitStream again = init(50, 1, {9});
+    ASSERT_TRUE(raw.Send(again.GetData().data(), again.GetBitCount(), kNetworkReliableOrdered, clientAddress));
+    ASSERT_TRUE(Pump([&] { return log.Contains("or the server already sent it"); }));
+    EXPECT_EQ(client.GetViewIDPool().GetReceivedBatches(), (std::vector<int>{3, 4}));
+    EXPECT_EQ(CountHeard("OnConnectedToServer"), 1);
+}
+
+// A raw peer plays the relay proxy: relayed messages, short ones among them, and its answers.
+TEST_F(NetworkSessionTest, RelayedMessagesAreCheckedThenRegisterDisconnectAndAnswerThroughTheProxy)
+{
+    NetworkManager& server = *Manager();
+    const int port = StartServer(server);
+    INetworkPeer& proxy = *RawPeer();
+    ASSERT_TRUE(RawConnect(proxy, port));
+    SystemAddress relayed;
+    relayed.binaryAddress = 0x0A02000Au; // 10.0.2.10
+    relayed.port = 4321;
+    const auto wrap = [&](std::vector<uint8_t> inner) {
+        std::vector<uint8_t> bytes = {NetworkManager::kIDProxyMessage};
+        const uint32_t complemented = ~relayed.binaryAddress;
+        const auto* address = reinterpret_cast<const uint8_t*>(&complemented);
+        bytes.insert(bytes.end(), address, address + 4);
+        bytes.push_back(static_cast<uint8_t>(relayed.port >> 8));
+        bytes.push_back(static_cast<uint8_t>(relayed.port & 0xFF));
+        bytes.insert(bytes.end(), inner.begin(), inner.end());
+        return bytes;
+    };
+    const auto send = [&](const std::vector<uint8_t>& bytes) {
+        return proxy.Send(bytes.data(), bytes.size() * 8, kNetworkReliableOrdered, Loopback(port));
+    };
+    ObjectLog log;
+    ASSERT_TRUE(send({NetworkManager::kIDProxyMessage, 1, 2, 3, 4}));
+    ASSERT_TRUE(Pump([&] { return log.Contains("Relayed message of 5 bytes"); }));
+    ASSERT_TRUE(send(wrap({27, 0, 0, 0, 0})));
+    ASSERT_TRUE(Pump([&] { return log.Contains("Relayed message of 12 bytes"); }));
+
+    // Behind a time stamp the inner identifier is byte 16.
+    ASSERT_TRUE(send(wrap({27, 0, 0, 0, 0, 0, 0, 0, 5, 131, 0, 0, 0, 1, 0, 0, 0, 1})));
+    ASSERT_TRUE(Pump([&] { return HeardOne({0, "OnPlayerConnected", 1}); }));
+    EXPECT_EQ(server.GetPlayerIPAddress(1), "10.0.2.10");
+    EXPECT_EQ(server.GetPlayerPort(1), 4321);
+    const std::vector<uint8_t> reply = RawWait(proxy, NetworkManager::kIDProxyClientMessage);
+    ASSERT_EQ(reply.size(), 7u + 1 + 4 * 5 + 4 * 2);
+    const std::vector<uint8_t> header = wrap({});
+    EXPECT_EQ(std::vector<uint8_t>(reply.begin(), reply.begin() + 7),
+              (std::vector<uint8_t>{NetworkManager::kIDProxyClientMessage, header[1], header[2], header[3], header[4],
+                                    header[5], header[6]}));
+    EXPECT_EQ(reply[7], NetworkManager::kIDClientInit);
+
+    ASSERT_TRUE(send(wrap({200})));
+    ASSERT_TRUE(Pump([&] { return log.Contains("Unhandled relayed message 200 from 127.0.0.1:"); }));
+    ASSERT_TRUE(send(wrap({19})));
+    ASSERT_TRUE(Pump([&] { return HeardOne({0, "OnPlayerDisconnected", 1}); }));
+    EXPECT_EQ(server.GetConnectionCount(), 0);
+
+    const struct
+    {
+        int relayPort;
+        int heard;
+    } answers[] = {{7777, -2}, {0, -1}};
+    for (const auto& test : answers)
+    {
+        NetBitStream answer;
+        answer.WriteUInt8(NetworkManager::kIDProxyServerInit);
+        answer.WriteUInt32(1);
+        answer.WriteUInt16(static_cast<uint16_t>(test.relayPort));
+        ASSERT_TRUE(RawSend(proxy, answer, port));
+        ASSERT_TRUE(Pump([&] { return HeardOne({0, "OnServerInitialized", test.heard}); })) << test.relayPort;
+    }
+}
+} // namespace
