@@ -3,6 +3,7 @@
 #include "Runtime/Networking/NetworkManager.h"
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/Networking/NetworkView.h"
 
 #include <algorithm>
 
@@ -169,6 +170,11 @@ void NetworkManager::DispatchPacket(uint8_t identifier)
         }
         else
             NetworkInfo(0, "Successfully accepted NAT punchthrough connection from %s\n", sender.c_str());
+        break;
+    case kIDStateUpdate:
+    case kIDStateInitial:
+        m_BitStream = NetBitStream(packet.data.data(), packet.data.size());
+        HandleStateUpdate(packet.sender);
         break;
     case kIDClientInit:
         HandleServerInit();
@@ -355,6 +361,84 @@ void NetworkManager::HandleClientInit(const SystemAddress& relayedAddress)
     SendNetworkScriptMessage(kOnPlayerConnected, entry.playerID);
 }
 
+void NetworkManager::HandleStateUpdate(const SystemAddress& sender)
+{
+    uint8_t identifier = 0;
+    double timestamp = -1.0;
+    m_BitStream.ReadUInt8(identifier);
+    if (identifier == kIDTimestamp)
+    {
+        uint32_t high = 0;
+        uint32_t low = 0;
+        m_BitStream.ReadUInt32(high);
+        m_BitStream.ReadUInt32(low);
+        timestamp = static_cast<double>((static_cast<uint64_t>(high) << 32) | low) / 1000.0;
+        m_BitStream.ReadUInt8(identifier);
+    }
+    NetworkViewID id;
+    if (!id.Read(m_BitStream))
+    {
+        NetworkError(0, "State update from %s is too short to name its view.", sender.ToString(true).c_str());
+        return;
+    }
+    const int player = FindPlayerID(sender);
+    NetworkView* view = FindNetworkView(id);
+    if (view == nullptr)
+    {
+        NetworkError(0, "Received state update for view id' %s' but the NetworkView doesn't exist",
+                     id.ToString().c_str());
+        return;
+    }
+    const int group = static_cast<int>(view->GetGroup());
+    if (!MayReceiveFrom(sender, group))
+    {
+        NetworkInfo(view->GetInstanceID(),
+                    "Received state update for view '%s' and ignored it because the channel %d is disabled.\n",
+                    id.ToString().c_str(), group);
+        return;
+    }
+    if (m_PeerType == kClient)
+    {
+        if (view->GetOwnerAddress().binaryAddress != 0)
+        {
+            NetworkError(view->GetInstanceID(),
+                         "State update for an object this players owns has been received. Packet was ignored.");
+            return;
+        }
+        const SystemAddress& server = m_UseProxy ? m_ProxyAddress : m_ServerAddress;
+        if (sender != server)
+        {
+            NetworkError(view->GetInstanceID(),
+                         "State update was received from someone else than the server. Packet was ignored. Sender "
+                         "was %s",
+                         sender.ToString(true).c_str());
+            return;
+        }
+    }
+    else if (m_PeerType == kServer && GetViewIDOwner(id) != player)
+    {
+        NetworkError(view->GetInstanceID(),
+                     "State update for view ID %s from player %d, who does not own it. Packet was ignored.",
+                     id.ToString().c_str(), player);
+        return;
+    }
+    NetworkMessageInfo info;
+    info.timestamp = timestamp;
+    info.sender = player;
+    info.viewID = id;
+    view->ReceiveState(m_BitStream, info, identifier);
+}
+
+NetworkView* NetworkManager::FindNetworkView(const NetworkViewID& id)
+{
+    for (List<NetworkView>* list : {&m_SyncedViews, &m_UnsyncedViews})
+        for (ListNode<NetworkView>* node = list->Begin(); node != list->End(); node = node->GetNext())
+            if (node->GetOwner()->GetViewID() == id)
+                return node->GetOwner();
+    NetworkError(0, "View ID %s not found during lookup. Strange behaviour may occur", id.ToString().c_str());
+    return nullptr;
+}
+
 void NetworkManager::HandleServerInit()
 {
     const NetworkPacket& packet = *m_CurrentPacket;
@@ -422,10 +506,18 @@ int NetworkManager::NewInitIndex()
         if (!m_UsedInitIndices[i])
         {
             m_UsedInitIndices[i] = true;
+            for (ListNode<NetworkView>* node = m_AllViews.Begin(); node != m_AllViews.End(); node = node->GetNext())
+            {
+                node->GetOwner()->SetInitialStateSent(static_cast<int>(i), false);
+                node->GetOwner()->SetScopeBit(static_cast<int>(i), true);
+            }
             return static_cast<int>(i);
         }
     m_UsedInitIndices.push_back(true);
-    return static_cast<int>(m_UsedInitIndices.size()) - 1;
+    const int added = static_cast<int>(m_UsedInitIndices.size()) - 1;
+    for (ListNode<NetworkView>* node = m_AllViews.Begin(); node != m_AllViews.End(); node = node->GetNext())
+        node->GetOwner()->SetScopeBit(added, true);
+    return added;
 }
 
 void NetworkManager::HandleClientDisconnect(const SystemAddress& address)
@@ -494,6 +586,12 @@ void NetworkManager::HandleRelayedMessage()
             NetworkError(0, "Error receiving proxy RPC: %s", error.c_str());
         break;
     }
+    case kIDStateUpdate:
+    case kIDStateInitial:
+        NetworkFullInfo(0, "State update from client %s, through proxy", client.ToString(true).c_str());
+        m_BitStream.SetReadPosition(kRelayedInnerOffset * 8);
+        HandleStateUpdate(client);
+        break;
     case kIDDisconnectionNotification:
         NetworkInfo(0, "A proxied client has disconnected from this server. Player ID %d, IP %s",
                     FindPlayerID(client), client.ToString(true).c_str());

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/GUID.h"
 #include "Runtime/Core/GameManager.h"
+#include "Runtime/Core/LinkedList.h"
 #include "Runtime/Core/MapSerializeTraits.h"
 #include "Runtime/Core/MessageDescriptor.h"
 #include "Runtime/Core/PPtr.h"
@@ -18,6 +19,7 @@ namespace Vorta
 {
 class GameObject;
 }
+class NetworkView;
 
 // Connection outcomes the connect operations answer and "OnFailedToConnect" carries.
 enum NetworkConnectionError
@@ -204,6 +206,16 @@ public:
     bool MaySendTo(const SystemAddress& address, int group) const;
     bool IsSendingEnabled(int group) const;
 
+    // The views: every view, and those whose state is synchronised or not, each in the order
+    // they joined. A view unlinks itself.
+    void AddSyncedView(ListNode<NetworkView>& node) { m_SyncedViews.PushBack(node); }
+    void AddUnsyncedView(ListNode<NetworkView>& node) { m_UnsyncedViews.PushBack(node); }
+    void AddView(ListNode<NetworkView>& node) { m_AllViews.PushBack(node); }
+    // The first view with the identifier, synchronised ones first; null, with an error, when none.
+    NetworkView* FindNetworkView(const NetworkViewID& id);
+    // Slots of the players' initial-state and scope bits in use or free.
+    int GetPlayerSlotCount() const { return static_cast<int>(m_UsedInitIndices.size()); }
+
     // View identifiers of this session.
     NetworkViewID AllocateViewID();
     bool IsViewIDMine(const NetworkViewID& id) const;
@@ -233,6 +245,8 @@ private:
     void HandleClientDisconnect(const SystemAddress& address);
     void HandleServerDisconnect(int code);
     void HandleRelayedMessage();
+    void HandleStateUpdate(const SystemAddress& sender);
+    void SendViewStates();
     void HandleProxyAnswer();
     int NewInitIndex();
     void ReceiveRequestViewIDBatch(const RemoteCallParameters& call);
@@ -272,6 +286,9 @@ private:
     bool m_ServerInitReceived = false;
     int m_MaximumBatchesPerPlayer = kDefaultMaximumBatchesPerPlayer;
     std::map<int, int> m_BatchesGivenOnRequest;
+    List<NetworkView> m_SyncedViews;
+    List<NetworkView> m_UnsyncedViews;
+    List<NetworkView> m_AllViews;
 
     int m_DebugLevel = 0;
     float m_Sendrate = 15.0F;

@@ -7,6 +7,7 @@
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Loading/EngineServices.h"
 #include "Runtime/Loading/TimeManager.h"
+#include "Runtime/Networking/NetworkView.h"
 
 #include <arpa/inet.h>
 
@@ -122,6 +123,8 @@ void NetworkManager::Disconnect(uint32_t blockMilliseconds, bool resetParameters
     m_UsedInitIndices.clear();
     m_ServerInitReceived = false;
     m_BatchesGivenOnRequest.clear();
+    for (ListNode<NetworkView>* node = m_AllViews.Begin(); node != m_AllViews.End(); node = node->GetNext())
+        node->GetOwner()->ClearNetworkState();
 }
 
 int NetworkManager::InitializeServer(int connections, int listenPort, bool useNat)
@@ -505,9 +508,31 @@ void NetworkManager::FrameUpdate()
     {
         const TimeManager* time = GetTimeManagerPtr();
         const double now = time != nullptr ? time->GetRealtimeSinceStartup() : 0.0;
-        // The round's views send their state here once network views exist; the round's clock runs.
         if (m_Sendrate > 0.0F && now > m_LastSendTime + 1.0 / m_Sendrate && !m_Players.empty())
+        {
+            SendViewStates();
             m_LastSendTime = now;
+        }
+    }
+}
+
+void NetworkManager::SendViewStates()
+{
+    const SystemAddress own = GetOwnInternalAddress();
+    // A view may leave the list while it sends (its object destroyed by a script's message).
+    std::vector<NetworkView*> views;
+    for (ListNode<NetworkView>* node = m_SyncedViews.Begin(); node != m_SyncedViews.End(); node = node->GetNext())
+        if (IsSendingEnabled(static_cast<int>(node->GetOwner()->GetGroup())))
+            views.push_back(node->GetOwner());
+    for (NetworkView* view : views)
+    {
+        if (m_PeerType == kClient)
+        {
+            if (view->GetOwnerAddress() == own)
+                view->SendState(m_ServerAddress, false);
+        }
+        else if (m_PeerType == kServer)
+            view->SendStateToAll();
     }
 }
 

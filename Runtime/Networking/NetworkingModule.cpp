@@ -2,10 +2,12 @@
 
 #include "Runtime/Loading/EngineInitialization.h"
 #include "Runtime/Networking/NetworkManager.h"
+#include "Runtime/Networking/NetworkView.h"
 
 void RegisterNetworkingClasses()
 {
     NetworkManager::EnrolClass();
+    NetworkView::EnrolClass();
 }
 
 void RegisterNetworkingModule()

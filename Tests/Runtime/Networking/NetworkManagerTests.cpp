@@ -4,6 +4,7 @@
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Loading/CopySerializedObject.h"
+#include "Runtime/Loading/TimeManager.h"
 #include "Runtime/Loading/TypeTree.h"
 #include "Tests/Runtime/Loading/TransferTestSupport.h"
 #include "Tests/Support/LogCapture.h"
@@ -15,6 +16,7 @@ void EnrolNetworkSessionTestClasses();
 void EnrolTestProgramClasses()
 {
     RegisterNetworkingClasses();
+    TimeManager::EnrolClass();
     EnrolNetworkSessionTestClasses();
 }
 

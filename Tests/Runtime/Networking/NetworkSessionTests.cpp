@@ -2,8 +2,12 @@
 // handshake, player numbers and identifier batches, connection outcomes and the messages scripts
 // hear, and what a server or client does with malformed or unexpected packets from a raw peer.
 #include "Runtime/Networking/NetworkManager.h"
+#include "Runtime/Networking/NetworkView.h"
 
 #include "Classes/HostNetKit.h"
+#include "Runtime/Networking/StatePacker.h"
+#include "Runtime/Core/Transform.h"
+#include "Runtime/Loading/TimeManager.h"
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/MessageDispatchTable.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
@@ -13,6 +17,7 @@
 #include <chrono>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <thread>
 
 namespace
@@ -146,13 +151,18 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
+    // Each manager runs as the process's network manager while it updates, as the views it
+    // holds find it there; the manager that logs is put back after.
     void Frame()
     {
+        Object* logging = ManagerTable::GetManager(kNetworkManagerSlot);
         for (size_t i = 0; i < m_Managers.size(); ++i)
         {
             s_UpdatingPeer = static_cast<int>(i);
+            ManagerTable::SetManager(kNetworkManagerSlot, m_Managers[i]);
             m_Managers[i]->FrameUpdate();
         }
+        ManagerTable::SetManager(kNetworkManagerSlot, logging);
         s_UpdatingPeer = -1;
     }
     static bool HeardOne(const Heard& heard)
@@ -603,5 +613,228 @@ TEST_F(NetworkSessionTest, RelayedMessagesAreCheckedThenRegisterDisconnectAndAns
         ASSERT_TRUE(RawSend(proxy, answer, port));
         ASSERT_TRUE(Pump([&] { return HeardOne({0, "OnServerInitialized", test.heard}); })) << test.relayPort;
     }
+}
+
+// Views on objects of a server and its clients: each manager's views are made while it is the
+// process's network manager.
+class NetworkViewTest : public NetworkSessionTest
+{
+protected:
+    void SetUp() override
+    {
+        NetworkSessionTest::SetUp();
+        m_Time = CreateObjectFromCode<TimeManager>();
+        ManagerTable::SetManager(kTimeManagerSlot, m_Time);
+    }
+    void TearDown() override
+    {
+        ManagerTable::SetManager(kNetworkManagerSlot, nullptr);
+        for (Vorta::GameObject* object : m_Objects)
+            DestroyObjectNow(object);
+        ManagerTable::SetManager(kTimeManagerSlot, nullptr);
+        DestroyObjectNow(m_Time);
+        NetworkSessionTest::TearDown();
+    }
+    // An object with a view observing its transform, in the given mode, held by `manager`.
+    NetworkView* ViewOn(NetworkManager& manager, const NetworkViewID& id, int mode = NetworkView::kReliableDeltaCompressed)
+    {
+        ManagerTable::SetManager(kNetworkManagerSlot, &manager);
+        Vorta::GameObject* object = MakeGameObject("Ball");
+        m_Objects.push_back(object);
+        auto* view = AddTestComponent<NetworkView>(*object);
+        view->SetStateSynchronization(mode);
+        view->Reset();
+        view->SetViewID(id);
+        view->AwakeAfterLoad(kAwakeDefault);
+        return view;
+    }
+    static Transform& TransformOf(NetworkView& view) { return *view.GetGameObject()->GetTransform(); }
+    static void Move(NetworkView& view, const Vector3f& position)
+    {
+        Transform& transform = TransformOf(view);
+        transform.SetLocalTRS(position, transform.GetLocalRotation(), transform.GetLocalScale());
+    }
+    bool Arrives(NetworkView& view, const Vector3f& position)
+    {
+        return Pump([&] {
+            const Vector3f at = TransformOf(view).GetLocalPosition();
+            return std::fabs(at.x - position.x) < 1e-4F && std::fabs(at.y - position.y) < 1e-4F &&
+                   std::fabs(at.z - position.z) < 1e-4F;
+        });
+    }
+    // Sends as the server would in its frame: from the server's own slot.
+    void SendAsServer(NetworkManager& server, NetworkView& view)
+    {
+        Object* before = ManagerTable::GetManager(kNetworkManagerSlot);
+        ManagerTable::SetManager(kNetworkManagerSlot, &server);
+        view.SendStateToAll();
+        ManagerTable::SetManager(kNetworkManagerSlot, before);
+    }
+
+    TimeManager* m_Time = nullptr;
+    std::vector<Vorta::GameObject*> m_Objects;
+};
+
+TEST_F(NetworkViewTest, AServersTransformReachesItsClientsAndAJoinerGetsTheInitialStateInTheSameSend)
+{
+    NetworkManager& server = *Manager();
+    NetworkManager& first = *Manager();
+    NetworkManager& second = *Manager();
+    const int port = StartServer(server);
+    ASSERT_TRUE(Join(first, 1, port));
+    const NetworkViewID id = server.AllocateViewID();
+    NetworkView& source = *ViewOn(server, id);
+    NetworkView& atFirst = *ViewOn(first, id);
+    NetworkView& atSecond = *ViewOn(second, id);
+    EXPECT_EQ(source.GetOwnerAddress(), server.GetOwnInternalAddress());
+    EXPECT_EQ(atFirst.GetOwnerAddress().binaryAddress, 0u);
+
+    // The frame update sends at the send rate.
+    Move(source, Vector3f(1, 2, 3));
+    ASSERT_TRUE(Arrives(atFirst, Vector3f(1, 2, 3)));
+    TransformOf(source).SetLocalTRS(Vector3f(4, 5, 6), Quaternionf(0.0F, 0.70710678F, 0.0F, 0.70710678F),
+                                    Vector3f(2, 2, 2));
+    ASSERT_TRUE(Arrives(atFirst, Vector3f(4, 5, 6)));
+    EXPECT_NEAR(TransformOf(atFirst).GetLocalRotation().y, 0.70710678F, 1e-4F);
+    EXPECT_NEAR(TransformOf(atFirst).GetLocalScale().x, 2.0F, 1e-5F);
+
+    ASSERT_TRUE(Join(second, 2, port));
+    ASSERT_TRUE(Pump([&] { return server.GetConnectionCount() == 2; }));
+    server.SetDebugLevel(2);
+    ObjectLog log;
+    Move(source, Vector3f(7, 8, 9));
+    SendAsServer(server, source);
+    EXPECT_EQ(log.Count("Sending generic state update, broadcast on, view ID '" + id.ToString() + "'\n"), 1);
+    EXPECT_EQ(log.Count("Sending generic initial state update, broadcast on, view ID '" + id.ToString() + "'\n"), 1);
+    ASSERT_TRUE(Arrives(atSecond, Vector3f(7, 8, 9)));
+    ASSERT_TRUE(Arrives(atFirst, Vector3f(7, 8, 9)));
+
+    // Unmoved, a reliable view sends nothing; an unreliable one sends each time.
+    log.TakeTexts();
+    SendAsServer(server, source);
+    EXPECT_EQ(log.Count("Sending generic state update, broadcast on, view ID '" + id.ToString() + "'\n"), 0);
+    source.SetStateSynchronization(NetworkView::kUnreliable);
+    SendAsServer(server, source);
+    SendAsServer(server, source);
+    EXPECT_EQ(log.Count("Sending generic state update, broadcast on, view ID '" + id.ToString() + "'\n"), 2);
+}
+
+TEST_F(NetworkViewTest, AClientsOwnViewTravelsToTheServerAndOthersAreRefusedOrFiltered)
+{
+    NetworkManager& server = *Manager();
+    NetworkManager& client = *Manager();
+    const int port = StartServer(server);
+    ASSERT_TRUE(Join(client, 1, port));
+    ASSERT_TRUE(Pump([&] { return server.GetConnectionCount() == 1; }));
+    ManagerTable::SetManager(kNetworkManagerSlot, &client);
+    const NetworkViewID id = client.AllocateViewID();
+    NetworkView& own = *ViewOn(client, id);
+    NetworkView& atServer = *ViewOn(server, id);
+    EXPECT_EQ(own.GetOwnerAddress(), client.GetOwnInternalAddress());
+    EXPECT_EQ(atServer.GetOwnerAddress(), Loopback(client.GetLocalPort()));
+    Move(own, Vector3f(-1, 0, 5));
+    ASSERT_TRUE(Arrives(atServer, Vector3f(-1, 0, 5)));
+
+    // A state for the server's own view from the client is not the client's to send.
+    const NetworkViewID serverOwned = server.AllocateViewID();
+    NetworkView& serverView = *ViewOn(server, serverOwned);
+    NetworkView& forged = *ViewOn(client, serverOwned);
+    LogNotes(server);
+    ObjectLog log;
+    Move(forged, Vector3f(9, 9, 9));
+    ManagerTable::SetManager(kNetworkManagerSlot, &client);
+    forged.SendState(client.GetServerAddress(), false);
+    LogNotes(server);
+    ASSERT_TRUE(Pump([&] { return log.Contains("who does not own it. Packet was ignored."); }));
+    EXPECT_EQ(TransformOf(serverView).GetLocalPosition().x, 0.0F);
+
+    // A group the server does not receive from this client is dropped with a note.
+    own.SetGroup(5);
+    atServer.SetGroup(5);
+    server.SetReceivingEnabled(1, 5, false);
+    Move(own, Vector3f(3, 3, 3));
+    ASSERT_TRUE(Pump([&] { return log.Contains("ignored it because the channel 5 is disabled.\n"); }));
+    EXPECT_EQ(TransformOf(atServer).GetLocalPosition().x, -1.0F);
+}
+
+TEST_F(NetworkViewTest, ReceivedStatesAreAppliedOnlyWhenWholeFiniteAndAfterTheInitialOne)
+{
+    NetworkManager& manager = *Manager();
+    NetworkView& reliable = *ViewOn(manager, NetworkViewID::MakeAllocatedID(60));
+    NetworkView& unreliable = *ViewOn(manager, NetworkViewID::MakeAllocatedID(61), NetworkView::kUnreliable);
+    const auto state = [](const Vector3f& position) {
+        NetBitStream stream;
+        StatePacker packer(stream, false);
+        Vector3f p = position;
+        Quaternionf rotation = Quaternionf::identity();
+        Vector3f scale(1, 1, 1);
+        packer.SerializeVector3(p, 0.0F);
+        packer.SerializeQuaternion(rotation, 0.0F);
+        packer.SerializeVector3(scale, 0.0F);
+        return stream;
+    };
+    ObjectLog log;
+    NetBitStream early = state(Vector3f(1, 1, 1));
+    reliable.ReceiveState(early, NetworkMessageInfo(), NetworkManager::kIDStateUpdate);
+    EXPECT_TRUE(log.Contains("Received state update for view ID " + reliable.GetViewID().ToString() +
+                             " but no initial state has ever been sent. Ignoring message.\n"));
+    EXPECT_EQ(TransformOf(reliable).GetLocalPosition().x, 0.0F);
+    NetBitStream plain = state(Vector3f(2, 2, 2));
+    unreliable.ReceiveState(plain, NetworkMessageInfo(), NetworkManager::kIDStateUpdate);
+    EXPECT_EQ(TransformOf(unreliable).GetLocalPosition().x, 2.0F);
+
+    NetBitStream infinite = state(Vector3f(std::numeric_limits<float>::infinity(), 0, 0));
+    unreliable.ReceiveState(infinite, NetworkMessageInfo(), NetworkManager::kIDStateUpdate);
+    EXPECT_TRUE(log.Contains("holds no finite number; it is ignored."));
+    EXPECT_EQ(TransformOf(unreliable).GetLocalPosition().x, 2.0F);
+    const NetBitStream whole = state(Vector3f(5, 5, 5));
+    NetBitStream cut(whole.GetData().data(), whole.GetData().size(), whole.GetBitCount() - 40);
+    unreliable.ReceiveState(cut, NetworkMessageInfo(), NetworkManager::kIDStateUpdate);
+    EXPECT_EQ(TransformOf(unreliable).GetLocalPosition().x, 2.0F);
+}
+
+TEST_F(NetworkViewTest, GroupsScopesUnsupportedObservedComponentsAndSceneIdentifiers)
+{
+    NetworkManager& server = *Manager();
+    NetworkManager& client = *Manager();
+    const int port = StartServer(server);
+    ASSERT_TRUE(Join(client, 1, port));
+    ASSERT_TRUE(Pump([&] { return server.GetConnectionCount() == 1; }));
+    NetworkView& view = *ViewOn(server, server.AllocateViewID());
+    LogNotes(server);
+    ObjectLog log;
+    view.SetGroup(32);
+    EXPECT_TRUE(log.Contains("Groups must be between 0 and 31."));
+    EXPECT_EQ(view.GetGroup(), 0u);
+    view.SetGroup(31);
+    EXPECT_EQ(view.GetGroup(), 31u);
+    EXPECT_FALSE(view.SetScope(8, false));
+    EXPECT_TRUE(log.Contains("Player index 8 not found when setting scope in network view " +
+                             view.GetViewID().ToString()));
+    EXPECT_TRUE(view.SetScope(1, false));
+    EXPECT_FALSE(view.CheckScope(0));
+    EXPECT_TRUE(view.CheckScope(6));
+    EXPECT_TRUE(log.Contains("New scope index 6 is now in scope for " + view.GetViewID().ToString()));
+
+    Object* light = Object::CreateByClassID(108, 0, kMemBaseObject, kCreateObjectDefault);
+    ASSERT_NE(light, nullptr);
+    view.GetGameObject()->AttachComponent(*static_cast<Vorta::Component*>(light));
+    view.SetObserved(static_cast<Vorta::Component*>(light));
+    view.SetScope(1, true);
+    server.SetDebugLevel(2);
+    SendAsServer(server, view);
+    EXPECT_TRUE(log.Contains("Network View synchronization of  Light is not supported. Pack the state manually from a "
+                             "script."));
+    EXPECT_FALSE(log.Contains("Sending generic initial state update"));
+
+    server.SetLevelPrefix(3);
+    ManagerTable::SetManager(kNetworkManagerSlot, &server);
+    Vorta::GameObject* placed = MakeGameObject("Placed");
+    m_Objects.push_back(placed);
+    auto* sceneView = AddTestComponent<NetworkView>(*placed);
+    sceneView->SetViewID(NetworkViewID::MakeSceneID(12));
+    sceneView->AwakeAfterLoad(kAwakeReadFromFile);
+    EXPECT_EQ(sceneView->GetViewID().levelPrefix, 3u);
+    EXPECT_EQ(server.FindNetworkView(sceneView->GetViewID()), sceneView);
 }
 } // namespace

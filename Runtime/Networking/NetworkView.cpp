@@ -1,0 +1,395 @@
+#include "Runtime/Networking/NetworkView.h"
+
+#include "Runtime/Core/GameObject.h"
+#include "Runtime/Core/GameObjectUtility.h"
+#include "Runtime/Core/Log.h"
+#include "Runtime/Core/Transform.h"
+#include "Runtime/Loading/TransferFunctionRegistry.h"
+#include "Runtime/Networking/NetworkManager.h"
+#include "Runtime/Networking/StatePacker.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int kTransformClassID = 4;
+constexpr int kRigidbodyClassID = 54;
+constexpr int kAnimationClassID = 111;
+constexpr float kVectorTolerance = 0.00001F;
+constexpr float kRotationTolerance = 0.0001F;
+constexpr uint8_t kProxyRelayFromClient = 133;
+
+bool IsFinite(const Vector3f& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool IsFinite(const Quaternionf& q)
+{
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+void WriteTimestamp(NetBitStream& stream, uint64_t milliseconds)
+{
+    stream.WriteUInt32(static_cast<uint32_t>(milliseconds >> 32));
+    stream.WriteUInt32(static_cast<uint32_t>(milliseconds & 0xFFFFFFFFu));
+}
+
+// The relay wrapper: 134, the target's address (each bit of the stored address inverted, then
+// the port), then the whole bytes of the message.
+NetBitStream RelayWrapper(const SystemAddress& target, const NetBitStream& message)
+{
+    NetBitStream wrapper;
+    wrapper.WriteUInt8(NetworkManager::kIDProxyClientMessage);
+    const uint32_t complemented = ~target.binaryAddress;
+    wrapper.WriteBytes(&complemented, 4);
+    wrapper.WriteUInt16(target.port);
+    wrapper.WriteBytes(message.GetData().data(), (message.GetBitCount() + 7) / 8);
+    return wrapper;
+}
+
+void SetBit(std::vector<bool>& bits, int slot, bool value)
+{
+    if (slot < 0)
+        return;
+    if (static_cast<size_t>(slot) >= bits.size())
+        bits.resize(static_cast<size_t>(slot) + 1, false);
+    bits[static_cast<size_t>(slot)] = value;
+}
+} // namespace
+
+NetworkView::NetworkView(MemLabelId label, int mode) : Behaviour(label, mode)
+{
+    m_OwnerAddress.binaryAddress = 0;
+    m_OwnerAddress.port = 0;
+}
+
+void NetworkView::RegisterClass()
+{
+    if (Object::FindClassInfo(Behaviour::kClassID) == nullptr)
+        Behaviour::RegisterClass();
+    Object::RegisterClassType(kClassID, Behaviour::kClassID, "NetworkView", sizeof(NetworkView),
+                              ProduceObject<NetworkView>, false);
+    ::RegisterTransferFunctions<NetworkView>();
+}
+
+void NetworkView::EnrolClass()
+{
+    Object::ReplaceClassCallbacks(kClassID, RegisterClass, nullptr, nullptr, nullptr);
+}
+
+void NetworkView::AwakeAfterLoad(int awakeMode)
+{
+    Behaviour::AwakeAfterLoad(awakeMode);
+    NetworkManager* manager = GetNetworkManagerPtr();
+    if (manager != nullptr)
+        manager->AddView(m_AllViewsNode);
+    if ((awakeMode & kAwakeReadFromFile) != 0 && m_ViewID.id.IsSceneID() && manager != nullptr)
+        m_ViewID.id.SetLevelPrefix(manager->GetLevelPrefix());
+    // A prefab's view is a template: its clones get their identifiers when they are made.
+    if (IsPersistent() && GetGameObject() != nullptr && GetGameObject()->IsPersistent())
+        m_ViewID.id = NetworkViewID();
+}
+
+void NetworkView::Reset()
+{
+    Behaviour::Reset();
+    if (m_Observed.IsNull() && GetGameObject() != nullptr)
+        m_Observed = PPtr<Vorta::Component>(GetGameObject()->GetTransform());
+}
+
+void NetworkView::AddToManager()
+{
+    NetworkManager* manager = GetNetworkManagerPtr();
+    if (manager == nullptr)
+        return;
+    if (m_StateSynchronization != kNoStateSynchronization)
+        manager->AddSyncedView(m_SyncListNode);
+    else
+        manager->AddUnsyncedView(m_SyncListNode);
+}
+
+void NetworkView::RemoveFromManager()
+{
+    m_SyncListNode.RemoveFromList();
+}
+
+void NetworkView::SetGroup(uint32_t group)
+{
+    if (group >= 32)
+    {
+        NetworkError(GetInstanceID(), "Groups must be between 0 and 31.");
+        return;
+    }
+    m_Group = group;
+}
+
+void NetworkView::SetViewID(const NetworkViewID& id)
+{
+    NetworkFullInfo(GetInstanceID(), "Assigning a view ID: old view ID '%s', new view ID '%s'\n",
+                    m_ViewID.id.ToString().c_str(), id.ToString().c_str());
+    NetworkManager* manager = GetNetworkManagerPtr();
+    if (manager != nullptr)
+    {
+        if (manager->IsViewIDMine(id))
+            m_OwnerAddress = manager->GetOwnInternalAddress();
+        else if (manager->IsServer())
+            m_OwnerAddress = manager->GetPlayerAddress(manager->GetViewIDOwner(id));
+        else
+            m_OwnerAddress.binaryAddress = 0;
+        m_Scope.resize(manager->GetPlayerSlotCount(), true);
+    }
+    m_ViewID.id = id;
+}
+
+bool NetworkView::SetScope(int player, bool relevant)
+{
+    NetworkManager* manager = GetNetworkManagerPtr();
+    const PlayerEntry* entry = manager != nullptr ? manager->FindPlayer(player) : nullptr;
+    if (entry == nullptr || entry->initIndex == -1)
+    {
+        NetworkError(GetInstanceID(), "Player index %d not found when setting scope in network view %s", player,
+                     m_ViewID.id.ToString().c_str());
+        return false;
+    }
+    SetScopeBit(entry->initIndex, relevant);
+    return true;
+}
+
+void NetworkView::SetScopeBit(int slot, bool value)
+{
+    if (slot < 0)
+        return;
+    const bool inside = static_cast<size_t>(slot) < m_Scope.size();
+    SetBit(m_Scope, slot, value);
+    NetworkInfo(GetInstanceID(), inside ? "Scope index %d is now %s scope for %s" : "New scope index %d is now %s scope for %s",
+                slot, value ? "in" : "out of", m_ViewID.id.ToString().c_str());
+}
+
+bool NetworkView::CheckScope(int slot)
+{
+    if (slot >= 0 && static_cast<size_t>(slot) < m_Scope.size())
+        return m_Scope[static_cast<size_t>(slot)];
+    SetScopeBit(slot, true);
+    return true;
+}
+
+void NetworkView::SetInitialStateSent(int slot, bool value)
+{
+    if (slot < 0)
+        return;
+    if (static_cast<size_t>(slot) < m_InitialStateSent.size())
+    {
+        m_InitialStateSent[static_cast<size_t>(slot)] = value;
+        NetworkInfo(GetInstanceID(), "Initial state being sent to index %d", slot);
+    }
+    else if (value)
+        SetBit(m_InitialStateSent, slot, true);
+}
+
+bool NetworkView::GetInitialStateSent(int slot) const
+{
+    return slot >= 0 && static_cast<size_t>(slot) < m_InitialStateSent.size() &&
+           m_InitialStateSent[static_cast<size_t>(slot)];
+}
+
+void NetworkView::ClearNetworkState()
+{
+    m_InitialStateSent.clear();
+    m_OwnerAddress.binaryAddress = 0;
+}
+
+bool NetworkView::PackObserved(StatePacker& packer)
+{
+    Vorta::Component* observed = m_Observed;
+    if (observed == nullptr)
+        return false;
+    if (observed->IsDerivedFromClass(kRigidbodyClassID) || observed->IsDerivedFromClass(kAnimationClassID) ||
+        observed->IsDerivedFromClass(kMonoBehaviourClassID))
+    {
+        NetworkError(GetInstanceID(), "Network View synchronization of %s is not available yet; only transforms are "
+                                      "synchronized.",
+                     observed->GetClassName());
+        return false;
+    }
+    if (observed->IsDerivedFromClass(kTransformClassID))
+    {
+        auto* transform = static_cast<Transform*>(observed);
+        Vector3f position = transform->GetLocalPosition();
+        Quaternionf rotation = transform->GetLocalRotation();
+        Vector3f scale = transform->GetLocalScale();
+        packer.SerializeVector3(position, kVectorTolerance);
+        packer.SerializeQuaternion(rotation, kRotationTolerance);
+        packer.SerializeVector3(scale, kVectorTolerance);
+        return true;
+    }
+    NetworkError(GetInstanceID(), "Network View synchronization of  %s is not supported. Pack the state manually from a "
+                                  "script.",
+                 observed->GetClassName());
+    return false;
+}
+
+bool NetworkView::WriteState(NetBitStream& stream, std::vector<uint8_t>* nextRecord,
+                             const std::vector<uint8_t>* previousRecord, uint8_t messageID)
+{
+    bool changed = false;
+    return PackState(stream, nextRecord, previousRecord, messageID, changed) && changed;
+}
+
+bool NetworkView::PackState(NetBitStream& stream, std::vector<uint8_t>* nextRecord,
+                            const std::vector<uint8_t>* previousRecord, uint8_t messageID, bool& changed)
+{
+    NetworkManager* manager = GetNetworkManagerPtr();
+    stream.Clear();
+    if (manager != nullptr && manager->IsClient() && manager->GetUseProxy())
+        stream.WriteUInt8(kProxyRelayFromClient);
+    stream.WriteUInt8(NetworkManager::kIDTimestamp);
+    WriteTimestamp(stream, manager != nullptr ? manager->GetTimestampMilliseconds() : 0);
+    stream.WriteUInt8(messageID);
+    if (!m_ViewID.id.Write(stream))
+    {
+        NetworkError(GetInstanceID(), "View ID %s cannot be sent.", m_ViewID.id.ToString().c_str());
+        return false;
+    }
+    StatePacker packer(stream, nextRecord, previousRecord != nullptr ? previousRecord->data() : nullptr,
+                       previousRecord != nullptr ? static_cast<uint32_t>(previousRecord->size()) : 0, false);
+    if (!PackObserved(packer) || packer.HasWriteFailed())
+        return false;
+    changed = packer.HasChanged();
+    return true;
+}
+
+void NetworkView::SendState(const SystemAddress& address, bool broadcast)
+{
+    NetworkManager* manager = GetNetworkManagerPtr();
+    if (manager == nullptr || manager->GetPeer() == nullptr)
+        return;
+    std::vector<PlayerEntry> updates;
+    std::vector<PlayerEntry> initials;
+    for (const PlayerEntry& player : manager->CopyPlayers())
+    {
+        const bool matches = broadcast ? player.address != address : player.address == address;
+        const bool target =
+            ((matches && (player.sendingGroups & (1u << m_Group)) != 0) || manager->IsClient()) &&
+            CheckScope(player.initIndex);
+        if (!target)
+            continue;
+        if (GetInitialStateSent(player.initIndex))
+            updates.push_back(player);
+        else
+        {
+            initials.push_back(player);
+            SetInitialStateSent(player.initIndex, true);
+        }
+    }
+    INetworkPeer& peer = *manager->GetPeer();
+    const auto send = [&](const NetBitStream& message, const PlayerEntry& target, NetworkReliability reliability,
+                          const char* relayNote, const char* relayError, const char* error) {
+        if (target.relayed)
+        {
+            NetworkFullInfo(GetInstanceID(), relayNote, target.address.ToString(true).c_str());
+            const NetBitStream wrapper = RelayWrapper(target.address, message);
+            if (!peer.Send(wrapper.GetData().data(), wrapper.GetBitCount(), reliability,
+                           manager->GetProxyAddress(false)))
+                NetworkError(GetInstanceID(), "%s", relayError);
+        }
+        else if (!peer.Send(message.GetData().data(), message.GetBitCount(), reliability, target.address))
+            NetworkError(GetInstanceID(), "%s", error);
+    };
+    NetBitStream message;
+    if (!updates.empty())
+    {
+        const bool delta = m_StateSynchronization == kReliableDeltaCompressed;
+        std::vector<uint8_t> next;
+        if (WriteState(message, delta ? &next : nullptr, delta ? &m_LastSentRecord : nullptr,
+                       NetworkManager::kIDStateUpdate))
+        {
+            const NetworkReliability reliability = delta ? kNetworkReliableOrdered : kNetworkUnreliableSequenced;
+            for (const PlayerEntry& target : updates)
+                send(message, target, reliability,
+                     "Sending state update relay message through proxy, destination is %s",
+                     "Failed to send relayed state update", "Failed to send state update");
+            NetworkFullInfo(GetInstanceID(), "Sending generic state update, broadcast %s, view ID '%s'\n",
+                            broadcast ? "on" : "off", m_ViewID.id.ToString().c_str());
+            m_LastSentRecord = std::move(next);
+        }
+    }
+    if (!initials.empty())
+    {
+        const bool delta = m_StateSynchronization == kReliableDeltaCompressed;
+        std::vector<uint8_t> next;
+        const std::vector<uint8_t> empty;
+        bool changed = false;
+        // An initial state goes whether or not it changed, but never without its values.
+        if (PackState(message, delta ? &next : nullptr, &empty, NetworkManager::kIDStateInitial, changed))
+        {
+            for (const PlayerEntry& target : initials)
+                send(message, target, kNetworkReliableOrdered,
+                     "Sending initial state relay message through proxy, destination is %s",
+                     "Failed to send relayed initial update", "Failed to send initial update");
+            NetworkFullInfo(GetInstanceID(), "Sending generic initial state update, broadcast %s, view ID '%s'\n",
+                            broadcast ? "on" : "off", m_ViewID.id.ToString().c_str());
+            m_LastSentRecord = std::move(next);
+        }
+    }
+}
+
+bool NetworkView::UnpackObserved(StatePacker& packer)
+{
+    Vorta::Component* observed = m_Observed;
+    if (observed == nullptr)
+    {
+        LogFormatted(kLogModeLog, 0, GetInstanceID(),
+                     "Receiving state for an object whose network view exists but the observed object no longer exists");
+        return false;
+    }
+    if (observed->IsDerivedFromClass(kTransformClassID))
+    {
+        Vector3f position(0, 0, 0);
+        Quaternionf rotation = Quaternionf::identity();
+        Vector3f scale(1, 1, 1);
+        packer.SerializeVector3(position, kVectorTolerance);
+        packer.SerializeQuaternion(rotation, kRotationTolerance);
+        packer.SerializeVector3(scale, kVectorTolerance);
+        // A state cut short or holding no number is not applied at all.
+        if (!packer.ReadOK())
+            return false;
+        if (!IsFinite(position) || !IsFinite(rotation) || !IsFinite(scale))
+        {
+            NetworkError(GetInstanceID(), "Received a transform state for view ID %s that holds no finite number; it "
+                                          "is ignored.",
+                         m_ViewID.id.ToString().c_str());
+            return false;
+        }
+        static_cast<Transform*>(observed)->SetLocalTRS(position, rotation, scale);
+        return true;
+    }
+    NetworkError(GetInstanceID(), "Network View synchronization error. Received packet but the observed class is not "
+                                  "supported as a synchronization type");
+    return false;
+}
+
+void NetworkView::ReceiveState(NetBitStream& stream, const NetworkMessageInfo&, uint8_t messageID)
+{
+    if (messageID == NetworkManager::kIDStateInitial)
+    {
+        m_HasReceivedInitialState = true;
+        m_LastReceivedRecord.clear();
+    }
+    else if (m_StateSynchronization == kReliableDeltaCompressed && !m_HasReceivedInitialState)
+    {
+        NetworkError(GetInstanceID(),
+                     "Received state update for view ID %s but no initial state has ever been sent. Ignoring message.\n",
+                     m_ViewID.id.ToString().c_str());
+        return;
+    }
+    const bool delta = m_StateSynchronization == kReliableDeltaCompressed;
+    std::vector<uint8_t> next;
+    StatePacker packer(stream, delta ? &next : nullptr, delta ? m_LastReceivedRecord.data() : nullptr,
+                       delta ? static_cast<uint32_t>(m_LastReceivedRecord.size()) : 0, true);
+    UnpackObserved(packer);
+    NetworkFullInfo(GetInstanceID(), "Received state update for view ID %s\n", m_ViewID.id.ToString().c_str());
+    // A state cut short keeps the last whole record, which the sender's next delta is against.
+    if (packer.ReadOK())
+        m_LastReceivedRecord = std::move(next);
+}
