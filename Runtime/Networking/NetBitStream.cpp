@@ -18,8 +18,20 @@ void NetBitStream::WriteBit(bool value)
 
 void NetBitStream::WriteBits(uint32_t value, int count)
 {
-    for (int bit = count - 1; bit >= 0; --bit)
-        WriteBit(((value >> bit) & 1u) != 0);
+    if (count <= 0)
+        return;
+    // The bits placed in one number at the write position's offset, then OR-ed into the bytes
+    // they cover (at most five), the stream grown once.
+    const size_t first = m_BitCount >> 3;
+    const int offset = static_cast<int>(m_BitCount & 7);
+    const int byteCount = (offset + count + 7) >> 3;
+    if (m_Data.size() < first + static_cast<size_t>(byteCount))
+        m_Data.resize(first + static_cast<size_t>(byteCount), 0);
+    const uint64_t bits = static_cast<uint64_t>(value) & (~uint64_t(0) >> (64 - count));
+    const uint64_t window = bits << (64 - offset - count);
+    for (int i = 0; i < byteCount; ++i)
+        m_Data[first + static_cast<size_t>(i)] |= static_cast<uint8_t>(window >> (56 - 8 * i));
+    m_BitCount += static_cast<size_t>(count);
 }
 
 void NetBitStream::WriteFloat(float value)
@@ -55,14 +67,17 @@ bool NetBitStream::ReadBits(uint32_t& value, int count)
 {
     if (count < 0 || count > 32 || GetBitsRemaining() < static_cast<size_t>(count))
         return false;
-    uint32_t result = 0;
-    for (int i = 0; i < count; ++i)
-    {
-        bool bit = false;
-        ReadBit(bit);
-        result = (result << 1) | (bit ? 1u : 0u);
-    }
-    value = result;
+    // The bytes the bits lie in, at most five, gathered into one number and cut out of it.
+    const size_t first = m_ReadPosition >> 3;
+    const int offset = static_cast<int>(m_ReadPosition & 7);
+    const int byteCount = (offset + count + 7) >> 3;
+    uint64_t window = 0;
+    for (int i = 0; i < byteCount; ++i)
+        window = (window << 8) | m_Data[first + static_cast<size_t>(i)];
+    const uint64_t mask = count == 0 ? 0 : (~uint64_t(0) >> (64 - count));
+    const uint64_t result = (window >> (byteCount * 8 - offset - count)) & mask;
+    m_ReadPosition += static_cast<size_t>(count);
+    value = static_cast<uint32_t>(result);
     return true;
 }
 
@@ -127,5 +142,19 @@ void NetBitStream::Clear()
 {
     m_Data.clear();
     m_BitCount = 0;
+    m_ReadPosition = 0;
+}
+
+void NetBitStream::Assign(const uint8_t* data, size_t size)
+{
+    m_Data.assign(data, data + size);
+    m_BitCount = size * 8;
+    m_ReadPosition = 0;
+}
+
+void NetBitStream::Adopt(std::vector<uint8_t>& data)
+{
+    m_Data.swap(data);
+    m_BitCount = m_Data.size() * 8;
     m_ReadPosition = 0;
 }

@@ -42,6 +42,10 @@ public:
     size_t GetBitsRemaining() const { return m_BitCount - m_ReadPosition; }
     const std::vector<uint8_t>& GetData() const { return m_Data; }
     void Clear();
+    // Makes this a stream to read the given bytes, keeping its buffer.
+    void Assign(const uint8_t* data, size_t size);
+    // Makes this a stream to read the bytes of `data`, which takes this stream's old buffer.
+    void Adopt(std::vector<uint8_t>& data);
 
 private:
     std::vector<uint8_t> m_Data;

@@ -60,7 +60,9 @@ bool NetworkManager::SendToSystem(const NetBitStream& stream, const SystemAddres
 void NetworkManager::DispatchPacket(uint8_t identifier)
 {
     NetworkPacket& packet = *m_CurrentPacket;
-    const std::string sender = packet.sender.ToString(true);
+    // The sender's text only for the messages that print it: state updates come by the hundred.
+    const bool printsSender = identifier != kIDStateUpdate && identifier != kIDStateInitial;
+    const std::string sender = printsSender ? packet.sender.ToString(true) : std::string();
     switch (identifier)
     {
     case 1:
@@ -173,7 +175,8 @@ void NetworkManager::DispatchPacket(uint8_t identifier)
         break;
     case kIDStateUpdate:
     case kIDStateInitial:
-        m_BitStream = NetBitStream(packet.data.data(), packet.data.size());
+        // Nothing reads the packet's bytes after this: the stream takes them over.
+        m_BitStream.Adopt(packet.data);
         HandleStateUpdate(packet.sender);
         break;
     case kIDClientInit:
@@ -431,10 +434,21 @@ void NetworkManager::HandleStateUpdate(const SystemAddress& sender)
 
 NetworkView* NetworkManager::FindNetworkView(const NetworkViewID& id)
 {
-    for (List<NetworkView>* list : {&m_SyncedViews, &m_UnsyncedViews})
-        for (ListNode<NetworkView>* node = list->Begin(); node != list->End(); node = node->GetNext())
-            if (node->GetOwner()->GetViewID() == id)
-                return node->GetOwner();
+    if (!m_ViewIndexValid)
+    {
+        m_ViewIndex.clear();
+        m_ViewIndex.reserve(m_SyncedViews.Count() + m_UnsyncedViews.Count());
+        for (List<NetworkView>* list : {&m_SyncedViews, &m_UnsyncedViews})
+            for (ListNode<NetworkView>* node = list->Begin(); node != list->End(); node = node->GetNext())
+            {
+                const NetworkViewID& key = node->GetOwner()->GetViewID();
+                m_ViewIndex.emplace(key, node->GetOwner());
+            }
+        m_ViewIndexValid = true;
+    }
+    const auto found = m_ViewIndex.find(id);
+    if (found != m_ViewIndex.end())
+        return found->second;
     NetworkError(0, "View ID %s not found during lookup. Strange behaviour may occur", id.ToString().c_str());
     return nullptr;
 }

@@ -65,6 +65,11 @@ void LogAtLevel(int level, int mode, int context, const char* format, va_list ar
 }
 } // namespace
 
+bool NetworkLogs(int level)
+{
+    return DebugLevel() >= level;
+}
+
 void NetworkError(int context, const char* format, ...)
 {
     va_list arguments;

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Vorta
@@ -194,6 +195,7 @@ public:
     PlayerEntry* FindPlayer(int player);
     SystemAddress GetPlayerAddress(int player) const;
     std::vector<PlayerEntry> CopyPlayers() const { return m_Players; }
+    const std::vector<PlayerEntry>& GetPlayers() const { return m_Players; }
     INetworkPeer* GetPeer() { return m_Peer.get(); }
     ViewIDPool& GetViewIDPool() { return m_ViewIDPool; }
     const SystemAddress& GetServerAddress() const { return m_ServerAddress; }
@@ -208,11 +210,21 @@ public:
 
     // The views: every view, and those whose state is synchronised or not, each in the order
     // they joined. A view unlinks itself.
-    void AddSyncedView(ListNode<NetworkView>& node) { m_SyncedViews.PushBack(node); }
-    void AddUnsyncedView(ListNode<NetworkView>& node) { m_UnsyncedViews.PushBack(node); }
+    void AddSyncedView(ListNode<NetworkView>& node)
+    {
+        m_SyncedViews.PushBack(node);
+        m_ViewIndexValid = false;
+    }
+    void AddUnsyncedView(ListNode<NetworkView>& node)
+    {
+        m_UnsyncedViews.PushBack(node);
+        m_ViewIndexValid = false;
+    }
     void AddView(ListNode<NetworkView>& node) { m_AllViews.PushBack(node); }
     // The first view with the identifier, synchronised ones first; null, with an error, when none.
     NetworkView* FindNetworkView(const NetworkViewID& id);
+    // A view joined or left a list or changed its identifier: the lookup index is made again.
+    void InvalidateViewIndex() { m_ViewIndexValid = false; }
     // Slots of the players' initial-state and scope bits in use or free.
     int GetPlayerSlotCount() const { return static_cast<int>(m_UsedInitIndices.size()); }
 
@@ -289,6 +301,18 @@ private:
     List<NetworkView> m_SyncedViews;
     List<NetworkView> m_UnsyncedViews;
     List<NetworkView> m_AllViews;
+    // The first synchronised, then unsynchronised, view of each identifier, made on the first
+    // lookup after a change.
+    struct ViewIDHash
+    {
+        size_t operator()(const NetworkViewID& id) const
+        {
+            return std::hash<uint64_t>()((static_cast<uint64_t>(id.levelPrefix) << 33) ^
+                                         (static_cast<uint64_t>(id.id) << 1) ^ id.type);
+        }
+    };
+    std::unordered_map<NetworkViewID, NetworkView*, ViewIDHash> m_ViewIndex;
+    bool m_ViewIndexValid = false;
 
     int m_DebugLevel = 0;
     float m_Sendrate = 15.0F;
@@ -304,6 +328,9 @@ NetworkManager* GetNetworkManagerPtr();
 // level 0 or above, notes at 1 or above, full-detail notes at 2 or above. `context` names the
 // object (0 for none).
 void NetworkError(int context, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Whether notes of the level (1 notes, 2 full detail) are printed: callers whose note takes work
+// to build ask first.
+bool NetworkLogs(int level);
 void NetworkInfo(int context, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void NetworkFullInfo(int context, const char* format, ...) __attribute__((format(printf, 2, 3)));
 

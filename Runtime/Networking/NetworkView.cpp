@@ -64,6 +64,12 @@ NetworkView::NetworkView(MemLabelId label, int mode) : Behaviour(label, mode)
     m_OwnerAddress.port = 0;
 }
 
+NetworkView::~NetworkView()
+{
+    if (NetworkManager* manager = GetNetworkManagerPtr())
+        manager->InvalidateViewIndex();
+}
+
 void NetworkView::RegisterClass()
 {
     if (Object::FindClassInfo(Behaviour::kClassID) == nullptr)
@@ -112,6 +118,8 @@ void NetworkView::AddToManager()
 void NetworkView::RemoveFromManager()
 {
     m_SyncListNode.RemoveFromList();
+    if (NetworkManager* manager = GetNetworkManagerPtr())
+        manager->InvalidateViewIndex();
 }
 
 void NetworkView::SetGroup(uint32_t group)
@@ -126,11 +134,13 @@ void NetworkView::SetGroup(uint32_t group)
 
 void NetworkView::SetViewID(const NetworkViewID& id)
 {
-    NetworkFullInfo(GetInstanceID(), "Assigning a view ID: old view ID '%s', new view ID '%s'\n",
-                    m_ViewID.id.ToString().c_str(), id.ToString().c_str());
+    if (NetworkLogs(2))
+        NetworkFullInfo(GetInstanceID(), "Assigning a view ID: old view ID '%s', new view ID '%s'\n",
+                        m_ViewID.id.ToString().c_str(), id.ToString().c_str());
     NetworkManager* manager = GetNetworkManagerPtr();
     if (manager != nullptr)
     {
+        manager->InvalidateViewIndex();
         if (manager->IsViewIDMine(id))
             m_OwnerAddress = manager->GetOwnInternalAddress();
         else if (manager->IsServer())
@@ -162,7 +172,8 @@ void NetworkView::SetScopeBit(int slot, bool value)
         return;
     const bool inside = static_cast<size_t>(slot) < m_Scope.size();
     SetBit(m_Scope, slot, value);
-    NetworkInfo(GetInstanceID(), inside ? "Scope index %d is now %s scope for %s" : "New scope index %d is now %s scope for %s",
+    if (NetworkLogs(1))
+        NetworkInfo(GetInstanceID(), inside ? "Scope index %d is now %s scope for %s" : "New scope index %d is now %s scope for %s",
                 slot, value ? "in" : "out of", m_ViewID.id.ToString().c_str());
 }
 
@@ -264,9 +275,14 @@ void NetworkView::SendState(const SystemAddress& address, bool broadcast)
     NetworkManager* manager = GetNetworkManagerPtr();
     if (manager == nullptr || manager->GetPeer() == nullptr)
         return;
-    std::vector<PlayerEntry> updates;
-    std::vector<PlayerEntry> initials;
-    for (const PlayerEntry& player : manager->CopyPlayers())
+    // Sends run one at a time on the main thread: the target lists and the message are reused.
+    static std::vector<const PlayerEntry*> updates;
+    static std::vector<const PlayerEntry*> initials;
+    static NetBitStream message;
+    updates.clear();
+    initials.clear();
+    // No send changes the player table.
+    for (const PlayerEntry& player : manager->GetPlayers())
     {
         const bool matches = broadcast ? player.address != address : player.address == address;
         const bool target =
@@ -275,19 +291,22 @@ void NetworkView::SendState(const SystemAddress& address, bool broadcast)
         if (!target)
             continue;
         if (GetInitialStateSent(player.initIndex))
-            updates.push_back(player);
+            updates.push_back(&player);
         else
         {
-            initials.push_back(player);
+            initials.push_back(&player);
             SetInitialStateSent(player.initIndex, true);
         }
     }
+    if (updates.empty() && initials.empty())
+        return;
     INetworkPeer& peer = *manager->GetPeer();
-    const auto send = [&](const NetBitStream& message, const PlayerEntry& target, NetworkReliability reliability,
-                          const char* relayNote, const char* relayError, const char* error) {
+    const auto send = [&](const PlayerEntry& target, NetworkReliability reliability, const char* relayNote,
+                          const char* relayError, const char* error) {
         if (target.relayed)
         {
-            NetworkFullInfo(GetInstanceID(), relayNote, target.address.ToString(true).c_str());
+            if (NetworkLogs(2))
+                NetworkFullInfo(GetInstanceID(), relayNote, target.address.ToString(true).c_str());
             const NetBitStream wrapper = RelayWrapper(target.address, message);
             if (!peer.Send(wrapper.GetData().data(), wrapper.GetBitCount(), reliability,
                            manager->GetProxyAddress(false)))
@@ -296,40 +315,45 @@ void NetworkView::SendState(const SystemAddress& address, bool broadcast)
         else if (!peer.Send(message.GetData().data(), message.GetBitCount(), reliability, target.address))
             NetworkError(GetInstanceID(), "%s", error);
     };
-    NetBitStream message;
+    const bool delta = m_StateSynchronization == kReliableDeltaCompressed;
     if (!updates.empty())
     {
-        const bool delta = m_StateSynchronization == kReliableDeltaCompressed;
-        std::vector<uint8_t> next;
-        if (WriteState(message, delta ? &next : nullptr, delta ? &m_LastSentRecord : nullptr,
-                       NetworkManager::kIDStateUpdate))
+        bool changed = false;
+        if (PackState(message, delta ? &m_NextRecord : nullptr, delta ? &m_LastSentRecord : nullptr,
+                      NetworkManager::kIDStateUpdate, changed) &&
+            changed)
         {
             const NetworkReliability reliability = delta ? kNetworkReliableOrdered : kNetworkUnreliableSequenced;
-            for (const PlayerEntry& target : updates)
-                send(message, target, reliability,
-                     "Sending state update relay message through proxy, destination is %s",
+            for (const PlayerEntry* target : updates)
+                send(*target, reliability, "Sending state update relay message through proxy, destination is %s",
                      "Failed to send relayed state update", "Failed to send state update");
-            NetworkFullInfo(GetInstanceID(), "Sending generic state update, broadcast %s, view ID '%s'\n",
-                            broadcast ? "on" : "off", m_ViewID.id.ToString().c_str());
-            m_LastSentRecord = std::move(next);
+            if (NetworkLogs(2))
+                NetworkFullInfo(GetInstanceID(), "Sending generic state update, broadcast %s, view ID '%s'\n",
+                                broadcast ? "on" : "off", m_ViewID.id.ToString().c_str());
+            if (delta)
+                m_LastSentRecord.swap(m_NextRecord);
+            else
+                m_LastSentRecord.clear();
         }
     }
     if (!initials.empty())
     {
-        const bool delta = m_StateSynchronization == kReliableDeltaCompressed;
-        std::vector<uint8_t> next;
-        const std::vector<uint8_t> empty;
         bool changed = false;
+        const std::vector<uint8_t> empty;
         // An initial state goes whether or not it changed, but never without its values.
-        if (PackState(message, delta ? &next : nullptr, &empty, NetworkManager::kIDStateInitial, changed))
+        if (PackState(message, delta ? &m_NextRecord : nullptr, &empty, NetworkManager::kIDStateInitial, changed))
         {
-            for (const PlayerEntry& target : initials)
-                send(message, target, kNetworkReliableOrdered,
+            for (const PlayerEntry* target : initials)
+                send(*target, kNetworkReliableOrdered,
                      "Sending initial state relay message through proxy, destination is %s",
                      "Failed to send relayed initial update", "Failed to send initial update");
-            NetworkFullInfo(GetInstanceID(), "Sending generic initial state update, broadcast %s, view ID '%s'\n",
-                            broadcast ? "on" : "off", m_ViewID.id.ToString().c_str());
-            m_LastSentRecord = std::move(next);
+            if (NetworkLogs(2))
+                NetworkFullInfo(GetInstanceID(), "Sending generic initial state update, broadcast %s, view ID '%s'\n",
+                                broadcast ? "on" : "off", m_ViewID.id.ToString().c_str());
+            if (delta)
+                m_LastSentRecord.swap(m_NextRecord);
+            else
+                m_LastSentRecord.clear();
         }
     }
 }
@@ -384,12 +408,16 @@ void NetworkView::ReceiveState(NetBitStream& stream, const NetworkMessageInfo&, 
         return;
     }
     const bool delta = m_StateSynchronization == kReliableDeltaCompressed;
-    std::vector<uint8_t> next;
-    StatePacker packer(stream, delta ? &next : nullptr, delta ? m_LastReceivedRecord.data() : nullptr,
+    StatePacker packer(stream, delta ? &m_NextRecord : nullptr, delta ? m_LastReceivedRecord.data() : nullptr,
                        delta ? static_cast<uint32_t>(m_LastReceivedRecord.size()) : 0, true);
     UnpackObserved(packer);
-    NetworkFullInfo(GetInstanceID(), "Received state update for view ID %s\n", m_ViewID.id.ToString().c_str());
+    if (NetworkLogs(2))
+        NetworkFullInfo(GetInstanceID(), "Received state update for view ID %s\n", m_ViewID.id.ToString().c_str());
     // A state cut short keeps the last whole record, which the sender's next delta is against.
-    if (packer.ReadOK())
-        m_LastReceivedRecord = std::move(next);
+    if (!packer.ReadOK())
+        return;
+    if (delta)
+        m_LastReceivedRecord.swap(m_NextRecord);
+    else
+        m_LastReceivedRecord.clear();
 }

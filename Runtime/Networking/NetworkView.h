@@ -91,7 +91,7 @@ public:
     NetworkViewNode& GetAllViewsNode() { return m_AllViewsNode; }
 
 protected:
-    ~NetworkView() override = default;
+    ~NetworkView() override;
 
 private:
     // The identifier as it is stored: its number and type, not its level prefix.
@@ -121,6 +121,8 @@ private:
     int m_StateSynchronization = kReliableDeltaCompressed;
     std::vector<uint8_t> m_LastSentRecord;
     std::vector<uint8_t> m_LastReceivedRecord;
+    // The record being built, whose buffer each message reuses.
+    std::vector<uint8_t> m_NextRecord;
     std::vector<bool> m_InitialStateSent;
     std::vector<bool> m_Scope;
     NetworkViewNode m_SyncListNode{this};

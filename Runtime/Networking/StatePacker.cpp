@@ -51,9 +51,15 @@ bool StatePacker::FetchPreviousString(std::string& value)
 
 void StatePacker::Append(const void* value, uint32_t width)
 {
-    if (nextRecord->size() < static_cast<size_t>(nextWritePosition) + width)
-        nextRecord->resize(static_cast<size_t>(nextWritePosition) + width, 0);
-    std::memcpy(nextRecord->data() + nextWritePosition, value, width);
+    const auto* bytes = static_cast<const uint8_t*>(value);
+    if (nextRecord->size() == nextWritePosition)
+        nextRecord->insert(nextRecord->end(), bytes, bytes + width);
+    else
+    {
+        if (nextRecord->size() < static_cast<size_t>(nextWritePosition) + width)
+            nextRecord->resize(static_cast<size_t>(nextWritePosition) + width, 0);
+        std::memcpy(nextRecord->data() + nextWritePosition, value, width);
+    }
     nextWritePosition += width;
 }
 
