@@ -95,6 +95,8 @@ void NetworkView::AwakeAfterLoad(int awakeMode)
     // A prefab's view is a template: its clones get their identifiers when they are made.
     if (IsPersistent() && GetGameObject() != nullptr && GetGameObject()->IsPersistent())
         m_ViewID.id = NetworkViewID();
+    if (manager != nullptr)
+        manager->InvalidateViewIndex();
 }
 
 void NetworkView::Reset()
