@@ -217,20 +217,22 @@ bool NetworkView::PackObserved(StatePacker& packer)
     Vorta::Component* observed = m_Observed;
     if (observed == nullptr)
         return false;
-    if (observed->IsDerivedFromClass(kRigidbodyClassID) || observed->IsDerivedFromClass(kAnimationClassID) ||
-        observed->IsDerivedFromClass(kMonoBehaviourClassID))
+    // No kind derives from another, so a plain transform, the usual case, is tested first.
+    const bool transform = observed->GetClassID() == kTransformClassID;
+    if (!transform && (observed->IsDerivedFromClass(kRigidbodyClassID) || observed->IsDerivedFromClass(kAnimationClassID) ||
+        observed->IsDerivedFromClass(kMonoBehaviourClassID)))
     {
         NetworkError(GetInstanceID(), "Network View synchronization of %s is not available yet; only transforms are "
                                       "synchronized.",
                      observed->GetClassName());
         return false;
     }
-    if (observed->IsDerivedFromClass(kTransformClassID))
+    if (transform || observed->IsDerivedFromClass(kTransformClassID))
     {
-        auto* transform = static_cast<Transform*>(observed);
-        Vector3f position = transform->GetLocalPosition();
-        Quaternionf rotation = transform->GetLocalRotation();
-        Vector3f scale = transform->GetLocalScale();
+        auto* observedTransform = static_cast<Transform*>(observed);
+        Vector3f position = observedTransform->GetLocalPosition();
+        Quaternionf rotation = observedTransform->GetLocalRotation();
+        Vector3f scale = observedTransform->GetLocalScale();
         packer.SerializeVector3(position, kVectorTolerance);
         packer.SerializeQuaternion(rotation, kRotationTolerance);
         packer.SerializeVector3(scale, kVectorTolerance);

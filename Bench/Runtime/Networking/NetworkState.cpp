@@ -4,7 +4,7 @@
 // messages (every view moved) through its frame update's dispatch, the kit's packets made
 // before the clock runs. References: a hand-written bit
 // writer giving the same bytes from the same transforms and records of its own, and a
-// hand-written decoder that finds each view by identifier (an index keyed by identifier, first
+// hand-written decoder that takes the same packets from the kit, finds each view by identifier (an index keyed by identifier, first
 // view in list order), checks the sender and group and applies the values with SetLocalTRS. Both
 // sides are checked equal before timing: the writer's bytes over three sends, and the
 // decoder's transforms against the engine's.
@@ -330,10 +330,13 @@ void EngineReceive(World& world)
     world.client.manager->FrameUpdate();
 }
 
+// Takes the kit's packets as the engine's frame update does, and releases each.
 void ReferenceReceive(World& world)
 {
-    for (const NetworkPacket& packet : world.allMoved)
+    SinkPeer& kit = *world.client.peer;
+    while (std::unique_ptr<NetworkPacket> taken = kit.Receive())
     {
+        const NetworkPacket& packet = *taken;
         if (packet.sender != kServer)
             continue;
         BitReader reader(packet.data.data(), packet.data.size());
@@ -494,6 +497,7 @@ World& GetWorld()
     }
     QueueAllMoved(world);
     EngineReceive(world);
+    QueueAllMoved(world);
     ReferenceReceive(world);
     if (world.allMoved.size() != kViews || !SameTransforms(world.client.views, twins))
     {
@@ -548,7 +552,12 @@ void BM_Reference_ReceiveState(benchmark::State& state)
 {
     World& world = GetWorld();
     for (auto _ : state)
+    {
+        state.PauseTiming();
+        QueueAllMoved(world);
+        state.ResumeTiming();
         ReferenceReceive(world);
+    }
     state.SetItemsProcessed(state.iterations() * kViews);
 }
 
