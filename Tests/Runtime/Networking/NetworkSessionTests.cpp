@@ -615,6 +615,107 @@ TEST_F(NetworkSessionTest, RelayedMessagesAreCheckedThenRegisterDisconnectAndAns
     }
 }
 
+// A raw peer plays the relay proxy for a client: the client's relay request carries the server's
+// address, its password and the NAT flag, and the proxy's initialization makes it a client.
+TEST_F(NetworkSessionTest, AClientBehindTheProxyAsksItToRelayAndTakesItsInitialization)
+{
+    INetworkPeer& proxy = *RawPeer();
+    ASSERT_TRUE(proxy.Startup(4, 0));
+    proxy.SetMaximumIncomingConnections(2);
+    const int proxyPort = proxy.GetInternalAddress().port;
+    NetworkManager& client = *Manager();
+    client.SetUseProxy(true);
+    client.SetProxyAddress(Loopback(proxyPort));
+    ASSERT_EQ(client.ConnectToSingleIP("10.0.2.10", 7777, 0, "pw"), kConnectionOK);
+    std::vector<uint8_t> request;
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (request.empty() && Clock::now() < deadline)
+    {
+        Frame();
+        if (std::unique_ptr<NetworkPacket> packet = proxy.Receive())
+            if (!packet->data.empty() && packet->data[0] == NetworkManager::kIDProxyInit)
+                request = packet->data;
+    }
+    // 132, relay version 1, the server's address complemented and its port, has-password, the
+    // password's length and bytes, use-NAT clear, network version 1; no field byte-aligned after
+    // the flag.
+    NetBitStream expected;
+    expected.WriteUInt8(132);
+    expected.WriteUInt32(1);
+    for (uint8_t byte : {10, 0, 2, 10})
+        expected.WriteUInt8(static_cast<uint8_t>(~byte));
+    expected.WriteUInt16(7777);
+    expected.WriteBit(true);
+    expected.WriteUInt32(2);
+    expected.WriteUInt8('p');
+    expected.WriteUInt8('w');
+    expected.WriteBit(false);
+    expected.WriteUInt32(1);
+    EXPECT_EQ(request, expected.GetData());
+
+    NetBitStream init;
+    init.WriteUInt8(NetworkManager::kIDClientInit);
+    for (uint32_t value : {1u, 0u, 4u, 50u, 1u, 2u})
+        init.WriteUInt32(value);
+    ASSERT_TRUE(proxy.Send(init.GetData().data(), init.GetBitCount(), kNetworkReliableOrdered,
+                           Loopback(client.GetLocalPort())));
+    ASSERT_TRUE(Pump([&] { return HeardOne({0, "OnConnectedToServer", 0}); }));
+    EXPECT_EQ(client.GetPlayerID(), 4);
+    EXPECT_EQ(client.GetServerAddress(), Loopback(proxyPort));
+}
+
+// A raw peer plays the NAT facilitator: its outcomes reach the scripts with their codes.
+TEST_F(NetworkSessionTest, TheFacilitatorsNatOutcomesGiveTheirCodesAndMessages)
+{
+    INetworkPeer& facilitator = *RawPeer();
+    ASSERT_TRUE(facilitator.Startup(4, 0));
+    facilitator.SetMaximumIncomingConnections(2);
+    const int port = facilitator.GetInternalAddress().port;
+    NetworkManager& client = *Manager();
+    LogNotes(client);
+    client.SetFacilitatorAddress(Loopback(port));
+    ObjectLog log;
+    ASSERT_EQ(client.ConnectToGuid(12345, ""), kConnectionOK);
+    EXPECT_TRUE(client.GetUseNat());
+    ASSERT_TRUE(Pump([&] { return log.Contains("Doing NAT punch through to 12345 using 127.0.0.1:" +
+                                               std::to_string(port)); }));
+    EXPECT_TRUE(log.Contains("NAT punchthrough is not available in this networking kit."));
+    const SystemAddress clientAddress = Loopback(client.GetLocalPort());
+    const auto send = [&](std::vector<uint8_t> bytes) {
+        return facilitator.Send(bytes.data(), bytes.size() * 8, kNetworkReliableOrdered, clientAddress);
+    };
+    const std::vector<uint8_t> target = {0, 0, 0, 0, 0, 0, 0x30, 0x39};
+    const auto withTarget = [&](uint8_t identifier) {
+        std::vector<uint8_t> bytes = {identifier};
+        bytes.insert(bytes.end(), target.begin(), target.end());
+        return bytes;
+    };
+    const struct
+    {
+        std::vector<uint8_t> packet;
+        int code;
+        const char* text;
+    } outcomes[] = {
+        {withTarget(69), 69, "NAT target 12345 not connected to NAT facilitator 127.0.0.1:"},
+        {withTarget(71), 71, "Connection to target 12345 lost\n"},
+        {{73, 0x80}, 73, "Initiating NAT punchthrough attempt to target "},
+    };
+    for (const auto& outcome : outcomes)
+    {
+        ASSERT_TRUE(send(outcome.packet));
+        ASSERT_TRUE(Pump([&] { return HeardOne({0, "OnFailedToConnect", outcome.code}); })) << outcome.code;
+        EXPECT_TRUE(log.Contains(outcome.text)) << outcome.code;
+    }
+    ASSERT_TRUE(send({73, 0x00}));
+    ASSERT_TRUE(Pump([&] { return log.Contains("Receiving NAT punchthrough attempt from target "); }));
+    EXPECT_EQ(CountHeard("OnFailedToConnect"), 3);
+    ASSERT_TRUE(send({74, 1}));
+    ASSERT_TRUE(Pump([&] { return log.Contains("Successfully performed NAT punchthrough to 127.0.0.1:"); }));
+    EXPECT_EQ(client.GetServerAddress(), Loopback(port));
+    ASSERT_TRUE(send({74, 0}));
+    ASSERT_TRUE(Pump([&] { return log.Contains("Successfully accepted NAT punchthrough connection from"); }));
+}
+
 // Views on objects of a server and its clients: each manager's views are made while it is the
 // process's network manager.
 class NetworkViewTest : public NetworkSessionTest
