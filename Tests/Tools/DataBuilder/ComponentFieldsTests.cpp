@@ -1,6 +1,7 @@
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/Object.h"
 #include "Runtime/Loading/SerializedFile.h"
+#include "Runtime/Networking/NetworkView.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Physics/PrimitiveColliders.h"
@@ -333,7 +334,9 @@ TEST(DataBuilderComponentsTest, FieldsGivenBySerializedNameAreSetThroughTheClass
             {"class": "MeshRenderer", "fields": {"m_Enabled": false, "materials": ["Other"]}}]},
         {"name": "Wall", "components": [{"class": "BoxCollider", "fields": {"m_Enabled": false, "m_Size": [2, 3, 4]}}]},
         {"name": "Sparks", "components": [{"class": "ParticleSystem", "fields":
-            {"ColorModule": {"gradient": {"maxGradient": {"m_NumColorKeys": 3}}}}}]}]})",
+            {"ColorModule": {"gradient": {"maxGradient": {"m_NumColorKeys": 3}}}}}]},
+        {"name": "Ball", "id": "ball", "components": [{"class": "NetworkView", "fields": {"m_StateSynchronization": 2,
+            "m_Observed": {"ref": "ball", "component": "Transform"}, "m_ViewID": {"m_ID": 7, "m_Type": 1}}}]}]})",
                              project));
     DataBuilder builder;
     {
@@ -396,6 +399,16 @@ TEST(DataBuilderComponentsTest, FieldsGivenBySerializedNameAreSetThroughTheClass
     ASSERT_NE(sparks, nullptr);
     made.push_back(sparks);
     EXPECT_EQ(sparks->GetColorModule().gradient.maxGradient.GetNumColorKeys(), 3);
+
+    // A view placed in a scene: its mode, its observed transform and its scene identifier.
+    auto* view = ReadBuilt<NetworkView>(builder, folder, "Ball");
+    ASSERT_NE(view, nullptr);
+    made.push_back(view);
+    EXPECT_EQ(view->GetStateSynchronization(), NetworkView::kUnreliable);
+    EXPECT_EQ(view->GetViewID(), NetworkViewID::MakeSceneID(7));
+    ASSERT_NE(view->GetObserved(), nullptr);
+    EXPECT_EQ(view->GetObserved()->GetCachedClassID(), 4);
+    EXPECT_STREQ(view->GetObserved()->GetGameObject()->GetName(), "Ball");
 
     // "Quad" names a mesh and a material: the skybox field takes the material.
     auto* settings = ReadBuilt<RenderSettings>(builder, folder, nullptr);
