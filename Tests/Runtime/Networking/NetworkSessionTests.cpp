@@ -593,6 +593,18 @@ TEST_F(NetworkSessionTest, RelayedMessagesAreCheckedThenRegisterDisconnectAndAns
                                     header[5], header[6]}));
     EXPECT_EQ(reply[7], NetworkManager::kIDClientInit);
 
+    // A relayed call runs as the relayed client's: the batch it asks for cannot go back to an address
+    // the server has no connection of its own to.
+    std::vector<uint8_t> call = {NetworkManager::kIDRemoteProcedureCall, 23};
+    for (char c : std::string("__RPCRequestViewIDBatch"))
+        call.push_back(static_cast<uint8_t>(c));
+    call.insert(call.end(), {0, 0, 0, 0});
+    ASSERT_TRUE(send(wrap(call)));
+    ASSERT_TRUE(Pump([&] { return log.Contains("Failed to send RPC batch to client!"); }));
+    EXPECT_EQ(server.GetViewIDPool().GetAllocatedBatches().size(), 4u);
+    ASSERT_TRUE(send(wrap({NetworkManager::kIDRemoteProcedureCall, 0})));
+    ASSERT_TRUE(Pump([&] { return log.Contains("Error receiving proxy RPC: "); }));
+
     ASSERT_TRUE(send(wrap({200})));
     ASSERT_TRUE(Pump([&] { return log.Contains("Unhandled relayed message 200 from 127.0.0.1:"); }));
     ASSERT_TRUE(send(wrap({19})));
