@@ -212,6 +212,20 @@ protected:
         }
         return {};
     }
+    // Updates the managers until the raw peer receives a packet whose first byte is `identifier`;
+    // empty after 5 s.
+    std::vector<uint8_t> PumpUntilRawReceives(INetworkPeer& raw, uint8_t identifier)
+    {
+        const auto deadline = Clock::now() + std::chrono::seconds(5);
+        while (Clock::now() < deadline)
+        {
+            Frame();
+            if (std::unique_ptr<NetworkPacket> packet = raw.Receive())
+                if (!packet->data.empty() && packet->data[0] == identifier)
+                    return packet->data;
+        }
+        return {};
+    }
     static SystemAddress Loopback(int port)
     {
         SystemAddress address;
@@ -501,15 +515,7 @@ TEST_F(NetworkSessionTest, AClientTakesOneWellFormedInitializationFromItsServer)
     const int port = raw.GetInternalAddress().port;
     NetworkManager& client = *Manager();
     ASSERT_EQ(client.ConnectToSingleIP("127.0.0.1", port, 0, ""), kConnectionOK);
-    std::vector<uint8_t> hello;
-    const auto deadline = Clock::now() + std::chrono::seconds(5);
-    while (hello.empty() && Clock::now() < deadline)
-    {
-        Frame();
-        if (std::unique_ptr<NetworkPacket> packet = raw.Receive())
-            if (!packet->data.empty() && packet->data[0] == NetworkManager::kIDRequestClientInit)
-                hello = packet->data;
-    }
+    const std::vector<uint8_t> hello = PumpUntilRawReceives(raw, NetworkManager::kIDRequestClientInit);
     ASSERT_EQ(hello, (std::vector<uint8_t>{131, 0, 0, 0, 1}));
     const SystemAddress clientAddress = Loopback(client.GetLocalPort());
 
@@ -639,15 +645,7 @@ TEST_F(NetworkSessionTest, AClientBehindTheProxyAsksItToRelayAndTakesItsInitiali
     client.SetUseProxy(true);
     client.SetProxyAddress(Loopback(proxyPort));
     ASSERT_EQ(client.ConnectToSingleIP("10.0.2.10", 7777, 0, "pw"), kConnectionOK);
-    std::vector<uint8_t> request;
-    const auto deadline = Clock::now() + std::chrono::seconds(5);
-    while (request.empty() && Clock::now() < deadline)
-    {
-        Frame();
-        if (std::unique_ptr<NetworkPacket> packet = proxy.Receive())
-            if (!packet->data.empty() && packet->data[0] == NetworkManager::kIDProxyInit)
-                request = packet->data;
-    }
+    const std::vector<uint8_t> request = PumpUntilRawReceives(proxy, NetworkManager::kIDProxyInit);
     // 132, relay version 1, the server's address complemented and its port, has-password, the
     // password's length and bytes, use-NAT clear, network version 1; no field byte-aligned after
     // the flag.
