@@ -268,13 +268,14 @@ TEST(NetKitPeer, ConnectingFailsAtOnceOrAfterItsAttempts)
     close(probe);
     const uint16_t deadPort = ntohs(bound.sin_port);
 
-    const auto started = std::chrono::steady_clock::now();
+    // On the kit's own clock, which its attempts are timed by.
+    const uint64_t started = GetTime();
     ASSERT_TRUE(client.Connect("127.0.0.1", deadPort, "", 0, 4, 100));
     EXPECT_FALSE(client.Connect("127.0.0.1", deadPort, "", 0, 4, 100));
     std::unique_ptr<Packet> failed = WaitFor(client, kConnectionAttemptFailed, 5000);
     ASSERT_NE(failed, nullptr);
     EXPECT_EQ(failed->sender, Loopback(deadPort));
-    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(400));
+    EXPECT_GE(GetTime() - started, 400u);
     // Once failed, the address can be tried again.
     EXPECT_TRUE(client.Connect("127.0.0.1", deadPort, "", 0, 1, 50));
 }
@@ -405,9 +406,11 @@ TEST(NetKitPeer, RemoteCallsArriveAsPacketsAndRunTheirHandlerByName)
     EXPECT_EQ(parameters[0], (std::vector<uint8_t>{0xAB, 0xC0}));
     EXPECT_EQ(calls[0].sender, Loopback(PortOf(client)));
     EXPECT_TRUE(calls[0].hasTimestamp);
-    // On one machine the two clocks are one, so the stamp lies between sending and now.
-    EXPECT_GE(calls[0].timestamp + 5, sent);
-    EXPECT_LE(calls[0].timestamp, GetTime() + 5);
+    // On one machine the two clocks are one, so the stamp lies between sending and now, give or
+    // take the error of the offset the handshake measured: half its round trip, which a loaded
+    // machine stretches.
+    EXPECT_GE(calls[0].timestamp + 50, sent);
+    EXPECT_LE(calls[0].timestamp, GetTime() + 50);
     EXPECT_FALSE(calls[1].hasTimestamp);
     EXPECT_EQ(calls[1].bitCount, 0u);
 
