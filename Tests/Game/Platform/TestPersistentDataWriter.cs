@@ -1,6 +1,8 @@
 using System;
 using System.Collections.Generic;
 using System.IO;
+using System.Reflection;
+using Mono.Data.Sqlite;
 using VortaEngine;
 using VortaEngineTests;
 using Kit = PersistenceTestKit;
@@ -224,6 +226,70 @@ public static class TestPersistentDataWriter
         {
             Kit.End();
             LevelProbe.Uninstall();
+        }
+    }
+
+    // The connection's own settings, read on the one connection the values share (another reader
+    // of the file sees only the journal mode).
+    static string Setting(string pragma)
+    {
+        var field = typeof(SqlitePersistentValueBase).GetField("connection", BindingFlags.NonPublic | BindingFlags.Static);
+        var connection = (SqliteConnection)field.GetValue(null);
+        Assert.IsTrue(connection != null, "the values' connection is open");
+        using (SqliteCommand command = connection.CreateCommand())
+        {
+            command.CommandText = "PRAGMA " + pragma;
+            return Convert.ToString(command.ExecuteScalar(), System.Globalization.CultureInfo.InvariantCulture);
+        }
+    }
+
+    // The log mode and its checkpoints are set once; the sync level is NORMAL (1) for frame
+    // commits and FULL (2) inside FlushAll and inside the first frame commit a second of real time
+    // after the last synced one, game time standing still or not. A write queued on the writer
+    // reads the level inside the commit's transaction.
+    public static void FlushAllAndTheFirstCommitASecondOnSyncFully()
+    {
+        Kit.Begin("SyncLevels");
+        float timeScale = Time.timeScale;
+        try
+        {
+            var coins = new ScrambledPersistentValue<int, int>("Coins");
+            Assert.AreEqual("wal", Setting("journal_mode"), "the log is write-ahead");
+            Assert.AreEqual("0", Setting("wal_autocheckpoint"), "and never checkpointed by SQLite itself");
+            Assert.AreEqual("wal", Kit.Sql("PRAGMA journal_mode;"), "another reader sees the mode in the file");
+            var inside = new List<string>();
+            Action queueProbe = () => PersistentDataCoroWriter.Enqueue(() => inside.Add(Setting("synchronous")));
+            var cases = new[] {
+                new { name = "FlushAll", commit = (Action)(() => PersistentDataCoroWriter.Instance.FlushAll()), level = "2" },
+                new { name = "a frame commit right after it", commit = (Action)(() => BehaviourProbe.RunFrames(1)), level = "1" },
+                new { name = "the next frame commit", commit = (Action)(() => BehaviourProbe.RunFrames(1)), level = "1" },
+                new { name = "the first frame commit a second later, time scale 0",
+                      commit = (Action)(() => {
+                          Time.timeScale = 0;
+                          float since = Time.realtimeSinceStartup;
+                          while (Time.realtimeSinceStartup - since < 1.05F)
+                              System.Threading.Thread.Sleep(20);
+                          BehaviourProbe.RunFrames(1);
+                      }),
+                      level = "2" },
+                new { name = "the frame commit after that", commit = (Action)(() => BehaviourProbe.RunFrames(1)), level = "1" },
+            };
+            int value = 0;
+            foreach (var c in cases)
+            {
+                inside.Clear();
+                coins.SetDeferred(++value);
+                queueProbe();
+                c.commit();
+                Assert.AreEqual(c.level, string.Join(" ", inside.ToArray()), c.name + ": the sync level inside the commit");
+                Assert.AreEqual("1", Setting("synchronous"), c.name + ": NORMAL again after it");
+                Assert.AreEqual(Kit.Scrambled(value), Kit.Stored("Coins"), c.name + ": the value is in");
+            }
+        }
+        finally
+        {
+            Time.timeScale = timeScale;
+            Kit.End();
         }
     }
 
