@@ -3,23 +3,59 @@
 // three music loops held as Ogg Vorbis, a design file whose values ten prefabs take) against
 // incremental builds after one sprite image, one sound, one prefab field or one design value
 // changed, each the data builder's own command line run as a process, as CMake and ./run.sh run it.
+//
+// In the same run, the player's load of level 0 of the game's own bundle (Content/Game.json built
+// into build/Game/Data, as ./run.sh plays it), timed as the level-loading benchmark times a load:
+// the level's files (its level file and its shared assets) in megabytes a second, against reading
+// the same files from disk and copying them once. The player runs in this process, headless, as
+// the play-frame benchmark runs it; each timed load is the single load a script's
+// Application.LoadLevel(0) makes, from the request until the level is in (the scene before it
+// unloaded, the new one read and awake), with frames ticked between loads.
+//
+//   BenchDataBuild --benchmark_enable_random_interleaving=true
+#include "Bench/Support/RatioReport.h"
 #include "Tests/Support/BuildPaths.h"
 #include "Tools/ContentGenerator/ContentGenerator.h"
 #include "Tools/DataBuilder/SoundConversion.h"
 
+#include "Classes/HostApplication.h"
+#include "Classes/HostAudioKit.h"
+#include "Classes/HostCommandLine.h"
+#include "Classes/HostFontFolders.h"
+#include "Classes/HostOcclusionKit.h"
+#include "Classes/HostPhysicsKit.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Host/EngineHostServices.h"
+#include "Platform/Host/FrameClock.h"
+#include "Platform/Host/HostFolders.h"
+#include "Runtime/Core/CommandLine.h"
+#include "Runtime/Core/Log.h"
+#include "Runtime/Core/Transform.h"
+#include "Runtime/GraphicsDevice/GLES20/GLESFunctions.h"
+#include "Runtime/Loading/LevelLoading.h"
+#include "Runtime/Loading/Player.h"
+#include "Runtime/Loading/PreloadManager.h"
+#include "Runtime/Modules/RegisterModules.h"
 #include "Runtime/GraphicsDevice/TextureFormat.h"
 #include "Runtime/Textures/PNGEncoding.h"
 #include "Runtime/Textures/PixelImage.h"
 
 #include <benchmark/benchmark.h>
 
+#include <sys/mman.h>
+
+#include <algorithm>
 #include <chrono>
 #include <unistd.h>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -259,6 +295,280 @@ BENCHMARK(AfterOneSpriteImage)->UseManualTime()->Iterations(1)->Repetitions(5)->
 BENCHMARK(AfterOneSound)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(AfterOnePrefabField)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(AfterOneDesignValue)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+
+// ---- The player's load of level 0 ----
+
+constexpr int kLoadsPerRepetition = 8;
+// Frames ticked before each load, so that the level before it has started and run as in play.
+constexpr int kFramesBetweenLoads = 3;
+// An object of level 0's front end, there after every load.
+constexpr const char* kLevelZeroObject = "Module_MainStart";
+
+// The running player, made by the first level row that runs.
+struct LevelZeroPlayer
+{
+    std::unique_ptr<HostApplication> app;
+    fs::path dataHome;
+    bool started = false;
+    bool ready = false;
+    std::string levelPath;
+    std::string sharedAssetsPath;
+    int levelIndex = -1;
+    size_t bytes = 0; // the level file's and its shared assets' bytes
+    FILE* console = nullptr;
+    // Mean time of one load (or one read and copy) in each repetition, for the report at the end.
+    std::vector<double> loadSeconds;
+    std::vector<double> readCopySeconds;
+};
+
+LevelZeroPlayer s_Player;
+int s_LoadErrors = 0;
+std::string s_FirstLoadError;
+
+void CountErrors(int logType, const char* format, va_list args)
+{
+    if (logType != kLogTypeError && logType != kLogTypeException && logType != kLogTypeAssert)
+        return;
+    if (s_LoadErrors++ == 0)
+    {
+        char text[512];
+        std::vsnprintf(text, sizeof(text), format, args);
+        s_FirstLoadError = text;
+    }
+}
+
+bool Tick()
+{
+    GetHostFrameClock().WaitForNextTick();
+    const bool running = s_Player.app->Tick();
+    g_GLES.Finish();
+    return running;
+}
+
+fs::path DataFile(const std::string& name)
+{
+    return fs::path(VORTA_GAME_BUNDLE) / "Data" / name;
+}
+
+bool StartPlayer()
+{
+    if (s_Player.started)
+        return s_Player.ready;
+    s_Player.started = true;
+    // The game's stores and preferences go to a data home of the run's own.
+    s_Player.dataHome = fs::temp_directory_path() / ("VortaBenchLevelLoad." + std::to_string(getpid()));
+    fs::create_directories(s_Player.dataHome);
+    setenv("XDG_DATA_HOME", s_Player.dataHome.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", s_Player.dataHome.c_str(), 1);
+    InstallEngineHostServices();
+    RegisterModules();
+    InstallHostOcclusionKit();
+    InstallHostPhysicsKit();
+    InstallHostFontFolders();
+    StartupRuntime();
+    static char program[] = "BenchDataBuild";
+    char* engineArguments[] = {program};
+    SetupCommandLine(1, engineArguments);
+    HostOptions options;
+    options.bundle = VORTA_GAME_BUNDLE;
+    options.batchMode = true;
+    options.hasRandomSeed = true;
+    options.randomSeed = 7;
+    SetBundleFolder(options.bundle);
+    SetPreferenceStringStore(HostPreferences::MakePreferenceStringStore());
+    InstallHostAudioKit(HostAudioOutputFor(options));
+    s_Player.app = std::make_unique<HostApplication>(options);
+    HostApplication& app = *s_Player.app;
+    app.DidFinishLaunching();
+    if (!app.StartEngine(options.bundle))
+    {
+        std::fprintf(stderr, "the player's engine did not start on %s\n", options.bundle.c_str());
+        return false;
+    }
+    app.UpdateDisplayListInScripts();
+    app.LoadFirstLevel();
+    app.ShowFirstFrame();
+    app.StartDisplayLink();
+    for (int frame = 0; frame < kFramesBetweenLoads; ++frame)
+        Tick();
+    if (!LoadPlayerLevel("", 0, s_Player.levelPath, s_Player.sharedAssetsPath, s_Player.levelIndex))
+        return false;
+    std::error_code error;
+    s_Player.bytes = size_t(fs::file_size(DataFile(s_Player.levelPath), error));
+    if (!error)
+        s_Player.bytes += size_t(fs::file_size(DataFile(s_Player.sharedAssetsPath), error));
+    if (error)
+    {
+        std::fprintf(stderr, "level 0's files are not in %s\n", DataFile("").c_str());
+        return false;
+    }
+    AddLogListener(CountErrors);
+    // The levels' console lines stay out of the benchmark's table; an error line of a load ends
+    // its row with the line.
+    s_Player.console = std::fopen("/dev/null", "w");
+    SetConsoleFile(s_Player.console);
+    s_Player.ready = true;
+    return true;
+}
+
+void StopPlayer()
+{
+    if (s_Player.app != nullptr)
+    {
+        RemoveLogListener(CountErrors);
+        SetConsoleFile(nullptr);
+        if (s_Player.console != nullptr)
+            std::fclose(s_Player.console);
+        s_Player.app->QuitEngine();
+        s_Player.app.reset();
+        HostPreferences::SynchronizePlayerPrefs();
+        HostPreferences::ReloadPlayerPrefs();
+        SetPreferenceStringStore(PreferenceStringStore());
+        ShutdownRuntime();
+        RemoveHostAudioKit();
+        RemoveHostPhysicsKit();
+        RemoveHostOcclusionKit();
+    }
+    std::error_code ignored;
+    if (!s_Player.dataHome.empty())
+        fs::remove_all(s_Player.dataHome, ignored);
+}
+
+double Mean(double seconds, benchmark::IterationCount iterations)
+{
+    return iterations > 0 ? seconds / double(iterations) : 0;
+}
+
+void LevelZeroLoad(benchmark::State& state)
+{
+    if (!StartPlayer())
+    {
+        state.SkipWithError("the player did not start on the game's bundle");
+        return;
+    }
+    double total = 0;
+    for (auto _ : state)
+    {
+        for (int frame = 0; frame < kFramesBetweenLoads; ++frame)
+            Tick();
+        s_LoadErrors = 0;
+        const auto start = std::chrono::steady_clock::now();
+        PreloadLevelOperation* operation = CreateLevelOperation(s_Player.levelPath, s_Player.sharedAssetsPath,
+                                                                s_Player.levelIndex, kLoadSingleLevel, true);
+        GetPreloadManager().WaitForAllOperations();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        operation->Release();
+        state.SetIterationTime(seconds);
+        total += seconds;
+        if (s_LoadErrors != 0 || GetLoadedLevel() != 0 || Transform::FindActiveByPath(kLevelZeroObject) == nullptr)
+        {
+            const std::string why = s_LoadErrors != 0 ? "level 0 logged an error: " + s_FirstLoadError
+                                                      : std::string("level 0 is not in after its load");
+            state.SkipWithError(why.c_str());
+            return;
+        }
+    }
+    state.SetBytesProcessed(int64_t(state.iterations() * s_Player.bytes));
+    state.counters["MB"] = double(s_Player.bytes) / (1024.0 * 1024.0);
+    s_Player.loadSeconds.push_back(Mean(total, state.iterations()));
+}
+
+// The reference's buffers are mapped pages of their own, touched once before timing, as the
+// level-loading benchmark's are.
+struct MappedBuffer
+{
+    explicit MappedBuffer(size_t size) : size(size)
+    {
+        void* pages = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        data = pages == MAP_FAILED ? nullptr : static_cast<uint8_t*>(pages);
+        if (data != nullptr)
+            std::memset(data, 0, size);
+    }
+    ~MappedBuffer()
+    {
+        if (data != nullptr)
+            munmap(data, size);
+    }
+    MappedBuffer(const MappedBuffer&) = delete;
+    MappedBuffer& operator=(const MappedBuffer&) = delete;
+    uint8_t* data;
+    size_t size;
+};
+
+void LevelZeroReadAndCopy(benchmark::State& state)
+{
+    if (!StartPlayer())
+    {
+        state.SkipWithError("the player did not start on the game's bundle");
+        return;
+    }
+    MappedBuffer buffer(s_Player.bytes);
+    MappedBuffer copy(s_Player.bytes);
+    if (buffer.data == nullptr || copy.data == nullptr)
+    {
+        state.SkipWithError("no memory for the reference's buffers");
+        return;
+    }
+    const std::string files[] = {DataFile(s_Player.levelPath).string(), DataFile(s_Player.sharedAssetsPath).string()};
+    double total = 0;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        size_t read = 0;
+        for (const std::string& path : files)
+        {
+            FILE* file = std::fopen(path.c_str(), "rb");
+            if (file == nullptr)
+                continue;
+            read += std::fread(buffer.data + read, 1, s_Player.bytes - read, file);
+            std::fclose(file);
+        }
+        std::memcpy(copy.data, buffer.data, read);
+        benchmark::DoNotOptimize(copy.data);
+        benchmark::ClobberMemory();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        total += seconds;
+        if (read != s_Player.bytes)
+        {
+            state.SkipWithError("level 0's files could not be read whole");
+            return;
+        }
+    }
+    state.SetBytesProcessed(int64_t(state.iterations() * s_Player.bytes));
+    s_Player.readCopySeconds.push_back(Mean(total, state.iterations()));
+}
+
+BENCHMARK(LevelZeroLoad)->UseManualTime()->Iterations(kLoadsPerRepetition)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(LevelZeroReadAndCopy)
+    ->UseManualTime()
+    ->Iterations(kLoadsPerRepetition)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond);
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.empty() ? 0 : values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    const int status = bench::RunBenchmarksWithRatios(
+        argc, argv, {{"AfterOneDesignValue", "FullBuild", 0.10}, {"LevelZeroLoad", "LevelZeroReadAndCopy", 0}});
+    const double load = Median(s_Player.loadSeconds);
+    const double readCopy = Median(s_Player.readCopySeconds);
+    if (load > 0 && readCopy > 0)
+    {
+        const double megabytes = double(s_Player.bytes) / (1024.0 * 1024.0);
+        std::printf("level 0 (%s and %s, %.2f MB), medians of %zu and %zu repetitions: load %.1f MB/s, read+copy "
+                    "%.1f MB/s, ratio %.3f\n",
+                    s_Player.levelPath.c_str(), s_Player.sharedAssetsPath.c_str(), megabytes,
+                    s_Player.loadSeconds.size(), s_Player.readCopySeconds.size(), megabytes / load,
+                    megabytes / readCopy, readCopy / load);
+    }
+    StopPlayer();
+    return status;
+}
