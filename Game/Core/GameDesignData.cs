@@ -29,7 +29,7 @@ public static class GameDesignData
         public static readonly float fixedDeltaTime = 0.02F;
 
         /// s: a bullet moves at most speed x this per frame: kept below the narrowest fish collider
-        public static readonly float maximumDeltaTime = 0.05F;
+        public static readonly float maximumDeltaTime = 0.04F;
 
         /// factor: given
         public static readonly float timeScale = 1.0F;
@@ -995,7 +995,7 @@ public static class GameDesignData
         /// text: followed by the count
         public static readonly string negativeInFlightText = "A bullet's return left its gun with a negative count of bullets in flight: ";
 
-        /// world units/s: the bullet prefabs' speed; below 20 x the time cap's reciprocal (a step under the narrowest fish)
+        /// world units/s: the bullet prefabs' speed; times time.maximumDeltaTime (the longest frame's step) it stays below the narrowest fish collider's width, twice the catalogue's smallest hitRadius
         public static readonly float speed = 600.0F;
 
         /// world units: the radius of the bullet prefabs' trigger capsule

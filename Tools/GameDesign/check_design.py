@@ -622,6 +622,7 @@ class Checker:
                 v = row[column]
                 if isinstance(v, bool) or not isinstance(v, float) or not v > 0:
                     self.fault(f"{at}.{column}", f"expected a number with a point above 0, found {v!r}")
+        self.check_bullet_step(rows)
         for table in ("fishEntries", "specialEntries"):
             entries = self.value(f"generation.{table}")
             if not isinstance(entries, list):
@@ -636,6 +637,20 @@ class Checker:
                     self.fault(f"{at}.fish", f"{row['fish']!r} is no row of the catalogue's {len(rows)}")
                 if isinstance(row["weight"], bool) or not isinstance(row["weight"], int) or row["weight"] < 0:
                     self.fault(f"{at}.weight", f"expected a whole number of at least 0, found {row['weight']!r}")
+
+    def check_bullet_step(self, rows):
+        # A bullet moves in its Update, so the longest frame's step must not carry it across the
+        # narrowest fish collider (a fish root's sphere of the catalogue's hit radius).
+        speed = self.number("bullets.speed", 0, None, low_open=True)
+        longest = self.value("time.maximumDeltaTime")
+        radii = [row["hitRadius"] for row in rows if isinstance(row, dict) and isinstance(row.get("hitRadius"), float)
+                 and row["hitRadius"] > 0]
+        if speed is None or not isinstance(longest, float) or longest <= 0 or not radii:
+            return
+        narrowest = 2 * min(radii)
+        if speed * longest >= narrowest:
+            self.fault("bullets.speed", f"{speed} x time.maximumDeltaTime {longest} s = {speed * longest:g} units a frame "
+                                        f"is not below the narrowest fish collider's width of {narrowest:g} units")
 
     def check_height_levels(self, levels):
         path = "coinStacks.heightLevels"
