@@ -51,4 +51,32 @@ for file in ./sharedassets0.assets ./sharedassets1.assets "./vorta default resou
     grep -q -x -F "$file" <<< "$changed" && { echo "$file was rewritten though its bytes are the same"; failed=1; }
 done
 cmp -s "$work/one/mainData" "$work/full/mainData" && { echo "the change did not reach mainData"; failed=1; }
+
+# The content's own rules: a launcher with a high-level bullet short of the bet steps is refused,
+# naming the file, the entry and the rule, and nothing is built.
+cp -r "$content" "$work/short"
+/usr/bin/python3 - "$work/short/Scenes/Play.json" <<'PYTHON'
+import json, sys
+path = sys.argv[1]
+with open(path) as f:
+    scene = json.load(f)
+def shorten(node):
+    if isinstance(node, dict):
+        if isinstance(node.get("HighBullets"), list):
+            node["HighBullets"].pop()
+            return True
+        return any(shorten(v) for v in node.values())
+    return isinstance(node, list) and any(shorten(v) for v in node)
+assert shorten(scene), "no launcher in the play level"
+with open(path, "w") as f:
+    json.dump(scene, f)
+PYTHON
+mkdir -p "$work/refused"
+cp -r "$managed" "$work/refused/Managed"
+if "$builder" "$work/short/Game.json" "$work/refused" "$work/refused" > "$work/refused.log" 2>&1; then
+    echo "a launcher short of a high-level bullet was built"; failed=1
+elif ! grep -q 'Play.json: .*HighBullets.*rule "a high-level bullet for each of the three bet steps"' "$work/refused.log"; then
+    echo "the refusal does not name the file, the entry and the rule:"; cat "$work/refused.log"; failed=1
+fi
+[[ -e $work/refused/level1 ]] && { echo "a refused content was built"; failed=1; }
 exit $failed

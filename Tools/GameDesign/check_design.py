@@ -637,6 +637,10 @@ class Checker:
                     self.fault(f"{at}.fish", f"{row['fish']!r} is no row of the catalogue's {len(rows)}")
                 if isinstance(row["weight"], bool) or not isinstance(row["weight"], int) or row["weight"] < 0:
                     self.fault(f"{at}.weight", f"expected a whole number of at least 0, found {row['weight']!r}")
+            # A weighted draw divides by the list's total.
+            weights = [row.get("weight") for row in entries if isinstance(row, dict)]
+            if all(isinstance(w, int) and not isinstance(w, bool) for w in weights) and sum(weights) <= 0:
+                self.fault(f"generation.{table}", "expected a non-empty list whose weights add up to more than 0")
 
     def check_bullet_step(self, rows):
         # A bullet moves in its Update, so the longest frame's step must not carry it across the
