@@ -538,6 +538,9 @@ public static class GameDesignData
             public static readonly float max = 40.0F;
         }
 
+        /// degrees/s: every fish's peak turn rate (its swimmer's step shrinks as a turn ends)
+        public static readonly float turnSpeed = 180.0F;
+
         public sealed class CatalogueRow
         {
             public readonly string name;

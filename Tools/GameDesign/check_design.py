@@ -623,6 +623,8 @@ class Checker:
                 if isinstance(v, bool) or not isinstance(v, float) or not v > 0:
                     self.fault(f"{at}.{column}", f"expected a number with a point above 0, found {v!r}")
         self.check_bullet_step(rows)
+        # A swimmer's turn runs until its turned angle reaches the total, a step of this rate at a time.
+        self.number("generation.turnSpeed", 0, None, low_open=True)
         for table in ("fishEntries", "specialEntries"):
             entries = self.value(f"generation.{table}")
             if not isinstance(entries, list):

@@ -161,6 +161,7 @@ BROKEN = [
      "generation.catalogue[3].name", "no fish kind"),
     ("a kind that is no kind string", change_value("generation.catalogue", lambda v: v[0].__setitem__("kind", "boss")),
      "generation.catalogue[0].kind", "none of"),
+    ("a turn speed of 0", set_value("generation.turnSpeed", 0.0), "generation.turnSpeed", "above"),
     ("a radius of 0", change_value("generation.catalogue", lambda v: v[2].__setitem__("radius", 0.0)),
      "generation.catalogue[2].radius", "above 0"),
     ("an entry past the catalogue", change_value("generation.fishEntries", lambda v: v[0].__setitem__("fish", 999)),
