@@ -182,6 +182,20 @@ public static class TestPool
         GameObject next = Pool_GameObj.Spawn(prefab);
         Assert.IsTrue(next == a, "the destroyed top entry is passed over");
 
+        // A trim passes over a destroyed entry too, and takes the live one under it.
+        GameObject c = Pool_GameObj.Spawn(prefab);
+        GameObject d = Pool_GameObj.Spawn(prefab);
+        Pool_GameObj.Recycle(prefab, c);
+        Pool_GameObj.Recycle(prefab, d);
+        VortaEngine.Object.DestroyImmediateNoFlag(d);
+        // The prefab's pool is the newest: no other prefab has spawned since this one's first.
+        Pool_GameObj pool = Pool_GameObj.Pools[Pool_GameObj.Pools.Count - 1];
+        Assert.AreEqual(2, pool.IdleCount, "the prefab's pool holds the two entries");
+        pool.TrimOne();
+        BehaviourProbe.RunFrames(1);
+        Assert.IsTrue(c == null, "the trim destroyed the live entry below the dead one");
+        Assert.AreEqual(0, pool.IdleCount, "and the pool is empty");
+
         Pool_GameObj.Recycle(prefab, next);
         LevelProbe.InstallLevels(new[] { "Assets/Start.scene", "Assets/Second.scene" });
         LevelProbe.KeepAcrossLoads(prefab);
