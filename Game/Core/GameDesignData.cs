@@ -60,6 +60,9 @@ public static class GameDesignData
 
         /// layer name
         public static readonly string hunterName = "Hunter";
+
+        /// layer mask: the layers a ray through the UI camera may hit: all but layer 2, the fish and the bullets
+        public static readonly int uiRayMask = -773;
     }
 
     public static class Screen

@@ -224,6 +224,7 @@ class Checker:
         self.check_effects_and_bonuses()
         self.check_front_end()
         self.check_session()
+        self.check_layers()
         return self.faults
 
     # Every persistent key and key prefix of the file: keys match [A-Za-z0-9_]+ and are distinct,
@@ -746,6 +747,18 @@ class Checker:
             self.number(f"session.{name}", 1, None, whole=True)
         self.number("session.receiveCap", 65539, None, whole=True)
         self.text("session.profileKeyPrefix", re.compile(r"[A-Za-z0-9_]+$"))
+
+    # A touch through the UI camera must never land on a fish or a bullet (nor on layer 2).
+    def check_layers(self):
+        mask = self.number("layers.uiRayMask", None, None, whole=True)
+        if mask is None:
+            return
+        for name in ("fish", "bullet"):
+            layer = self.number(f"layers.{name}", 0, 31, whole=True)
+            if layer is not None and mask & (1 << layer):
+                self.fault("layers.uiRayMask", f"the UI camera's rays hit the {name} layer {layer}")
+        if mask & (1 << 2):
+            self.fault("layers.uiRayMask", "the UI camera's rays hit layer 2, which no ray hits")
 
 
 def check_file(path, content=DEFAULT_CONTENT):

@@ -18,13 +18,58 @@ public class GameProbe : MonoBehaviour
         GameObject ui = GameObject.Find("UI Camera");
         qirnUICamera uiCamera = ui == null ? null : ui.GetComponent(typeof(qirnUICamera)) as qirnUICamera;
         if (Application.loadedLevel == 0 && uiCamera != null)
+        {
             Debug.LogMessage("GameProbe: ui camera ray mask " + uiCamera.rayMask);
+            int through = uiCamera.FilteredMask;
+            Debug.LogMessage("GameProbe: ui rays hit fish " + ((through & (1 << GameDesignData.Layers.fish)) != 0) + " bullets " +
+                             ((through & (1 << GameDesignData.Layers.bullet)) != 0) + " ui " +
+                             ((through & (1 << GameDesignData.Layers.ui)) != 0));
+        }
+        if (Application.loadedLevel == 1)
+            PlaceCatalogueFish();
         if (Application.loadedLevel == 0)
         {
             Debug.LogMessage("GameProbe: devSettings " + GameDesignData.devSettings);
             ReportLayers();
             ReportFrontEnd();
         }
+    }
+
+    // One fish of each catalogue prefab, in a row across the field's middle, for the hit test's
+    // cast.
+    readonly System.Collections.Generic.List<GameObject> placed = new System.Collections.Generic.List<GameObject>();
+
+    void PlaceCatalogueFish()
+    {
+        FishCatalogue catalogue = Object.FindFirstObjectOfType(typeof(FishCatalogue)) as FishCatalogue;
+        if (catalogue == null || catalogue.prefabs == null)
+            return;
+        for (int i = 0; i < catalogue.prefabs.Length; ++i)
+        {
+            GameObject fish = (GameObject)Object.Instantiate(catalogue.prefabs[i]);
+            fish.transform.position = new Vector3(-600 + 1200F * i / catalogue.prefabs.Length, 0, 0);
+            placed.Add(fish);
+        }
+    }
+
+    // The hit test's cast: a sphere from z -3000 along +z through each placed fish finds its root
+    // collider, and the root carries the Fish.
+    string CastsFindFishRoots()
+    {
+        int found = 0;
+        foreach (GameObject fish in placed)
+        {
+            if (fish == null)
+                continue;
+            Vector3 at = fish.transform.position;
+            foreach (RaycastHit hit in Physics.SphereCastAllInfinite(new Vector3(at.x, at.y, -3000), 1, new Vector3(0, 0, 1)))
+                if (hit.collider != null && hit.collider.gameObject == fish && fish.GetComponent(typeof(Fish)) != null)
+                {
+                    ++found;
+                    break;
+                }
+        }
+        return found + " of " + placed.Count;
     }
 
     // The two objects the host's messages go to, active with their behaviours, and the buttons
@@ -102,6 +147,7 @@ public class GameProbe : MonoBehaviour
         }
         else
         {
+            Debug.LogMessage("GameProbe: sphere casts find the roots of " + CastsFindFishRoots() + " catalogue fish");
             Debug.LogMessage("GameProbe: done");
             Application.Quit();
         }
