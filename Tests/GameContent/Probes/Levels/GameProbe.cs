@@ -72,6 +72,65 @@ public class GameProbe : MonoBehaviour
         return found + " of " + placed.Count;
     }
 
+    bool done;
+
+    static bool SetUp()
+    {
+        return FishGameManager.Instance != null && FishGameManager.GameState == 1 && FishGameManager.Instance.Players != null;
+    }
+
+    // What the set-up made of the content: the manager's store and cabinet driver, a player at
+    // each seat spawner holding the gun of level 0, and the background, one picture per field,
+    // under the main camera at depth 950.
+    static void ReportPlayField()
+    {
+        FishGameManager manager = FishGameManager.Instance;
+        if (!SetUp())
+        {
+            Debug.LogMessage("GameProbe: the manager was not set up");
+            return;
+        }
+        Debug.LogMessage("GameProbe: manager with store " + (manager.GetComponent(typeof(GameDataStore)) != null) + " driver " +
+                         (manager.GetComponent(typeof(DaskUsbHid_DazuRido)) != null));
+        int spawners = 0, seated = 0, armed = 0;
+        foreach (VortaEngine.Object found in Object.FindObjectsOfType(typeof(SeatSpawner)))
+        {
+            var spawner = (SeatSpawner)found;
+            ++spawners;
+            int seat = spawner.seatIndex;
+            Player player = seat >= 0 && seat < manager.Players.Length ? manager.Players[seat] : null;
+            if (player == null || (player.transform.position - spawner.transform.position).magnitude > 0.001F)
+                continue;
+            ++seated;
+            if (player.gun != null && player.gun.Level == 0 && player.gun.transform.parent == player.transform)
+                ++armed;
+        }
+        Debug.LogMessage("GameProbe: " + spawners + " seat spawners for " + GameDesignData.DataStore.playerCountByLayout[7] +
+                         " seats, " + seated + " players at theirs, " + armed + " holding gun 0");
+        var background = Object.FindFirstObjectOfType(typeof(SceneBackground)) as SceneBackground;
+        GameObject main = GameObject.Find("Main Camera");
+        GameObject shown = background == null ? null : background.current;
+        bool hung = shown != null && main != null && shown.transform.parent == main.transform &&
+                    Mathf.Abs(shown.transform.position.z - 950) < 0.001F;
+        Debug.LogMessage("GameProbe: background under the main camera at z 950 " + hung + ", " +
+                         (shown == null ? 0 : shown.transform.childCount) + " pictures for " + manager.FieldCount + " fields");
+    }
+
+    // The content's resource paths (its atlases, clip libraries and bitmap fonts) that load.
+    static readonly string[] kResourcePaths = {
+        "atlases/fish", "atlases/guns", "atlases/effects", "atlases/panels", "atlases/backgrounds",
+        "clips/fish", "clips/guns", "clips/effects", "fonts/digits", "fonts/text", "fonts/title"};
+
+    static string ResourcesLoading()
+    {
+        var missing = new System.Collections.Generic.List<string>();
+        foreach (string path in kResourcePaths)
+            if (Resources.Load(path, typeof(VortaEngine.Object)) == null)
+                missing.Add(path);
+        return (kResourcePaths.Length - missing.Count) + " of " + kResourcePaths.Length + " load" +
+               (missing.Count == 0 ? "" : ", not " + string.Join(" ", missing.ToArray()));
+    }
+
     // The two objects the host's messages go to, active with their behaviours, and the buttons
     // the menu panel finds by name in its two prefabs.
     static void ReportFrontEnd()
@@ -137,17 +196,22 @@ public class GameProbe : MonoBehaviour
     {
         if (Application.loadedLevel == 0 && frames == 1)
             ProbeTriggers.Gather();
-        // Level 0 waits for a few fixed steps to have run for its trigger probes.
-        if (++frames != (Application.loadedLevel == 0 ? 10 : 3))
+        // Level 0 waits for a few fixed steps to have run for its trigger probes; level 1 for its
+        // start-up routine to have set the manager up (a frame after its start), or gives up.
+        ++frames;
+        if (Application.loadedLevel == 0 ? frames != 10 : frames < 3 || (!SetUp() && frames < 25))
             return;
         if (Application.loadedLevel == 0)
         {
             Debug.LogMessage("GameProbe: triggers " + ProbeTriggers.Report());
             Application.LoadLevel(1);
         }
-        else
+        else if (!done)
         {
+            done = true;
             Debug.LogMessage("GameProbe: sphere casts find the roots of " + CastsFindFishRoots() + " catalogue fish");
+            ReportPlayField();
+            Debug.LogMessage("GameProbe: resources " + ResourcesLoading());
             Debug.LogMessage("GameProbe: done");
             Application.Quit();
         }
