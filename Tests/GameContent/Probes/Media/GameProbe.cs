@@ -4,12 +4,13 @@ using VortaEngine;
 
 // The content's fonts and sounds in the player: each bitmap font the level holds draws the digits
 // and, where it is a text font, the letters of both languages (English's and German's own), as
-// does each dynamic font; then every audio clip the level holds is played alone, one after another
+// does each dynamic font; every sprite clip of every clip library plays on a sprite of its own;
+// then every audio clip the level holds is played alone, one after another
 // on the run's manual clock (1/60 s a frame), so that a check of the run's -audio-wav file finds
 // each in its window. The listener's volume is 0 for every other source while the clips play, so
 // only the probe's source (which ignores it) reaches the mix.
 //   "GameProbe: font NAME digits BOOL english BOOL german BOOL" (bitmap fonts, then
-//   "GameProbe: dynamic font ..." likewise)
+//   "GameProbe: dynamic font ..." likewise), "GameProbe: sprite clips N of M play"
 //   "GameProbe: sound I of N NAME frames FIRST-END" (END excluded), then "GameProbe: sounds N"
 public class GameProbe : MonoBehaviour
 {
@@ -34,12 +35,90 @@ public class GameProbe : MonoBehaviour
         {
             ReportFonts();
             ReportDynamicFonts();
+            StartSpriteClips();
             StartSounds();
+        }
+        else if (frame == StartFrame + 2)
+        {
+            ReportSpriteClips();
+            if (!done)
+                StepSounds();
         }
         else if (frame > StartFrame && !done)
         {
             StepSounds();
         }
+    }
+
+    // Every object of the type the level holds, once each, in the order of the names given them.
+    static List<T> Distinct<T>(Func<T, string> name) where T : VortaEngine.Object
+    {
+        var all = new List<T>();
+        foreach (VortaEngine.Object found in Resources.FindObjectsOfTypeAll(typeof(T)))
+        {
+            var each = found as T;
+            if (each != null && !all.Contains(each))
+                all.Add(each);
+        }
+        all.Sort((a, b) => string.CompareOrdinal(name(a), name(b)));
+        return all;
+    }
+
+    // Every sprite clip of every clip library the level holds, each played from its start on a
+    // sprite of its own, far off the field.
+    readonly List<qirnAnimatedSprite> clipSprites = new List<qirnAnimatedSprite>();
+    readonly List<qirnSpriteAnimationClip> spriteClips = new List<qirnSpriteAnimationClip>();
+    readonly List<string> clipNames = new List<string>();
+
+    void StartSpriteClips()
+    {
+        foreach (qirnSpriteAnimationClipLibrary library in Distinct<qirnSpriteAnimationClipLibrary>(l => l.gameObject.name))
+        {
+            if (library.clips == null)
+                continue;
+            foreach (qirnSpriteAnimationClip clip in library.clips)
+            {
+                if (clip == null)
+                    continue;
+                spriteClips.Add(clip);
+                clipNames.Add(library.gameObject.name + "/" + clip.name);
+                if (clip.frames == null || clip.frames.Length == 0 || clip.frames[0].atlas == null)
+                {
+                    clipSprites.Add(null);
+                    continue;
+                }
+                var holder = new GameObject("ProbeClip");
+                holder.SetActive(false);
+                holder.transform.position = new Vector3(100000, 0, 0);
+                var sprite = (qirnAnimatedSprite)holder.AddComponentOfType(typeof(qirnAnimatedSprite));
+                sprite.spriteAtlas = clip.frames[0].atlas;
+                sprite._spriteId = clip.frames[0].spriteId;
+                sprite.library = library;
+                holder.SetActive(true);
+                sprite.PlayClipAtTime(clip, 0);
+                clipSprites.Add(sprite);
+            }
+        }
+    }
+
+    // A clip plays when its sprite runs it and shows one of its frames.
+    void ReportSpriteClips()
+    {
+        var silent = new List<string>();
+        for (int i = 0; i < spriteClips.Count; ++i)
+        {
+            qirnAnimatedSprite sprite = clipSprites[i];
+            bool shows = false;
+            if (sprite != null && sprite.CurrentClip == spriteClips[i])
+                foreach (qirnSpriteAnimationFrame shown in spriteClips[i].frames)
+                    shows |= shown.atlas == sprite.SpriteAtlas && shown.spriteId == sprite.spriteId;
+            if (!shows)
+                silent.Add(clipNames[i]);
+            if (sprite != null)
+                VortaEngine.Object.DestroyZeroDelay(sprite.gameObject);
+        }
+        Debug.LogMessage("GameProbe: sprite clips " + (spriteClips.Count - silent.Count) + " of " + spriteClips.Count + " play" +
+                         (silent.Count == 0 ? "" : ", not " + string.Join(" ", silent.ToArray())));
     }
 
     static bool Draws(qirnBitmapFont font, char c)
@@ -67,14 +146,7 @@ public class GameProbe : MonoBehaviour
 
     void ReportFonts()
     {
-        var fonts = new List<qirnBitmapFont>();
-        foreach (VortaEngine.Object found in Resources.FindObjectsOfTypeAll(typeof(qirnBitmapFont)))
-        {
-            var font = found as qirnBitmapFont;
-            if (font != null && !fonts.Contains(font))
-                fonts.Add(font);
-        }
-        fonts.Sort((a, b) => string.CompareOrdinal(a.gameObject.name, b.gameObject.name));
+        List<qirnBitmapFont> fonts = Distinct<qirnBitmapFont>(font => font.gameObject.name);
         foreach (qirnBitmapFont font in fonts)
         {
             qirnBitmapFont active = font.ActiveFont;
@@ -102,14 +174,7 @@ public class GameProbe : MonoBehaviour
 
     void ReportDynamicFonts()
     {
-        var fonts = new List<Font>();
-        foreach (VortaEngine.Object found in Resources.FindObjectsOfTypeAll(typeof(Font)))
-        {
-            var font = found as Font;
-            if (font != null && !fonts.Contains(font))
-                fonts.Add(font);
-        }
-        fonts.Sort((a, b) => string.CompareOrdinal(a.name, b.name));
+        List<Font> fonts = Distinct<Font>(font => font.name);
         foreach (Font font in fonts)
             Debug.LogMessage("GameProbe: dynamic font " + font.name + " digits " + DrawsAll(font, Digits) + " english " +
                              DrawsAll(font, EnglishLetters) + " german " + DrawsAll(font, GermanLetters));
@@ -117,14 +182,7 @@ public class GameProbe : MonoBehaviour
 
     void StartSounds()
     {
-        clips = new List<AudioClip>();
-        foreach (VortaEngine.Object found in Resources.FindObjectsOfTypeAll(typeof(AudioClip)))
-        {
-            var clip = found as AudioClip;
-            if (clip != null && !clips.Contains(clip))
-                clips.Add(clip);
-        }
-        clips.Sort((a, b) => string.CompareOrdinal(a.name, b.name));
+        clips = Distinct<AudioClip>(clip => clip.name);
         AudioListener.volume = 0;
         // Made inactive, so that it does not try to play before it has a clip.
         var holder = new GameObject("ProbeSound");
