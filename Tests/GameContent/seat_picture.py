@@ -7,13 +7,16 @@ world boxes of what each seat draws):
   1. prepare: stores a second value of 150 at seat 1 and 10,000,000 coins at seat 2;
   2. stored: a restart on that data folder;
   3. fresh: a fresh data folder;
-  4. noseats: a fresh data folder, the seats' players destroyed.
+  4. noseats: a fresh data folder, the seats' players destroyed;
+  5. noguns: a fresh data folder, the players' guns destroyed.
 Then, through the probe's orthographic camera (at the screen size it reports, stretched over the
 frame):
   - the background: the frame without seats is the background the probe names (sea_<n>.png of the
     content) stretched over its box, which covers the whole frame;
   - the seats: the pixels in which the fresh frame differs from the one without seats all lie in
     the seats' boxes, and each seat's box holds some of them;
+  - the guns: the pixels in which the fresh frame differs from the one without guns all lie in
+    the guns' boxes, and each gun's box holds some of them;
   - the seat colours: in each seat's colour-sprite box, the strongly coloured seat pixels nearest
     the colour its spawner picks (seat_colour_<seat>.png of the content, by its median opaque
     texel) outnumber those nearest any other seat's colour;
@@ -38,7 +41,7 @@ SATURATED = 100
 FRAMES = 2000
 SEED = 4
 SCREEN = re.compile(r"GameProbe: screen (\d+) (\d+) camera (\S+) (\S+) half height (\S+)$")
-BOX = re.compile(r"GameProbe: seat (\d+)( colour| badge| side)? (none|\S+ \S+ \S+ \S+)$")
+BOX = re.compile(r"GameProbe: seat (\d+)( colour| gun| badge| side)? (none|\S+ \S+ \S+ \S+)$")
 BACKGROUND = re.compile(r"GameProbe: background (\d+)$")
 BACKGROUND_BOX = re.compile(r"GameProbe: background (\S+ \S+ \S+ \S+)$")
 # A background pixel matches its picture's bilinear sample within this much a channel; so many of
@@ -182,12 +185,13 @@ def main(player, bundle, window=False):
     with tempfile.TemporaryDirectory() as work:
         frames = {}
         for name, mode, data in (("prepare", "prepare", "kept"), ("stored", "shown", "kept"),
-                                 ("fresh", "shown", "fresh"), ("noseats", "noseats", "bare")):
+                                 ("fresh", "shown", "fresh"), ("noseats", "noseats", "bare"),
+                                 ("noguns", "noguns", "unarmed")):
             frames[name] = run(player, bundle, work, name, mode, data, window)
             if frames[name] is None:
                 return 1
-    for name in ("stored", "fresh", "noseats"):
-        print("\n".join(line for line in frames[name]["lines"] if "GameProbe: shown" in line or "GameProbe: noseats" in line))
+    for name in ("stored", "fresh", "noseats", "noguns"):
+        print("\n".join(line for line in frames[name]["lines"] if line.startswith(("GameProbe: shown", "GameProbe: noseats", "GameProbe: noguns"))))
     boxes = layout(frames["fresh"])
     stored_boxes = layout(frames["stored"])
     seats = sorted(key[0] for key in boxes if isinstance(key, tuple) and key[1] == "seat")
@@ -197,6 +201,9 @@ def main(player, bundle, window=False):
 
     seat_points = differing(frames["fresh"], frames["noseats"])
     failed |= check_within("seats", seat_points, {f"seat {s}": boxes[(s, "seat")] for s in seats})
+
+    failed |= check_within("guns", differing(frames["fresh"], frames["noguns"]),
+                           {f"seat {s} gun": boxes[(s, "gun")] for s in seats})
 
     colours = {s: seat_colour(s) for s in seats}
     for s in seats:

@@ -10,9 +10,10 @@ using VortaEngine;
 //   shown    once the manager is set up, stops the fish generator and clears its fish each
 //            frame, so the frame holds the background, the seats and what they display
 //   noseats  as shown, and destroys the seats' players
+//   noguns   as shown, and destroys the players' guns
 // At frame 120 after the set-up it reports the camera, the background's index and the world boxes
 // (x0 y0 x1 y1) of the renderers below each object: the background, each seat, its colour sprite,
-// its badge and its side column. Then it quits, so that the last frame is the one reported on.
+// its gun, its badge and its side column. Then it quits, so that the last frame is the one reported on.
 public class GameProbe : MonoBehaviour
 {
     const int ReportFrame = 120;
@@ -65,6 +66,10 @@ public class GameProbe : MonoBehaviour
             foreach (Player player in manager.Players)
                 if (player != null)
                     VortaEngine.Object.DestroyZeroDelay(player.gameObject);
+        if (mode == "noguns")
+            foreach (Player player in manager.Players)
+                if (player != null && player.gun != null)
+                    VortaEngine.Object.DestroyZeroDelay(player.gun.gameObject);
     }
 
     void Report(FishGameManager manager)
@@ -88,6 +93,7 @@ public class GameProbe : MonoBehaviour
             Box("seat " + s, player.gameObject);
             Transform colour = player.transform.Find(GameDesignData.Seats.seatSpriteChildName);
             Box("seat " + s + " colour", colour != null ? colour.gameObject : null);
+            Box("seat " + s + " gun", player.gun != null ? player.gun.gameObject : null);
             bool badged = badge != null && badge.badges != null && s < badge.badges.Length && badge.badges[s] != null;
             Box("seat " + s + " badge", badged ? badge.badges[s].gameObject : null);
             var side = player.GetComponentInChildren(typeof(SideCoinColumn)) as SideCoinColumn;
