@@ -59,6 +59,7 @@ public static class TestKillEffects
         public FishGameManager manager;
         public Player[] players;
         public AnimationClip clip;
+        public AnimationCurve curve;
         public KindDeathEffects effects;
         public GameObject[] effectPrefabs;
     }
@@ -85,7 +86,8 @@ public static class TestKillEffects
             scene.manager.flashPrefab = overlay;
             scene.clip = new AnimationClip();
             scene.clip.name = clipName;
-            scene.clip.SetCurve("", typeof(Transform), "localPosition.x", new AnimationCurve(new Keyframe(0, 0), new Keyframe(1, 1)));
+            scene.curve = new AnimationCurve(new Keyframe(0, 0), new Keyframe(1, 1));
+            scene.clip.SetCurve("", typeof(Transform), "localPosition.x", scene.curve);
             scene.effectPrefabs = new GameObject[3];
             string[] names = { "EffectA", "EffectB", "EffectC" };
             for (int i = 0; i < 3; ++i)
@@ -196,13 +198,26 @@ public static class TestKillEffects
                 bool copies = clipName != fixedName;
                 Assert.AreEqual(copies, clips[0] != scene.clip && clips[1] != scene.clip && clips[0] != clips[1],
                                 clipName + ": each overlay holds a copy of its own unless the clip has the fixed name");
-                // Sampled per frame: both overlays stay until 1.1 s after they began, then go.
-                int frames = 1;
+                // Sampled per frame: each overlay's frames follow the clip while it plays, and both
+                // stay until 1.1 s after they began, then go.
+                int frames = 1, followed = 0;
                 while (Overlays().Count == 2 && frames < 200)
                 {
                     BehaviourProbe.RunFrames(1);
                     ++frames;
+                    foreach (Animation overlay in Overlays())
+                    {
+                        AnimationState state = overlay[fixedName];
+                        if (state == null || !overlay.IsPlaying(fixedName))
+                            continue;
+                        float expected = scene.curve.Evaluate(state.time);
+                        Assert.IsTrue(Math.Abs(overlay.transform.localPosition.x - expected) < 1e-5F,
+                                      clipName + ": at " + state.time + " s the overlay stands at " + overlay.transform.localPosition.x + ", the clip says " + expected);
+                        if (expected > 0.1F && expected < 0.9F)
+                            ++followed;
+                    }
                 }
+                Assert.IsTrue(followed >= 2 * 50, clipName + ": frames inside the clip's rise checked: " + followed);
                 Assert.IsTrue(frames >= 110 && frames <= 112, clipName + ": the overlays go at 1.1 s, not after " + frames + " frames");
                 Assert.AreEqual(0, Overlays().Count, clipName + ": both go together");
                 BehaviourProbe.RunFrames(1);

@@ -64,6 +64,17 @@ namespace VortaEngineTests
             calls.Add("add component");
             gameObject.AddComponentOfType(typeof(SecondReceiver));
         }
+        void Deactivate()
+        {
+            calls.Add(name + " deactivate");
+            gameObject.SetActive(false);
+        }
+        void DisableAnimation()
+        {
+            calls.Add(name + " disable");
+            ((Animation)GetComponent(typeof(Animation))).enabled = false;
+        }
+        void Named() { calls.Add(name + " named"); }
         void RemoveTheClip(AnimationEvent evt)
         {
             calls.Add("remove clip");
@@ -213,6 +224,34 @@ namespace VortaEngineTests
             Assert.IsTrue(doomed == null, "the object went");
             foreach (string line in logged)
                 Assert.IsFalse(line.StartsWith("Error") || line.StartsWith("Exception"), "nothing failed: " + line);
+        }
+
+        // A handler that deactivates its object ends its events, even those left in that frame (an
+        // inactive object calls nothing); one that disables its Animation takes it out of later
+        // updates. The other objects' animations go on being updated either way.
+        public static void AnObjectMadeInactiveOrAnAnimationDisabledByItsHandlerGetsNoFurtherEvents()
+        {
+            foreach (string handler in new[] { "Deactivate", "DisableAnimation" })
+            {
+                float next = handler == "Deactivate" ? 0.112f : 0.3f;
+                EventReceiver stopped = Playing(Clip(WrapMode.Loop, At(0.11f, handler), At(next, "Named"), At(0.5f, "Named")));
+                stopped.name = "A";
+                EventReceiver other = BehaviourProbe.Add<EventReceiver>();
+                other.name = "B";
+                var animation = (Animation)other.gameObject.AddComponentOfType(typeof(Animation));
+                animation.AddClip(Clip(WrapMode.Loop, At(0.112f, "Named"), At(0.5f, "Named")), "Move");
+                animation.Play("Move");
+                List<string> logged = LogCapture.During(() => BehaviourProbe.RunFrames(46));
+                string expected = handler == "Deactivate" ? "A deactivate|B named|B named" : "A disable|B named|B named";
+                Assert.AreEqual(expected, string.Join("|", EventReceiver.calls.ToArray()), handler);
+                float x = stopped.transform.localPosition.x;
+                Assert.IsTrue(x > 0.0f && x < 0.1f, handler + ": the stopped object stays where its last sample left it: " + x);
+                Assert.IsTrue(other.transform.localPosition.x > 0.7f, handler + ": the other object is still animated");
+                foreach (string line in logged)
+                    Assert.IsFalse(line.StartsWith("Error") || line.StartsWith("Exception"), handler + ": nothing failed: " + line);
+                BehaviourProbe.DestroyGameObject(stopped);
+                BehaviourProbe.DestroyGameObject(other);
+            }
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationBinder.h"
 #include "Runtime/Animation/AnimationManager.h"
+#include "Runtime/Animation/Motion.h"
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/GameObjectUtility.h"
 #include "Runtime/Core/Transform.h"
@@ -430,5 +431,37 @@ TEST_F(AnimationComponentTest, NetworkStatesFromAPeerAreCheckedBeforeAnythingIsA
     provider->GetStates(*animation, &read, 1);
     EXPECT_TRUE(read.enabled);
     EXPECT_EQ(read.weight, 0.5f);
+
+    // A record that enables a stopped state starts it at the record's time and weight.
+    AnimationState* state = animation->GetState("A");
+    state->SetEnabled(false);
+    const AnimationStateNetworkRecord start{true, 0.75f, 0.5f};
+    EXPECT_TRUE(provider->SetStates(*animation, &start, 1));
+    EXPECT_TRUE(state->GetEnabled());
+    EXPECT_EQ(state->GetWeight(), 0.75f);
+    EXPECT_EQ(state->GetTime(), 0.5);
+    provider->GetStates(*animation, &read, 1);
+    EXPECT_TRUE(read.enabled);
+    EXPECT_EQ(read.weight, 0.75f);
+    EXPECT_EQ(read.time, 0.5f);
+}
+
+// The module's classes as the object system knows them, and the manager and network state
+// provider their start-up made.
+TEST_F(AnimationComponentTest, TheModuleRegistersItsClassesAndStartsTheManagerAndProvider)
+{
+    const ClassInfo* animation = Object::FindClassInfo(Animation::kClassID);
+    ASSERT_NE(animation, nullptr);
+    EXPECT_STREQ(animation->name, "Animation");
+    ASSERT_NE(animation->base, nullptr);
+    EXPECT_EQ(animation->base->classID, Behaviour::kClassID);
+    EXPECT_EQ(animation->size, sizeof(Animation));
+    EXPECT_FALSE(animation->isAbstract);
+    EXPECT_NE(animation->factory, nullptr);
+    EXPECT_TRUE(Object::IsDerivedFrom(AnimationClip::kClassID, Motion::kClassID));
+    EXPECT_STREQ(Object::ClassNameOf(AnimationClip::kClassID), "AnimationClip");
+    EXPECT_STREQ(Object::ClassNameOf(Motion::kClassID), "Motion");
+    EXPECT_NE(AnimationManager::Get(), nullptr);
+    EXPECT_NE(GetIAnimationStateNetworkProvider(), nullptr);
 }
 } // namespace

@@ -1,12 +1,15 @@
 // The animation state on its own: time wrapping, stop times, fades, speed changes and the
 // reporting of unknown wrap modes.
 #include "Runtime/Animation/Animation.h"
+#include "Runtime/Core/GameObject.h"
+#include "Runtime/Core/GameObjectUtility.h"
 #include "Tests/Runtime/Animation/AnimationTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace
 {
@@ -100,6 +103,31 @@ TEST_F(AnimationStateTest, StoppingAQueuedCloneMarksItForRemovalOnlyWhilePlaying
         clone.Stop();
         EXPECT_EQ(clone.HasFlag(AnimationState::kMarkedForRemoval), enabled);
     }
+}
+
+// A wrap mode no rule knows is told once for each state that meets it, not at every advance.
+TEST_F(AnimationStateTest, AnUnknownWrapModeIsToldOncePerState)
+{
+    AnimationClip* clip = NewClip();
+    const AnimationCurve curve = MakeCurve({{0.0f, 0.0f}, {1.0f, 1.0f}});
+    clip->SetCurve("", 4, 0, "localPosition.x", &curve);
+    Vorta::GameObject* root = MakeGameObject("Root");
+    auto* owner = static_cast<Animation*>(AddComponentToGameObject(*root, Animation::kClassID, nullptr, nullptr));
+    AnimationState first, second;
+    ObjectLog log;
+    for (AnimationState* state : {&first, &second})
+    {
+        state->Init("s", clip, 0.0, 99, false);
+        state->SetEnabled(true);
+    }
+    for (int frame = 1; frame <= 6; ++frame)
+        for (AnimationState* state : {&first, &second})
+            state->UpdateAnimationState(frame * 0.1, *owner);
+    int told = 0;
+    for (const std::string& text : log.Texts())
+        told += text.find("Unknown wrapMode") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(told, 2) << log.AllMessages();
+    DestroyGameObjectHierarchy(*root);
 }
 
 TEST_F(AnimationStateTest, ReversingTheSpeedSearchesTheEventsAgain)
