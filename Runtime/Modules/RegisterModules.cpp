@@ -5,6 +5,7 @@
 #include "Runtime/Bindings/BindingsModule.h"
 #include "Runtime/GraphicsDevice/GraphicsDeviceModule.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/Loading/DownloadModule.h"
 #include "Runtime/Mono/MonoModule.h"
 #include "Runtime/Networking/NetworkingModule.h"
 #include "Runtime/Particles/ParticlesModule.h"
@@ -35,6 +36,7 @@ constexpr ModuleRegistration kModuleRegistrations[] = {
     RegisterIMGUIModule,
     RegisterAnimationModule,
     RegisterNetworkingModule,
+    RegisterDownloadModule,
     RegisterBindingsModule,
 };
 } // namespace

@@ -1,6 +1,9 @@
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/NullGfxDevice.h"
+#include "Runtime/Core/Thread.h"
+#include "Runtime/Core/VortaWebStream.h"
 #include "Runtime/Loading/BuildSettings.h"
+#include "Runtime/Loading/DownloadModule.h"
 #include "Runtime/Loading/PlayerLoop.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Core/DelayedCallManager.h"
@@ -12,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -407,3 +411,58 @@ TEST(NullGfxDeviceTest, ScreenshotsReadTheColourBufferAndRefuseRectanglesOutside
             << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
 }
 } // namespace
+
+namespace
+{
+// A stored stream of version 2 with one level and a one-file directory, written from the format.
+std::vector<uint8_t> SmallStoredStream()
+{
+    std::vector<uint8_t> area;
+    auto word = [](std::vector<uint8_t>& to, uint32_t value) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            to.push_back(static_cast<uint8_t>(value >> shift));
+    };
+    word(area, 1);
+    for (char c : std::string("CAB-a"))
+        area.push_back(static_cast<uint8_t>(c));
+    area.push_back(0);
+    word(area, 20);
+    word(area, 30);
+    area.resize(50, 0x77);
+    std::vector<uint8_t> header = {'V', 'o', 'r', 't', 'a', 'R', 'a', 'w', 0};
+    word(header, 2);
+    for (char c : std::string("1.0.0a\0001.0.0b", 13))
+        header.push_back(static_cast<uint8_t>(c));
+    header.push_back(0);
+    word(header, 0);
+    const uint32_t headerSize = static_cast<uint32_t>(header.size()) + 4 + 8 + 8 + 4;
+    word(header, headerSize);
+    word(header, 1);
+    word(header, 1);
+    word(header, 50);
+    word(header, 50);
+    word(header, headerSize + 50);
+    header.insert(header.end(), area.begin(), area.end());
+    return header;
+}
+} // namespace
+
+TEST_F(PlayerLoopTest, TheDownloadModuleAdvancesWebStreamsOnceAFrame)
+{
+    RegisterDownloadModule();
+    const std::vector<uint8_t> bytes = SmallStoredStream();
+    VortaWebStream* stream = new VortaWebStream(nullptr, 0, 0);
+    stream->Retain();
+    stream->FeedDownloadedData(bytes.data(), bytes.size(), 1);
+    for (int wait = 0; wait < 2000 && !stream->IsFinished(); ++wait)
+        Thread::Sleep(0.005);
+    ASSERT_TRUE(stream->IsFinished()) << stream->GetErrorMessage();
+    // The worker is done; the levels count on the main thread, in the frame.
+    EXPECT_FALSE(stream->IsDone());
+    EXPECT_TRUE(stream->IsLinked());
+    PlayerLoop();
+    EXPECT_TRUE(stream->IsDone());
+    EXPECT_FALSE(stream->HasError());
+    EXPECT_FALSE(stream->IsLinked());
+    stream->Release();
+}
