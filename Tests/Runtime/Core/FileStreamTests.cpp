@@ -192,6 +192,9 @@ TEST(FileStream, TwoEightMegabyteDictionariesAtOnceShareOnlyOneBuffer)
 
 TEST(FileStream, BlocksThatCannotBeAllocatedFailTheStream)
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "sanitizers map their shadow memory up front, which an address-space limit breaks";
+#endif
     // The header announces 1.5 GB (below a raised limit); with 256 MB of address space left the
     // block table or a block cannot be had.
     const uint32_t limitBefore = GetWebStreamMaxDataSize();
@@ -205,10 +208,8 @@ TEST(FileStream, BlocksThatCannotBeAllocatedFailTheStream)
             ScopedAddressSpaceLimit limit(256u * 1024u * 1024u);
             stream.Process(bytes.data(), 64);
         }
-#if !defined(__SANITIZE_ADDRESS__)
         EXPECT_EQ(stream.GetError(), "Invalid Vorta Web File (out of memory for the data area).");
         EXPECT_TRUE(log.Contains("Could not allocate small decompress buffer block (size 102400)")) << log.Text();
-#endif
     }
     SetWebStreamMaxDataSize(limitBefore);
 }
