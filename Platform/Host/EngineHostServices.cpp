@@ -16,6 +16,7 @@ void InstallEngineHostServices()
     services.getDocumentsFolder = GetDocumentsFolder;
     services.getUserDocumentsFolder = GetUserDocumentsFolder;
     services.getUserCachesFolder = GetUserCachesFolder;
+    services.getLibraryFolder = GetLibraryFolder;
     services.targetFrameRateChanged = UpdateDisplayLinkFrameRate;
     services.openURL = [](const std::string& url) { OpenURLOnDesktop(url); };
     services.getSystemLanguage = GetSystemLanguage;

@@ -78,13 +78,6 @@ void CopyIntoBlocks(uint8_t* const* blocks, uint32_t offset, const uint8_t* byte
     }
 }
 
-// A directory name becomes a file name in the download cache: nothing that leaves the folder.
-bool IsSafeEntryName(const std::string& name)
-{
-    return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
-           name.find("..") == std::string::npos;
-}
-
 uint32_t ReadBigEndian(const uint8_t* at)
 {
     return (uint32_t{at[0]} << 24) | (uint32_t{at[1]} << 16) | (uint32_t{at[2]} << 8) | uint32_t{at[3]};
@@ -113,6 +106,12 @@ ISzAlloc s_LzmaAllocator = {LzmaAlloc, LzmaFree};
 
 CLzmaDec* Decoder(void* state) { return static_cast<CLzmaDec*>(state); }
 } // namespace
+
+bool IsSafeFileStreamEntryName(const std::string& name)
+{
+    return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
+           name.find("..") == std::string::npos && name.find('\0') == std::string::npos;
+}
 
 uint32_t GetWebStreamMaxDataSize() { return s_MaxDataSize.load(std::memory_order_relaxed); }
 void SetWebStreamMaxDataSize(uint32_t bytes) { s_MaxDataSize.store(bytes, std::memory_order_relaxed); }
@@ -210,7 +209,7 @@ bool FileStream::ParseDirectory(const uint8_t* bytes, size_t length, bool record
         const uint32_t size = ReadBigEndian(at + 4);
         at += 8;
         // Names become cache file names, and offsets index the blocks: both are outside input.
-        if (!IsSafeEntryName(name) || uint64_t{offset} + size > dataSize)
+        if (!IsSafeFileStreamEntryName(name) || uint64_t{offset} + size > dataSize)
             return fail();
         AddEntry(name, offset, offset + size);
     }

@@ -44,6 +44,10 @@ struct FileStreamEntry
     bool Read(uint32_t offset, uint32_t size, uint8_t* out) const;
 };
 
+// A directory name becomes a file name in the download cache: refused when empty or when it could
+// leave the entry's folder ("/", "\\", "..", NUL).
+bool IsSafeFileStreamEntryName(const std::string& name);
+
 // The largest data area a stream may announce: an LZMA uncompressed size, or a stored stream's
 // complete size less its header, above it fails before anything is allocated for it. Downloads
 // also cap what they reserve ahead from a Content-Length at it.
@@ -158,9 +162,11 @@ public:
     void SetExpectedSize(uint32_t size) { m_ExpectedSize = size; }
     bool ReadDirectory(bool discardErrors);
 
-private:
+protected:
     uint32_t m_ExpectedSize = 0;
     std::atomic<uint32_t> m_Received{0};
+
+private:
     uint32_t m_BlockCount = 0;
     uint8_t** m_Blocks = nullptr;
 };

@@ -68,6 +68,11 @@ std::string HostUserCachesFolder()
     return s_Services.getUserCachesFolder != nullptr ? s_Services.getUserCachesFolder() : std::string();
 }
 
+std::string HostLibraryFolder()
+{
+    return s_Services.getLibraryFolder != nullptr ? s_Services.getLibraryFolder() : std::string();
+}
+
 void NotifyHostTargetFrameRate(int targetFrameRate)
 {
     if (s_Services.targetFrameRateChanged != nullptr)

@@ -17,6 +17,8 @@ struct HostServices
     std::string (*getDocumentsFolder)() = nullptr;
     std::string (*getUserDocumentsFolder)() = nullptr;
     std::string (*getUserCachesFolder)() = nullptr;
+    // The game's Library folder, which holds the download cache. Default: empty (no cache).
+    std::string (*getLibraryFolder)() = nullptr;
     // Told when the player's target frame rate changes, so that the display link follows.
     // Default: nothing to tell.
     void (*targetFrameRateChanged)(int targetFrameRate) = nullptr;
@@ -48,6 +50,7 @@ std::string HostBundleFolder();
 std::string HostDocumentsFolder();
 std::string HostUserDocumentsFolder();
 std::string HostUserCachesFolder();
+std::string HostLibraryFolder();
 void NotifyHostTargetFrameRate(int targetFrameRate);
 void HostOpenURL(const std::string& url);
 void NotifyHostGameIdentity(const std::string& bundleIdentifier, const std::string& companyName,

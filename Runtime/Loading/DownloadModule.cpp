@@ -1,6 +1,11 @@
 #include "Runtime/Loading/DownloadModule.h"
 
 #include "Runtime/Core/VortaWebStream.h"
+#include "Runtime/Loading/DiskCacheFileStream.h"
 #include "Runtime/Loading/PlayerLoop.h"
 
-void RegisterDownloadModule() { GetPlayerLoopSubsystemCalls().updateWebStreams = &UpdateWebStreams; }
+void RegisterDownloadModule()
+{
+    GetPlayerLoopSubsystemCalls().updateWebStreams = &UpdateWebStreams;
+    SetDiskCacheFileStreamFactory(&CreateDiskCacheFileStream);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
-// Fills the player loop's web-stream step: once a frame, every linked web stream advances its
-// completed levels and, for streams kept in memory, its directory.
+// Fills the player loop's web-stream step (once a frame, every linked web stream advances its
+// completed levels and, for streams kept in memory, its directory) and gives web streams with a
+// cache name the download cache's file streams.
 void RegisterDownloadModule();
