@@ -102,7 +102,13 @@ MonoArray* Caching_get_index()
 int64_t SpaceLeft(const char* member)
 {
     IWebCacheModule* cache = Cache(member);
-    return cache != nullptr ? cache->GetMaximumSize() - cache->GetBytesUsed() : 0;
+    if (cache == nullptr)
+        return 0;
+    // Unsigned, as the cache keeps them, and 0 rather than a wrap when the maximum is below the
+    // bytes used.
+    const uint64_t maximum = static_cast<uint64_t>(cache->GetMaximumSize());
+    const uint64_t used = static_cast<uint64_t>(cache->GetBytesUsed());
+    return maximum > used ? static_cast<int64_t>(maximum - used) : 0;
 }
 
 int64_t BytesUsed(const char* member)

@@ -1,11 +1,92 @@
 #include "Runtime/Loading/DownloadModule.h"
 
+#include "Runtime/Core/DeviceServices.h"
+#include "Runtime/Core/PathNameUtility.h"
 #include "Runtime/Core/VortaWebStream.h"
 #include "Runtime/Loading/DiskCacheFileStream.h"
+#include "Runtime/Loading/IWebCacheModule.h"
 #include "Runtime/Loading/PlayerLoop.h"
+#include "Runtime/Loading/WebCache.h"
+
+namespace
+{
+// The scripts' view of the download cache: the active cache of the process's manager.
+class WebCacheModule : public IWebCacheModule
+{
+public:
+    bool CleanCache() override { return Active().Clean(); }
+    bool CleanNamedCache(const std::string& name) override
+    {
+        GetWebCacheManager();
+        return DeleteCacheFolder(name);
+    }
+    bool IsVersionCached(const std::string& url, int version) override
+    {
+        std::vector<std::string> files;
+        return ReadCacheEntryInfo(EntryFolder(url, version), nullptr, &files);
+    }
+    bool MarkAsUsed(const std::string& url, int version) override
+    {
+        const std::string folder = EntryFolder(url, version);
+        std::vector<std::string> files;
+        if (!ReadCacheEntryInfo(folder, nullptr, &files))
+            return false;
+        const int64_t now = GetCacheTime();
+        WriteCacheEntryInfo(folder, files, now);
+        Active().TouchEntry(folder, now);
+        return true;
+    }
+    void SetNoBackupFlag(const std::string& url, int version, bool excluded) override
+    {
+        const std::string folder = EntryFolder(url, version);
+        std::vector<std::string> files;
+        if (!ReadCacheEntryInfo(folder, nullptr, &files))
+            return;
+        for (const std::string& name : files)
+        {
+            const std::string path = PathToAbsolutePath(JoinPathComponents(folder, name));
+            if (excluded)
+                GetPlatformDevice().ExcludeFromBackup(path);
+            else
+                GetPlatformDevice().IncludeInBackup(path);
+        }
+    }
+    std::vector<CacheRecord> GetCaches() override
+    {
+        std::vector<CacheRecord> records;
+        for (const WebCacheManager::CacheListRecord& cache : GetWebCacheManager().GetCacheList())
+        {
+            CacheRecord record;
+            record.name = cache.name;
+            record.bytesUsed = static_cast<int64_t>(cache.bytesUsed);
+            record.expirationTime = static_cast<int32_t>(cache.expirationTime);
+            records.push_back(record);
+        }
+        return records;
+    }
+    int64_t GetBytesUsed() override { return static_cast<int64_t>(Active().GetBytesUsed()); }
+    int64_t GetMaximumSize() override { return static_cast<int64_t>(Active().GetMaximumAvailableDiskSpace()); }
+    void SetMaximumSize(int64_t bytes) override { Active().SetMaximumAvailableDiskSpace(static_cast<uint64_t>(bytes)); }
+    int32_t GetExpirationDelay() override { return Active().GetExpirationDelay(); }
+    void SetExpirationDelay(int32_t seconds) override { Active().SetExpirationDelay(seconds); }
+    bool GetEnabled() override { return GetWebCacheManager().IsEnabled(); }
+    void SetEnabled(bool enabled) override { GetWebCacheManager().SetEnabled(enabled); }
+    bool IsReady() override { return Active().IsReady(); }
+
+private:
+    static WebCache& Active() { return GetWebCacheManager().GetActiveCache(); }
+    static std::string EntryFolder(const std::string& url, int version)
+    {
+        return GetCachedEntryPath(Active(), GetCachedEntryFolderName(url, version), false);
+    }
+};
+
+WebCacheModule s_WebCacheModule;
+} // namespace
 
 void RegisterDownloadModule()
 {
     GetPlayerLoopSubsystemCalls().updateWebStreams = &UpdateWebStreams;
     SetDiskCacheFileStreamFactory(&CreateDiskCacheFileStream);
+    SetIWebCacheModule(&s_WebCacheModule);
 }

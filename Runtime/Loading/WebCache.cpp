@@ -152,7 +152,7 @@ bool ReadCacheEntryInfo(const std::string& folder, int64_t* time, std::vector<st
 {
     std::vector<std::string> lines;
     int64_t marker = 0;
-    if (!ReadInfoLines(JoinPathComponents(folder, kCacheInfoFileName), lines) || lines.empty() ||
+    if (folder.empty() || !ReadInfoLines(JoinPathComponents(folder, kCacheInfoFileName), lines) || lines.empty() ||
         !ParseSigned(lines[0], marker) || marker >= 0)
         return false;
     int64_t lastUse = 0;
@@ -177,6 +177,8 @@ bool ReadCacheEntryInfo(const std::string& folder, int64_t* time, std::vector<st
 
 size_t WriteCacheEntryInfo(const std::string& folder, const std::vector<std::string>& files, int64_t time)
 {
+    if (folder.empty())
+        return 0;
     char head[64];
     snprintf(head, sizeof head, "-1\n%" PRId64 "\n%zu\n", time, files.size());
     std::string text = head;
@@ -394,7 +396,52 @@ WebCacheManager::WebCacheManager()
     m_Enabled.store(true);
 }
 
-WebCacheManager::~WebCacheManager() { delete m_ActiveCache; }
+WebCacheManager::~WebCacheManager()
+{
+    FreeCacheList();
+    delete m_ActiveCache;
+}
+
+std::vector<WebCacheManager::CacheListRecord> WebCacheManager::GetCacheList()
+{
+    Mutex::AutoLock lock(m_CacheListMutex);
+    if (!m_CacheListBuilt)
+    {
+        m_CacheListBuilt = true;
+        std::set<std::string> folders;
+        const std::string root = GetCacheRootFolder();
+        if (!root.empty())
+            ListDirectoryEntries(root, folders);
+        for (const std::string& folder : folders)
+        {
+            const std::string name = LastPathComponent(folder);
+            if (name == kTempFolderName || !DirectoryExists(folder))
+                continue;
+            WebCache* cache = new WebCache();
+            cache->Open(name, true);
+            if (cache->GetExpirationTime() < GetCacheTime())
+            {
+                delete cache;
+                DeleteFileOrDirectory(folder);
+                continue;
+            }
+            m_CacheList.push_back(cache);
+        }
+    }
+    std::vector<CacheListRecord> records;
+    for (const WebCache* cache : m_CacheList)
+        records.push_back(CacheListRecord{cache->GetPath(), cache->GetBytesUsed(), cache->GetExpirationTime()});
+    return records;
+}
+
+void WebCacheManager::FreeCacheList()
+{
+    Mutex::AutoLock lock(m_CacheListMutex);
+    for (WebCache* cache : m_CacheList)
+        delete cache;
+    m_CacheList.clear();
+    m_CacheListBuilt = false;
+}
 
 void WebCacheManager::SetActiveCache(const std::string& name, uint64_t maximumAvailableDiskSpace)
 {
@@ -445,8 +492,11 @@ void CleanCacheTempFolder()
 
 bool DeleteCacheFolder(const std::string& name)
 {
+    // The name may come from a script: it names a folder of the root, nothing above or below it.
     const std::string folder = GetCacheFolder(name, false);
-    if (folder.empty() || name.empty() || !DirectoryExists(folder) || IsPathInUse(folder))
+    if (folder.empty() || !IsSafeFileStreamEntryName(name) || !DirectoryExists(folder) || IsPathInUse(folder))
         return false;
+    if (WebCacheManager* manager = s_Manager.load(std::memory_order_acquire))
+        manager->FreeCacheList();
     return DeleteFileOrDirectory(folder);
 }

@@ -124,9 +124,24 @@ public:
     bool IsEnabled() const { return m_Enabled.load(); }
     void SetEnabled(bool enabled) { m_Enabled.store(enabled); }
 
+    // One cache per folder under the root but "Temp", each opened with its scan, built on first
+    // use and kept until a cache folder is deleted; a cache whose expiration has passed is
+    // deleted instead. The caches are the manager's.
+    struct CacheListRecord
+    {
+        std::string name;
+        uint64_t bytesUsed;
+        int64_t expirationTime;
+    };
+    std::vector<CacheListRecord> GetCacheList();
+    void FreeCacheList();
+
 private:
     WebCache* m_ActiveCache = nullptr;
     std::atomic<bool> m_Enabled{false};
+    Mutex m_CacheListMutex;
+    std::vector<WebCache*> m_CacheList;
+    bool m_CacheListBuilt = false;
 };
 
 // Made on first use (which cleans the temporary folders and opens "Shared" with its scan).
@@ -138,5 +153,6 @@ void DestroyWebCacheManager();
 std::string GetCachedEntryPath(const WebCache& cache, const std::string& entryName, bool create);
 // Deletes every folder of "Temp" unless it holds a "__lock" file and is in use.
 void CleanCacheTempFolder();
-// Deletes the named cache folder unless it is in use; whether it was deleted.
+// Deletes the named cache folder (a plain folder name: nothing with "/", "\\" or "..") unless it
+// is in use, and forgets the cache list; whether it was deleted.
 bool DeleteCacheFolder(const std::string& name);

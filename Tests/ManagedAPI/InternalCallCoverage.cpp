@@ -7,7 +7,6 @@
 
 #include "Runtime/Core/Object.h"
 #include "Runtime/Loading/IAssetBundleModule.h"
-#include "Runtime/Loading/IWebCacheModule.h"
 #include "Runtime/Scene/ILODGroupModule.h"
 #include "Runtime/Scene/ISkinnedMeshModule.h"
 #include "Tests/Support/ScriptingTestRuntime.h"
@@ -68,28 +67,6 @@ const AbsentModule kRegisteredAgainstAbsentModules[] = {
          "VortaEngine.SkinnedMeshRenderer::BakeMesh",
          "VortaEngine.SkinnedMeshRenderer::GetBlendShapeWeight",
          "VortaEngine.SkinnedMeshRenderer::SetBlendShapeWeight",
-     }},
-    {"download cache",
-     [] { return GetIWebCacheModule() != nullptr; },
-     {
-         "VortaEngine.Caching::CleanCache",
-         "VortaEngine.Caching::CleanNamedCache",
-         "VortaEngine.Caching::IsVersionCached",
-         "VortaEngine.Caching::MarkAsUsed",
-         "VortaEngine.Caching::get_index",
-         "VortaEngine.Caching::get_spaceFree",
-         "VortaEngine.Caching::get_maximumAvailableDiskSpace",
-         "VortaEngine.Caching::set_maximumAvailableDiskSpace",
-         "VortaEngine.Caching::get_spaceOccupied",
-         "VortaEngine.Caching::get_spaceAvailable",
-         "VortaEngine.Caching::get_spaceUsed",
-         "VortaEngine.Caching::get_expirationDelay",
-         "VortaEngine.Caching::set_expirationDelay",
-         "VortaEngine.Caching::get_enabled",
-         "VortaEngine.Caching::set_enabled",
-         "VortaEngine.Caching::get_ready",
-         "VortaEngine.Caching::SetNoBackupFlag",
-         "VortaEngine.Caching::ResetNoBackupFlag",
      }},
     {"asset bundle",
      [] { return GetIAssetBundleModule() != nullptr; },

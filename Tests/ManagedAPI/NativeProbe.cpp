@@ -20,6 +20,7 @@
 #include "Runtime/Loading/PlayerSettings.h"
 #include "Runtime/Core/TagManager.h"
 #include "Runtime/Loading/ResourceManager.h"
+#include "Runtime/Loading/WebCache.h"
 #include "Runtime/Shading/Shader.h"
 #include "Tests/Support/BuildPaths.h"
 #include "Tests/Support/LogCapture.h"
@@ -360,8 +361,15 @@ void MakeHostBuiltinResources()
     }
 }
 
+// The download cache's root, for tests that lay out an entry as a download leaves it.
+MonoString* NativeProbe_CacheRootFolder()
+{
+    return NewScriptingStringFromStdString(GetCacheRootFolder());
+}
+
 void RegisterNativeProbeInternalCalls()
 {
+    Add("VortaEngineTests.NativeProbe::CacheRootFolder", reinterpret_cast<const void*>(&NativeProbe_CacheRootFolder));
     Add("VortaEngineTests.NativeProbe::GuardsDestroyed", reinterpret_cast<const void*>(&NativeProbe_GuardsDestroyed));
     Add("VortaEngineTests.NativeProbe::RaiseNullReferenceNoMessage", reinterpret_cast<const void*>(&NativeProbe_RaiseNullReferenceNoMessage));
     Add("VortaEngineTests.NativeProbe::RaiseVortaException", reinterpret_cast<const void*>(&NativeProbe_RaiseVortaException));

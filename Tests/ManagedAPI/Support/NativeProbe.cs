@@ -20,6 +20,7 @@ namespace VortaEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern string RoundTripString(string text);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void StartConsoleCapture();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern string StopConsoleCapture();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern string CacheRootFolder();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern VortaEngine.Object CreateNamedObject(string name);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern VortaEngine.Object HandleByInstanceID(int instanceID);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern string NativeName(int instanceID);
