@@ -8,12 +8,22 @@
 // looks the look target up. What remains between the two is the tween's delegate calls (its
 // step routine and three curve calls) and its state checks.
 //
-// Before timing, 120 frames of the real player loop at 1/60 s run both sides; the program stops
-// with status 1 unless every object's scale is bit for bit the same on both sides. Timed, a
-// side at a time (the other side's behaviours disabled), one iteration = the update, fixed-update
-// and late-update script phases; both sides' clocks go back to the start before each run.
+// Two more comparisons, without a goal:
+// - Looped: one behaviour doing the hand-written pulse's body for 1,000 other transforms in one
+//   loop (one message a phase instead of one per object), against the tweens;
+// - BobTweens against BobByHand: the game's big-win label bob (StartSlideOffset, 8 units along
+//   the object's own y, 0.27 s, bounce, SineInOut) on 1,000 objects, restarting at each end
+//   while timed, against the same bob written out (moves by the eased offset's change, the end
+//   pose, the turn and the clock's reset at each end).
 //
-// Rows: Tweens, ByHand (microseconds per frame of 1,000 objects); the ratio report after them.
+// Before timing, 120 frames of the real player loop at 1/60 s run every side; the program stops
+// with status 1 unless every object's scale (pulses) or position (bobs) is bit for bit the same
+// as its tween's, and every bob has turned at an end. Timed, a side at a time (the other sides'
+// behaviours disabled), one iteration = the update, fixed-update and late-update script phases;
+// the pulses' clocks go back to the start before each run.
+//
+// Rows: Tweens, ByHand, Looped, BobTweens, BobByHand (microseconds per frame of 1,000 objects);
+// the ratio report after them.
 //
 //   BenchTweenStep --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
 #include "Bench/Support/RatioReport.h"
@@ -32,6 +42,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace
@@ -51,7 +62,7 @@ MonoObject* Invoke(const char* name, std::vector<void*> arguments)
 // types the managed side names.
 void MakeScripts()
 {
-    for (const char* name : {"DriverType", "HandType"})
+    for (const char* name : {"DriverType", "HandType", "LoopedType", "BobType"})
     {
         auto* type = reinterpret_cast<MonoReflectionType*>(Invoke(name, {}));
         MonoClass* klass = type != nullptr ? mono_class_from_mono_type(mono_reflection_type_get_type(type)) : nullptr;
@@ -70,24 +81,30 @@ void ScriptPhases()
     GetLateBehaviourManager().Update();
 }
 
-void RunSide(benchmark::State& state, bool tweens)
+// The managed scene's side numbers.
+enum Side : int
 {
-    MonoBoolean side = tweens ? 1 : 0;
-    Invoke("Activate", {&side});
+    kTweens = 0,
+    kByHand = 1,
+    kLooped = 2,
+    kBobTweens = 3,
+    kBobByHand = 4,
+};
+
+void RunSide(benchmark::State& state, Side side)
+{
+    int which = side;
+    Invoke("Activate", {&which});
     Invoke("Rewind", {});
     for (auto _ : state)
         ScriptPhases();
     state.counters["objects"] = kObjects;
 }
 
-void BM_Tweens(benchmark::State& state)
+int Mismatches(Side side)
 {
-    RunSide(state, true);
-}
-
-void BM_ByHand(benchmark::State& state)
-{
-    RunSide(state, false);
+    int which = side;
+    return *static_cast<int*>(mono_object_unbox(Invoke("Mismatches", {&which})));
 }
 } // namespace
 
@@ -101,13 +118,29 @@ int main(int argc, char** argv)
     float duration = kDuration;
     Invoke("Make", {&count, &duration});
     frames.RunFrames(kCheckFrames);
-    const int mismatches = *static_cast<int*>(mono_object_unbox(Invoke("Mismatches", {})));
-    if (mismatches != 0)
+    for (auto [side, name] : {std::pair{kByHand, "hand-written"}, std::pair{kLooped, "looped"},
+                              std::pair{kBobByHand, "hand-written bob"}})
     {
-        std::fprintf(stderr, "%d of %d objects differ between the tweens and the hand-written side\n", mismatches, kObjects);
+        const int mismatches = Mismatches(side);
+        if (mismatches != 0)
+        {
+            std::fprintf(stderr, "%d of %d objects differ between the tweens and the %s side\n", mismatches, kObjects, name);
+            return 1;
+        }
+    }
+    const int turns = *static_cast<int*>(mono_object_unbox(Invoke("BobTurns", {})));
+    if (turns < 1)
+    {
+        std::fprintf(stderr, "a bob never reached an end in %d frames\n", kCheckFrames);
         return 1;
     }
-    benchmark::RegisterBenchmark("Tweens", BM_Tweens)->UseRealTime()->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("ByHand", BM_ByHand)->UseRealTime()->Unit(benchmark::kMicrosecond);
-    return bench::RunBenchmarksWithRatios(argc, argv, {{"Tweens/real_time", "ByHand/real_time", 1.3}});
+    for (const auto& row : {std::pair{"Tweens", kTweens}, std::pair{"ByHand", kByHand}, std::pair{"Looped", kLooped},
+                            std::pair{"BobTweens", kBobTweens}, std::pair{"BobByHand", kBobByHand}})
+        benchmark::RegisterBenchmark(row.first, [side = row.second](benchmark::State& state) { RunSide(state, side); })
+            ->UseRealTime()
+            ->Unit(benchmark::kMicrosecond);
+    return bench::RunBenchmarksWithRatios(argc, argv,
+                                          {{"Tweens/real_time", "ByHand/real_time", 1.3},
+                                           {"Tweens/real_time", "Looped/real_time", 0},
+                                           {"BobTweens/real_time", "BobByHand/real_time", 0}});
 }
