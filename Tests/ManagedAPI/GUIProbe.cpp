@@ -104,6 +104,34 @@ void GUIProbe_SetCursorLocked(MonoBoolean locked)
     }
 }
 
+// A screen of a given size, where the GUI must not take its drawing size from.
+class SizedScreen : public ScreenManager
+{
+public:
+    SizedScreen(int width, int height) { SetSize(width, height); }
+};
+
+SizedScreen* s_SizedScreen = nullptr;
+
+// Installs a screen of that size where none was (false when another screen is in place);
+// a width of 0 takes ours away again.
+MonoBoolean GUIProbe_UseScreen(int width, int height)
+{
+    if (width > 0 && s_SizedScreen == nullptr && GetScreenManagerPtr() == nullptr)
+    {
+        s_SizedScreen = new SizedScreen(width, height);
+        SetScreenManager(s_SizedScreen);
+        return 1;
+    }
+    if (width <= 0 && s_SizedScreen != nullptr)
+    {
+        if (GetScreenManagerPtr() == s_SizedScreen)
+            SetScreenManager(nullptr);
+        s_SizedScreen = nullptr;
+    }
+    return 0;
+}
+
 // A fresh GUI manager (behaviours added from now on join its list), the recording seam, no focus.
 void GUIProbe_Install()
 {
@@ -217,6 +245,7 @@ void RegisterGUIProbeInternalCalls()
     Add("VortaEngineTests.GUIProbe::Mark", reinterpret_cast<const void*>(&GUIProbe_Mark));
     Add("VortaEngineTests.GUIProbe::TakeLog", reinterpret_cast<const void*>(&GUIProbe_TakeLog));
     Add("VortaEngineTests.GUIProbe::SetCursorLocked", reinterpret_cast<const void*>(&GUIProbe_SetCursorLocked));
+    Add("VortaEngineTests.GUIProbe::UseScreen", reinterpret_cast<const void*>(&GUIProbe_UseScreen));
     Add("VortaEngineTests.GUIProbe::GraphicsStarted", reinterpret_cast<const void*>(&GUIProbe_GraphicsStarted));
     Add("VortaEngineTests.GUIProbe::ClipTexture", reinterpret_cast<const void*>(&GUIProbe_ClipTexture));
 }

@@ -144,6 +144,26 @@ namespace VortaEngineTests
             });
         }
 
+        // A repaint into a render texture maps GUI units onto its pixels, not the screen's: the
+        // box lands on the same pixels of the 32 x 16 target under a 320 x 240 screen.
+        public static void TheProjectionCoversTheActiveRenderTextureNotTheScreen()
+        {
+            WithDevice(made =>
+            {
+                GUIStyle style = StateStyle(made);
+                Assert.IsTrue(GUIProbe.UseScreen(320, 240), "a screen of another size than the target");
+                try
+                {
+                    Color32[] drawn = Draw(-100, -100, e => GUI.BoxContentStyled(new Rect(4, 2, 10, 6), GUIContent.empty, style));
+                    ExpectPicture(drawn, new Rect(4, 2, 10, 6), new Color32(255, 0, 0, 255), kClear, "box under a 320 x 240 screen");
+                }
+                finally
+                {
+                    GUIProbe.UseScreen(0, 0);
+                }
+            });
+        }
+
         public static void ControlsShowTheirNormalHoverAndOnStates()
         {
             WithDevice(made =>

@@ -143,6 +143,43 @@ namespace VortaEngineTests
             });
         }
 
+        // At the root of a GUI method, unclipping a point and clipping it again gives it back under
+        // any invertible GUI matrix of the GUI's plane: seeded linear parts (turns, scales, shears,
+        // mirrors), moves and a slight perspective.
+        public static void ClipOfUnclipGivesThePointBackUnderSeededMatrices()
+        {
+            GUIRunner.During(EventType.Repaint, e =>
+            {
+                System.Random random = new System.Random(20261230);
+                Func<double, double, float> between = (low, high) => (float)(low + (high - low) * random.NextDouble());
+                int tried = 0;
+                while (tried < 100)
+                {
+                    Matrix4x4 m = Matrix4x4.identity;
+                    m.m00 = between(-2, 2);
+                    m.m01 = between(-2, 2);
+                    m.m10 = between(-2, 2);
+                    m.m11 = between(-2, 2);
+                    if (Mathf.Abs(m.m00 * m.m11 - m.m01 * m.m10) < 0.1f)
+                        continue;
+                    ++tried;
+                    m.m03 = between(-300, 300);
+                    m.m13 = between(-300, 300);
+                    m.m30 = between(-5e-4, 5e-4);
+                    m.m31 = between(-5e-4, 5e-4);
+                    GUI.matrix = m;
+                    Assert.AreEqual(m, GUI.matrix, "matrix " + tried + " taken");
+                    Vector2 p = new Vector2(between(-300, 300), between(-300, 300));
+                    Vector2 unclipped = GUIClip.UnclipPoint(p);
+                    Vector2 back = GUIClip.ClipPoint(unclipped);
+                    Assert.IsTrue(Mathf.Abs(back.x - p.x) < 1e-2f && Mathf.Abs(back.y - p.y) < 1e-2f,
+                                  "matrix " + tried + ": " + p + " came back as " + back + " (unclipped " + unclipped + ")");
+                    Assert.IsTrue((unclipped - p).magnitude > 1e-3f, "matrix " + tried + " moves the point");
+                }
+                GUI.matrix = Matrix4x4.identity;
+            });
+        }
+
         public static void TheClipStackReportsUnbalancedPopsAndKeepsItsRoot()
         {
             GUIRunner.During(EventType.Repaint, e =>

@@ -23,6 +23,8 @@ namespace VortaEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Mark(string text);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern string TakeLog();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SetCursorLocked(bool locked);
+        // A screen of that size where none is (false if another one is in place); width 0 removes it.
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool UseScreen(int width, int height);
         // The player's GUI step after graphics start-up (the default GUI font is set).
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void GraphicsStarted();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern Texture2D ClipTexture();
