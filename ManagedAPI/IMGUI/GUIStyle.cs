@@ -241,6 +241,32 @@ namespace VortaEngine
             Internal_CalcMinMaxWidth(nativeHandle, content, out minWidth, out maxWidth);
         }
 
+        // The screen size of content of that size drawn in this style: a fixed size where the
+        // style has one, otherwise the content and the padding rounded up to whole units.
+        public Vector2 ScreenSizeFor(Vector2 contentSize)
+        {
+            float width = fixedWidth != 0 ? fixedWidth : Mathf.Ceil(contentSize.x + padding.left + padding.right);
+            float height = fixedHeight != 0 ? fixedHeight : Mathf.Ceil(contentSize.y + padding.top + padding.bottom);
+            return new Vector2(width, height);
+        }
+
+        // Whether the style's height depends on the width it is given.
+        public bool WrapsToWidth()
+        {
+            return fixedHeight == 0 && wordWrap && imagePosition != ImagePosition.ImageOnly;
+        }
+
+        // A style name stands for the current skin's style of that name.
+        public static implicit operator GUIStyle(string str)
+        {
+            if (GUISkin.current == null)
+            {
+                Debug.LogErrorMessage("Unable to use the GUI style \"" + str + "\": no GUI skin is current.");
+                return GUISkin.error;
+            }
+            return GUISkin.current.GetStyle(str);
+        }
+
         public override string ToString()
         {
             return string.Format("GUIStyle '{0}'", name);

@@ -56,6 +56,37 @@ namespace VortaEngineTests
             return count;
         }
 
+        // A name where a style is expected is the current skin's style of that name; with no
+        // current skin, or a name the skin lacks, the error style, with an error or a warning.
+        public static void AStyleNameStandsForTheCurrentSkinsStyle()
+        {
+            GUISkin before = GUISkin.current;
+            GUISkin skin = NewSkin();
+            try
+            {
+                GUISkin.current = null;
+                GUIStyle style = null;
+                List<string> seen = LogCapture.During(() => style = "button");
+                Same(GUISkin.error, style, "no current skin: the error style");
+                Assert.AreEqual(1, seen.Count, "one message");
+                Assert.Contains("Error:", seen[0], "an error naming the style: " + seen[0]);
+                Assert.Contains("\"button\"", seen[0], "naming the style");
+                skin.Activate();
+                seen = LogCapture.During(() => style = "BUTTON");
+                Same(skin.button, style, "the current skin's style, in any case");
+                Assert.AreEqual(0, seen.Count, "quietly");
+                seen = LogCapture.During(() => style = "missing");
+                Same(GUISkin.error, style, "a name the skin lacks: the error style");
+                Assert.AreEqual(1, seen.Count, "one message");
+                Assert.Contains("Warning:", seen[0], "a warning: " + seen[0]);
+            }
+            finally
+            {
+                GUISkin.current = before;
+                VortaEngine.Object.DestroyImmediate(skin, false);
+            }
+        }
+
         public static void BuiltInStylesAreFoundByNameInAnyCaseAndEmptyFieldsAreFilled()
         {
             GUISkin skin = NewSkin();

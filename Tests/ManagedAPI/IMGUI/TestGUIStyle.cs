@@ -168,6 +168,41 @@ namespace VortaEngineTests
                 });
         }
 
+        public static void ScreenSizesAddThePaddingOrTakeTheFixedSizeAndWrappingNeedsAWidth()
+        {
+            var sizes = new[]
+            {
+                new { fixedWidth = 0f, fixedHeight = 0f, content = new Vector2(10.2f, 5), size = new Vector2(16, 7) },
+                new { fixedWidth = 40f, fixedHeight = 0f, content = new Vector2(10.2f, 5), size = new Vector2(40, 7) },
+                new { fixedWidth = 0f, fixedHeight = 9.5f, content = new Vector2(10.2f, 5), size = new Vector2(16, 9.5f) },
+                new { fixedWidth = 0f, fixedHeight = 0f, content = new Vector2(0, 0), size = new Vector2(5, 2) },
+            };
+            foreach (var c in sizes)
+            {
+                GUIStyle style = new GUIStyle();
+                style.padding = new RectOffset(2, 3, 1, 1);
+                style.fixedWidth = c.fixedWidth;
+                style.fixedHeight = c.fixedHeight;
+                Assert.AreEqual(c.size, style.ScreenSizeFor(c.content), "fixed " + c.fixedWidth + " x " + c.fixedHeight + ", content " + c.content);
+            }
+            var wraps = new[]
+            {
+                new { wordWrap = true, fixedHeight = 0f, image = ImagePosition.ImageLeft, wraps = true },
+                new { wordWrap = true, fixedHeight = 0f, image = ImagePosition.TextOnly, wraps = true },
+                new { wordWrap = false, fixedHeight = 0f, image = ImagePosition.ImageLeft, wraps = false },
+                new { wordWrap = true, fixedHeight = 12f, image = ImagePosition.ImageLeft, wraps = false },
+                new { wordWrap = true, fixedHeight = 0f, image = ImagePosition.ImageOnly, wraps = false },
+            };
+            foreach (var c in wraps)
+            {
+                GUIStyle style = new GUIStyle();
+                style.wordWrap = c.wordWrap;
+                style.fixedHeight = c.fixedHeight;
+                style.imagePosition = c.image;
+                Assert.AreEqual(c.wraps, style.WrapsToWidth(), "wrap " + c.wordWrap + ", fixed height " + c.fixedHeight + ", " + c.image);
+            }
+        }
+
         public static void CalcSizeAndHeightFollowFixedSizesPaddingAndEmptyContent()
         {
             WithFont(16, font =>
