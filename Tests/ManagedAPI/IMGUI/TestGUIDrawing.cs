@@ -313,6 +313,25 @@ namespace VortaEngineTests
             });
         }
 
+        // A group without a style or content has nothing to draw (its cut is shown by the cases
+        // below, which all use plain groups).
+        public static void AnEmptyPlainGroupDrawsNothing()
+        {
+            WithDevice(made =>
+            {
+                int draws = -1;
+                Color32[] drawn = Draw(8, 5, e =>
+                {
+                    GraphicsProbe.ClearDrawCalls();
+                    GUI.OpenGroup(new Rect(6, 3, 10, 8));
+                    GUI.CloseGroup();
+                    draws = GraphicsProbe.DrawCalls();
+                });
+                Assert.AreEqual(0, draws, "no draw call");
+                ExpectPicture(drawn, new Rect(0, 0, 0, 0), kClear, kClear, "nothing shown");
+            });
+        }
+
         public static void AGroupCutsWhatReachesOutsideIt()
         {
             WithDevice(made =>
