@@ -180,6 +180,33 @@ namespace VortaEngineTests
             });
         }
 
+        // Each GUI owner has a layout cache of its own, windows apart from behaviours; selecting
+        // one points the active cache at its tree, and a layout event starts the tree afresh
+        // while other events keep it.
+        public static void EachOwnerKeepsItsLayoutCacheAndALayoutEventStartsItsTreeAfresh()
+        {
+            var cache = GUILayoutUtility.SelectLayoutCache(90001, false);
+            Assert.IsTrue(ReferenceEquals(cache, GUILayoutUtility.SelectLayoutCache(90001, false)), "the same owner's cache again");
+            Assert.IsFalse(ReferenceEquals(cache, GUILayoutUtility.SelectLayoutCache(90002, false)), "another owner's");
+            Assert.IsFalse(ReferenceEquals(cache, GUILayoutUtility.SelectLayoutCache(90001, true)), "a window of that ID has its own");
+            GUILayoutUtility.SelectLayoutCache(90001, false);
+            Assert.IsTrue(ReferenceEquals(cache.currentGroup, GUILayoutUtility.activeCache.currentGroup), "the active cache points at it");
+            GUIRunner.During(EventType.MouseDown, e =>
+            {
+                var kept = cache.currentGroup;
+                GUILayoutUtility.BeginLayout(90001);
+                Assert.IsTrue(ReferenceEquals(kept, cache.currentGroup), "a mouse-down keeps the tree");
+                e.type = EventType.Layout;
+                GUILayoutUtility.BeginLayout(90001);
+                Assert.IsFalse(ReferenceEquals(kept, cache.currentGroup), "a layout event starts a new root");
+                Assert.IsTrue(ReferenceEquals(cache.currentGroup, GUILayoutUtility.activeCache.currentGroup), "made the active one");
+                Assert.AreEqual(1, GUILayoutUtility.activeCache.groupStack.Count, "the stack holds the root alone");
+                Assert.IsTrue(ReferenceEquals(cache.currentGroup, GUILayoutUtility.activeCache.groupStack.Peek()), "the root on the stack");
+                Assert.IsTrue(ReferenceEquals(cache.floatingGroups, GUILayoutUtility.activeCache.floatingGroups), "and its floating group");
+                e.type = EventType.MouseDown;
+            });
+        }
+
         public static void TheClipStackReportsUnbalancedPopsAndKeepsItsRoot()
         {
             GUIRunner.During(EventType.Repaint, e =>
