@@ -168,6 +168,22 @@ namespace VortaEngineTests
                 });
         }
 
+        // Offsets grow and shrink rectangles by their four sides; a new state draws opaque black
+        // text on no background.
+        public static void OffsetsAddAndRemoveTheirSidesAndANewStateIsBlackOnNothing()
+        {
+            RectOffset offset = new RectOffset(2, 3, 4, 5);
+            Rect r = new Rect(10, 10, 100, 50);
+            Assert.AreEqual(new Rect(8, 6, 105, 59), offset.Add(r), "added");
+            Assert.AreEqual(new Rect(12, 14, 95, 41), offset.Remove(r), "removed");
+            Assert.AreEqual(r, offset.Remove(offset.Add(r)), "removing what was added");
+            Assert.AreEqual(5, offset.horizontal, "left and right");
+            Assert.AreEqual(9, offset.vertical, "top and bottom");
+            GUIStyleState state = new GUIStyleState();
+            Assert.AreEqual(new Color(0, 0, 0, 1), state.textColor, "opaque black text");
+            Assert.IsNull(state.background, "no background");
+        }
+
         public static void ScreenSizesAddThePaddingOrTakeTheFixedSizeAndWrappingNeedsAWidth()
         {
             var sizes = new[]
