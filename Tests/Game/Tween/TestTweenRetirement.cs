@@ -43,6 +43,46 @@ public static class TestTweenRetirement
         });
     }
 
+    // A tween stopped by its own begin callback ends its start there: a chime plays nothing, a
+    // scale never steps, neither finishes, and both leave the registry.
+    public static void ATweenStoppedByItsBeginCallbackNeitherPlaysNorSteps()
+    {
+        TweenTestKit.InFrames(made =>
+        {
+            int rate = AudioSettings.outputSampleRate;
+            AudioClip clip = AudioClip.Create("chime", rate / 4, 1, rate, false, false,
+                                              data => { for (int i = 0; i < data.Length; ++i) data[i] = 0.5f; });
+            try
+            {
+                GameObject chime = TweenTestKit.Make(made, "Stopped chime");
+                chime.AddComponent("TweenRecorder");
+                TweenDriver.StartChime(chime, TweenDriver.Hash("audioclip", clip, "duration", 1, "onbegin", "BeganAndStopped",
+                                                               "onfinish", "Finished"));
+                GameObject grower = TweenTestKit.Make(made, "Stopped scale");
+                grower.AddComponent("TweenRecorder");
+                TweenDriver.StartScale(grower, TweenDriver.Hash("scale", Vector3.one * 2, "duration", 0.1f, "onbegin",
+                                                                "BeganAndStopped", "onstep", "Stepped", "onfinish", "Finished"));
+                List<string> errors = TweenTestKit.Errors(() => TweenTestKit.Frames(10));
+                Assert.AreEqual(0, errors.Count, "no error: " + string.Join("; ", errors.ToArray()));
+                AudioProbe.Mix(rate / 2);
+                float loudest = 0;
+                foreach (float sample in AudioProbe.TakeMix())
+                    loudest = Mathf.Max(loudest, Mathf.Abs(sample));
+                Assert.AreEqual(0f, loudest, "the chime never played");
+                Assert.AreEqual(2, TweenRecorder.Of("Began").Count, "both began");
+                Assert.AreEqual(0, TweenRecorder.Of("Stepped").Count, "no step");
+                Assert.AreEqual(0, TweenRecorder.Of("Finished").Count, "no finish");
+                Assert.AreEqual(Vector3.one, grower.transform.localScale, "the scale is untouched");
+                Assert.AreEqual(0, TweenDriver.CountTweens() + TweenTestKit.TweensOn(chime).Length + TweenTestKit.TweensOn(grower).Length,
+                                "both retired and gone");
+            }
+            finally
+            {
+                TweenTestKit.Destroy(clip);
+            }
+        });
+    }
+
     // A kind or mode outside the vocabulary retires the tween with an error instead of stepping
     // without a step routine.
     public static void AKindOrModeOutsideTheVocabularyRetires()

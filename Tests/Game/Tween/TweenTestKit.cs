@@ -173,6 +173,7 @@ public class TweenRecorder : MonoBehaviour
     void Finished() { Hear("Finished", null); }
     void SteppedWith(object argument) { Hear("Stepped", argument); }
     void FinishedWith(object argument) { Hear("Finished", argument); }
+    void BeganAndStopped() { Hear("Began", null); TweenDriver.StopTweens(gameObject); }
 
     void Hear(string what, object argument)
     {
