@@ -370,14 +370,20 @@ TEST(VortaWebStream, AProducerAheadOfTheWorkerWaitsAtNineChunksAndResumes)
     ASSERT_GT(c.stream.size(), 20u * VortaWebStream::kChunkSize);
     StreamHolder stream(nullptr, c.crc);
     std::atomic<bool> feeding{true};
+    std::atomic<bool> watching{false};
     std::atomic<int> most{0};
     std::thread watcher([&] {
+        watching.store(true);
         while (feeding.load())
         {
             most.store(std::max(most.load(), stream->GetChunksInFlight()));
             std::this_thread::yield();
         }
     });
+    // The watcher must be looking before the feed starts: on a loaded machine a new thread can
+    // start after a short feed has ended.
+    while (!watching.load())
+        std::this_thread::yield();
     stream->FeedDownloadedData(c.stream.data(), c.stream.size(), 1);
     feeding.store(false);
     watcher.join();
