@@ -48,3 +48,9 @@ void Semaphore::WaitForSignal()
     if (result != 0)
         ReportSemaphoreError("wait on");
 }
+
+void Semaphore::Reset()
+{
+    Destroy();
+    Create();
+}

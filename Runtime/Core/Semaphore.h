@@ -19,6 +19,13 @@ public:
     void Signal();
     // Blocks until signalled. Signal handlers running on the waiting thread do not end the wait.
     void WaitForSignal();
+    // Destroys the semaphore and creates it again at 0, dropping every pending signal. Only the
+    // one thread that waits on this semaphore may call it, right after its wait returned: with no
+    // waiter left nothing can be blocked on the destroyed semaphore. The caller must also keep
+    // other threads' Signal calls apart from it (a signal posted during the reset is otherwise
+    // lost, or worse): the procedural worker does, by signalling under the lock it resets under. POSIX semaphores promise no first-in-first-out order of
+    // waiters; with a single waiter there is no order to keep.
+    void Reset();
 
 private:
     sem_t m_Semaphore;

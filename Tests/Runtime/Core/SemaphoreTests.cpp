@@ -52,6 +52,18 @@ TEST(Semaphore, CreateStartsTheCountOverAtZero)
     ExpectWaitEndsOnlyOnAnotherThreadsSignal(semaphore);
 }
 
+TEST(Semaphore, ResetDropsEveryPendingSignal)
+{
+    LogCapture log;
+    Semaphore semaphore;
+    semaphore.Signal();
+    semaphore.Signal();
+    semaphore.Signal();
+    semaphore.Reset();
+    ExpectWaitEndsOnlyOnAnotherThreadsSignal(semaphore);
+    EXPECT_EQ(log.Text(), "");
+}
+
 TEST(Semaphore, SignalHandlersDoNotEndAWait)
 {
     LogCapture log;
