@@ -15,7 +15,7 @@ import re
 import sys
 
 MODULE_ORDER = [
-    "GraphicsDevice", "Textures", "Shading", "Rendering", "Scene", "IMGUI", "Physics", "Physics2D", "Audio",
+    "GraphicsDevice", "Textures", "Shading", "Procedural", "Rendering", "Scene", "IMGUI", "Physics", "Physics2D", "Audio",
     "Particles", "Animator/kinetra", "Animation", "Networking", "Animator", "Terrain", "Navigation",
 ]
 
