@@ -192,18 +192,96 @@ public class GameProbe : MonoBehaviour
         ProbeTriggers.Place("fishB", fish, false);
     }
 
+    // The session manager's level-up effect, made from its prefab by two level-ups in a row.
+    SessionManager session;
+    GameObject firstEffect, secondEffect;
+    float secondAt = -1F;
+    bool seenBeforeItsEnd;
+
+    // Levels up once, then again 30 frames later: each shows the new level in the effect's label
+    // and the top bar's, the second takes the first's place, and it goes 2 s after it came.
+    // Returns true once the second effect has gone or the wait gave up.
+    bool PlayLevelUps()
+    {
+        if (frames == 10)
+        {
+            session = Object.FindFirstObjectOfType(typeof(SessionManager)) as SessionManager;
+            if (session == null || PlayerProfile.Level == null)
+            {
+                Debug.LogMessage("GameProbe: no session manager with a profile");
+                return true;
+            }
+            Debug.LogMessage("GameProbe: level-up effect" + Labels(session.levelUpEffectPrefab, GameDesignData.Session.levelEffectLabelChild));
+            PlayerProfile.Level.SetNow(1);
+            session.LevelUp();
+            firstEffect = session.levelUpEffect;
+        }
+        else if (frames == 11)
+            Debug.LogMessage("GameProbe: level up to " + PlayerProfile.Level.Value + ": " + Shown(firstEffect));
+        else if (frames == 40)
+        {
+            session.LevelUp();
+            secondEffect = session.levelUpEffect;
+            secondAt = Time.time;
+        }
+        else if (frames == 41)
+            Debug.LogMessage("GameProbe: level up to " + PlayerProfile.Level.Value + ": " + Shown(secondEffect) +
+                             ", the first gone " + (firstEffect == null));
+        else if (secondAt >= 0 && Time.time - secondAt > 1.9F && Time.time - secondAt < 1.95F)
+            seenBeforeItsEnd = secondEffect != null;
+        else if (secondAt >= 0 && Time.time - secondAt > 2.1F)
+        {
+            Debug.LogMessage("GameProbe: the level-up effect stays 2 s " + seenBeforeItsEnd + " and goes " + (secondEffect == null));
+            return true;
+        }
+        return frames > 400;
+    }
+
+    // Whether the effect is shown on the UI layer, and the level its label and the top bar's show.
+    string Shown(GameObject effect)
+    {
+        if (effect == null)
+            return "no effect";
+        Transform child = effect.transform.Find(GameDesignData.Session.levelEffectLabelChild);
+        var label = child == null ? null : child.GetComponent(typeof(qirnLabelMesh)) as qirnLabelMesh;
+        var renderer = child == null ? null : child.GetComponent(typeof(Renderer)) as Renderer;
+        var top = session.levelLabel == null ? null : session.levelLabel.GetComponent(typeof(qirnLabelMesh)) as qirnLabelMesh;
+        return "effect active " + effect.activeInHierarchy + " on the UI layer " + (child != null && child.gameObject.layer == GameDesignData.Layers.ui) +
+               " drawn " + (renderer != null && renderer.enabled) + ", label " + (label == null ? "none" : label.text) +
+               ", top bar " + (top == null ? "none" : top.text);
+    }
+
+    // The names among these whose child of a copy of the prefab carries a label.
+    static string Labels(GameObject prefab, params string[] names)
+    {
+        if (prefab == null)
+            return " (no prefab)";
+        GameObject copy = (GameObject)Object.Instantiate(prefab);
+        string found = "";
+        foreach (string name in names)
+        {
+            Transform child = copy.transform.Find(name);
+            if (child != null && child.GetComponent(typeof(qirnLabelMesh)) != null)
+                found += " " + name;
+        }
+        Object.DestroyZeroDelay(copy);
+        return found;
+    }
+
     void Update()
     {
         if (Application.loadedLevel == 0 && frames == 1)
             ProbeTriggers.Gather();
-        // Level 0 waits for a few fixed steps to have run for its trigger probes; level 1 for its
-        // start-up routine to have set the manager up (a frame after its start), or gives up.
+        // Level 0 waits for a few fixed steps to have run for its trigger probes, then plays the
+        // level-ups; level 1 waits for its start-up routine to have set the manager up (a frame
+        // after its start), or gives up.
         ++frames;
-        if (Application.loadedLevel == 0 ? frames != 10 : frames < 3 || (!SetUp() && frames < 25))
+        if (Application.loadedLevel == 0 && frames == 10)
+            Debug.LogMessage("GameProbe: triggers " + ProbeTriggers.Report());
+        if (Application.loadedLevel == 0 ? frames < 10 || !PlayLevelUps() : frames < 3 || (!SetUp() && frames < 25))
             return;
         if (Application.loadedLevel == 0)
         {
-            Debug.LogMessage("GameProbe: triggers " + ProbeTriggers.Report());
             Application.LoadLevel(1);
         }
         else if (!done)
