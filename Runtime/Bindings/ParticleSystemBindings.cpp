@@ -146,21 +146,11 @@ int ParticleSystem_GetCollisionEvents(MonoObject* self, MonoObject* gameObject, 
     if (target == nullptr || events == nullptr)
         return 0;
     const size_t capacity = GetScriptingArrayLength(events);
-    const dynamic_array<ParticleCollisionEvent>& completed = system->GetParticles().collisionEvents.GetCompleted();
-    auto belongs = [&](const ParticleCollisionEvent& event) {
-        auto* collider = dynamic_cast<Vorta::Component*>(Object::FindLoaded(event.componentInstanceID));
-        return collider != nullptr && collider->GetGameObject() == target;
-    };
-    size_t copied = 0;
-    size_t i = 0;
-    while (i < completed.size() && !belongs(completed[i]))
-        ++i;
-    for (; i < completed.size() && copied < capacity && belongs(completed[i]); ++i, ++copied)
-    {
-        // The record scripts see: point, normal, velocity and the instance ID for scripts.
-        void* out = GetScriptingArrayElementAddress(events, copied, 40);
-        std::memcpy(out, &completed[i], 40);
-    }
+    void* out = capacity > 0 ? GetScriptingArrayElementAddress(events, 0, ParticleCollisionEvents::kScriptRecordSize)
+                             : nullptr;
+    const size_t copied =
+        out != nullptr ? system->GetParticles().collisionEvents.CopyForGameObject(target->GetInstanceID(), out, capacity)
+                       : 0;
     return static_cast<int>(copied);
 }
 

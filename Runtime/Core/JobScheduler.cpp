@@ -298,10 +298,14 @@ bool JobScheduler::CompleteGroup(int group)
 
 void CreateJobScheduler()
 {
+    CreateJobScheduler(HostProcessorCount() - 1);
+}
+
+void CreateJobScheduler(int workerCount)
+{
     if (s_JobScheduler != nullptr)
         return;
-    const int workers = std::min(HostProcessorCount() - 1, JobScheduler::kMaxWorkerCount);
-    s_JobScheduler = new JobScheduler(std::max(workers, 0), -1);
+    s_JobScheduler = new JobScheduler(std::clamp(workerCount, 0, JobScheduler::kMaxWorkerCount), -1);
 }
 
 void DestroyJobScheduler()

@@ -102,5 +102,7 @@ private:
 // The process's scheduler, with min(processors - 1, 128) workers. GetJobScheduler is valid
 // between CreateJobScheduler and DestroyJobScheduler; the scheduler is owned by this module.
 void CreateJobScheduler();
+// The same with the given number of workers (0 runs every job on its submitting thread).
+void CreateJobScheduler(int workerCount);
 void DestroyJobScheduler();
 JobScheduler& GetJobScheduler();

@@ -1,6 +1,8 @@
 #include "Runtime/Particles/ParticleStore.h"
 #include "Runtime/Particles/ParticleSystemModules.h"
 
+#include <cmath>
+
 namespace
 {
 // Speed mapped from range (x0, x1) into 0..1.
@@ -78,6 +80,32 @@ void RotationBySpeedModule::Update(ParticleStore& store, size_t from, size_t to)
     for (size_t i = from; i < to; ++i)
         store.rotationalSpeed[i] += curve.Evaluate(
             parameter(store, i), ParticleRandomFloat(store.randomSeed[i], ParticleRandomOffset::kRotationBySpeed));
+}
+
+void UVModule::Update(const ParticleStore& store, float* frames, size_t from, size_t to) const
+{
+    auto fraction = [&](size_t i) {
+        const float x = cycles * frameOverTime.Evaluate(Age(store, i), ParticleRandomFloat(store.randomSeed[i],
+                                                                                          ParticleRandomOffset::kUVFrame));
+        return x - std::floor(x);
+    };
+    if (animationType == 0)
+    {
+        for (size_t i = from; i < to; ++i)
+            frames[i] = fraction(i);
+        return;
+    }
+    const float rowShare = static_cast<float>(tilesX) * (1.0f / (static_cast<float>(tilesX) * static_cast<float>(tilesY)));
+    const float fixedRow = std::floor(static_cast<float>(tilesY) * (rowShare * static_cast<float>(rowIndex)));
+    for (size_t i = from; i < to; ++i)
+    {
+        const float row = randomRow ? std::floor(static_cast<float>(tilesY) *
+                                                 ParticleRandomFloat(store.randomSeed[i], ParticleRandomOffset::kUVRow))
+                                    : fixedRow;
+        const float start = rowShare * row;
+        const float f = fraction(i);
+        frames[i] = start * (1.0f - f) + (start + rowShare) * f;
+    }
 }
 
 void UVModule::CheckConsistency()

@@ -1,8 +1,12 @@
 #include "Runtime/Particles/ParticleStore.h"
 
+#include "Runtime/Core/GameObject.h"
+#include "Runtime/Core/MessageDescriptor.h"
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -38,6 +42,69 @@ void ParticleCollisionEvents::Clear()
         dynamic_array<ParticleCollisionEvent> empty(kMemDynamicArray);
         list.swap(empty);
     }
+}
+
+void ParticleCollisionEvents::Sort()
+{
+    dynamic_array<ParticleCollisionEvent>& list = m_Lists[m_Filling];
+    std::sort(list.begin(), list.end(), [](const ParticleCollisionEvent& a, const ParticleCollisionEvent& b) {
+        return a.componentInstanceID < b.componentInstanceID;
+    });
+}
+
+namespace
+{
+Vorta::GameObject* GameObjectOf(int instanceID)
+{
+    auto* component = dynamic_cast<Vorta::Component*>(Object::FindLoaded(instanceID));
+    return component != nullptr ? component->GetGameObject() : nullptr;
+}
+} // namespace
+
+void ParticleCollisionEvents::SendMessages(int systemInstanceID) const
+{
+    // The distinct colliders first: a receiver may free this very list.
+    std::vector<int> colliders;
+    int last = -1;
+    for (const ParticleCollisionEvent& event : GetCompleted())
+        if (event.componentInstanceID != last)
+        {
+            last = event.componentInstanceID;
+            colliders.push_back(last);
+        }
+    for (int collider : colliders)
+    {
+        Vorta::GameObject* own = GameObjectOf(systemInstanceID);
+        Vorta::GameObject* other = GameObjectOf(collider);
+        if (own == nullptr)
+            return;
+        if (other == nullptr)
+            continue;
+        MessageData toOwn = MessageData::Object(Vorta::GameObject::kClassID, other);
+        own->SendMessageToComponents(kOnParticleCollision, toOwn);
+        own = GameObjectOf(systemInstanceID);
+        other = GameObjectOf(collider);
+        if (own == nullptr || other == nullptr)
+            continue;
+        MessageData toOther = MessageData::Object(Vorta::GameObject::kClassID, own);
+        other->SendMessageToComponents(kOnParticleCollision, toOther);
+    }
+}
+
+size_t ParticleCollisionEvents::CopyForGameObject(int gameObjectInstanceID, void* out, size_t capacity) const
+{
+    const dynamic_array<ParticleCollisionEvent>& completed = GetCompleted();
+    auto belongs = [&](const ParticleCollisionEvent& event) {
+        Vorta::GameObject* gameObject = GameObjectOf(event.componentInstanceID);
+        return gameObject != nullptr && gameObject->GetInstanceID() == gameObjectInstanceID;
+    };
+    size_t i = 0;
+    while (i < completed.size() && !belongs(completed[i]))
+        ++i;
+    size_t copied = 0;
+    for (; i < completed.size() && copied < capacity && belongs(completed[i]); ++i, ++copied)
+        std::memcpy(static_cast<uint8_t*>(out) + copied * kScriptRecordSize, &completed[i], kScriptRecordSize);
+    return copied;
 }
 
 void ParticleStore::Resize(size_t n)

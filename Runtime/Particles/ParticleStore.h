@@ -42,9 +42,20 @@ static_assert(sizeof(ParticleCollisionEvent) == 44);
 class ParticleCollisionEvents
 {
 public:
+    // The bytes of one event scripts receive: point, normal, velocity and their instance ID.
+    static constexpr size_t kScriptRecordSize = 40;
     void Add(const ParticleCollisionEvent& event) { m_Lists[m_Filling].push_back(event); }
     void Swap();
     void Clear();
+    // Orders the list being filled by collider component, ascending (equal keys in no order).
+    void Sort();
+    // Sends OnParticleCollision once per collider of the completed list, first to the system's
+    // game object (the collider's as argument), then to the collider's (the system's). Both are
+    // looked up again before each send: receivers may destroy either, or the system itself.
+    void SendMessages(int systemInstanceID) const;
+    // The script records (the leading 40 bytes) of the completed events against the game object,
+    // up to capacity; returns how many were copied.
+    size_t CopyForGameObject(int gameObjectInstanceID, void* out, size_t capacity) const;
     size_t GetCompletedCount() const { return m_Lists[1 - m_Filling].size(); }
     const dynamic_array<ParticleCollisionEvent>& GetCompleted() const { return m_Lists[1 - m_Filling]; }
 

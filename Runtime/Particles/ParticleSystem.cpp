@@ -485,7 +485,7 @@ void ParticleSystem::SetParticles(const ManagedParticle* particles, size_t count
     for (size_t i = 0; i < live;)
     {
         if (m_Particles.lifetime[i] < 0.0f)
-            KillParticle(i, live);
+            KillParticle(m_Particles, i, live);
         else
             ++i;
     }
@@ -614,9 +614,10 @@ void ParticleSystem::EnableAxisOfRotationArrays()
 
 void ParticleSystem::GetTextureSheetTiles(int& tilesX, int& tilesY) const
 {
-    // The texture-sheet module does not animate yet: every system draws its whole texture.
     tilesX = 1;
     tilesY = 1;
+    if (m_UV->enabled)
+        m_UV->GetTiles(tilesX, tilesY);
 }
 
 void ParticleSystem::UpdateRenderData(const ParticleStore& store, ColorRGBA32* colors, float* sizes, float* frames,
@@ -632,6 +633,10 @@ void ParticleSystem::UpdateRenderData(const ParticleStore& store, ColorRGBA32* c
         m_Size->Update(store, sizes, first, end);
     if (m_SizeBySpeed->enabled)
         m_SizeBySpeed->Update(store, sizes, first, end);
-    if (frames != nullptr)
+    if (frames == nullptr)
+        return;
+    if (m_UV->enabled)
+        m_UV->Update(store, frames, first, end);
+    else
         std::fill(frames + first, frames + end, 0.0f);
 }

@@ -26,6 +26,35 @@ struct ProceduralBatch
     int rateCount;
 };
 
+// One sub-emitter as an update of its parent sees it: a copy of its emission settings, its start
+// lifetime, start delay and duration (the largest float when it loops; the last three for birth
+// sub-emitters), and the system.
+struct SubEmitterRecord
+{
+    EmissionModule emission;
+    float startLifetime = 0.0f;
+    float startDelay = 0.0f;
+    float duration = 0.0f;
+    ParticleSystem* system = nullptr;
+};
+
+// A sub-emission waiting for the main thread: accumulator (spacing, remainder), world position
+// and velocity, kind and index within its kind's list, counts, the step, the start time within
+// the sub-emitter's cycle and the age it has gathered since.
+struct SubEmitterEvent
+{
+    float accumulator[2];
+    Vector3f position;
+    Vector3f velocity;
+    int32_t kind;
+    int32_t index;
+    int32_t count;
+    int32_t rateCount;
+    float dt;
+    float t0;
+    float age;
+};
+
 // The run-time state of one particle system (not serialized).
 struct PlaybackState
 {
@@ -55,6 +84,14 @@ struct PlaybackState
     std::vector<ProceduralBatch> proceduralBatches;
     // The emission accumulator: spacing, then remainder.
     float emissionState[2] = {0.0f, 0.0f};
+    // The collision planes of the current update, and where the next budgeted rays start.
+    std::vector<CollisionPlane> collisionPlanes;
+    int raycastCursor = 0;
+    // The sub-emitters of the current update by kind (birth, collision, death).
+    std::vector<SubEmitterRecord> subEmitters[3];
+    // Sub-emissions of a threaded update, carried out when it finishes; at most eventCapacity.
+    std::vector<SubEmitterEvent> events;
+    size_t eventCapacity = 0;
 };
 
 // How a step cuts its delta: frame steps of at most 0.03 s, or the time manager's fixed step.
@@ -172,15 +209,30 @@ public:
     // The job body: the step of this system over its job delta, frame steps, no catch-up.
     void RunUpdateJob() { Step(m_JobDeltaTime, kParticleStepFrame, m_State.raycastBudget); }
     int GetPlayingIndex() const { return m_PlayingIndex; }
+    // Whether this system casts budgeted world-collision rays this frame.
+    bool UsesBudgetedWorldCollision() const;
+    // Shares the quality level's ray budget among the listed systems (the frame's start).
+    static void DistributeRaycastBudget();
 
     // The whole update on the calling thread, and its parts.
     // analytic: the particles are recreated in closed form from their births at the end
     // (fast-forwarding a system whose modules allow it).
     void Update(float delta, ParticleStepMode mode, bool analytic = false);
-    void UpdateEmitterTransform(float delta);
+    void UpdateEmitterTransform(float delta, ParticleStepMode mode = kParticleStepFrame);
     void Step(float delta, ParticleStepMode mode, int raycastBudget, bool analytic = false);
     void FinishUpdate();
     void ComputeBounds();
+
+    // The modules' hooks into the step: a particle's death (its death sub-emitters emit, the
+    // last particle takes its slot, count shrinks by one), and the emission of one particle
+    // into sub-emitter index of a kind over [t0, min(cycle, t0 + dt)); returns its count.
+    void KillParticle(ParticleStore& store, size_t index, size_t& count);
+    int EmitIntoSubEmitter(float accumulator[2], int kind, int index, const ParticleStore& store, size_t particle,
+                           float t0, float dt, float cycle);
+    // Carries out one sub-emission in this system (into its staging store when asked).
+    void EmitFromEvent(const SubEmitterEvent& event, bool intoStaging);
+    // Sends the completed collision events of the listed systems that ask for them.
+    static void SendCollisionMessages();
     static float GetStepSize(ParticleStepMode mode, float delta);
     static float GetFixedDelta();
 
@@ -226,14 +278,19 @@ private:
     void QueueProceduralBatch(float toTime, float dt, int rateCount, int count);
     void EmitProceduralBatches();
     void AdvanceTime(float step);
-    void SimulateParticles(size_t first, float dt);
-    void UpdateModules(size_t first, size_t end, float dt);
-    void AgeAndMove(size_t first, float dt);
+    void SimulateParticles(ParticleStore& store, size_t first, float dt);
+    void UpdateModules(ParticleStore& store, size_t first, size_t end, float dt);
+    void AgeAndMove(ParticleStore& store, size_t first, float dt);
     void EmitParticles(float toTime, float dt, int rateCount, int count, int remainingSteps);
-    void StartParticles(size_t first, float dt, float toTime, int rateCount, int remainingSteps,
-                        const Matrix4x4f& matrix);
-    void KillParticle(size_t index, size_t& count);
+    // Start values and sub-step placement of the new particles [first, count) of store, with the
+    // emission accumulator and emitter velocity given.
+    void StartParticles(ParticleStore& store, size_t first, const float accumulator[2], const Vector3f& emitterVelocity,
+                        float dt, float toTime, int rateCount, int remainingSteps, const Matrix4x4f& matrix);
     void MergeStaging();
+    int PrepareSubEmitters();
+    int EstimateEventSteps(float delta, ParticleStepMode mode);
+    void ProcessSubEmitterEvents();
+    void UpdateEventModules(ParticleStore& store, size_t first, float dt);
     void ComputeProceduralBounds(Vector3f& minimum, Vector3f& maximum);
     float MaxSubEmitterLifetime(float parentLifetime, std::vector<const ParticleSystem*>& chain);
     bool IsActiveInHierarchy() const;
@@ -260,6 +317,10 @@ private:
     std::unique_ptr<SubModule> m_Sub;
     float m_JobDeltaTime = 1.0f;
     int m_PlayingIndex = -1;
+    // The collision quality last seen, and the frame interval and countdown of budgeted rays.
+    int m_CollisionQualitySeen = -1;
+    int m_CollisionInterval = 0;
+    int m_CollisionCountdown = 0;
 };
 
 // The raycast budget shares of the systems that cast budgeted world-collision rays: the first

@@ -13,8 +13,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
+class IRaycast;
 class Mesh;
 class ParticleSystem;
 class ParticleStore;
@@ -309,7 +311,7 @@ struct ColorModule : ParticleSystemModule
     }
 };
 
-// Texture-sheet animation; read, written and checked, not yet animated.
+// Texture-sheet animation: each particle's value in [0, 1) picks a tile of the sheet.
 struct UVModule : ParticleSystemModule
 {
     UVModule() : ParticleSystemModule(false) {}
@@ -320,6 +322,13 @@ struct UVModule : ParticleSystemModule
     int32_t rowIndex = 0;
     float cycles = 1.0f;
     bool randomRow = true;
+    // The frame values of [from, to) into frames.
+    void Update(const ParticleStore& store, float* frames, size_t from, size_t to) const;
+    void GetTiles(int& x, int& y) const
+    {
+        x = tilesX;
+        y = tilesY;
+    }
     void CheckConsistency();
     static const char* GetTypeString() { return "UVModule"; }
     template <class TransferFunction>
@@ -468,9 +477,64 @@ struct ColorBySpeedModule : ParticleSystemModule
     }
 };
 
-// Plane and world collision; read, written and checked, not yet simulated.
+// One collision plane n . p + d = 0 in simulation space, |n| = 1.
+struct CollisionPlane
+{
+    Vector3f normal;
+    float distance;
+};
+
+// What one particle hit in the current collision update.
+struct CollisionResult
+{
+    static constexpr float kNoCollision = 3.4028235e38f;
+    Vector3f normal = Vector3f::zero;
+    float distance = kNoCollision;
+    // The result came from a ray of this update, not from the cache.
+    bool rayHit = false;
+    // -1 when none, 0 for plane hits.
+    int32_t colliderInstanceID = -1;
+    int32_t bodyInstanceID = -1;
+};
+
+// The world-mode cache of hit planes: keyed by the cell of a ray's start (cells four times taller
+// than wide) and its dominant direction. Entries are overwritten, never evicted.
+class CollisionVoxelCache
+{
+public:
+    explicit CollisionVoxelCache(float voxelSize = 0.5f) : m_VoxelSize(voxelSize) {}
+    // The key of a ray starting at start heading along direction: the cell in the low 54 bits
+    // (18 bits per axis, wrapping) and the direction class (0 +x, 1 -x, 2 +y, 3 -y, 4 +z, 5 -z)
+    // in the top bits.
+    uint64_t Key(const Vector3f& start, const Vector3f& direction) const;
+    static void Cell(float voxelSize, const Vector3f& start, int64_t cell[3]);
+    static int DirectionClass(const Vector3f& direction);
+    void Store(const Vector3f& start, const Vector3f& direction, const CollisionResult& result);
+    const CollisionResult* Find(const Vector3f& start, const Vector3f& direction) const;
+    void SetVoxelSize(float voxelSize);
+    size_t Size() const { return m_Entries.size(); }
+    void Clear() { m_Entries.clear(); }
+
+private:
+    float m_VoxelSize;
+    std::unordered_map<uint64_t, CollisionResult> m_Entries;
+};
+
+// Particles bounce off up to six planes of scene transforms, or off the 3-D physics scene.
 struct CollisionModule : ParticleSystemModule
 {
+    // The stored form of the layer mask: a bit set of one field.
+    struct LayerBits
+    {
+        uint32_t m_Bits;
+        static const char* GetTypeString() { return "BitField"; }
+        template <class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(m_Bits, "m_Bits");
+        }
+    };
+
     CollisionModule() : ParticleSystemModule(false) {}
     int32_t type = 0;
     PPtr<Transform> planes[6];
@@ -483,6 +547,27 @@ struct CollisionModule : ParticleSystemModule
     int32_t quality = 0;
     float voxelSize = 0.5f;
     bool collisionMessages = false;
+    CollisionVoxelCache voxelCache;
+
+    // The planes of this update into the state (main thread).
+    void PreparePlanes(const SystemSettings& settings, PlaybackState& state) const;
+    static void ReleasePlanes(PlaybackState& state);
+    // Collides the particles of the system's store from index from on after a step of dt.
+    void Update(ParticleSystem& system, ParticleStore& store, size_t from, float dt);
+    // The response to one collision at contact point P on the plane with normal n: the new
+    // position and total velocity (velocity + animated velocity in, the same out).
+    static void Respond(const Vector3f& position, const Vector3f& totalVelocity, const Vector3f& contact,
+                        const Vector3f& normal, float dampen, float bounce, Vector3f& outPosition,
+                        Vector3f& outTotalVelocity);
+    void QueryPlanes(const PlaybackState& state, const ParticleStore& store, size_t from,
+                     std::vector<CollisionResult>& results) const;
+    // Returns the number of rays cast; cachedLookups tells whether particles were left to the cache.
+    int QueryWorld(const SystemSettings& settings, const PlaybackState& state, const ParticleStore& store,
+                   size_t from, size_t start, int budget, float dt, IRaycast& raycast,
+                   std::vector<CollisionResult>& results, bool& anyHit);
+    void ApplyCollisions(ParticleSystem& system, ParticleStore& store, size_t from, float dt,
+                         std::vector<CollisionResult>& results);
+
     void CheckConsistency()
     {
         dampen = std::clamp(dampen, 0.0f, 1.0f);
@@ -506,7 +591,9 @@ struct CollisionModule : ParticleSystemModule
         transfer.Transfer(minKillSpeed, "minKillSpeed");
         transfer.Transfer(particleRadius, "particleRadius");
         transfer.Align();
-        transfer.Transfer(collidesWith, "m_Bits");
+        LayerBits layers{collidesWith};
+        transfer.Transfer(layers, "collidesWith");
+        collidesWith = layers.m_Bits;
         transfer.Transfer(quality, "quality");
         transfer.Align();
         transfer.Transfer(voxelSize, "voxelSize");
@@ -514,13 +601,28 @@ struct CollisionModule : ParticleSystemModule
     }
 };
 
-// Sub-emitters at birth, collision and death; read and written, not yet emitting.
+// Sub-emitters: other systems that emit at this system's particles when they are born (while
+// they live), collide and die.
 struct SubModule : ParticleSystemModule
 {
+    enum Kind
+    {
+        kBirth = 0,
+        kCollision = 1,
+        kDeath = 2,
+    };
     SubModule() : ParticleSystemModule(false) {}
     PPtr<ParticleSystem> subEmitters[6];
     // The resolved systems of every slot (birth, collision, death; empty and missing skipped).
     int GetSubEmitters(ParticleSystem* out[6]) const;
+    // The resolved systems of one kind, in field order (at most two).
+    int GetSubEmittersOfKind(int kind, ParticleSystem* out[2]) const;
+    int GetBirthSubEmitters(ParticleSystem* out[2]) const { return GetSubEmittersOfKind(kBirth, out); }
+    int GetCollisionSubEmitters(ParticleSystem* out[2]) const { return GetSubEmittersOfKind(kCollision, out); }
+    int GetDeathSubEmitters(ParticleSystem* out[2]) const { return GetSubEmittersOfKind(kDeath, out); }
+    int CountSubEmitters(int kind) const;
+    // The birth sub-emissions of the particles [from, to) over a step of dt.
+    static void Update(ParticleSystem& system, ParticleStore& store, size_t from, size_t to, float dt);
     static const char* GetTypeString() { return "SubModule"; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -538,3 +640,15 @@ inline float NormalizedAge(float lifetime, float startLifetime)
 {
     return startLifetime > 0.0f ? (startLifetime - lifetime) / startLifetime : 1.0f;
 }
+
+// The matrix between a module's space and the simulation space: with exactly one of the flags
+// set, the local-to-world matrix when worldSimulation is set and its inverse when worldModule
+// is; otherwise the identity, and false (no transform needed).
+bool GetSpaceTransform(bool worldSimulation, bool worldModule, const Matrix4x4f& localToWorld, Matrix4x4f& out);
+// Both directions at once: forward as GetSpaceTransform gives it, backward its inverse.
+void GetSpaceTransforms(bool worldSimulation, bool worldModule, const Matrix4x4f& localToWorld, Matrix4x4f& forward,
+                        Matrix4x4f& backward);
+// A particle's world position and total velocity (velocity + animated velocity).
+void GetParticleWorldPositionAndVelocity(const SystemSettings& settings, const PlaybackState& state,
+                                         const ParticleStore& store, size_t index, Vector3f& position,
+                                         Vector3f& velocity);

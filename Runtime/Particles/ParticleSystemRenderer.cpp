@@ -87,12 +87,27 @@ struct RenderBuffers
 {
     std::vector<ColorRGBA32> colors;
     std::vector<float> sizes;
+    // Texture-sheet frame values; the sheet is on for the draw when they exist.
+    std::vector<float> frames;
+    bool hasFrames = false;
     void Resize(size_t n)
     {
         colors.resize(n);
         sizes.resize(n);
+        if (hasFrames)
+            frames.resize(n, 0.0f);
     }
-    ParticleRenderData Data() const { return ParticleRenderData{colors.data(), sizes.data(), nullptr}; }
+    void EnableFrames(size_t n)
+    {
+        if (hasFrames)
+            return;
+        hasFrames = true;
+        frames.assign(n, 0.0f);
+    }
+    ParticleRenderData Data() const
+    {
+        return ParticleRenderData{colors.data(), sizes.data(), hasFrames ? frames.data() : nullptr};
+    }
 };
 
 int32_t ClampedKey(float value)
@@ -138,6 +153,8 @@ void SortParticles(const Matrix4x4f& toView, ParticleStore& store, int mode, Ren
             {
                 std::swap(side->colors[i], side->colors[j]);
                 std::swap(side->sizes[i], side->sizes[j]);
+                if (side->hasFrames)
+                    std::swap(side->frames[i], side->frames[j]);
             }
             std::swap(destination[i], destination[j]);
         }
@@ -494,9 +511,17 @@ void ParticleDraw::Draw(ParticleSystemRenderer& renderer, ParticleSystem& system
             // The render data of the appended range, computed by the system it came from.
             std::vector<ColorRGBA32> colors(n);
             std::vector<float> sizes(n);
-            s.UpdateRenderData(source, colors.data(), sizes.data(), nullptr, 0, n);
+            std::vector<float> frames;
+            if (s.GetUVModule().enabled)
+            {
+                buffers.EnableFrames(buffers.colors.size());
+                frames.resize(n);
+            }
+            s.UpdateRenderData(source, colors.data(), sizes.data(), frames.empty() ? nullptr : frames.data(), 0, n);
             std::copy(colors.begin(), colors.end(), buffers.colors.begin() + at);
             std::copy(sizes.begin(), sizes.end(), buffers.sizes.begin() + at);
+            if (!frames.empty())
+                std::copy(frames.begin(), frames.end(), buffers.frames.begin() + at);
             at += n;
         };
         append(system);
@@ -515,8 +540,11 @@ void ParticleDraw::Draw(ParticleSystemRenderer& renderer, ParticleSystem& system
         localToWorld = SimulationToWorld(system);
         if (renderer.m_SortMode != ParticleSystemRenderer::kSortNone)
             SortParticles(view * localToWorld, own, renderer.m_SortMode, nullptr);
+        if (system.GetUVModule().enabled)
+            buffers.EnableFrames(own.Count());
         buffers.Resize(own.Count());
-        system.UpdateRenderData(own, buffers.colors.data(), buffers.sizes.data(), nullptr, 0, own.Count());
+        system.UpdateRenderData(own, buffers.colors.data(), buffers.sizes.data(),
+                                buffers.hasFrames ? buffers.frames.data() : nullptr, 0, own.Count());
     }
     if (meshMode)
     {
@@ -548,7 +576,7 @@ void ParticleDraw::Draw(ParticleSystemRenderer& renderer, ParticleSystem& system
     int tilesX = 1, tilesY = 1;
     system.GetTextureSheetTiles(tilesX, tilesY);
     p.tilesX = tilesX;
-    p.frameCount = static_cast<float>(tilesX * tilesY);
+    p.frameCount = static_cast<float>(tilesX) * static_cast<float>(tilesY);
     p.tileWidth = 1.0f / static_cast<float>(tilesX);
     p.tileHeight = 1.0f / static_cast<float>(tilesY);
     Vector3f axisU(-1, 0, 0), axisW(0, 0, 1);
@@ -574,6 +602,7 @@ void ParticleDraw::Draw(ParticleSystemRenderer& renderer, ParticleSystem& system
     p.facing = inverseView.MultiplyVector3(facing) * std::sin(a);
     const Matrix4x4f particleToView = view * localToWorld;
     const ParticleRenderData data = buffers.Data();
+    p.textureSheet = data.frames != nullptr;
 
     if (output != nullptr)
     {

@@ -9,6 +9,12 @@
 #include <limits>
 #include <vector>
 
+namespace
+{
+// Sub-emissions one threaded update can queue; the rest are dropped.
+constexpr int64_t kMaxSubEmitterEvents = 1024;
+} // namespace
+
 float ParticleSystem::GetFixedDelta()
 {
     const TimeManager* time = GetTimeManagerPtr();
@@ -27,12 +33,12 @@ float ParticleSystem::GetStepSize(ParticleStepMode mode, float delta)
 void ParticleSystem::Update(float delta, ParticleStepMode mode, bool analytic)
 {
     m_State.collectEvents = false;
-    UpdateEmitterTransform(delta);
+    UpdateEmitterTransform(delta, mode);
     Step(delta, mode, 0, analytic);
     FinishUpdate();
 }
 
-void ParticleSystem::UpdateEmitterTransform(float delta)
+void ParticleSystem::UpdateEmitterTransform(float delta, ParticleStepMode mode)
 {
     const Vector3f previous = m_State.localToWorld.GetPosition();
     Vorta::GameObject* gameObject = GetGameObject();
@@ -56,6 +62,25 @@ void ParticleSystem::UpdateEmitterTransform(float delta)
     }
     if (ParticleSystemRenderer* renderer = GetRenderer(); renderer != nullptr && renderer->GetRenderMode() == 4)
         renderer->EnableAxisOfRotationForDrawnSystems(*this);
+    if (m_Sub->enabled)
+    {
+        const int births = m_Sub->CountSubEmitters(SubModule::kBirth);
+        if (births > 0)
+        {
+            m_Particles.SetAuxiliaryCount(births);
+            m_StagedParticles.SetAuxiliaryCount(births);
+        }
+    }
+    const int subEmitters = PrepareSubEmitters();
+    if (m_State.collectEvents && subEmitters > 0)
+    {
+        m_State.events.clear();
+        const int64_t estimate = static_cast<int64_t>(subEmitters) * EstimateEventSteps(delta, mode);
+        m_State.eventCapacity = static_cast<size_t>(std::clamp<int64_t>(estimate, 0, kMaxSubEmitterEvents));
+        m_State.events.reserve(m_State.eventCapacity);
+    }
+    if (m_Collision->enabled)
+        m_Collision->PreparePlanes(m_Settings, m_State);
     if (m_ExternalForces->enabled)
         ExternalForcesModule::PrepareWindZones(m_State);
 }
@@ -113,7 +138,7 @@ void ParticleSystem::StepLoop(float step, bool analytic)
             for (ProceduralBatch& batch : m_State.proceduralBatches)
                 batch.age += step;
         else
-            SimulateParticles(0, step);
+            SimulateParticles(m_Particles, 0, step);
         if (m_Emission.m_Type != 1 && !m_State.stopEmitting && m_Emission.enabled)
         {
             int total = 0, rateCount = 0;
@@ -134,6 +159,8 @@ void ParticleSystem::StepLoop(float step, bool analytic)
 void ParticleSystem::AdvanceTime(float step)
 {
     m_State.time += step;
+    for (SubEmitterEvent& event : m_State.events)
+        event.age += step;
     if (m_Settings.looping)
     {
         if (m_State.time > m_Settings.lengthInSec)
@@ -148,56 +175,58 @@ void ParticleSystem::AdvanceTime(float step)
     }
 }
 
-void ParticleSystem::UpdateModules(size_t first, size_t end, float dt)
+void ParticleSystem::UpdateModules(ParticleStore& store, size_t first, size_t end, float dt)
 {
-    m_Initial.Update(m_Settings, m_State, m_Particles, first, end, dt);
+    m_Initial.Update(m_Settings, m_State, store, first, end, dt);
     if (m_Rotation->enabled)
-        m_Rotation->Update(m_Particles, first, end);
+        m_Rotation->Update(store, first, end);
     if (m_Velocity->enabled)
-        m_Velocity->Update(m_Settings, m_State, m_Particles, first, end);
+        m_Velocity->Update(m_Settings, m_State, store, first, end);
     if (m_Force->enabled)
-        m_Force->Update(m_Settings, m_State, m_Particles, first, end, dt);
+        m_Force->Update(m_Settings, m_State, store, first, end, dt);
     if (m_ExternalForces->enabled)
-        m_ExternalForces->Update(m_Settings, m_State, m_Particles, first, end, dt);
+        m_ExternalForces->Update(m_Settings, m_State, store, first, end, dt);
     if (m_ClampVelocity->enabled)
-        m_ClampVelocity->Update(m_Settings, m_State, m_Particles, first, end);
+        m_ClampVelocity->Update(m_Settings, m_State, store, first, end);
     if (m_RotationBySpeed->enabled)
-        m_RotationBySpeed->Update(m_Particles, first, end);
+        m_RotationBySpeed->Update(store, first, end);
 }
 
-void ParticleSystem::SimulateParticles(size_t first, float dt)
+void ParticleSystem::SimulateParticles(ParticleStore& store, size_t first, float dt)
 {
-    UpdateModules(first, m_Particles.Count(), dt);
-    AgeAndMove(first, dt);
+    UpdateModules(store, first, store.Count(), dt);
+    AgeAndMove(store, first, dt);
+    UpdateEventModules(store, first, dt);
 }
 
-void ParticleSystem::AgeAndMove(size_t first, float dt)
+void ParticleSystem::UpdateEventModules(ParticleStore& store, size_t first, float dt)
 {
-    size_t count = m_Particles.Count();
+    if (m_Sub->enabled)
+        SubModule::Update(*this, store, first, store.Count(), dt);
+    if (m_Collision->enabled)
+        m_Collision->Update(*this, store, first, dt);
+}
+
+void ParticleSystem::AgeAndMove(ParticleStore& store, size_t first, float dt)
+{
+    size_t count = store.Count();
     for (size_t i = first; i < count;)
     {
-        m_Particles.lifetime[i] -= dt;
-        if (m_Particles.lifetime[i] < 0.0f)
-            KillParticle(i, count);
+        store.lifetime[i] -= dt;
+        if (store.lifetime[i] < 0.0f)
+            KillParticle(store, i, count);
         else
             ++i;
     }
-    m_Particles.Resize(count);
-    Vector3f* position = m_Particles.position.data();
-    const Vector3f* velocity = m_Particles.velocity.data();
-    const Vector3f* animated = m_Particles.animatedVelocity.data();
+    store.Resize(count);
+    Vector3f* position = store.position.data();
+    const Vector3f* velocity = store.velocity.data();
+    const Vector3f* animated = store.animatedVelocity.data();
     for (size_t i = first; i < count; ++i)
         position[i] += (velocity[i] + animated[i]) * dt;
-    if (m_Particles.UsesRotationalSpeed())
+    if (store.UsesRotationalSpeed())
         for (size_t i = first; i < count; ++i)
-            m_Particles.rotation[i] += m_Particles.rotationalSpeed[i] * dt;
-}
-
-void ParticleSystem::KillParticle(size_t index, size_t& count)
-{
-    // Death sub-emitters would emit here; the sub-emitter module does not emit yet.
-    m_Particles.CopyParticle(index, count - 1);
-    --count;
+            store.rotation[i] += store.rotationalSpeed[i] * dt;
 }
 
 void ParticleSystem::EmitParticles(float toTime, float dt, int rateCount, int count, int remainingSteps)
@@ -212,46 +241,50 @@ void ParticleSystem::EmitParticles(float toTime, float dt, int rateCount, int co
         return;
     m_Particles.Resize(size);
     const Matrix4x4f matrix = m_Settings.moveWithTransform ? Matrix4x4f() : m_State.localToWorld;
-    StartParticles(old, dt, toTime, rateCount, remainingSteps, matrix);
+    StartParticles(m_Particles, old, m_State.emissionState, m_State.emitterVelocity, dt, toTime, rateCount,
+                   remainingSteps, matrix);
 }
 
-void ParticleSystem::StartParticles(size_t first, float dt, float toTime, int rateCount, int remainingSteps,
-                                    const Matrix4x4f& matrix)
+void ParticleSystem::StartParticles(ParticleStore& store, size_t first, const float accumulator[2],
+                                    const Vector3f& emitterVelocity, float dt, float toTime, int rateCount,
+                                    int remainingSteps, const Matrix4x4f& matrix)
 {
-    m_Initial.Start(m_Settings, m_Particles, matrix, first, toTime);
+    m_Initial.Start(m_Settings, store, matrix, first, toTime);
     if (m_Shape.enabled)
-        m_Shape.Start(matrix, m_State.emitterScale, m_Particles, first);
-    size_t count = m_Particles.Count();
+        m_Shape.Start(matrix, m_State.emitterScale, store, first);
+    size_t count = store.Count();
     const float u = toTime / m_Settings.lengthInSec;
-    const Vector3f inherited = m_State.emitterVelocity * m_Initial.inheritVelocity;
+    const Vector3f inherited = emitterVelocity * m_Initial.inheritVelocity;
     for (size_t i = first; i < count; ++i)
     {
         const float speed = m_Initial.startSpeed.Evaluate(
-            u, ParticleRandomFloat(m_Particles.randomSeed[i], ParticleRandomOffset::kStartSpeed));
-        m_Particles.velocity[i] = m_Particles.velocity[i] * speed + inherited;
+            u, ParticleRandomFloat(store.randomSeed[i], ParticleRandomOffset::kStartSpeed));
+        store.velocity[i] = store.velocity[i] * speed + inherited;
     }
-    const float spacing = m_State.emissionState[0];
-    const float remainder = m_State.emissionState[1];
+    const float spacing = accumulator[0];
+    const float remainder = accumulator[1];
     int k = 0;
     for (size_t i = first; i < count; ++k)
     {
         const float lived = (static_cast<float>(k) + remainder) * spacing;
         const float f = k < rateCount && lived >= 0.0f ? std::min(1.0f, lived) : 0.0f;
         const float fdt = f * dt;
-        UpdateModules(i, i + 1, fdt);
-        m_Particles.position[i] -= m_State.emitterVelocity * ((f + static_cast<float>(remainingSteps)) * dt);
-        m_Particles.lifetime[i] -= fdt;
-        if (m_Particles.lifetime[i] < 0.0f)
+        UpdateModules(store, i, i + 1, fdt);
+        store.position[i] -= emitterVelocity * ((f + static_cast<float>(remainingSteps)) * dt);
+        store.lifetime[i] -= fdt;
+        if (store.lifetime[i] < 0.0f)
         {
-            KillParticle(i, count);
+            KillParticle(store, i, count);
             continue;
         }
-        m_Particles.position[i] += (m_Particles.velocity[i] + m_Particles.animatedVelocity[i]) * fdt;
-        if (m_Particles.UsesRotationalSpeed())
-            m_Particles.rotation[i] += m_Particles.rotationalSpeed[i] * fdt;
+        store.position[i] += (store.velocity[i] + store.animatedVelocity[i]) * fdt;
+        if (store.UsesRotationalSpeed())
+            store.rotation[i] += store.rotationalSpeed[i] * fdt;
+        if (m_Sub->enabled)
+            SubModule::Update(*this, store, i, i + 1, fdt);
         ++i;
     }
-    m_Particles.Resize(count);
+    store.Resize(count);
 }
 
 void ParticleSystem::QueueProceduralBatch(float toTime, float dt, int rateCount, int count)
@@ -409,6 +442,12 @@ void ParticleSystem::ComputeBounds()
 
 void ParticleSystem::FinishUpdate()
 {
+    ProcessSubEmitterEvents();
+    for (std::vector<SubEmitterRecord>& records : m_State.subEmitters)
+        std::vector<SubEmitterRecord>().swap(records);
+    std::vector<SubEmitterEvent>().swap(m_State.events);
+    m_State.eventCapacity = 0;
+    CollisionModule::ReleasePlanes(m_State);
     if (m_ExternalForces->enabled)
         ExternalForcesModule::ReleaseWindZones(m_State);
     MergeStaging();

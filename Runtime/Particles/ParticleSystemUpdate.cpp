@@ -1,6 +1,8 @@
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/JobScheduler.h"
 #include "Runtime/Core/dynamic_array.h"
+#include "Runtime/Core/MessageDescriptor.h"
+#include "Runtime/Loading/QualitySettings.h"
 #include "Runtime/Loading/TimeManager.h"
 #include "Runtime/Particles/ParticleSystem.h"
 
@@ -99,6 +101,48 @@ void DistributeRaycastShares(int total, const int* particleCounts, int* budgets,
     }
 }
 
+bool ParticleSystem::UsesBudgetedWorldCollision() const
+{
+    return IsActiveInHierarchy() && m_Collision->enabled && m_Collision->type != 0 && m_CollisionCountdown == 0;
+}
+
+void ParticleSystem::DistributeRaycastBudget()
+{
+    dynamic_array<ParticleSystem*>& systems = GetPlayingSystems().systems;
+    std::vector<ParticleSystem*> sharing;
+    for (ParticleSystem* system : systems)
+    {
+        const int quality = system->m_Collision->quality;
+        if (quality != system->m_CollisionQualitySeen)
+        {
+            system->m_CollisionInterval = system->m_CollisionCountdown = quality == 2 ? 4 : 0;
+            system->m_CollisionQualitySeen = quality;
+        }
+        system->m_State.raycastBudget = 0;
+        if (!system->UsesBudgetedWorldCollision())
+            continue;
+        const size_t count = std::min<size_t>(system->m_Particles.Count(), INT32_MAX);
+        if (quality == 0)
+            system->m_State.raycastBudget = static_cast<int>(count);
+        else
+            sharing.push_back(system);
+    }
+    if (!sharing.empty())
+    {
+        const QualitySettings* quality = GetQualitySettingsPtr();
+        const int total = quality != nullptr ? quality->GetCurrent().particleRaycastBudget : 0;
+        std::vector<int> counts(sharing.size()), budgets(sharing.size());
+        for (size_t i = 0; i < sharing.size(); ++i)
+            counts[i] = static_cast<int>(std::min<size_t>(sharing[i]->m_Particles.Count(), INT32_MAX));
+        DistributeRaycastShares(total, counts.data(), budgets.data(), static_cast<int>(sharing.size()));
+        for (size_t i = 0; i < sharing.size(); ++i)
+            sharing[i]->m_State.raycastBudget = budgets[i];
+    }
+    for (ParticleSystem* system : systems)
+        system->m_CollisionCountdown =
+            system->m_CollisionCountdown == 0 ? system->m_CollisionInterval : system->m_CollisionCountdown - 1;
+}
+
 void ParticleSystem::BeginUpdateAll()
 {
     PlayingSystems& playing = GetPlayingSystems();
@@ -120,31 +164,35 @@ void ParticleSystem::BeginUpdateAll()
         ++i;
     }
     playing.jobsPending = true;
-    // World collision does not run yet, so no system casts budgeted rays: every system has a
-    // budget of 0 and goes to the background group.
+    DistributeRaycastBudget();
     for (ParticleSystem* system : systems)
-    {
-        system->m_State.raycastBudget = 0;
         system->m_JobDeltaTime = dt;
-    }
-    const int n = static_cast<int>(systems.size());
+    playing.budgetedGroup = -1;
     playing.otherGroup = -1;
-    if (n == 0)
+    if (systems.empty())
         return;
-    if (playing.useJobs)
-        playing.otherGroup = GetJobScheduler().CreateGroup(n);
-    if (playing.otherGroup < 0)
-    {
-        // Without a job group the systems step here, on the calling thread.
-        for (ParticleSystem* system : systems)
-            system->Step(system->m_JobDeltaTime, kParticleStepFrame, 0);
-        return;
-    }
+    // The systems that cast world-collision rays finish here; the others run in the background.
+    std::vector<ParticleSystem*> budgeted, other;
     for (ParticleSystem* system : systems)
-        if (!GetJobScheduler().SubmitJob(
-                playing.otherGroup,
-UpdateJob, system, nullptr))
-            system->Step(system->m_JobDeltaTime, kParticleStepFrame, 0);
+        (system->m_State.raycastBudget > 0 ? budgeted : other).push_back(system);
+    JobScheduler& scheduler = GetJobScheduler();
+    auto submit = [&](const std::vector<ParticleSystem*>& group, int& handle) {
+        if (group.empty())
+            return;
+        if (playing.useJobs)
+            handle = scheduler.CreateGroup(static_cast<int>(group.size()));
+        for (ParticleSystem* system : group)
+            if (handle < 0 || !scheduler.SubmitJob(handle, UpdateJob, system, nullptr))
+                // Without a job group the system steps here, on the calling thread.
+                system->RunUpdateJob();
+    };
+    submit(budgeted, playing.budgetedGroup);
+    if (playing.budgetedGroup >= 0)
+    {
+        scheduler.CompleteGroup(playing.budgetedGroup);
+        playing.budgetedGroup = -1;
+    }
+    submit(other, playing.otherGroup);
 }
 
 void ParticleSystem::SyncJobs()
@@ -169,9 +217,31 @@ void ParticleSystem::SyncJobs()
     }
 }
 
+void ParticleSystem::SendCollisionMessages()
+{
+    // Every list is swapped before any message goes out: a receiver may destroy any system, and
+    // a destroyed system leaves its slot to the last listed one.
+    dynamic_array<ParticleSystem*>& systems = GetPlayingSystems().systems;
+    std::vector<int> senders;
+    for (ParticleSystem* system : systems)
+        if (system->IsActiveInHierarchy() && system->m_Collision->collisionMessages)
+        {
+            system->m_Particles.collisionEvents.Swap();
+            senders.push_back(system->GetInstanceID());
+        }
+    for (int id : senders)
+    {
+        auto* system = dynamic_cast<ParticleSystem*>(Object::FindLoaded(id));
+        if (system == nullptr || system->m_PlayingIndex < 0 || !system->IsActiveInHierarchy())
+            continue;
+        system->m_Particles.collisionEvents.SendMessages(id);
+    }
+}
+
 void ParticleSystem::EndUpdateAll()
 {
     SyncJobs();
+    SendCollisionMessages();
     dynamic_array<ParticleSystem*>& systems = GetPlayingSystems().systems;
     for (size_t i = 0; i < systems.size();)
     {

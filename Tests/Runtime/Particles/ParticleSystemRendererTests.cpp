@@ -48,6 +48,17 @@ const char* const kTangentShader =
     "#ifdef FRAGMENT\nvoid main() { gl_FragColor = v_Color; }\n#endif\n\" } } "
     "Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } } } } }";
 
+// Draws texture coordinate 0 as red and green.
+const char* const kTexCoordShader =
+    "Shader \"Test/TexCoord\" { SubShader { Pass { Cull Off ZTest Always Program \"vp\" { SubProgram \"gles \" { "
+    "\"!!GLES\n"
+    "varying mediump vec2 v_UV;\n"
+    "#ifdef VERTEX\nattribute vec4 _glesVertex;\nattribute vec4 _glesMultiTexCoord0;\n"
+    "uniform mat4 glstate_matrix_mvp;\n"
+    "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; v_UV = _glesMultiTexCoord0.xy; }\n#endif\n"
+    "#ifdef FRAGMENT\nvoid main() { gl_FragColor = vec4(v_UV, 0.0, 1.0); }\n#endif\n\" } } "
+    "Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } } } } }";
+
 const Pixel kBlack{0, 0, 0, 255};
 const Pixel kRed{255, 0, 0, 255};
 const Pixel kGreen{0, 255, 0, 255};
@@ -148,6 +159,18 @@ protected:
     static Pixel PixelAt(float x, float y) { return ReadPixel(static_cast<int>((x + 4) * 2), static_cast<int>((y + 2) * 2)); }
 
     static ParticleSystemRenderer& RendererOfSystem(ParticleSystem& system) { return *system.GetRenderer(); }
+
+    // The mean of the four pixels around the view's centre, where a unit quad at the origin has
+    // its middle.
+    static Pixel CentreOfUnitQuad()
+    {
+        int sum[4] = {0, 0, 0, 0};
+        for (const Pixel& pixel : ReadPixels(7, 3, 2, 2))
+            for (int k = 0; k < 4; ++k)
+                sum[k] += pixel[k];
+        return Pixel{static_cast<uint8_t>(sum[0] / 4), static_cast<uint8_t>(sum[1] / 4), static_cast<uint8_t>(sum[2] / 4),
+                     static_cast<uint8_t>(sum[3] / 4)};
+    }
 
     BuildSettings* settings = nullptr;
     Material* material = nullptr;
@@ -397,5 +420,50 @@ TEST_F(ParticleRendererTest, StoredFormAndChecks)
     EXPECT_EQ(copy->GetRenderMode(), 1);
     EXPECT_EQ(copy->GetSortMode(), 3);
     EXPECT_EQ(WriteObject(*copy), bytes);
+}
+TEST_F(ParticleRendererTest, ATextureSheetSystemDrawsTheTileOfItsFrameValue)
+{
+    ParticleSystem* system = MakeParticles({{Vector3f(0, 0, 0), 1.0f, ColorRGBA32(255, 255, 255, 255)}});
+    Material* texCoords = MakeMaterial(kTexCoordShader);
+    struct Case
+    {
+        const char* name;
+        int tilesX, tilesY, animationType, rowIndex;
+        float frameOverTime;
+        int column, row;
+    };
+    const Case cases[] = {
+        // 0.6 of 8 frames: frame 4, the first tile of the second row.
+        {"whole sheet of 4 x 2", 4, 2, 0, 0, 0.6f, 0, 1},
+        {"whole sheet of 4 x 2, frame 2", 4, 2, 0, 0, 0.3f, 2, 0},
+        // Row 1 of a 2 x 2 sheet is frames 2 and 3: 0.3 of the way through it is 0.65, frame 2.
+        {"single row 1 of 2 x 2", 2, 2, 1, 1, 0.3f, 0, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        UVModule& uv = system->GetUVModule();
+        uv.enabled = true;
+        uv.tilesX = c.tilesX;
+        uv.tilesY = c.tilesY;
+        uv.animationType = c.animationType;
+        uv.rowIndex = c.rowIndex;
+        uv.randomRow = false;
+        uv.frameOverTime.minMaxState = kMMCScalar;
+        uv.frameOverTime.SetScalar(c.frameOverTime);
+        Draw(*system, texCoords);
+        // The quad's centre shows the middle of its tile (rows counted from the top of the sheet).
+        const float u = (static_cast<float>(c.column) + 0.5f) / static_cast<float>(c.tilesX);
+        const float v = 1.0f - (static_cast<float>(c.row) + 0.5f) / static_cast<float>(c.tilesY);
+        const Pixel centre = CentreOfUnitQuad();
+        EXPECT_NEAR(centre[0], u * 255.0, 12.0);
+        EXPECT_NEAR(centre[1], v * 255.0, 12.0);
+    }
+    // Without the module the whole texture is drawn: the centre is the middle of it.
+    system->GetUVModule().enabled = false;
+    Draw(*system, texCoords);
+    const Pixel middle = CentreOfUnitQuad();
+    EXPECT_NEAR(middle[0], 128, 12);
+    EXPECT_NEAR(middle[1], 128, 12);
 }
 } // namespace

@@ -5,37 +5,8 @@
 #include "Runtime/Loading/TimeManager.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsModule.h"
-#include "Runtime/Rendering/Mesh.h"
-#include "Runtime/Scene/Camera.h"
-#include "Runtime/Scene/MeshRenderer.h"
-#include "Runtime/Scene/Renderer.h"
-#include "Runtime/Scene/WindZone.h"
-#include "Runtime/Shading/Material.h"
-#include "Runtime/Shading/Shader.h"
-#include "Runtime/Textures/RenderTexture.h"
-#include "Runtime/Textures/Texture2D.h"
 
 #include <cmath>
-
-// The particle module's classes and what they draw with, in place of the core's stand-ins.
-void EnrolTestProgramClasses()
-{
-    TimeManager::EnrolClass();
-    Mesh::EnrolClass();
-    WindZone::EnrolClass();
-    Renderer::EnrolClass();
-    MeshRenderer::EnrolClass();
-    MeshFilter::EnrolClass();
-    Camera::EnrolClass();
-    RenderTexture::EnrolClass();
-    Texture2D::EnrolClass();
-    Shader::EnrolClass();
-    Material::EnrolClass();
-    ParticleSystem::EnrolClass();
-    ParticleSystemRenderer::EnrolClass();
-    // The physics settings only, for their gravity: no physics kit is started.
-    Object::ReplaceClassCallbacks(PhysicsManager::kClassID, PhysicsManager::RegisterClass, nullptr, nullptr, nullptr);
-}
 
 ScopedPhysicsGravity::ScopedPhysicsGravity(const Vector3f& gravity) : m_Manager(CreateObjectFromCode<PhysicsManager>())
 {

@@ -11,6 +11,7 @@
 #include "Runtime/Loading/PathNamePersistentManager.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Scene/Camera.h"
 #include "Tests/Runtime/Core/FileTestSupport.h"
 #include "Tests/Support/LogCapture.h"
@@ -27,6 +28,22 @@
 
 namespace
 {
+// Level 0 of the base folder's built files, loaded additively so that the test program's own scene
+// stays.
+void LoadLevelZeroAdditively()
+{
+    PreloadLevelOperation* operation =
+        CreateLevelOperation("mainData", "sharedassets0.assets", 0, kLoadAdditiveLevel, false);
+    for (int frame = 0; frame < 5000 && !operation->IsDone(); ++frame)
+    {
+        GetPreloadManager().UpdatePreloading();
+        Thread::Sleep(0.001);
+    }
+    EXPECT_TRUE(operation->IsDone());
+    operation->Release();
+    DestroyPreloadManager();
+}
+
 std::string LinkTo(const char* label, const char* target)
 {
     return std::string(R"({"class": "BuilderTests.Link", "fields": {"label": ")") + label +
@@ -70,17 +87,7 @@ TEST(BuiltDataLoadTest, ScriptReferencesRoundRingsWithinAndAcrossFilesAllResolve
         BaseFolderScope base(folder.Path());
         auto* files = new PathNamePersistentManager(2);
         LogCapture log;
-        // Additive, so that the test program's own scene stays.
-        PreloadLevelOperation* operation =
-            CreateLevelOperation("mainData", "sharedassets0.assets", 0, kLoadAdditiveLevel, false);
-        for (int frame = 0; frame < 5000 && !operation->IsDone(); ++frame)
-        {
-            GetPreloadManager().UpdatePreloading();
-            Thread::Sleep(0.001);
-        }
-        EXPECT_TRUE(operation->IsDone());
-        operation->Release();
-        DestroyPreloadManager();
+        LoadLevelZeroAdditively();
 
         for (Object* behaviour : before.MadeSince(MonoBehaviour::kClassID))
             links.push_back(Describe(*static_cast<MonoBehaviour*>(behaviour)));
@@ -136,16 +143,7 @@ TEST(BuiltDataLoadTest, CamerasSavedWithDistancesThatCannotProjectAreRepairedAsT
         BaseFolderScope base(folder.Path());
         auto* files = new PathNamePersistentManager(2);
         LogCapture log;
-        PreloadLevelOperation* operation =
-            CreateLevelOperation("mainData", "sharedassets0.assets", 0, kLoadAdditiveLevel, false);
-        for (int frame = 0; frame < 5000 && !operation->IsDone(); ++frame)
-        {
-            GetPreloadManager().UpdatePreloading();
-            Thread::Sleep(0.001);
-        }
-        EXPECT_TRUE(operation->IsDone());
-        operation->Release();
-        DestroyPreloadManager();
+        LoadLevelZeroAdditively();
 
         std::vector<Object*> cameras;
         Object::FindObjectsOfTypeArray(Camera::kClassID, &cameras, 0);
@@ -174,6 +172,77 @@ TEST(BuiltDataLoadTest, CamerasSavedWithDistancesThatCannotProjectAreRepairedAsT
                 if (Object* object = Object::FindLoaded(id); object != nullptr && before.count(id) == 0)
                     classID == Object::kClassID ? DestroyObjectNow(object) : DestroyObjectImmediateChecked(object, true);
         }
+        EXPECT_FALSE(log.AnyMessageContains("error")) << log.Text();
+        delete files;
+    }
+    SetPersistentManager(previous);
+}
+
+TEST(BuiltDataLoadTest, ParticleModulesDescribedByFieldNameLoadWithTheirReferencesAndPlay)
+{
+    ASSERT_TRUE(StartBuilderScriptRuntime());
+    TemporaryFolder folder;
+    WriteTextFile(folder / "S.json", R"({"gameObjects": [
+        {"name": "Floor", "id": "floor"},
+        {"name": "Puff", "id": "puff", "components": [{"class": "ParticleSystem", "fields": {"playOnAwake": false,
+            "bursts": [[0, 30]], "emissionRate": 0, "startLifetime": 5}}]},
+        {"name": "Sparks", "components": [{"class": "ParticleSystem", "fields": {"playOnAwake": false,
+            "emissionRate": 0, "startLifetime": 0.05,
+            "CollisionModule": {"enabled": true, "plane0": {"ref": "floor", "component": "Transform"}, "bounce": 0.5,
+                                "collidesWith": {"m_Bits": 5}},
+            "SubModule": {"enabled": true, "subEmitterDeath": {"ref": "puff", "component": "ParticleSystem"}},
+            "UVModule": {"enabled": true, "tilesX": 4, "tilesY": 2, "cycles": 2.7}}}]}]})");
+    ProjectDescription project;
+    ASSERT_TRUE(ParseBuilderTestProject(folder.Path(), R"(["S.json"])", project));
+    DataBuilder builder;
+    {
+        LogCapture quiet;
+        ASSERT_TRUE(builder.CreateObjects(project) && builder.WriteFiles(folder.Path())) << quiet.Text();
+    }
+    const ObjectsBefore before;
+    PersistentManagerInterface* previous = GetPersistentManagerPtr();
+    {
+        BaseFolderScope base(folder.Path());
+        auto* files = new PathNamePersistentManager(2);
+        LogCapture log;
+        LoadLevelZeroAdditively();
+
+        ParticleSystem* sparks = nullptr;
+        ParticleSystem* puff = nullptr;
+        Vorta::GameObject* floor = nullptr;
+        for (Object* object : before.MadeSince(ParticleSystem::kClassID))
+        {
+            auto* system = static_cast<ParticleSystem*>(object);
+            const std::string name = system->GetGameObject()->GetName();
+            (name == "Sparks" ? sparks : puff) = system;
+        }
+        for (Object* object : before.MadeSince(Vorta::GameObject::kClassID))
+            if (std::string(object->GetName()) == "Floor")
+                floor = static_cast<Vorta::GameObject*>(object);
+        ASSERT_NE(sparks, nullptr);
+        ASSERT_NE(puff, nullptr);
+        ASSERT_NE(floor, nullptr);
+        const CollisionModule& collision = sparks->GetCollisionModule();
+        EXPECT_TRUE(collision.enabled);
+        EXPECT_EQ(collision.planes[0].Deref(), floor->GetTransform());
+        EXPECT_EQ(collision.collidesWith, 5u);
+        EXPECT_FLOAT_EQ(collision.bounce, 0.5f);
+        ParticleSystem* deaths[2];
+        ASSERT_EQ(sparks->GetSubModule().GetDeathSubEmitters(deaths), 1);
+        EXPECT_EQ(deaths[0], puff);
+        int tilesX = 0, tilesY = 0;
+        sparks->GetTextureSheetTiles(tilesX, tilesY);
+        EXPECT_EQ(tilesX * 10 + tilesY, 42);
+        EXPECT_EQ(sparks->GetUVModule().cycles, 2.0f) << "cut to its whole part as it loads";
+
+        // Played: three sparks die within the frames and each leaves a puff of 30.
+        sparks->Play();
+        sparks->Emit(3);
+        for (int frame = 0; frame < 5; ++frame)
+            sparks->Update(0.02f, kParticleStepFrame);
+        EXPECT_EQ(sparks->GetParticleCount(), 0u);
+        EXPECT_EQ(puff->GetParticles().Count() + puff->GetStagedParticles().Count(), 90u);
+        before.DestroyMadeSince();
         EXPECT_FALSE(log.AnyMessageContains("error")) << log.Text();
         delete files;
     }
