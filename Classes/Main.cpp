@@ -1,6 +1,7 @@
 #include "Classes/HostApplication.h"
 #include "Classes/HostAudioKit.h"
 #include "Classes/HostNetKit.h"
+#include "Classes/HostWebTransfers.h"
 #include "Classes/HostCommandLine.h"
 #include "Classes/HostConsole.h"
 #include "Classes/HostFontFolders.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv)
     InstallHostOcclusionKit();
     InstallHostPhysicsKit();
     InstallHostNetKit();
+    InstallHostWebTransfers();
     InstallHostFontFolders();
     StartupRuntime();
     // A level's objects are made by the end of its load: from then on every frame walks them.
@@ -73,6 +75,7 @@ int main(int argc, char** argv)
     ShutdownRuntime();
     RemoveHostAudioKit();
     RemoveHostNetKit();
+    RemoveHostWebTransfers();
     RemoveHostPhysicsKit();
     RemoveHostOcclusionKit();
     return status;

@@ -6,6 +6,7 @@
 #include "Runtime/Loading/DiskCacheFileStream.h"
 #include "Runtime/Loading/IWebCacheModule.h"
 #include "Runtime/Loading/PlayerLoop.h"
+#include "Runtime/Loading/WWW.h"
 #include "Runtime/Loading/WebCache.h"
 
 namespace
@@ -84,9 +85,19 @@ private:
 WebCacheModule s_WebCacheModule;
 } // namespace
 
+namespace
+{
+// Web requests first, so that bytes that arrived this frame reach their streams' progress.
+void UpdateRequestsAndWebStreams()
+{
+    PerformWWWTransfers(0);
+    UpdateWebStreams();
+}
+} // namespace
+
 void RegisterDownloadModule()
 {
-    GetPlayerLoopSubsystemCalls().updateWebStreams = &UpdateWebStreams;
+    GetPlayerLoopSubsystemCalls().updateWebStreams = &UpdateRequestsAndWebStreams;
     SetDiskCacheFileStreamFactory(&CreateDiskCacheFileStream);
     SetIWebCacheModule(&s_WebCacheModule);
 }
