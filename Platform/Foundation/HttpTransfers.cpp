@@ -65,6 +65,7 @@ bool ResponseHeaderParser::AddLine(const char* line, size_t length)
         reason.clear();
         status = 0;
         contentLength = -1;
+        hasLocation = false;
         const char* space = static_cast<const char*>(std::memchr(line, ' ', static_cast<size_t>(end - line)));
         if (space == nullptr)
             return false;
@@ -105,6 +106,8 @@ bool ResponseHeaderParser::AddLine(const char* line, size_t length)
         return false;
     if (StartsWithNoCase(name.c_str(), name.size(), "content-length") && name.size() == 14)
         contentLength = ParseLength(value);
+    if (StartsWithNoCase(name.c_str(), name.size(), "location") && name.size() == 8)
+        hasLocation = !value.empty();
     header += name;
     header += ": ";
     header += value;
@@ -292,9 +295,9 @@ size_t HttpTransfers::ReceiveHeader(char* line, size_t size, size_t count, void*
         return length;
 
     const int status = transfer.parser.status;
-    char* redirect = nullptr;
-    curl_easy_getinfo(transfer.handle, CURLINFO_REDIRECT_URL, &redirect);
-    const bool followed = status >= 300 && status <= 399 && redirect != nullptr;
+    // The redirect kinds libcurl follows; the protocol and count limits end the transfer itself.
+    const bool followed = (status == 301 || status == 302 || status == 303 || status == 307 || status == 308) &&
+                          transfer.parser.hasLocation;
     // The first challenge is libcurl's to answer with the credentials; a second means they were
     // refused, and that response ends the request.
     const bool challenged = status == 401 && transfer.hasCredentials && transfer.challengesAnswered == 0;

@@ -19,6 +19,7 @@ struct ResponseHeaderParser
     int status = 0;
     std::string reason;
     int64_t contentLength = -1;
+    bool hasLocation = false;
 
     bool AddLine(const char* line, size_t length);
 };
