@@ -1,16 +1,34 @@
 #include "Runtime/Loading/WWW.h"
 
 #include "Runtime/Core/LogAssert.h"
+#include "Runtime/Core/MainThread.h"
+#include "Runtime/Core/Mutex.h"
 #include "Runtime/Core/Object.h"
 #include "Runtime/Core/VortaWebStream.h"
 #include "Runtime/Loading/iPhoneWWW.h"
 
+#include <atomic>
 #include <limits>
+#include <vector>
 #include <new>
 
 namespace
 {
 IWebTransfers* s_Transfers = nullptr;
+WWWAssetBundleFunction s_AssetBundleFunction = nullptr;
+
+// Requests whose last reference went on another thread.
+Mutex& ReleaseQueueMutex()
+{
+    static Mutex mutex;
+    return mutex;
+}
+std::vector<WWW*>& ReleaseQueue()
+{
+    static std::vector<WWW*> queue;
+    return queue;
+}
+std::atomic<size_t> s_QueuedReleases{0};
 
 // How long a blocking wait lets the transfers idle on each turn.
 constexpr int kBlockingWaitMilliseconds = 50;
@@ -60,8 +78,29 @@ void SetWebTransfers(IWebTransfers* transfers)
     s_Transfers = transfers;
 }
 
+void SetWWWAssetBundleFunction(WWWAssetBundleFunction function)
+{
+    s_AssetBundleFunction = function;
+}
+
+Object* WWW::GetAssetBundle()
+{
+    return s_AssetBundleFunction != nullptr ? s_AssetBundleFunction(*this) : nullptr;
+}
+
 void PerformWWWTransfers(int waitMilliseconds)
 {
+    if (s_QueuedReleases.load(std::memory_order_acquire) != 0)
+    {
+        std::vector<WWW*> releases;
+        {
+            Mutex::AutoLock lock(ReleaseQueueMutex());
+            releases.swap(ReleaseQueue());
+            s_QueuedReleases.store(0, std::memory_order_release);
+        }
+        for (WWW* request : releases)
+            delete request;
+    }
     if (s_Transfers != nullptr)
         s_Transfers->Perform(waitMilliseconds);
 }
@@ -97,8 +136,17 @@ void WWW::AddRef()
 
 void WWW::Release()
 {
-    if (m_ReferenceCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    if (m_ReferenceCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return;
+    // The transfer and the web stream belong to the main thread.
+    if (CurrentThreadIsMainThread())
+    {
         delete this;
+        return;
+    }
+    Mutex::AutoLock lock(ReleaseQueueMutex());
+    ReleaseQueue().push_back(this);
+    s_QueuedReleases.store(ReleaseQueue().size(), std::memory_order_release);
 }
 
 bool WWW::IsDone()

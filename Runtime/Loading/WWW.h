@@ -42,6 +42,8 @@ public:
                        bool crossDomainChecked, bool cached, int cacheVersion, uint32_t crc);
 
     void AddRef();
+    // The last reference destroys the request; from a thread other than the main thread (a
+    // finaliser's) the destruction waits for the main thread's next PerformWWWTransfers.
     void Release();
     int GetReferenceCount() const { return m_ReferenceCount.load(std::memory_order_acquire); }
 
@@ -91,6 +93,11 @@ public:
     // stream header, else 0.
     virtual size_t GetEstimatedSize();
 
+    // The request's asset bundle, as the bundle module makes it (null until the download is done,
+    // and when no bundle module is there): a cached request's own bundle, else the bundle made
+    // from the request's web stream on the first call.
+    Object* GetAssetBundle();
+
     int GetThreadPriority() const { return m_ThreadPriority; }
     int GetCacheVersion() const { return m_CacheVersion; }
     uint32_t GetCRC() const { return m_CRC; }
@@ -113,6 +120,9 @@ protected:
     std::string m_ResponseHeaders;
 
 private:
+    // Destroys the requests released on other threads.
+    friend void PerformWWWTransfers(int waitMilliseconds);
+
     std::atomic<int32_t> m_ReferenceCount{1};
 };
 
@@ -163,6 +173,10 @@ public:
     // along and delivers the events that are due.
     virtual void Perform(int waitMilliseconds) = 0;
 };
+
+// Filled by the bundle module at its registration; null without one.
+using WWWAssetBundleFunction = Object* (*)(WWW& request);
+void SetWWWAssetBundleFunction(WWWAssetBundleFunction function);
 
 // Null until the host fills it at start-up (and in tools and tests without web access).
 IWebTransfers* GetWebTransfers();

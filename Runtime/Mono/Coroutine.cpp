@@ -14,6 +14,7 @@
 #include "Runtime/Core/MemoryManager.h"
 #include "Runtime/Core/Mutex.h"
 #include "Runtime/Loading/AsyncOperation.h"
+#include "Runtime/Loading/WWW.h"
 
 #include <algorithm>
 #include <atomic>
@@ -29,6 +30,7 @@ constexpr int kContinueNextFrame = kRunDynamicFrameRate | kWaitForNextFrame;
 size_t s_WaitForSecondsOffset = 0;
 size_t s_CoroutinePtrOffset = 0;
 size_t s_AsyncOperationPtrOffset = 0;
+size_t s_WWWPtrOffset = 0;
 
 // Releases arriving from other threads (the finaliser's) wait here for the main thread.
 std::atomic<size_t> s_QueuedReleaseCount{0};
@@ -137,6 +139,15 @@ void WaitForOperation(Coroutine& coroutine, PreloadManagerOperation& operation)
     coroutine.m_AsyncOperation = &operation;
 }
 
+// A request a coroutine yielded is done. A coroutine stopped while it waited has no behaviour
+// left: nothing is stepped, and the wait's cleanup releases the reference it held.
+void CoroutineDownloadDone(Object* object, void* userData)
+{
+    if (static_cast<Coroutine*>(userData)->m_Behaviour == nullptr)
+        return;
+    CoroutineContinueCallback(object, userData);
+}
+
 // True when MoveNext returned true; a thrown exception is logged and reported through threw.
 bool StepCoroutineEnumerator(Coroutine& coroutine, bool& threw)
 {
@@ -189,6 +200,16 @@ void CoroutineProcessYield(Coroutine& coroutine, MonoObject* value, const Common
         coroutine.m_AwaitedCoroutine = awaited;
         return;
     }
+    if (common.www != nullptr && IsScriptingClassSubclassOf(klass, common.www))
+    {
+        // A disposed request has no native side: the coroutine is abandoned.
+        WWW* request = s_WWWPtrOffset != 0 ? ReadField<WWW*>(value, s_WWWPtrOffset) : nullptr;
+        if (request == nullptr)
+            return;
+        ++coroutine.m_RefCount;
+        WWW::CallWhenDone(request, &CoroutineDownloadDone, &behaviour, &coroutine, &ReleaseCoroutineCallback);
+        return;
+    }
     if (IsScriptingClassSubclassOf(klass, common.asyncOperation))
     {
         auto* operation = static_cast<PreloadManagerOperation*>(GetAsyncOperationNativePointer(value));
@@ -198,7 +219,7 @@ void CoroutineProcessYield(Coroutine& coroutine, MonoObject* value, const Common
             return;
         }
     }
-    // A download, an operation without native side or anything else goes on next frame.
+    // An operation without native side or anything else goes on next frame.
     Schedule(coroutine, 0.0F, kContinueNextFrame);
 }
 
@@ -251,6 +272,7 @@ void LookUpCoroutineFieldOffsets()
     s_WaitForSecondsOffset = FieldOffset(common->waitForSeconds, "seconds");
     s_CoroutinePtrOffset = FieldOffset(common->coroutine, "m_Ptr");
     s_AsyncOperationPtrOffset = FieldOffset(common->asyncOperation, "m_Ptr");
+    s_WWWPtrOffset = common->www != nullptr ? FieldOffset(common->www, "m_Ptr") : 0;
 }
 
 void* GetCoroutineNativePointer(MonoObject* managed)
