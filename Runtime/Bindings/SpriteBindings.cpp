@@ -157,6 +157,9 @@ void SpriteRenderer_INTERNAL_set_color(MonoObject* self, const ColorRGBAf* value
 #define VORTA_SPRITE_CALL(klass, member) \
     Add("VortaEngine." #klass "::" #member, reinterpret_cast<const void*>(&klass##_##member))
 
+void RegisterWWWBindings();
+
+// The sprite members, then the web request's, in one registration.
 void RegisterSpriteBindings()
 {
     VORTA_SPRITE_CALL(Sprite, INTERNAL_CALL_Create);
@@ -172,4 +175,5 @@ void RegisterSpriteBindings()
     VORTA_SPRITE_CALL(SpriteRenderer, SetSprite_INTERNAL);
     VORTA_SPRITE_CALL(SpriteRenderer, INTERNAL_get_color);
     VORTA_SPRITE_CALL(SpriteRenderer, INTERNAL_set_color);
+    RegisterWWWBindings();
 }

@@ -16,6 +16,7 @@ namespace
 {
 IWebTransfers* s_Transfers = nullptr;
 WWWAssetBundleFunction s_AssetBundleFunction = nullptr;
+WWWCachedFunction s_CachedFunction = nullptr;
 
 // Requests whose last reference went on another thread.
 Mutex& ReleaseQueueMutex()
@@ -81,6 +82,19 @@ void SetWebTransfers(IWebTransfers* transfers)
 void SetWWWAssetBundleFunction(WWWAssetBundleFunction function)
 {
     s_AssetBundleFunction = function;
+}
+
+void SetWWWCachedFunction(WWWCachedFunction function)
+{
+    s_CachedFunction = function;
+}
+
+WWW* WWW::CreateCached(const char* url, int version, uint32_t crc)
+{
+    VORTA_FAIL_COND_V(url == nullptr, nullptr, "WWW: a request needs a URL.");
+    VORTA_FAIL_COND_V(s_CachedFunction == nullptr, nullptr,
+                      "WWW: cached downloads are not part of this player; '%s' is not requested.", url);
+    return s_CachedFunction(url, version, crc);
 }
 
 Object* WWW::GetAssetBundle()

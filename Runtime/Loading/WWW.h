@@ -41,6 +41,10 @@ public:
     static WWW* Create(const char* url, const void* postData, int postLength, const WWWHeaders& headers,
                        bool crossDomainChecked, bool cached, int cacheVersion, uint32_t crc);
 
+    // A cached download of an asset bundle (one reference, owned by the caller), as the bundle
+    // module makes it; null with an error logged when this player has none.
+    static WWW* CreateCached(const char* url, int version, uint32_t crc);
+
     void AddRef();
     // The last reference destroys the request; from a thread other than the main thread (a
     // finaliser's) the destruction waits for the main thread's next PerformWWWTransfers.
@@ -177,6 +181,8 @@ public:
 // Filled by the bundle module at its registration; null without one.
 using WWWAssetBundleFunction = Object* (*)(WWW& request);
 void SetWWWAssetBundleFunction(WWWAssetBundleFunction function);
+using WWWCachedFunction = WWW* (*)(const char* url, int version, uint32_t crc);
+void SetWWWCachedFunction(WWWCachedFunction function);
 
 // Null until the host fills it at start-up (and in tools and tests without web access).
 IWebTransfers* GetWebTransfers();

@@ -4,6 +4,7 @@
 // come from the engine's test assembly and from the game scripts' test assembly, which runs
 // against the game scripts (Assembly-CSharp.dll) loaded beside them.
 
+#include "Classes/HostWebTransfers.h"
 #include "Platform/Host/EngineHostServices.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Modules/RegisterModules.h"
@@ -48,6 +49,7 @@ void RegisterPhysics2DProbeInternalCalls();
 void InstallPhysicsKitForManagedTests();
 void StartPhysicsForManagedTests();
 void RegisterAudioProbeInternalCalls();
+void RegisterWebProbeInternalCalls();
 void StartAudioForManagedTests();
 
 namespace
@@ -115,6 +117,7 @@ int main(int argc, char** argv)
 {
     UseTestHome(argc > 0 ? argv[0] : nullptr);
     InstallEngineHostServices();
+    InstallHostWebTransfers();
     RegisterModules();
     RecordMainThread();
     ::testing::InitGoogleTest(&argc, argv);
@@ -140,6 +143,7 @@ int main(int argc, char** argv)
     AddModuleInternalCallRegistration(&RegisterPhysicsProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterPhysics2DProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterAudioProbeInternalCalls);
+    AddModuleInternalCallRegistration(&RegisterWebProbeInternalCalls);
     // The 3-D physics starts from the class initialisers on the player's kit.
     InstallPhysicsKitForManagedTests();
     const char* const testAssemblies[] = {"VortaEngineTests.dll", "GameTests.dll"};

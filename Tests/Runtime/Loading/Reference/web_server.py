@@ -18,9 +18,17 @@ Paths:
   /file?path=P                    the bytes of the file P
   /headers                        200 with two headers of its own: "X-One: 1" and "X-Two: two words"
   /lie?length=N&size=M            announces N bytes, sends M, then closes the connection
+  /text?type=T&hex=H              the bytes of hex H with Content-Type T
+  /form                           a posted form parsed back, one line a field:
+                                  name TAB file name TAB content type TAB value as hex; the name
+                                  and file name as decode_header reads them
 """
 import argparse
 import base64
+import email.header
+import email.parser
+import email.policy
+import email.utils
 import hashlib
 import http.server
 import json
@@ -140,10 +148,40 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.write(pattern(int(query["size"])))
             self.wfile.flush()
             self.close_connection = True
+        elif path == "/text":
+            self.send(200, bytes.fromhex(query.get("hex", "")), [("Content-Type", query.get("type", ""))])
+        elif path == "/form":
+            self.send(200, self.parse_form(body).encode("utf-8"))
         elif path == "/headers":
             self.send(200, b"h", [("X-One", "1"), ("X-Two", "two words")])
         else:
             self.send(404, b"no such path")
+
+    def parse_form(self, body):
+        kind = self.headers.get("Content-Type", "")
+        lines = []
+        if kind.startswith("application/x-www-form-urlencoded"):
+            for name, value in urllib.parse.parse_qsl(body.decode("ascii"), keep_blank_values=True,
+                                                      encoding="utf-8", errors="surrogateescape"):
+                lines.append("\t".join([name, "", "", value.encode("utf-8", "surrogateescape").hex()]))
+            return "urlencoded\n" + "".join(line + "\n" for line in lines)
+        message = email.parser.BytesParser(policy=email.policy.compat32).parsebytes(
+            b"Content-Type: " + kind.encode("ascii") + b"\r\n\r\n" + body)
+        if not message.is_multipart():
+            return "not a form\n"
+        for part in message.get_payload():
+            name = self.header_word(part.get_param("name", header="content-disposition"))
+            file_name = part.get_param("filename", header="content-disposition")
+            file_name = self.header_word(file_name) if file_name is not None else ""
+            data = part.get_payload(decode=True) or b""
+            lines.append("\t".join([name, file_name, part.get("Content-Type", ""), data.hex()]))
+        return "multipart\n" + "".join(line + "\n" for line in lines)
+
+    @staticmethod
+    def header_word(text):
+        text = email.utils.collapse_rfc2231_value(text)
+        words = email.header.decode_header(text)
+        return "".join(w.decode(c or "ascii") if isinstance(w, bytes) else w for w, c in words)
 
     def basic(self):
         expected = "Basic " + base64.b64encode(("%s:%s" % (USER, PASSWORD)).encode()).decode()
