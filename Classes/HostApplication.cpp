@@ -1,4 +1,5 @@
 #include "Classes/HostApplication.h"
+#include "Classes/HardwareStatistics.h"
 
 #include "Classes/DisplayManager.h"
 #include "Classes/ExternalDisplay.h"
@@ -241,6 +242,8 @@ void HostApplication::DidFinishLaunching()
     PrintConsole("-> applicationDidFinishLaunching()\n");
     SetPlatformInput(&GetHostInput());
     GetHostInputCalls().resetTouches = &ResetHostTouches;
+    SetHardwareStatisticsEndpoint(m_Options.statsEndpoint);
+    InstallHardwareStatisticsHooks();
     GetHostInput().SetGameControllers(&PollHostGameControllers, &HostGameControllerNames);
     GetPlayerLoopSubsystemCalls().deliverPlatformEvents = &DeliverPlatformEvents;
     GetPlayerLoopSubsystemCalls().applyResolutionChange = &ApplyRequestedScreenResolution;

@@ -137,6 +137,14 @@ const Flag kFlags[] = {
          return true;
      },
      "a well-formed address", false},
+    {"stats-endpoint", "URL", "where the hardware report is posted once (not sent without it)",
+     [](HostOptions& o, const std::string& v) {
+         if (v.empty())
+             return false;
+         o.statsEndpoint = v;
+         return true;
+     },
+     "an address", false},
     {"help", nullptr, "prints this list and exits", [](HostOptions& o, const std::string&) {
          o.help = true;
          return true;

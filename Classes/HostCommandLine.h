@@ -21,6 +21,8 @@ struct HostOptions
     std::string storeLogin;
     std::string openURL;
     std::string audioWav;
+    // Where the once-per-installation hardware report goes; empty: it is not sent.
+    std::string statsEndpoint;
     float clearColor[3] = {0.125F, 0.25F, 0.5F};
     // Not given: the scripts' generator is seeded from the system's entropy.
     bool hasRandomSeed = false;

@@ -41,6 +41,12 @@ HostInputCalls& GetHostInputCalls()
     return calls;
 }
 
+HostStatisticsCalls& GetHostStatisticsCalls()
+{
+    static HostStatisticsCalls calls;
+    return calls;
+}
+
 namespace EngineServices
 {
 void UpdateTime()
@@ -367,10 +373,14 @@ void SetDefaultGUIFont()
 
 void SendHardwareStatistics()
 {
+    if (GetHostStatisticsCalls().sendHardwareStatistics != nullptr)
+        GetHostStatisticsCalls().sendHardwareStatistics();
 }
 
 void ReleaseHardwareStatistics()
 {
+    if (GetHostStatisticsCalls().releaseHardwareStatistics != nullptr)
+        GetHostStatisticsCalls().releaseHardwareStatistics();
 }
 
 void TreatNextFrameAsFirst()

@@ -37,6 +37,18 @@ struct HostInputCalls
 
 HostInputCalls& GetHostInputCalls();
 
+// The host's hardware statistics report, filled by the host when it starts; empty entries report
+// nothing.
+struct HostStatisticsCalls
+{
+    // After the graphics device is up, before the global managers load.
+    void (*sendHardwareStatistics)() = nullptr;
+    // At shut-down: the report's request is dropped, finished or not.
+    void (*releaseHardwareStatistics)() = nullptr;
+};
+
+HostStatisticsCalls& GetHostStatisticsCalls();
+
 // The calls that the player loop, the preload manager and the player's start-up make into the
 // managers and subsystems around them: time, input, delayed calls, settings, the persistent
 // manager and the scripting host. Gathered in one place so that each call has one definition;
