@@ -20,6 +20,7 @@
 #include "Runtime/Loading/TimeManager.h"
 #include "Runtime/Loading/TransferFunctionRegistry.h"
 #include "Runtime/Scene/CameraManager.h"
+#include "Runtime/Scene/LODGroupManager.h"
 #include "Runtime/Scene/FrustumGeometry.h"
 #include "Runtime/Scene/GlobalShaderTextures.h"
 #include "Runtime/Scene/RenderLoop.h"
@@ -910,6 +911,7 @@ void Camera::CustomCull(CullResults& results, uint32_t cullingFlags, int replace
     results.useReplacementTag = results.replacementShader != 0 && !tag.empty();
     results.replacementTag = results.useReplacementTag ? Glyphon::GetShaderTagID(tag) : 0;
     results.cullLights = (cullingFlags & kCullLights) != 0;
+    ComputeLODMasks(results);
     if (results.cullLights)
         SetupShadowCulling(results, position);
     CullScene(scene, results);

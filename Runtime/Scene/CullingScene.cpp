@@ -145,6 +145,14 @@ void CullingScene::SetNodeLayer(int handle, int layer)
         m_Nodes[handle].layer = layer;
 }
 
+void CullingScene::SetNodeLODData(int handle, int lodGroupIndex, uint32_t lodMask)
+{
+    if (!IsValidHandle(handle))
+        return;
+    m_Nodes[handle].lodGroupIndex = lodGroupIndex;
+    m_Nodes[handle].lodMask = lodMask;
+}
+
 void CullingScene::SetNodeNeedsWillRenderCallback(int handle, bool needs)
 {
     if (IsValidHandle(handle))

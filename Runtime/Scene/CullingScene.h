@@ -86,6 +86,8 @@ public:
             node.boundsQueued = true;
     }
     void SetNodeLayer(int handle, int layer);
+    // A LOD group claimed or released the node's renderer, or its entry moved.
+    void SetNodeLODData(int handle, int lodGroupIndex, uint32_t lodMask);
     void SetNodeNeedsWillRenderCallback(int handle, bool needs);
     void UpdateDirtyBounds();
 
@@ -130,8 +132,9 @@ public:
     const AABB* GetDynamicBounds() const { return m_Bounds.data() + m_StaticCount; }
     size_t GetPendingRemovalCount() const { return m_PendingRemovals.size(); }
 
-private:
     bool IsValidHandle(int handle) const { return handle >= 0 && static_cast<size_t>(handle) < m_Nodes.size(); }
+
+private:
     void RemovePendingEntry(int handle);
     void SwapNodes(int a, int b);
 

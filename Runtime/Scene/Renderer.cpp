@@ -10,6 +10,7 @@
 #include "Runtime/Loading/TransferFunctionRegistry.h"
 #include "Runtime/Scene/CullingScene.h"
 #include "Runtime/Scene/FrustumGeometry.h"
+#include "Runtime/Scene/LODGroup.h"
 #include "Runtime/Scene/ObjectRenderSetup.h"
 #include "Runtime/Scene/RendererStandIn.h"
 #include "Runtime/Shading/Glyphon/ChannelBindings.h"
@@ -70,6 +71,8 @@ Renderer::~Renderer()
     if (GetSceneHandle() != -1)
         GetCullingScene().RemoveNode(GetSceneHandle());
     m_RefreshNode.RemoveFromList();
+    if (m_LODGroup != nullptr)
+        m_LODGroup->RemoveRenderer(*this);
 }
 
 void Renderer::RegisterClass()
@@ -184,6 +187,17 @@ bool Renderer::NeedsWillRenderObject() const
 {
     Vorta::GameObject* gameObject = GetGameObject();
     return gameObject != nullptr && (gameObject->GetSupportedMessages() & kWillRenderObjectBit) != 0;
+}
+
+void Renderer::GetLODData(int& groupIndex, uint32_t& lodMask) const
+{
+    if (m_LODGroup == nullptr)
+    {
+        groupIndex = 0;
+        lodMask = 0;
+        return;
+    }
+    m_LODGroup->GetRendererLODData(*this, groupIndex, lodMask);
 }
 
 // Scene membership --------------------------------------------------------------------------

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+class LODGroup;
+
 // Materials by reference, one per drawn sub-mesh.
 using MaterialPPtr = PPtr<Material>;
 
@@ -46,6 +48,12 @@ public:
     void SendWillRenderObject() override;
     int GetLayer() const override;
     bool NeedsWillRenderObject() const override;
+    // Its group's entry and the group's levels that list it; none without a group.
+    void GetLODData(int& groupIndex, uint32_t& lodMask) const override;
+
+    // The LOD group that claimed the renderer (null for none); set only by the group.
+    LODGroup* GetLODGroup() const { return m_LODGroup; }
+    void SetLODGroup(LODGroup* group) { m_LODGroup = group; }
 
     void UpdateTransformInfo() override;
     // Subclasses compute their bounds in local space.
@@ -196,6 +204,7 @@ private:
     bool m_Visible = true;
     bool m_UseLightProbes = false;
     PPtr<Transform> m_LightProbeAnchor;
+    LODGroup* m_LODGroup = nullptr;
     int16_t m_SortingLayer = 0;
     int16_t m_SortingOrder = 0;
     Matrix4x4f m_SplitScale;

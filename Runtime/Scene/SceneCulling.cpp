@@ -15,7 +15,8 @@ CullResults::CullResults()
     : visibleIndices{dynamic_array<int>(kMemRenderer), dynamic_array<int>(kMemRenderer),
                      dynamic_array<int>(kMemRenderer), dynamic_array<int>(kMemRenderer),
                      dynamic_array<int>(kMemRenderer)},
-      visibleNodes(kMemRenderer), lightIndices(kMemRenderer), lightOffsets(kMemRenderer)
+      visibleNodes(kMemRenderer), lodMaskStorage(kMemRenderer), lodFades(kMemRenderer), lightIndices(kMemRenderer),
+      lightOffsets(kMemRenderer)
 {
 }
 
@@ -29,6 +30,8 @@ void CullResults::Reset()
     for (int category = 0; category < kCullingCategoryCount; ++category)
         keepStorage(visibleIndices[category], fresh.visibleIndices[category]);
     keepStorage(visibleNodes, fresh.visibleNodes);
+    keepStorage(lodMaskStorage, fresh.lodMaskStorage);
+    keepStorage(lodFades, fresh.lodFades);
     keepStorage(activeLights.lights, fresh.activeLights.lights);
     keepStorage(lightIndices, fresh.lightIndices);
     keepStorage(lightOffsets, fresh.lightOffsets);

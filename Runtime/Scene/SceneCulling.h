@@ -89,6 +89,9 @@ struct CullResults
     // Per LOD group entry, the LODs shown; an entry beyond the count shows none.
     const uint8_t* lodMasks = nullptr;
     size_t lodMaskCount = 0;
+    // The camera's own selection, which lodMasks points at, and the fade of each entry.
+    dynamic_array<uint8_t> lodMaskStorage;
+    dynamic_array<float> lodFades;
 
     // Set by the camera when the culling gathers lights too; the shadow range record it fills
     // first, read by the light gathering and the shadow passes of its render.

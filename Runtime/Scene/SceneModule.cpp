@@ -10,6 +10,7 @@
 #include "Runtime/Scene/CullingScene.h"
 #include "Runtime/Scene/GraphicsSettings.h"
 #include "Runtime/Scene/GrabPassSupport.h"
+#include "Runtime/Scene/LODGroup.h"
 #include "Runtime/Scene/Light.h"
 #include "Runtime/Scene/RenderLoop.h"
 #include "Runtime/Scene/MeshRenderer.h"
@@ -33,6 +34,7 @@ namespace
 void EnrolSceneClasses()
 {
     WindZone::EnrolClass();
+    LODGroup::EnrolClass();
     Renderer::EnrolClass();
     MeshRenderer::EnrolClass();
     MeshFilter::EnrolClass();

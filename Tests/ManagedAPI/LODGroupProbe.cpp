@@ -1,5 +1,6 @@
-// A level-of-detail module for the managed tests: it keeps each group's values and writes down
-// every call it receives, objects by name, so that C# can see what reached the module.
+// A level-of-detail module for the managed tests in place of the scene's: it keeps each group's
+// values and writes down every call it receives, objects by name, so that C# can see what reached
+// the module. Uninstall puts the scene's module back.
 
 #include "Runtime/Core/Component.h"
 #include "Runtime/Core/PPtr.h"
@@ -79,20 +80,38 @@ private:
 };
 
 RecordingLODGroupModule* s_Module = nullptr;
+// The module the scene published, put back by Uninstall.
+ILODGroupModule* s_Published = nullptr;
+bool s_Replaced = false;
+
+void SetAside()
+{
+    if (!s_Replaced)
+        s_Published = GetILODGroupModule();
+    s_Replaced = true;
+    SetILODGroupModule(nullptr);
+    delete s_Module;
+    s_Module = nullptr;
+}
 
 void LODGroupProbe_Install()
 {
-    SetILODGroupModule(nullptr);
-    delete s_Module;
+    SetAside();
     s_Module = new RecordingLODGroupModule();
     SetILODGroupModule(s_Module);
 }
 
+// No module at all, as in a player without the scene's LOD groups.
+void LODGroupProbe_Remove()
+{
+    SetAside();
+}
+
 void LODGroupProbe_Uninstall()
 {
-    SetILODGroupModule(nullptr);
-    delete s_Module;
-    s_Module = nullptr;
+    SetAside();
+    SetILODGroupModule(s_Published);
+    s_Replaced = false;
 }
 
 // The calls since the last look, one a line.
@@ -109,6 +128,7 @@ MonoString* LODGroupProbe_TakeCalls()
 void RegisterLODGroupProbeInternalCalls()
 {
     mono_add_internal_call("VortaEngineTests.LODGroupProbe::Install", reinterpret_cast<const void*>(&LODGroupProbe_Install));
+    mono_add_internal_call("VortaEngineTests.LODGroupProbe::Remove", reinterpret_cast<const void*>(&LODGroupProbe_Remove));
     mono_add_internal_call("VortaEngineTests.LODGroupProbe::Uninstall",
                            reinterpret_cast<const void*>(&LODGroupProbe_Uninstall));
     mono_add_internal_call("VortaEngineTests.LODGroupProbe::TakeCalls",

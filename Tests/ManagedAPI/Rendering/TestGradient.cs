@@ -73,5 +73,31 @@ namespace VortaEngineTests
             gradient.colorKeys = null;
             Assert.Contains("Invalid input ColorKey array", NativeProbe.StopConsoleCapture(), "validation comes first and does not raise");
         }
+
+        public static void AnEmptyKeyArrayGivesTwoDefaultKeysOfThatKind()
+        {
+            Gradient gradient = new Gradient();
+            gradient.SetKeys(new[] { new GradientColorKey(Color.red, 0), new GradientColorKey(Color.blue, 1) },
+                             new[] { new GradientAlphaKey(0.25f, 0), new GradientAlphaKey(0.5f, 1) });
+            gradient.colorKeys = new GradientColorKey[0];
+            GradientColorKey[] colors = gradient.colorKeys;
+            Assert.AreEqual(2, colors.Length, "two colour keys");
+            Assert.AreEqual(0.0f, colors[0].time, "at time 0");
+            Assert.AreEqual(1.0f, colors[1].time, "and 1");
+            Assert.AreEqual(Color.white, colors[0].color, "white");
+            Assert.AreEqual(Color.white, colors[1].color, "white");
+            NearColor(new Color(0.25f, 0, 0, 0), new Color(gradient.alphaKeys[0].alpha, 0, 0, 0), "the alpha keys stay");
+
+            gradient.alphaKeys = new GradientAlphaKey[0];
+            GradientAlphaKey[] alphas = gradient.alphaKeys;
+            Assert.AreEqual(2, alphas.Length, "two alpha keys");
+            Assert.AreEqual(1.0f, alphas[0].alpha, "opaque");
+            Assert.AreEqual(1.0f, alphas[1].alpha, "opaque");
+            Assert.AreEqual(1.0f, alphas[1].time, "the second at 1");
+
+            gradient.SetKeys(new GradientColorKey[0], new GradientAlphaKey[0]);
+            foreach (float t in new[] { 0.0f, 0.5f, 1.0f })
+                Assert.AreEqual(Color.white, gradient.Evaluate(t), "both empty: opaque white at " + t);
+        }
     }
 }

@@ -114,6 +114,19 @@ namespace VortaEngineTests
 
         public static void WithoutTheModuleEveryMemberSaysSoAndNothingChanges()
         {
+            LODGroupProbe.Remove();
+            try
+            {
+                WithoutTheModule();
+            }
+            finally
+            {
+                LODGroupProbe.Uninstall();
+            }
+        }
+
+        private static void WithoutTheModule()
+        {
             LODGroup group = NewGroup("Alone");
             var members = new[]
             {
@@ -177,6 +190,79 @@ namespace VortaEngineTests
                     Assert.AreEqual("", LODGroupProbe.TakeCalls(), "member " + i + " reached the module");
                 }
             });
+        }
+
+        private static Renderer BoxRenderer(string name, Vector3 position, Vector3 half)
+        {
+            GameObject gameObject = new GameObject(name);
+            gameObject.transform.position = position;
+            Mesh mesh = new Mesh();
+            mesh.vertices = new[] { -half, half, new Vector3(half.x, -half.y, half.z) };
+            mesh.triangles = new[] { 0, 1, 2 };
+            (gameObject.AddComponent("MeshFilter") as MeshFilter).sharedMesh = mesh;
+            return gameObject.AddComponent("MeshRenderer") as Renderer;
+        }
+
+        public static void TheScenesModuleStoresLevelsAndFitsTheBoundsToTheirRenderers()
+        {
+            LODGroup group = NewGroup("Real");
+            Renderer box = BoxRenderer("Box", new Vector3(3, 0, 0), new Vector3(1, 2, 0.5f));
+            group.SetLODs(new[] { new LOD(0.6f, new[] { box }), new LOD(0.3f, null), new LOD(0.1f, new Renderer[] { null }) });
+            Assert.AreEqual(3, group.lodCount, "three levels");
+            Assert.AreEqual(new Vector3(3, 0, 0), group.localReferencePoint, "the box's centre in the group's space");
+            Assert.AreEqual(4.0f, group.size, "the box's largest side");
+
+            NativeProbe.StartConsoleCapture();
+            group.SetLODs(Heights(0.6f, 0.6f));
+            Assert.Contains(kOrderError, NativeProbe.StopConsoleCapture(), "equal heights");
+            Assert.AreEqual(3, group.lodCount, "the old levels stay");
+
+            NativeProbe.StartConsoleCapture();
+            group.SetLODs(Heights(0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f, 0.3f, 0.2f, 0.1f, 0.0f));
+            Assert.Contains("clamping", NativeProbe.StopConsoleCapture(), "ten levels");
+            Assert.AreEqual(8, group.lodCount, "the first eight");
+            Assert.AreEqual(Vector3.zero, group.localReferencePoint, "levels without renderers: the empty box");
+            Assert.AreEqual(1.0f, group.size, "and size 1");
+
+            group.localReferencePoint = new Vector3(1, 2, 3);
+            group.size = 2.5f;
+            group.enabled = false;
+            Assert.AreEqual(new Vector3(1, 2, 3), group.localReferencePoint, "reference point");
+            Assert.AreEqual(2.5f, group.size, "size");
+            Assert.IsFalse(group.enabled, "enabled");
+            group.enabled = true;
+            Assert.IsTrue(group.enabled, "enabled again");
+
+            GameObject scaled = new GameObject("Scaled");
+            scaled.transform.localScale = new Vector3(2, 2, 2);
+            LODGroup big = scaled.AddComponent("LODGroup") as LODGroup;
+            big.SetLODs(new[] { new LOD(0.5f, new[] { box }) });
+            Assert.AreEqual(new Vector3(1.5f, 0, 0), big.localReferencePoint, "in the scaled group's space");
+            Assert.AreEqual(1.0f, big.size, "the local size over the group's scale");
+        }
+
+        public static void ForcingALevelBeyondTheLevelsOrOfAnInactiveGroupWarns()
+        {
+            LODGroup group = NewGroup("Forced");
+            group.SetLODs(Heights(0.5f, 0.2f));
+            var cases = new[]
+            {
+                new { index = 1, warns = false },
+                new { index = -1, warns = false },
+                new { index = 40, warns = true },
+                new { index = 2, warns = true },
+            };
+            foreach (var c in cases)
+            {
+                NativeProbe.StartConsoleCapture();
+                group.ForceLOD(c.index);
+                string log = NativeProbe.StopConsoleCapture();
+                Assert.AreEqual(c.warns, log.Contains(kForceWarning), "level " + c.index + ": " + log);
+            }
+            group.gameObject.SetActive(false);
+            NativeProbe.StartConsoleCapture();
+            group.ForceLOD(0);
+            Assert.Contains(kForceWarning, NativeProbe.StopConsoleCapture(), "an inactive group is not registered");
         }
     }
 }

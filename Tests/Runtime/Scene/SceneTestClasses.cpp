@@ -1,6 +1,7 @@
 #include "Runtime/Rendering/Font.h"
 #include "Runtime/Rendering/Mesh.h"
 #include "Runtime/Scene/Camera.h"
+#include "Runtime/Scene/LODGroup.h"
 #include "Runtime/Scene/Light.h"
 #include "Runtime/Scene/RenderSettings.h"
 #include "Runtime/Scene/SceneSettings.h"
@@ -54,4 +55,5 @@ void EnrolTestProgramClasses()
     LightmapSettings::EnrolClass();
     Shader::EnrolClass();
     Material::EnrolClass();
+    LODGroup::EnrolClass();
 }

@@ -6,6 +6,7 @@
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Physics/PrimitiveColliders.h"
 #include "Runtime/Scene/Camera.h"
+#include "Runtime/Scene/LODGroup.h"
 #include "Runtime/Scene/Light.h"
 #include "Runtime/Scene/MeshRenderer.h"
 #include "Runtime/Scene/RenderSettings.h"
@@ -467,5 +468,54 @@ TEST(DataBuilderComponentsTest, SerializedNamesTheClassDoesNotTransferAndValuesO
         }
         EXPECT_TRUE(log.Contains(c.expected)) << c.expected << "\n" << log.Text();
     }
+}
+} // namespace
+
+namespace
+{
+TEST(DataBuilderComponentsTest, LODGroupsTakeTheirLevelsWithRenderersByReference)
+{
+    TemporaryFolder folder;
+    ProjectDescription project;
+    ASSERT_TRUE(ParseProject(folder, std::string(R"({"meshes": [)") + kQuad + "], " + kMaterials + R"(,
+        "gameObjects": [
+        {"name": "High", "id": "high", "components": [{"class": "MeshFilter", "fields": {"m_Mesh": "Quad"}},
+            {"class": "MeshRenderer", "fields": {"materials": ["Other"]}}]},
+        {"name": "Low", "id": "low", "components": [{"class": "MeshFilter", "fields": {"m_Mesh": "Quad"}},
+            {"class": "MeshRenderer", "fields": {"materials": ["Other"]}}]},
+        {"name": "Group", "components": [{"class": "LODGroup", "fields": {"m_Size": 2.5,
+            "m_ScreenRelativeTransitionHeight": 0.05, "m_LODs": [
+            {"screenRelativeHeight": 0.6, "renderers": [{"renderer": {"ref": "high", "component": "MeshRenderer"}}]},
+            {"screenRelativeHeight": 0.2, "renderers": [{"renderer": {"ref": "low", "component": "MeshRenderer"}},
+                                                        {"renderer": null}]}]}}]}]})",
+                             project));
+    DataBuilder builder;
+    {
+        LogCapture quiet;
+        ASSERT_TRUE(builder.CreateObjects(project)) << quiet.Text();
+        ASSERT_TRUE(builder.WriteFiles(folder.Path()));
+    }
+    auto* high = ReadBuilt<MeshRenderer>(builder, folder, "High");
+    auto* low = ReadBuilt<MeshRenderer>(builder, folder, "Low");
+    auto* group = ReadBuilt<LODGroup>(builder, folder, "Group");
+    ASSERT_NE(high, nullptr);
+    ASSERT_NE(low, nullptr);
+    ASSERT_NE(group, nullptr);
+    EXPECT_FLOAT_EQ(group->GetSize(), 2.5F);
+    EXPECT_FLOAT_EQ(group->GetScreenRelativeTransitionHeight(), 0.05F);
+    ASSERT_EQ(group->GetLODCount(), 2);
+    EXPECT_FLOAT_EQ(group->GetLOD(0).screenRelativeHeight, 0.6F);
+    ASSERT_EQ(group->GetLOD(0).renderers.size(), 1U);
+    // References resolve to the builder's own objects of the names given.
+    auto rendererName = [](const LODRenderer& entry) {
+        const Renderer* renderer = entry.renderer.Deref();
+        return renderer != nullptr ? std::string(renderer->GetName()) : std::string("(none)");
+    };
+    EXPECT_EQ(rendererName(group->GetLOD(0).renderers[0]), "High");
+    ASSERT_EQ(group->GetLOD(1).renderers.size(), 2U);
+    EXPECT_EQ(rendererName(group->GetLOD(1).renderers[0]), "Low");
+    EXPECT_EQ(group->GetLOD(1).renderers[1].renderer.GetInstanceID(), 0);
+    for (Object* object : std::initializer_list<Object*>{group, high, low})
+        DestroyObjectNowLocked(object);
 }
 } // namespace
