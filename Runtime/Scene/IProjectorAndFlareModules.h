@@ -18,7 +18,7 @@ struct ProjectorSettings
     float fieldOfView = 60.0F;
     float aspectRatio = 1.0F;
     bool orthographic = false;
-    float orthographicSize = 2.0F;
+    float orthographicSize = 10.0F;
     uint32_t ignoreLayers = 0;
     int32_t material = 0;
 };

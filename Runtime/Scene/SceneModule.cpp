@@ -11,6 +11,7 @@
 #include "Runtime/Scene/GraphicsSettings.h"
 #include "Runtime/Scene/GrabPassSupport.h"
 #include "Runtime/Scene/LODGroup.h"
+#include "Runtime/Scene/Projector.h"
 #include "Runtime/Scene/Light.h"
 #include "Runtime/Scene/RenderLoop.h"
 #include "Runtime/Scene/MeshRenderer.h"
@@ -35,6 +36,7 @@ void EnrolSceneClasses()
 {
     WindZone::EnrolClass();
     LODGroup::EnrolClass();
+    Projector::EnrolClass();
     Renderer::EnrolClass();
     MeshRenderer::EnrolClass();
     MeshFilter::EnrolClass();

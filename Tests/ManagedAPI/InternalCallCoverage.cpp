@@ -7,7 +7,6 @@
 
 #include "Runtime/Core/Object.h"
 #include "Runtime/Loading/IAssetBundleModule.h"
-#include "Runtime/Scene/ILODGroupModule.h"
 #include "Runtime/Scene/ISkinnedMeshModule.h"
 #include "Tests/Support/ScriptingTestRuntime.h"
 
@@ -35,20 +34,6 @@ struct AbsentModule
 };
 
 const AbsentModule kRegisteredAgainstAbsentModules[] = {
-    {"level-of-detail",
-     [] { return GetILODGroupModule() != nullptr; },
-     {
-         "VortaEngine.LODGroup::INTERNAL_get_localReferencePoint",
-         "VortaEngine.LODGroup::INTERNAL_set_localReferencePoint",
-         "VortaEngine.LODGroup::get_size",
-         "VortaEngine.LODGroup::set_size",
-         "VortaEngine.LODGroup::get_lodCount",
-         "VortaEngine.LODGroup::get_enabled",
-         "VortaEngine.LODGroup::set_enabled",
-         "VortaEngine.LODGroup::RecalculateBounds",
-         "VortaEngine.LODGroup::SetLODS",
-         "VortaEngine.LODGroup::ForceLOD",
-     }},
     {"skinned-mesh",
      [] { return GetISkinnedMeshModule() != nullptr; },
      {

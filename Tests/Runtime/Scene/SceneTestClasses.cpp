@@ -2,6 +2,7 @@
 #include "Runtime/Rendering/Mesh.h"
 #include "Runtime/Scene/Camera.h"
 #include "Runtime/Scene/LODGroup.h"
+#include "Runtime/Scene/Projector.h"
 #include "Runtime/Scene/Light.h"
 #include "Runtime/Scene/RenderSettings.h"
 #include "Runtime/Scene/SceneSettings.h"
@@ -56,4 +57,5 @@ void EnrolTestProgramClasses()
     Shader::EnrolClass();
     Material::EnrolClass();
     LODGroup::EnrolClass();
+    Projector::EnrolClass();
 }

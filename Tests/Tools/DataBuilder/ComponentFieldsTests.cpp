@@ -7,6 +7,7 @@
 #include "Runtime/Physics/PrimitiveColliders.h"
 #include "Runtime/Scene/Camera.h"
 #include "Runtime/Scene/LODGroup.h"
+#include "Runtime/Scene/Projector.h"
 #include "Runtime/Scene/Light.h"
 #include "Runtime/Scene/MeshRenderer.h"
 #include "Runtime/Scene/RenderSettings.h"
@@ -473,7 +474,7 @@ TEST(DataBuilderComponentsTest, SerializedNamesTheClassDoesNotTransferAndValuesO
 
 namespace
 {
-TEST(DataBuilderComponentsTest, LODGroupsTakeTheirLevelsWithRenderersByReference)
+TEST(DataBuilderComponentsTest, LODGroupsAndProjectorsTakeTheirFieldsWithReferences)
 {
     TemporaryFolder folder;
     ProjectDescription project;
@@ -487,7 +488,9 @@ TEST(DataBuilderComponentsTest, LODGroupsTakeTheirLevelsWithRenderersByReference
             "m_ScreenRelativeTransitionHeight": 0.05, "m_LODs": [
             {"screenRelativeHeight": 0.6, "renderers": [{"renderer": {"ref": "high", "component": "MeshRenderer"}}]},
             {"screenRelativeHeight": 0.2, "renderers": [{"renderer": {"ref": "low", "component": "MeshRenderer"}},
-                                                        {"renderer": null}]}]}}]}]})",
+                                                        {"renderer": null}]}]}}]},
+        {"name": "Slide", "components": [{"class": "Projector", "fields": {"m_Material": "Other",
+            "m_Orthographic": true, "m_OrthographicSize": 3, "m_IgnoreLayers": {"m_Bits": 512}}}]}]})",
                              project));
     DataBuilder builder;
     {
@@ -515,7 +518,16 @@ TEST(DataBuilderComponentsTest, LODGroupsTakeTheirLevelsWithRenderersByReference
     ASSERT_EQ(group->GetLOD(1).renderers.size(), 2U);
     EXPECT_EQ(rendererName(group->GetLOD(1).renderers[0]), "Low");
     EXPECT_EQ(group->GetLOD(1).renderers[1].renderer.GetInstanceID(), 0);
-    for (Object* object : std::initializer_list<Object*>{group, high, low})
+    auto* slide = ReadBuilt<Projector>(builder, folder, "Slide");
+    ASSERT_NE(slide, nullptr);
+    const Material* material = PPtr<Material>(slide->GetSettings().material).Deref();
+    ASSERT_NE(material, nullptr);
+    EXPECT_STREQ(material->GetName(), "Other");
+    EXPECT_TRUE(slide->GetSettings().orthographic);
+    EXPECT_FLOAT_EQ(slide->GetSettings().orthographicSize, 3.0F);
+    EXPECT_FLOAT_EQ(slide->GetSettings().farClipPlane, 100.0F) << "the fields left out keep their defaults";
+    EXPECT_EQ(slide->GetSettings().ignoreLayers, 512U);
+    for (Object* object : std::initializer_list<Object*>{group, high, low, slide})
         DestroyObjectNowLocked(object);
 }
 } // namespace
