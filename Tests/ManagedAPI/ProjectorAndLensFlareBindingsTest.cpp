@@ -58,6 +58,8 @@ Object* NewObjectOfClass(int classID)
 
 TEST(ProjectorBindingsTest, SettingsAreStoredAsGivenAndTheMaterialReadsBackWhileItLives)
 {
+    // The scene's own module comes back at the end, for the tests that run after this one.
+    IProjectorModule* published = GetIProjectorModule();
     TestProjectorModule module;
     SetIProjectorModule(&module);
     Object* projector = NewObjectOfClass(IProjectorModule::kProjectorClassID);
@@ -101,10 +103,12 @@ TEST(ProjectorBindingsTest, SettingsAreStoredAsGivenAndTheMaterialReadsBackWhile
                                         "Projector.fieldOfView: the projector module is not part of this player"}),
               log.Texts());
     DestroyObjectNow(projector);
+    SetIProjectorModule(published);
 }
 
 TEST(LensFlareBindingsTest, EverySetterGoesThroughTheModuleAndTheFlareMustBeAFlare)
 {
+    ILensFlareModule* published = GetILensFlareModule();
     TestLensFlareModule module;
     SetILensFlareModule(&module);
     Object* lensFlare = NewObjectOfClass(ILensFlareModule::kLensFlareClassID);
@@ -136,5 +140,6 @@ TEST(LensFlareBindingsTest, EverySetterGoesThroughTheModuleAndTheFlareMustBeAFla
     DestroyObjectNow(notAFlare);
     DestroyObjectNow(flare);
     DestroyObjectNow(lensFlare);
+    SetILensFlareModule(published);
 }
 } // namespace
