@@ -9,6 +9,7 @@
 #include "Runtime/Loading/TransferFunctionRegistry.h"
 #include "Runtime/Scene/BuiltinShaderValues.h"
 #include "Runtime/Scene/GlobalShaderTextures.h"
+#include "Runtime/Scene/HaloManager.h"
 #include "Runtime/Scene/RenderSettings.h"
 #include "Runtime/Shading/ShaderKeywords.h"
 #include "Runtime/Shading/VortaPropertySheet.h"
@@ -333,8 +334,39 @@ void Light::UpdateDerivedData()
 
 // Halos and lens flares are drawn by their own managers, which this engine does not have: a
 // light keeps no registration with them (handles stay 0 and -1), whatever it asks for.
+void Light::SetDrawHalo(bool draw)
+{
+    m_DrawHalo = draw;
+    UpdateHalo();
+}
+
+// A light in the light manager's list is enabled on an active game object.
 void Light::UpdateHalo()
 {
+    HaloManager* manager = GetHaloManagerPtr();
+    Vorta::GameObject* gameObject = GetGameObject();
+    if (m_DrawHalo && manager != nullptr && gameObject != nullptr && m_ListNode.IsInList())
+    {
+        const RenderSettings* settings = GetRenderSettingsPtr();
+        const float strength = settings != nullptr ? settings->GetHaloStrength() : 0.5F;
+        if (m_HaloHandle == 0)
+        {
+            m_HaloHandle = manager->AddHalo();
+            if (m_HaloHandle == 0)
+                return;
+            GetHaloMaterial();
+        }
+        const float scale = strength * m_Intensity * m_Color.a;
+        const ColorRGBA32 color(UnitFloatToByte(m_Color.r * scale), UnitFloatToByte(m_Color.g * scale),
+                                UnitFloatToByte(m_Color.b * scale), UnitFloatToByte(m_Color.a * scale));
+        const Transform* transform = TransformOf(*this);
+        const uint32_t layer = gameObject->GetLayer();
+        manager->UpdateHalo(m_HaloHandle, transform != nullptr ? transform->GetPosition() : Vector3f(0, 0, 0), color,
+                            strength * m_Range, layer < 32 ? static_cast<int>(1U << layer) : 0);
+        return;
+    }
+    if (m_HaloHandle != 0 && manager != nullptr)
+        manager->RemoveHalo(m_HaloHandle);
     m_HaloHandle = 0;
 }
 

@@ -151,6 +151,8 @@ public:
     uint32_t GetCullingMask() const { return m_CullingMask; }
     void SetCullingMask(uint32_t mask) { m_CullingMask = mask; }
     bool GetDrawHalo() const { return m_DrawHalo; }
+    // Registers or removes the light's halo at once.
+    void SetDrawHalo(bool draw);
 
     int GetShadowResolution() const;
     bool HasVisibleEffect() const;

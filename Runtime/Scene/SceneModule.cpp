@@ -12,6 +12,8 @@
 #include "Runtime/Scene/GrabPassSupport.h"
 #include "Runtime/Scene/LODGroup.h"
 #include "Runtime/Scene/Projector.h"
+#include "Runtime/Scene/Halo.h"
+#include "Runtime/Scene/HaloManager.h"
 #include "Runtime/Scene/Light.h"
 #include "Runtime/Scene/RenderLoop.h"
 #include "Runtime/Scene/MeshRenderer.h"
@@ -37,6 +39,9 @@ void EnrolSceneClasses()
     WindZone::EnrolClass();
     LODGroup::EnrolClass();
     Projector::EnrolClass();
+    Halo::EnrolClass();
+    HaloLayer::EnrolClass();
+    HaloManager::EnrolClass();
     Renderer::EnrolClass();
     MeshRenderer::EnrolClass();
     MeshFilter::EnrolClass();

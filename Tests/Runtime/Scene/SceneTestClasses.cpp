@@ -3,6 +3,8 @@
 #include "Runtime/Scene/Camera.h"
 #include "Runtime/Scene/LODGroup.h"
 #include "Runtime/Scene/Projector.h"
+#include "Runtime/Scene/Halo.h"
+#include "Runtime/Scene/HaloManager.h"
 #include "Runtime/Scene/Light.h"
 #include "Runtime/Scene/RenderSettings.h"
 #include "Runtime/Scene/SceneSettings.h"
@@ -58,4 +60,7 @@ void EnrolTestProgramClasses()
     Material::EnrolClass();
     LODGroup::EnrolClass();
     Projector::EnrolClass();
+    Halo::EnrolClass();
+    HaloLayer::EnrolClass();
+    HaloManager::EnrolClass();
 }

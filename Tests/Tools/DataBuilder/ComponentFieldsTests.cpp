@@ -6,6 +6,7 @@
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Physics/PrimitiveColliders.h"
 #include "Runtime/Scene/Camera.h"
+#include "Runtime/Scene/Halo.h"
 #include "Runtime/Scene/LODGroup.h"
 #include "Runtime/Scene/Projector.h"
 #include "Runtime/Scene/Light.h"
@@ -474,7 +475,7 @@ TEST(DataBuilderComponentsTest, SerializedNamesTheClassDoesNotTransferAndValuesO
 
 namespace
 {
-TEST(DataBuilderComponentsTest, LODGroupsAndProjectorsTakeTheirFieldsWithReferences)
+TEST(DataBuilderComponentsTest, LODGroupsProjectorsAndHalosTakeTheirFieldsWithReferences)
 {
     TemporaryFolder folder;
     ProjectDescription project;
@@ -490,7 +491,8 @@ TEST(DataBuilderComponentsTest, LODGroupsAndProjectorsTakeTheirFieldsWithReferen
             {"screenRelativeHeight": 0.2, "renderers": [{"renderer": {"ref": "low", "component": "MeshRenderer"}},
                                                         {"renderer": null}]}]}}]},
         {"name": "Slide", "components": [{"class": "Projector", "fields": {"m_Material": "Other",
-            "m_Orthographic": true, "m_OrthographicSize": 3, "m_IgnoreLayers": {"m_Bits": 512}}}]}]})",
+            "m_Orthographic": true, "m_OrthographicSize": 3, "m_IgnoreLayers": {"m_Bits": 512}}}]},
+        {"name": "Glow", "components": [{"class": "Halo", "fields": {"m_Color": {"rgba": 4278190335}, "m_Size": 2.5}}]}]})",
                              project));
     DataBuilder builder;
     {
@@ -527,7 +529,11 @@ TEST(DataBuilderComponentsTest, LODGroupsAndProjectorsTakeTheirFieldsWithReferen
     EXPECT_FLOAT_EQ(slide->GetSettings().orthographicSize, 3.0F);
     EXPECT_FLOAT_EQ(slide->GetSettings().farClipPlane, 100.0F) << "the fields left out keep their defaults";
     EXPECT_EQ(slide->GetSettings().ignoreLayers, 512U);
-    for (Object* object : std::initializer_list<Object*>{group, high, low, slide})
+    auto* glow = ReadBuilt<Halo>(builder, folder, "Glow");
+    ASSERT_NE(glow, nullptr);
+    EXPECT_EQ(glow->GetColor(), ColorRGBA32(255, 0, 0, 255));
+    EXPECT_FLOAT_EQ(glow->GetSize(), 2.5F);
+    for (Object* object : std::initializer_list<Object*>{group, high, low, slide, glow})
         DestroyObjectNowLocked(object);
 }
 } // namespace
