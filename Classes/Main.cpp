@@ -6,6 +6,7 @@
 #include "Classes/HostConsole.h"
 #include "Classes/HostFontFolders.h"
 #include "Classes/HostOcclusionKit.h"
+#include "Classes/HostSubstanceKit.h"
 #include "Classes/HostPhysicsKit.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Host/EngineHostServices.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
     InstallEngineHostServices();
     RegisterModules();
     InstallHostOcclusionKit();
+    InstallHostSubstanceKit();
     InstallHostPhysicsKit();
     InstallHostNetKit();
     InstallHostWebTransfers();
@@ -78,5 +80,6 @@ int main(int argc, char** argv)
     RemoveHostWebTransfers();
     RemoveHostPhysicsKit();
     RemoveHostOcclusionKit();
+    RemoveHostSubstanceKit();
     return status;
 }
