@@ -11,6 +11,7 @@
 #include "Runtime/Particles/ParticlesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
+#include "Runtime/Procedural/ProceduralModule.h"
 #include "Runtime/Rendering/RenderingModule.h"
 #include "Runtime/Scene/SceneModule.h"
 #include "Runtime/Shading/ShadingModule.h"
@@ -27,6 +28,7 @@ constexpr ModuleRegistration kModuleRegistrations[] = {
     RegisterGraphicsDeviceModule,
     RegisterTexturesModule,
     RegisterShadingModule,
+    RegisterProceduralModule,
     RegisterRenderingModule,
     RegisterSceneModule,
     RegisterPhysicsModule,

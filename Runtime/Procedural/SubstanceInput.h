@@ -12,19 +12,39 @@
 // image input.
 struct SubstanceValue
 {
+    static const char* GetTypeString() { return "SubstanceValue"; }
     float scalar[4] = {0.0F, 0.0F, 0.0F, 0.0F};
     PPtr<Texture2D> texture;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(scalar[0], "scalar[0]");
+        transfer.Transfer(scalar[1], "scalar[1]");
+        transfer.Transfer(scalar[2], "scalar[2]");
+        transfer.Transfer(scalar[3], "scalar[3]");
+        transfer.Transfer(texture, "texture");
+    }
 };
 
 struct SubstanceEnumItem
 {
+    static const char* GetTypeString() { return "SubstanceEnumItem"; }
     int value = 0;
     std::string text;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(value, "value");
+        transfer.Transfer(text, "text");
+    }
 };
 
 // One input of a procedural material's graph, as the material keeps and stores it.
 struct SubstanceInput
 {
+    static const char* GetTypeString() { return "SubstanceInput"; }
     // Bits of `flags`.
     static constexpr uint32_t kNeverSentAsHint = 1U << 0;
     static constexpr uint32_t kChanged = 1U << 1;
@@ -59,6 +79,32 @@ struct SubstanceInput
     // The output identifiers this input changes.
     std::set<uint32_t> alteredTexturesUID;
     std::vector<SubstanceEnumItem> enumValues;
+
+    // Stored in the order of the members above, the linked identifier left out; the set as a
+    // count and its elements in ascending order. Strings are aligned to 4 by their own form.
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(name, "name");
+        transfer.Transfer(label, "label");
+        transfer.Transfer(group, "group");
+        transfer.Transfer(type, "type");
+        transfer.Transfer(value, "value");
+        transfer.Transfer(internalType, "internalType");
+        transfer.Transfer(internalIndex, "internalIndex");
+        transfer.Transfer(internalIdentifier, "internalIdentifier");
+        transfer.Transfer(minimum, "minimum");
+        transfer.Transfer(maximum, "maximum");
+        transfer.Transfer(step, "step");
+        transfer.Transfer(flags, "flags");
+        std::vector<uint32_t> altered;
+        if (!transfer.IsReading())
+            altered.assign(alteredTexturesUID.begin(), alteredTexturesUID.end());
+        transfer.Transfer(altered, "alteredTexturesUID");
+        if (transfer.IsReading())
+            alteredTexturesUID = std::set<uint32_t>(altered.begin(), altered.end());
+        transfer.Transfer(enumValues, "enumValues");
+    }
 };
 
 // How many scalars an input of the kit type holds: 1-4 for the float and integer types, 0 for

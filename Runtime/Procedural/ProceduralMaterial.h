@@ -1,0 +1,135 @@
+#pragma once
+
+#include "Runtime/Core/PPtr.h"
+#include "Runtime/Procedural/SubstanceInput.h"
+#include "Runtime/Shading/Material.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class ProceduralTexture;
+class SubstanceArchive;
+
+// 128 bits naming a procedural material's cache folder.
+struct Hash128
+{
+    static const char* GetTypeString() { return "Hash128"; }
+    uint8_t bytes[16] = {};
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        static const char* const kNames[16] = {"bytes[0]", "bytes[1]", "bytes[2]", "bytes[3]", "bytes[4]", "bytes[5]",
+                                               "bytes[6]", "bytes[7]", "bytes[8]", "bytes[9]", "bytes[10]", "bytes[11]",
+                                               "bytes[12]", "bytes[13]", "bytes[14]", "bytes[15]"};
+        for (int i = 0; i < 16; ++i)
+            transfer.Transfer(bytes[i], kNames[i]);
+    }
+};
+
+// A material whose textures the procedural texture kit generates from one graph (the prototype)
+// of a package. It keeps the graph's input values, its output textures and the settings that
+// decide when they are generated.
+class ProceduralMaterial : public Material
+{
+public:
+    static constexpr int kClassID = 185;
+
+    // Bits of the material's flags.
+    static constexpr uint32_t kFlagClearedOnRead = 0x1;
+    static constexpr uint32_t kFlagAnimated = 0x4;
+    static constexpr uint32_t kFlagCloned = 0x8;
+    static constexpr uint32_t kFlagFixedSizeAndSeed = 0x20;
+    static constexpr uint32_t kFlagOnDemand = 0x40;
+    static constexpr uint32_t kFlagKeepLinkedData = 0x80;
+    static constexpr uint32_t kFlagInvalid = 0x800;
+    static constexpr uint32_t kFlagReadable = 0x1000;
+
+    enum LoadingBehavior
+    {
+        kDoNothing = 0,
+        kGenerate = 1,
+        kGenerateNotQueuedByLoadingThread = 2,
+        kBaked = 3,
+        kCached = 4,
+    };
+
+    ProceduralMaterial(MemLabelId label, int mode) : Material(label, mode) {}
+
+    int GetClassID() const override { return kClassID; }
+    static void RegisterClass();
+    static void EnrolClass();
+
+    // Stored layout: the material's fields, "m_Width", "m_Height", "m_Textures", "m_Flags",
+    // "m_LoadingBehavior", "m_SubstancePackage", "m_Inputs", "m_PrototypeName" (aligned to 4),
+    // "m_AnimationUpdateRate", "m_Hash". An empty prototype name becomes the object's name; a
+    // material read keeps none of its flag 0x1 and every input read is to be applied again and
+    // is no longer cached.
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Material::Transfer(transfer);
+        transfer.Transfer(m_Width, "m_Width");
+        transfer.Transfer(m_Height, "m_Height");
+        transfer.Transfer(m_Textures, "m_Textures");
+        transfer.Transfer(m_Flags, "m_Flags");
+        transfer.Transfer(m_LoadingBehavior, "m_LoadingBehavior");
+        transfer.Transfer(m_SubstancePackage, "m_SubstancePackage");
+        transfer.Transfer(m_Inputs, "m_Inputs");
+        transfer.Transfer(m_PrototypeName, "m_PrototypeName");
+        transfer.Align();
+        transfer.Transfer(m_AnimationUpdateRate, "m_AnimationUpdateRate");
+        transfer.Transfer(m_Hash, "m_Hash");
+        if (m_PrototypeName.empty())
+            m_PrototypeName = GetName();
+        if (transfer.IsReading())
+            AfterRead();
+    }
+
+    PPtr<SubstanceArchive> GetSubstancePackagePPtr() const { return m_SubstancePackage; }
+    void SetSubstancePackage(PPtr<SubstanceArchive> package) { m_SubstancePackage = package; }
+    const std::string& GetPrototypeName() const { return m_PrototypeName; }
+    void SetPrototypeName(const std::string& name) { m_PrototypeName = name; }
+    int GetWidth() const { return m_Width; }
+    int GetHeight() const { return m_Height; }
+    void SetSize(int width, int height)
+    {
+        m_Width = width;
+        m_Height = height;
+    }
+    const std::vector<PPtr<ProceduralTexture>>& GetTextures() const { return m_Textures; }
+    void SetTextures(std::vector<PPtr<ProceduralTexture>> textures) { m_Textures = std::move(textures); }
+    std::vector<SubstanceInput>& GetInputs() { return m_Inputs; }
+    const std::vector<SubstanceInput>& GetInputs() const { return m_Inputs; }
+    const Hash128& GetHash() const { return m_Hash; }
+    void SetHash(const Hash128& hash) { m_Hash = hash; }
+    // In milliseconds; stored unchecked.
+    int GetAnimationUpdateRate() const { return m_AnimationUpdateRate; }
+    void SetAnimationUpdateRate(int rate) { m_AnimationUpdateRate = rate; }
+    uint32_t GetFlags() const { return m_Flags; }
+    void SetFlags(uint32_t flags) { m_Flags = flags; }
+    bool HasFlag(uint32_t flag) const { return (m_Flags & flag) != 0; }
+    int GetLoadingBehavior() const { return m_LoadingBehavior; }
+    void SetLoadingBehavior(int behavior) { m_LoadingBehavior = behavior; }
+    // The input of that exact name, or null.
+    SubstanceInput* FindInput(const std::string& name);
+
+protected:
+    ~ProceduralMaterial() override = default;
+
+private:
+    void AfterRead();
+
+    PPtr<SubstanceArchive> m_SubstancePackage;
+    std::string m_PrototypeName;
+    int m_Width = 9;
+    int m_Height = 9;
+    std::vector<PPtr<ProceduralTexture>> m_Textures;
+    std::vector<SubstanceInput> m_Inputs;
+    Hash128 m_Hash;
+    int m_AnimationUpdateRate = 42;
+    float m_LastAnimationTime = 0.0F;
+    uint32_t m_Flags = 0;
+    int m_LoadingBehavior = kGenerate;
+};
