@@ -342,7 +342,9 @@ int ProceduralMaterial_get_cacheSize(MonoObject* self)
 
 void ProceduralMaterial_set_cacheSize(MonoObject* self, int size)
 {
-    if (const Receiver receiver = MaterialOf(self, "cacheSize"))
+    // The levels live in the material's kit-handle record: a material without one keeps nothing.
+    const Receiver receiver = MaterialOf(self, "cacheSize");
+    if (receiver && receiver.state->cache)
         receiver.state->cache = ProceduralMaterialState::Cache{size, CacheLevelOf(size)};
 }
 
@@ -388,7 +390,7 @@ void ProceduralMaterial_StopRebuilds()
 MonoBoolean ProceduralMaterial_get_isLoadTimeGenerated(MonoObject* self)
 {
     const Receiver receiver = MaterialOf(self, "isLoadTimeGenerated");
-    return receiver && ((receiver.state->flags & ProceduralMaterialState::kGeneratedAtLoad) != 0 ||
+    return receiver && ((receiver.state->flags & ProceduralMaterialState::kAnimated) != 0 ||
                         receiver.state->loadingBehavior != 0)
                ? 1
                : 0;

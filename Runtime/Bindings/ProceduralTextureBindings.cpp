@@ -60,7 +60,7 @@ MonoBoolean ProceduralTexture_HasBeenGenerated(MonoObject* self)
 // The array is sized by the block (at least 1 x 1); the texture's pixels are converted into it
 // from the first row on, and only as many as the array holds: a block smaller than the texture
 // gets the texture's first pixels, never more than it has room for.
-MonoArray* ProceduralTexture_GetPixels32(MonoObject* self, int, int, int blockWidth, int blockHeight)
+MonoArray* ProceduralTexture_GetPixels32(MonoObject* self, int x, int y, int blockWidth, int blockHeight)
 {
     Object* texture = ProceduralTextureOrRaise(&self);
     if (texture == nullptr)
@@ -87,12 +87,23 @@ MonoArray* ProceduralTexture_GetPixels32(MonoObject* self, int, int, int blockWi
     if (pixels.data == nullptr || pixels.width <= 0 || pixels.height <= 0 ||
         (pixels.format != kTexFormatRGBA32 && pixels.format != kTexFormatARGB32))
         return array;
+    // The block starts at column x, row y of the kept pixels; what lies outside them stays zero.
     auto* out = static_cast<ColorRGBA32*>(GetScriptingArrayElementAddress(array, 0, sizeof(ColorRGBA32)));
-    const size_t written = std::min(count, size_t(pixels.width) * size_t(pixels.height));
-    for (size_t i = 0; i < written; ++i)
+    const int columns = std::max(blockWidth, 1), rows = std::max(blockHeight, 1);
+    for (int row = 0; row < rows; ++row)
     {
-        const uint8_t* p = pixels.data + i * 4;
-        out[i] = pixels.format == kTexFormatRGBA32 ? ColorRGBA32(p[0], p[1], p[2], p[3]) : ColorRGBA32(p[1], p[2], p[3], p[0]);
+        const int64_t sourceRow = int64_t(y) + row;
+        if (sourceRow < 0 || sourceRow >= pixels.height)
+            continue;
+        for (int column = 0; column < columns; ++column)
+        {
+            const int64_t sourceColumn = int64_t(x) + column;
+            if (sourceColumn < 0 || sourceColumn >= pixels.width)
+                continue;
+            const uint8_t* p = pixels.data + (size_t(sourceRow) * size_t(pixels.width) + size_t(sourceColumn)) * 4;
+            out[size_t(row) * size_t(columns) + size_t(column)] =
+                pixels.format == kTexFormatRGBA32 ? ColorRGBA32(p[0], p[1], p[2], p[3]) : ColorRGBA32(p[1], p[2], p[3], p[0]);
+        }
     }
     return array;
 }

@@ -47,7 +47,8 @@ struct ProceduralInput
 struct ProceduralMaterialState
 {
     // Bits of `flags`.
-    static constexpr uint32_t kGeneratedAtLoad = 1U << 2;
+    // The material is animated: it receives "$time" and counts as generated at load.
+    static constexpr uint32_t kAnimated = 1U << 2;
     static constexpr uint32_t kReadable = 1U << 12;
 
     // The cache budget a script asked for and the level the front end works with.
@@ -66,6 +67,7 @@ struct ProceduralMaterialState
     // The textures scripts gave to the texture inputs: slot n belongs to the n-th input of type
     // ProceduralInput::kTypeTexture.
     std::vector<int32_t> textureSlots;
+    // The levels of the material's kit-handle record; none while the material has no record.
     std::optional<Cache> cache;
 };
 

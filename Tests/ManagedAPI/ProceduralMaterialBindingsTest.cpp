@@ -245,6 +245,10 @@ TEST_F(ProceduralMaterialBindingsTest, CacheFlagsCacheLevelsAndMaterialFlags)
     EXPECT_EQ(0, ProceduralMaterial_IsProceduralPropertyCached(self, S("Absent")));
 
     EXPECT_EQ(4, ProceduralMaterial_get_cacheSize(self)) << "no cache record yet";
+    ProceduralMaterial_set_cacheSize(self, 0);
+    EXPECT_EQ(4, ProceduralMaterial_get_cacheSize(self)) << "a material without a kit-handle record keeps no level";
+    EXPECT_FALSE(State().cache.has_value());
+    State().cache = ProceduralMaterialState::Cache{4, 0};
     // (budget set, level read back)
     const int levels[][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 3}, {4, 0}, {-1, 0}};
     for (const auto& level : levels)
@@ -267,8 +271,8 @@ TEST_F(ProceduralMaterialBindingsTest, CacheFlagsCacheLevelsAndMaterialFlags)
     EXPECT_EQ(1, ProceduralMaterial_get_isLoadTimeGenerated(self));
     ProceduralMaterial_set_isLoadTimeGenerated(self, 0);
     EXPECT_EQ(0, ProceduralMaterial_get_loadingBehavior(self));
-    State().flags |= ProceduralMaterialState::kGeneratedAtLoad;
-    EXPECT_EQ(1, ProceduralMaterial_get_isLoadTimeGenerated(self)) << "generated at load by its flags";
+    State().flags |= ProceduralMaterialState::kAnimated;
+    EXPECT_EQ(1, ProceduralMaterial_get_isLoadTimeGenerated(self)) << "an animated material counts as generated at load";
     State().flags = 0;
     State().loadingBehavior = 2;
     EXPECT_EQ(1, ProceduralMaterial_get_isLoadTimeGenerated(self));

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <vector>
 
 namespace
@@ -58,20 +60,27 @@ protected:
     TestProceduralModule module;
 };
 
-TEST_F(ProceduralTextureBindingsTest, ABlockSmallerThanTheTextureGetsItsFirstPixelsAndNoMore)
+TEST_F(ProceduralTextureBindingsTest, ABlockHoldsThePixelsFromItsCornerOnAndZeroOutsideTheTexture)
 {
-    // (block width, block height, array length)
-    const int blocks[][3] = {{2, 2, 4}, {1, 3, 3}, {0, 0, 1}, {-5, 2, 2}, {4, 4, 16}, {8, 4, 32}};
+    // (x, y, block width, block height); the array holds max(1, width) x max(1, height) colours.
+    const int blocks[][4] = {{0, 0, 2, 2}, {1, 2, 2, 2}, {3, 3, 2, 2}, {0, 1, 1, 3}, {0, 0, 0, 0}, {-1, -1, 2, 2},
+                             {2, 0, -5, 2}, {0, 0, 4, 4}, {0, 0, 8, 4}, {5, 0, 2, 1}};
     for (const auto& block : blocks)
     {
-        const std::vector<ColorRGBA32> colors = Colors(ProceduralTexture_GetPixels32(managed, 0, 0, block[0], block[1]));
-        ASSERT_EQ(size_t(block[2]), colors.size()) << block[0] << " x " << block[1];
-        for (size_t i = 0; i < colors.size(); ++i)
-        {
-            const ColorRGBA32 expected =
-                i < 16 ? ColorRGBA32(uint8_t(i), uint8_t(2 * i), uint8_t(3 * i), 255) : ColorRGBA32(0, 0, 0, 0);
-            EXPECT_EQ(expected, colors[i]) << "pixel " << i << " of " << block[0] << " x " << block[1];
-        }
+        const int x = block[0], y = block[1], columns = std::max(block[2], 1), rows = std::max(block[3], 1);
+        const std::vector<ColorRGBA32> colors = Colors(ProceduralTexture_GetPixels32(managed, x, y, block[2], block[3]));
+        ASSERT_EQ(size_t(columns * rows), colors.size()) << x << ", " << y << ": " << block[2] << " x " << block[3];
+        for (int row = 0; row < rows; ++row)
+            for (int column = 0; column < columns; ++column)
+            {
+                const int sx = x + column, sy = y + row;
+                const int i = sy * 4 + sx;
+                const ColorRGBA32 expected = sx >= 0 && sx < 4 && sy >= 0 && sy < 4
+                                                 ? ColorRGBA32(uint8_t(i), uint8_t(2 * i), uint8_t(3 * i), 255)
+                                                 : ColorRGBA32(0, 0, 0, 0);
+                EXPECT_EQ(expected, colors[size_t(row * columns + column)])
+                    << "pixel (" << column << ", " << row << ") of the block at " << x << ", " << y;
+            }
     }
 }
 
