@@ -68,28 +68,12 @@ struct Result
 
 bool IsIntegerType(int type)
 {
-    return type == 4 || (type >= 8 && type <= 10);
+    return ISubstanceKit::IsIntegerType(type);
 }
 
 int ComponentCount(int type)
 {
-    switch (type)
-    {
-    case 0:
-    case 4:
-        return 1;
-    case 1:
-    case 8:
-        return 2;
-    case 2:
-    case 9:
-        return 3;
-    case 3:
-    case 10:
-        return 4;
-    default:
-        return 0;
-    }
+    return ISubstanceKit::GetComponentCount(type);
 }
 
 int32_t FloatToInteger(float value)

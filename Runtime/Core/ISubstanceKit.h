@@ -153,6 +153,30 @@ public:
         ImageReleasedFunction imageReleased;
     };
 
+    // How many values an input of a kit type holds: 1-4 for the float types 0-3 and the integer
+    // types 4 and 8-10, 0 for images (5) and unknown types.
+    static constexpr int GetComponentCount(int internalType)
+    {
+        switch (internalType)
+        {
+        case 0:
+        case 4:
+            return 1;
+        case 1:
+        case 8:
+            return 2;
+        case 2:
+        case 9:
+            return 3;
+        case 3:
+        case 10:
+            return 4;
+        default:
+            return 0;
+        }
+    }
+    static constexpr bool IsIntegerType(int internalType) { return internalType == 4 || (internalType >= 8 && internalType <= 10); }
+
     virtual ~ISubstanceKit() = default;
 
     // The context.

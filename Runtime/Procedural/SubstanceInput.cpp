@@ -1,27 +1,13 @@
 #include "Runtime/Procedural/SubstanceInput.h"
 
+#include "Runtime/Core/ISubstanceKit.h"
+
 int GetSubstanceComponentCount(int internalType)
 {
-    switch (internalType)
-    {
-    case 0:
-    case 4:
-        return 1;
-    case 1:
-    case 8:
-        return 2;
-    case 2:
-    case 9:
-        return 3;
-    case 3:
-    case 10:
-        return 4;
-    default:
-        return 0;
-    }
+    return ISubstanceKit::GetComponentCount(internalType);
 }
 
 bool IsSubstanceIntegerType(int internalType)
 {
-    return internalType == 4 || (internalType >= 8 && internalType <= 10);
+    return ISubstanceKit::IsIntegerType(internalType);
 }
