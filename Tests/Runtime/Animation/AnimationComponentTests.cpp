@@ -3,17 +3,22 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationBinder.h"
 #include "Runtime/Animation/AnimationManager.h"
+#include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Animation/Motion.h"
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/GameObjectUtility.h"
 #include "Runtime/Core/Transform.h"
 #include "Runtime/Loading/ModuleInterfaces.h"
+#include "Runtime/Loading/SerializationRenames.h"
 #include "Tests/Runtime/Animation/AnimationTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -463,5 +468,43 @@ TEST_F(AnimationComponentTest, TheModuleRegistersItsClassesAndStartsTheManagerAn
     EXPECT_STREQ(Object::ClassNameOf(Motion::kClassID), "Motion");
     EXPECT_NE(AnimationManager::Get(), nullptr);
     EXPECT_NE(GetIAnimationStateNetworkProvider(), nullptr);
+}
+
+// The module enrols Animation before AnimationClip (whose type registration puts Motion in
+// first): enrolling them again, each class ID's second enrolment is refused in the order the
+// module makes them, and the callbacks stay the ones already there.
+TEST_F(AnimationComponentTest, TheModuleEnrolsAnimationBeforeAnimationClip)
+{
+    std::vector<std::string> refused;
+    {
+        ObjectLog log;
+        EnrolAnimationClasses();
+        for (const ObjectLog::Entry& entry : log.Entries())
+            if (entry.text.find("is already registered") != std::string::npos)
+                refused.push_back(entry.text.substr(0, entry.text.find(" is already")));
+    }
+    EXPECT_EQ(refused, (std::vector<std::string>{"ClassID: 111", "ClassID: 74"}));
+    EXPECT_EQ(Object::BaseClassIDOf(AnimationClip::kClassID), Motion::kClassID);
+    EXPECT_EQ(Object::BaseClassIDOf(Animation::kClassID), Behaviour::kClassID);
+}
+
+// Stored components may name two fields by their earlier names. The player makes the rename
+// table in its start-up callbacks, before the class initialisers run; this program starts no
+// runtime, so the test makes the table and runs the class's initialiser again (the manager it
+// makes exists already and stays).
+TEST_F(AnimationComponentTest, TheClassInitialiserRegistersTheTwoFieldRenames)
+{
+    const bool made = SerializationRenames::Get() == nullptr;
+    if (made)
+        SerializationRenames::Create();
+    AnimationManager* manager = AnimationManager::Get();
+    Animation::InitializeClass();
+    EXPECT_EQ(AnimationManager::Get(), manager);
+    EXPECT_EQ(FindFieldNameConversions("Animation", "m_AnimatePhysics"), (std::set<std::string>{"m_PlayFixedFrameRate"}));
+    EXPECT_EQ(FindFieldNameConversions("Animation", "m_AnimateOnlyIfVisible"), (std::set<std::string>{"m_AnimateIfVisible"}));
+    EXPECT_TRUE(FindFieldNameConversions("Animation", "m_WrapMode").empty());
+    EXPECT_TRUE(FindFieldNameConversions("AnimationClip", "m_AnimatePhysics").empty());
+    if (made)
+        SerializationRenames::Destroy();
 }
 } // namespace
