@@ -191,6 +191,75 @@ namespace VortaEngineTests
             }
         }
 
+        // A quad whose material's _Color.a falls from 1 to 0 over one second, drawn on the headless
+        // device over blue beside a quad of the same shared material that no clip animates: with
+        // the clip held at 0, 0.5 and 1 s, the player loop's animation update gives the faded quad
+        // the curve's alpha on screen, and only that renderer's own copy of the material changes.
+        public static void AColourCurveFadesOnlyItsRenderersMaterialCopyOnScreen()
+        {
+            Assert.AreEqual("", GraphicsProbe.OpenDevice(1000), "the headless device opens");
+            PictureCamera camera = null;
+            GameObject faded = null, still = null;
+            Material shared = null;
+            try
+            {
+                shared = new Material(
+                    "Shader \"Managed/FadeTint\" { Properties { _Color (\"c\", Color) = (1,0,0,1) } " +
+                    "SubShader { Tags { \"Queue\" = \"Transparent\" } Pass { Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha " +
+                    "SetTexture [_Dummy] { constantColor [_Color] combine constant } } } }");
+                shared.SetColorByName("_Color", new Color(1, 0, 0, 1));
+                faded = TintedQuad("Faded quad", -2, shared);
+                still = TintedQuad("Still quad", 2, shared);
+                AnimationClip clip = new AnimationClip();
+                clip.SetCurve("", typeof(Material), "_Color.a", AnimationCurve.MakeLinear(0, 1, 1, 0));
+                var animation = (Animation)faded.AddComponentOfType(typeof(Animation));
+                animation.AddClip(clip, "Fade");
+                animation.Play("Fade");
+                AnimationState state = animation["Fade"];
+                state.speed = 0;
+                camera = new PictureCamera("Fade camera");
+                foreach (float t in new[] { 0F, 0.5F, 1F })
+                {
+                    state.time = t;
+                    BehaviourProbe.RunFrames(1);
+                    Color32[] picture = camera.Render();
+                    // Quad centres: x -2 and 2 are pixels 4 and 12 of the 16 x 8 picture.
+                    Color32 left = picture[4 * 16 + 4], right = picture[4 * 16 + 12];
+                    int red = (int)Math.Round(255 * (1 - t));
+                    string what = "at " + t + " s: faded quad " + left + ", still quad " + right;
+                    Assert.IsTrue(Math.Abs(left.r - red) <= 2 && left.g == 0 && Math.Abs(left.b - (255 - red)) <= 2, what);
+                    Assert.IsTrue(right.r == 255 && right.g == 0 && right.b == 0, what);
+                }
+                var fadedRenderer = (Renderer)faded.GetComponent(typeof(Renderer));
+                var stillRenderer = (Renderer)still.GetComponent(typeof(Renderer));
+                Assert.IsTrue(fadedRenderer.sharedMaterial != shared, "the faded quad draws its own copy");
+                Assert.AreEqual(0F, fadedRenderer.sharedMaterial.GetColorByName("_Color").a, "the copy holds the curve's last value");
+                Assert.AreEqual(new Color(1, 0, 0, 1), shared.GetColorByName("_Color"), "the shared material is unchanged");
+                Assert.IsTrue(stillRenderer.sharedMaterial == shared, "the other quad still draws the shared material");
+            }
+            finally
+            {
+                if (camera != null)
+                    camera.Destroy();
+                VortaEngine.Object.DestroyImmediate(faded, false);
+                VortaEngine.Object.DestroyImmediate(still, false);
+                VortaEngine.Object.DestroyImmediate(shared, false);
+                GraphicsProbe.CloseDevice();
+            }
+        }
+
+        // A 2 x 2 quad at (x, 0) drawing the material.
+        private static GameObject TintedQuad(string name, float x, Material material)
+        {
+            GameObject gameObject = new GameObject(name);
+            gameObject.transform.position = new Vector3(x, 0, 0);
+            gameObject.transform.localScale = new Vector3(2, 2, 1);
+            var renderer = gameObject.AddComponent("MeshRenderer") as Renderer;
+            GraphicsProbe.AddQuad(gameObject);
+            renderer.sharedMaterial = material;
+            return gameObject;
+        }
+
         public static void EventsAreCopiedWhenAddedAndOwnedByTheirScript()
         {
             AnimationEvent evt = new AnimationEvent();
