@@ -37,6 +37,16 @@
 //              the side that goes first alternating; a fresh capture before each reference block),
 //              for at least 10 s a repetition; counters over the pairs: the medians of both sides'
 //              frames and thread CPU times, of the pair's ratio with its quartiles.
+//   FrameSplit an iteration is one round of three counted blocks: the whole scene, the bullets
+//              parked (the probe's Park deactivates them with their labels; they move in Update,
+//              so they go on as they were when they come back) and the fish parked too. Counters:
+//              cpu_outside_gl_us_per_fish, the fish-only frame's CPU outside GL less the empty
+//              frame's, over the fish; cpu_outside_gl_us_per_bullet, the whole frame's less the
+//              fish-only frame's, over the bullets (so it holds the bullets' contact tests against
+//              the fish, as the reference's bullet step does); cpu_outside_gl_base_ms, the empty
+//              frame's (seats, cameras, background, the loop itself); cpu_outside_gl_ms, draws
+//              and texture_changes, the whole frame's in these rounds (the same as Frame's: the
+//              scene comes back as it was).
 //
 //   BenchPlayFrame --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 #include "Bench/Runtime/Scene/EngineAgainstBatcher.h"
@@ -69,6 +79,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -113,8 +124,12 @@ bool Frame()
 }
 
 // Frames whose GL calls are counted and timed: every entry point of the device's table is
-// replaced by a wrapper while a GLCounting lives.
+// replaced by a wrapper while a GLCounting lives. A repetition of the split runs kSplitRounds
+// rounds; after each change of what is parked, kSettleFrames untimed frames let activation's
+// work pass.
 constexpr int kCountedFrames = 30;
+constexpr int kSplitRounds = 4;
+constexpr int kSettleFrames = 3;
 
 enum GLIndex
 {
@@ -229,6 +244,55 @@ public:
 private:
     GLESFunctions m_Saved;
 };
+
+// Counted frames of one kind: their thread CPU time and GL counts, summed over blocks.
+struct CountedBlocks
+{
+    int frames = 0;
+    double cpuMs = 0;
+    GLCounts counts;
+
+    // The thread's CPU time outside GL a frame, in milliseconds.
+    double OutsideGLMs() const { return frames > 0 ? (cpuMs - counts.insideNs / 1.0e6) / frames : 0.0; }
+};
+
+void CountFrames(int frames, CountedBlocks& into)
+{
+    GLCounting counting;
+    double cpu = 0;
+    for (int f = 0; f < frames; ++f)
+    {
+        const double before = ThreadCpuMs();
+        Frame();
+        cpu += ThreadCpuMs() - before;
+    }
+    into.frames += frames;
+    into.cpuMs += cpu;
+    into.counts.draws += s_Counts.draws;
+    into.counts.textureChanges += s_Counts.textureChanges;
+    into.counts.quadTriangles += s_Counts.quadTriangles;
+    into.counts.insideNs += s_Counts.insideNs;
+}
+
+// Parks the probe scene's fish, its bullets, both or neither (see GameProbe.Park), then lets a
+// few untimed frames pass; false, with the reason printed, when the probe cannot be called.
+bool Park(bool fish, bool bullets)
+{
+    MonoMethod* park = mono_class_get_method_from_name(s_Probe, "Park", 2);
+    int32_t fishOff = fish ? 1 : 0, bulletsOff = bullets ? 1 : 0;
+    void* arguments[] = {&fishOff, &bulletsOff};
+    MonoObject* exception = nullptr;
+    if (park != nullptr)
+        mono_runtime_invoke(park, nullptr, arguments, &exception);
+    if (park == nullptr || exception != nullptr)
+    {
+        fprintf(stderr, "the probe's Park failed: %s\n", park == nullptr ? "no Park" : "it threw");
+        return false;
+    }
+    for (int f = 0; f < kSettleFrames; ++f)
+        Frame();
+    return true;
+}
 
 // Runs ticks until the probe's scene holds its fish and bullets.
 bool WarmUp()
@@ -356,24 +420,42 @@ void BM_Frame(benchmark::State& state)
     state.counters["cpu_ms"] = perFrame;
     state.counters["cpu_us_per_object"] = perFrame * 1000.0 / objects;
 
-    double countedCpu = 0;
-    GLCounts counts;
-    {
-        GLCounting counting;
-        for (int f = 0; f < kCountedFrames; ++f)
-        {
-            const double before = ThreadCpuMs();
-            Frame();
-            countedCpu += ThreadCpuMs() - before;
-        }
-        counts = s_Counts;
-    }
-    const double outside = (countedCpu - counts.insideNs / 1.0e6) / kCountedFrames;
-    state.counters["draws"] = static_cast<double>(counts.draws) / kCountedFrames;
-    state.counters["texture_changes"] = static_cast<double>(counts.textureChanges) / kCountedFrames;
-    state.counters["quads"] = static_cast<double>(counts.quadTriangles) / 2.0 / kCountedFrames;
+    CountedBlocks whole;
+    CountFrames(kCountedFrames, whole);
+    const auto frames = static_cast<double>(whole.frames);
+    const double outside = whole.OutsideGLMs();
+    state.counters["draws"] = static_cast<double>(whole.counts.draws) / frames;
+    state.counters["texture_changes"] = static_cast<double>(whole.counts.textureChanges) / frames;
+    state.counters["quads"] = static_cast<double>(whole.counts.quadTriangles) / 2.0 / frames;
     state.counters["cpu_outside_gl_ms"] = outside;
     state.counters["cpu_outside_gl_us_per_object"] = outside * 1000.0 / objects;
+}
+
+void BM_FrameSplit(benchmark::State& state)
+{
+    CountedBlocks whole, fishOnly, empty;
+    for (auto _ : state)
+    {
+        CountFrames(kCountedFrames, whole);
+        if (!Park(false, true))
+            std::exit(1);
+        CountFrames(kCountedFrames, fishOnly);
+        if (!Park(true, true))
+            std::exit(1);
+        CountFrames(kCountedFrames, empty);
+        if (!Park(false, false))
+            std::exit(1);
+    }
+    const int fish = ProbeInt("fish"), bullets = ProbeInt("bullets");
+    state.counters["fish"] = fish;
+    state.counters["bullets"] = bullets;
+    state.counters["cpu_outside_gl_ms"] = whole.OutsideGLMs();
+    state.counters["draws"] = static_cast<double>(whole.counts.draws) / whole.frames;
+    state.counters["texture_changes"] = static_cast<double>(whole.counts.textureChanges) / whole.frames;
+    state.counters["cpu_outside_gl_base_ms"] = empty.OutsideGLMs();
+    state.counters["cpu_outside_gl_us_per_fish"] = (fishOnly.OutsideGLMs() - empty.OutsideGLMs()) * 1000.0 / std::max(1, fish);
+    state.counters["cpu_outside_gl_us_per_bullet"] =
+        (whole.OutsideGLMs() - fishOnly.OutsideGLMs()) * 1000.0 / std::max(1, bullets);
 }
 
 void BM_Reference(benchmark::State& state)
@@ -479,6 +561,40 @@ bool FramesAgree()
     }
     return BatcherPairing::FramesMatchLoosely(engine, drawn);
 }
+
+// Parking takes what it parks out of the frame and gives it back: the quads drawn with the
+// bullets parked, with the fish parked too and with neither, and the probe's captured fish and
+// bullets in each; false, printed, when a park leaves a parked object drawn or does not bring
+// every fish and bullet back (the quad count itself moves a little from frame to frame, as fish
+// turn their clips' frames and swim across the view's edges).
+bool ParkingWorks()
+{
+    struct Seen
+    {
+        uint64_t quads;
+        size_t fish, bullets;
+    };
+    auto look = [](bool fish, bool bullets) {
+        CountedBlocks block;
+        if (!Park(fish, bullets))
+            std::exit(1);
+        CountFrames(1, block);
+        if (!CaptureScene())
+            std::exit(1);
+        UseEngineState();
+        return Seen{block.counts.quadTriangles / 2, s_Scene.fish.size(), s_Scene.bullets.size()};
+    };
+    const Seen whole = look(false, false), fishOnly = look(false, true), empty = look(true, true), back = look(false, false);
+    printf("parking: the whole frame %llu quads (%zu fish, %zu bullets), bullets parked %llu (%zu, %zu), fish and bullets parked "
+           "%llu (%zu, %zu), back to %llu (%zu, %zu)\n",
+           static_cast<unsigned long long>(whole.quads), whole.fish, whole.bullets, static_cast<unsigned long long>(fishOnly.quads),
+           fishOnly.fish, fishOnly.bullets, static_cast<unsigned long long>(empty.quads), empty.fish, empty.bullets,
+           static_cast<unsigned long long>(back.quads), back.fish, back.bullets);
+    fflush(stdout);
+    return fishOnly.bullets == 0 && fishOnly.fish == whole.fish && fishOnly.quads < whole.quads && empty.fish == 0 &&
+           empty.bullets == 0 && empty.quads < fishOnly.quads && back.quads > fishOnly.quads && back.fish == whole.fish &&
+           back.bullets == whole.bullets;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -524,6 +640,11 @@ int main(int argc, char** argv)
             fprintf(stderr, "the reference does not draw the engine's frame\n");
             status = 1;
         }
+        else if (!ParkingWorks())
+        {
+            fprintf(stderr, "parking does not take the fish and bullets out of the frame and back\n");
+            status = 1;
+        }
         else
         {
             benchmark::RegisterBenchmark("Frame", BM_Frame)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -532,6 +653,10 @@ int main(int argc, char** argv)
                 ->UseRealTime()
                 ->Unit(benchmark::kMillisecond)
                 ->MinTime(kPairedMinSeconds);
+            benchmark::RegisterBenchmark("FrameSplit", BM_FrameSplit)
+                ->UseRealTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(kSplitRounds);
             benchmark::Initialize(&argc, argv);
             benchmark::RunSpecifiedBenchmarks();
             benchmark::Shutdown();

@@ -6,7 +6,8 @@ using VortaEngine;
 // (turned back whenever they leave the upper band), and each of the 4 seats' launchers sends 15
 // pooled bullets bouncing in the lower band, which the fish never enter, so that contacts are
 // tested as in play but none is made. The benchmark reads `ready`, `fish`, `bullets` and `seats`,
-// and calls `Capture` between frames for its reference side (`captured`, laid out below).
+// calls `Capture` between frames for its reference side (`captured`, laid out below), and `Park`
+// for frames without the fish or the bullets.
 public class GameProbe : MonoBehaviour
 {
     public const int FishWanted = 200;
@@ -21,6 +22,7 @@ public class GameProbe : MonoBehaviour
     static int loadFrame;
     bool told;
     readonly List<Fish> swimming = new List<Fish>();
+    readonly List<Bullet> flying = new List<Bullet>();
 
     void Update()
     {
@@ -94,6 +96,7 @@ public class GameProbe : MonoBehaviour
             Vector3 p = bullet.transform.position;
             bullet.transform.position = new Vector3(Random.Range(BulletBand.x, BulletBand.xMax), Random.Range(BulletBand.y, BulletBand.yMax), p.z);
             bullet.transform.rotation = Quaternion.AngleAxis(Random.Range(0.0F, 360.0F), Vector3.axisZ);
+            flying.Add(bullet);
             ++bullets;
         }
     }
@@ -103,7 +106,7 @@ public class GameProbe : MonoBehaviour
     {
         foreach (Fish f in swimming)
         {
-            if (f == null || !f.Alive)
+            if (f == null || !f.Alive || !f.gameObject.activeSelf)
                 continue;
             Vector3 p = f.transform.position;
             if (FishBand.ContainsPoint(new Vector2(p.x, p.y)))
@@ -118,6 +121,22 @@ public class GameProbe : MonoBehaviour
             told = true;
             Debug.LogMessage("GameProbe: play frame scene: " + fish + " fish, " + bullets + " bullets, " + seats + " seats");
         }
+    }
+
+    /// Deactivates the scene's fish (with their bodies) when `fishOff` is not 0 and its bullets
+    /// (with their labels) when `bulletsOff` is not 0, and activates the others again. Nothing
+    /// they do runs meanwhile (they move in `Update`), so each goes on as it was when it comes
+    /// back; the live-fish count and the guns' in-flight counts do not change.
+    public static void Park(int fishOff, int bulletsOff)
+    {
+        if (instance == null)
+            return;
+        foreach (Fish f in instance.swimming)
+            if (f != null && f.Alive)
+                f.gameObject.SetActive(fishOff == 0);
+        foreach (Bullet b in instance.flying)
+            if (b != null)
+                b.gameObject.SetActive(bulletsOff == 0);
     }
 
     // What the last frame drew and how its objects move, for the benchmark's reference side, as
