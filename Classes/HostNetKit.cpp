@@ -79,6 +79,21 @@ public:
         return m_Peer.CallRemoteProcedure(name, bits, bitCount, NetKit::kReliableOrdered, ToKit(target),
                                           withTimestamp);
     }
+    bool SendRemoteCall(const OutgoingRemoteCall& call) override
+    {
+        std::vector<uint8_t> wrapper;
+        if (call.relayIdentifier != 0)
+        {
+            const uint32_t complemented = ~call.finalTarget.binaryAddress;
+            wrapper.push_back(call.relayIdentifier);
+            const auto* bytes = reinterpret_cast<const uint8_t*>(&complemented);
+            wrapper.insert(wrapper.end(), bytes, bytes + 4);
+            wrapper.push_back(static_cast<uint8_t>(call.finalTarget.port >> 8));
+            wrapper.push_back(static_cast<uint8_t>(call.finalTarget.port & 0xFF));
+        }
+        return m_Peer.SendRemoteProcedure(call.name, call.bits, call.bitCount, NetKit::kReliableOrdered,
+                                          ToKit(call.target), call.stamped ? &call.timestamp : nullptr, wrapper);
+    }
     std::string RunRemoteProcedurePacket(const uint8_t* data, size_t length, const SystemAddress& sender) override
     {
         return m_Peer.RunRemoteProcedurePacket(data, length, ToKit(sender));

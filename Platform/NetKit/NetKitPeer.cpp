@@ -346,13 +346,20 @@ void Peer::UnregisterRemoteProcedure(const std::string& name)
 bool Peer::CallRemoteProcedure(const std::string& name, const uint8_t* bits, uint32_t bitCount, Reliability reliability,
                                const Address& target, bool withTimestamp)
 {
+    const uint64_t now = GetTime();
+    return SendRemoteProcedure(name, bits, bitCount, reliability, target, withTimestamp ? &now : nullptr, {});
+}
+
+bool Peer::SendRemoteProcedure(const std::string& name, const uint8_t* bits, uint32_t bitCount, Reliability reliability,
+                               const Address& target, const uint64_t* timestamp, const std::vector<uint8_t>& prefix)
+{
     if (name.empty() || name.size() > kLongestProcedureName || (bitCount != 0 && bits == nullptr))
         return false;
-    std::vector<uint8_t> packet;
-    if (withTimestamp)
+    std::vector<uint8_t> packet(prefix);
+    if (timestamp != nullptr)
     {
         packet.push_back(kTimestamp);
-        PutUInt64(packet, GetTime());
+        PutUInt64(packet, *timestamp);
     }
     packet.push_back(kRemoteProcedureCall);
     packet.push_back(static_cast<uint8_t>(name.size()));

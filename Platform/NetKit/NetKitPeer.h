@@ -130,6 +130,10 @@ public:
     // False when refused: no accepted connection to `target`, or a name of 0 or more than 255 bytes.
     bool CallRemoteProcedure(const std::string& name, const uint8_t* bits, uint32_t bitCount, Reliability reliability,
                              const Address& target, bool withTimestamp);
+    // As CallRemoteProcedure, stamped with `*timestamp` (this peer's clock) when it is not null, and
+    // sent behind `prefix` (a relay's wrapper naming the final receiver) when that is not empty.
+    bool SendRemoteProcedure(const std::string& name, const uint8_t* bits, uint32_t bitCount, Reliability reliability,
+                             const Address& target, const uint64_t* timestamp, const std::vector<uint8_t>& prefix);
     // Runs a received call packet: an empty text, or what was wrong with it (unknown name, a
     // malformed packet). The handler runs on the calling thread, without the peer's lock.
     std::string RunRemoteProcedurePacket(const uint8_t* data, size_t length, const Address& sender);

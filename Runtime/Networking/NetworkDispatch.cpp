@@ -185,6 +185,9 @@ void NetworkManager::DispatchPacket(uint8_t identifier)
     case kIDRequestClientInit:
         HandleClientInit(SystemAddress::Unassigned());
         break;
+    case kIDRemoveRPCs:
+        HandleRemoveRPCs();
+        break;
     case kIDProxyMessage:
         HandleRelayedMessage();
         break;
@@ -361,6 +364,7 @@ void NetworkManager::HandleClientInit(const SystemAddress& relayedAddress)
         NetworkInfo(0, "Sent initalization to player %d", entry.playerID);
     else
         NetworkError(0, "Failed to send initialization message to new client");
+    SendBufferedRPCs(entry);
     SendNetworkScriptMessage(kOnPlayerConnected, entry.playerID);
 }
 

@@ -52,6 +52,22 @@ struct RemoteCallParameters
 };
 using RemoteCallHandler = std::function<void(const RemoteCallParameters&)>;
 
+// A remote call to send: its name and parameter bits, its time stamp on this peer's clock (none
+// unless `stamped`), and the system it goes to. With a relay identifier (133 or 134) `target` is
+// the relay proxy and the call travels wrapped for it: the identifier, `finalTarget`'s address
+// (each bit inverted) and port, then the call.
+struct OutgoingRemoteCall
+{
+    const char* name = "";
+    const uint8_t* bits = nullptr;
+    uint32_t bitCount = 0;
+    bool stamped = false;
+    uint64_t timestamp = 0;
+    SystemAddress target;
+    uint8_t relayIdentifier = 0;
+    SystemAddress finalTarget;
+};
+
 enum NetworkReliability
 {
     kNetworkReliableOrdered,
@@ -89,6 +105,12 @@ public:
     virtual void RegisterRemoteProcedure(const char* name, RemoteCallHandler handler) = 0;
     virtual bool CallRemoteProcedure(const char* name, const uint8_t* bits, uint32_t bitCount,
                                      const SystemAddress& target, bool withTimestamp) = 0;
+    // Reliable and ordered on channel 0. A kit that cannot stamp or wrap a call sends it as
+    // CallRemoteProcedure does, and refuses a wrapped one.
+    virtual bool SendRemoteCall(const OutgoingRemoteCall& call)
+    {
+        return call.relayIdentifier == 0 && CallRemoteProcedure(call.name, call.bits, call.bitCount, call.target, call.stamped);
+    }
     // Runs a received call packet; an empty text, or what was wrong with it.
     virtual std::string RunRemoteProcedurePacket(const uint8_t* data, size_t length, const SystemAddress& sender) = 0;
     // An unconnected ping; the host answers with a pong (28) whether it accepts connections or not.

@@ -4,6 +4,8 @@
 #include "Runtime/Core/GameManager.h"
 #include "Runtime/Core/LinkedList.h"
 #include "Runtime/Core/MapSerializeTraits.h"
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/MessageDescriptor.h"
 #include "Runtime/Core/PPtr.h"
 #include "Runtime/Networking/NetBitStream.h"
@@ -21,6 +23,7 @@ namespace Vorta
 class GameObject;
 }
 class NetworkView;
+class Transform;
 
 // Connection outcomes the connect operations answer and "OnFailedToConnect" carries.
 enum NetworkConnectionError
@@ -50,6 +53,19 @@ struct PlayerEntry
     bool removing = false;
     bool relayed = false;
     std::string guid;
+};
+
+// One call the server keeps for players who join later, in arrival order: the call's name, its
+// view (the zero identifier for an instantiation), the player who made it, its group and a copy of
+// its parameter bits.
+struct BufferedRPC
+{
+    std::string name;
+    NetworkViewID viewID;
+    int sender = -1;
+    int group = 0;
+    std::vector<uint8_t> parameters;
+    uint32_t bitCount = 0;
 };
 
 // The multiplayer session's global manager, in manager slot 13. It owns the process's one peer of
@@ -99,6 +115,17 @@ public:
     static constexpr uint16_t kDefaultProxyPort = 10746;
     // Batches of view identifiers one client may ask for over a session, beyond its first ones.
     static constexpr int kDefaultMaximumBatchesPerPlayer = 1024;
+    // Buffered calls (instantiations included) the server keeps from one client.
+    static constexpr int kDefaultMaximumBufferedCallsPerPlayer = 4096;
+    // Call modes: the low two bits choose the receivers; 4 asks the server to buffer the call.
+    enum RPCMode
+    {
+        kRPCServer = 0,
+        kRPCOthers = 1,
+        kRPCAll = 2,
+        kRPCTargeted = 3,
+        kRPCBuffered = 4,
+    };
 
     NetworkManager(MemLabelId label, int mode);
 
@@ -168,6 +195,49 @@ public:
     int GetMinimumAllocatableViewIDs() const { return m_MinimumAllocatableViewIDs; }
     // Batches a client may be given on request over a session, after its first ones.
     void SetMaximumBatchesPerPlayer(int count) { m_MaximumBatchesPerPlayer = count; }
+
+    // Buffered calls the server keeps from one client; calls over it are relayed, not buffered.
+    void SetMaximumBufferedCallsPerPlayer(int count) { m_MaximumBufferedCallsPerPlayer = count; }
+
+    // Remote calls. Each goes reliably and ordered, stamped with the kit's clock, directly or
+    // through the relay proxy. Parameters are the call's bits; the caller keeps them.
+    // Sends by mode: a server to every player, a client to its server; buffered on the server when
+    // the mode has bit 4.
+    void SendRPC(const char* name, int mode, const NetBitStream& parameters, const NetworkViewID& viewID, int group);
+    void SendTargetedRPC(const char* name, const PlayerEntry& entry, const NetBitStream& parameters, int group);
+    // Server: to every player but the one at `except` whose group is open, stamped with
+    // `timestamp` (this peer's clock) when `stamped`.
+    void BroadcastRPC(const char* name, const NetBitStream& parameters, const SystemAddress& except, bool stamped,
+                      uint64_t timestamp, int group);
+    // Server: a client's call of mode 1, 2, 5 or 6 goes on to the other players with the caller's
+    // time stamp, and is buffered when the mode has bit 4.
+    void RelayRPC(const char* name, int mode, const NetworkViewID& viewID, int group, uint64_t timestamp,
+                  const SystemAddress& sender, const NetBitStream& parameters);
+    // Server: a client's call for one player goes on to that player.
+    void RelayTargetedRPC(const char* name, const NetBitStream& parameters, int player);
+    void AddRPCToBuffer(const char* name, int sender, const NetworkViewID& viewID, int group,
+                        const NetBitStream& parameters);
+    // Server: removes the buffered calls in the mask's groups, of the view (any for the zero
+    // identifier) and of the player (any for -1). Client: asks its server to (message 130).
+    void RemoveRPCs(int player, const NetworkViewID& viewID, uint32_t groupMask);
+    // Server: every buffered call, in order, to a player who has just joined.
+    void SendBufferedRPCs(const PlayerEntry& entry);
+    const std::vector<BufferedRPC>& GetRPCBuffer() const { return m_RPCBuffer; }
+    // Registers a call's name with the kit; the handler runs for each call of that name received.
+    void RegisterRPC(const char* name, RemoteCallHandler handler);
+
+    // Network instantiation: `prefab` (a game object or one of its components, named by the prefab
+    // table) is cloned here and on every peer, its views given fresh identifiers. The clone (the
+    // game object, or the component matching the prefab's) belongs to the object model; null, with
+    // an error, on failure.
+    Object* Instantiate(Object& prefab, const Vector3f& position, const Quaternionf& rotation, int group);
+    // Destroys the view's game object here and on every peer.
+    void Destroy(const NetworkViewID& viewID);
+    // Destroys every object whose view the player owns; a client only its own.
+    void DestroyPlayerObjects(int player);
+    // Counts the views of the hierarchy depth first (`assign` false) or gives them the identifiers
+    // in that order (`assign` true), counting `count` down; -1 when the identifiers ran out.
+    static void AssignViewIDs(Transform& transform, const NetworkViewID* ids, int& count, bool assign);
 
     // Queries.
     bool IsServer() const { return m_PeerType == kServer; }
@@ -262,6 +332,14 @@ private:
     void HandleProxyAnswer();
     int NewInitIndex();
     void ReceiveRequestViewIDBatch(const RemoteCallParameters& call);
+    void RegisterBuiltInRPCs();
+    bool SendCall(const char* name, const NetBitStream& parameters, const SystemAddress& target, bool stamped,
+                  uint64_t timestamp, uint8_t relayIdentifier, const SystemAddress& finalTarget);
+    void HandleRemoveRPCs();
+    void HandleNetworkInstantiateRPC(const RemoteCallParameters& call);
+    void HandleNetworkDestroyRPC(const RemoteCallParameters& call);
+    Object* InstantiateFromStream(NetBitStream& stream, const SystemAddress& sender, uint64_t timestamp);
+    void CallOnNetworkInstantiate(Transform& transform, const SystemAddress& sender, uint64_t timestamp);
     void ReceiveViewIDBatch(const RemoteCallParameters& call);
 
     // The session.
@@ -298,6 +376,10 @@ private:
     bool m_ServerInitReceived = false;
     int m_MaximumBatchesPerPlayer = kDefaultMaximumBatchesPerPlayer;
     std::map<int, int> m_BatchesGivenOnRequest;
+    std::vector<BufferedRPC> m_RPCBuffer;
+    int m_MaximumBufferedCallsPerPlayer = kDefaultMaximumBufferedCallsPerPlayer;
+    // The names registered with the kit, registered again with a new peer.
+    std::vector<std::pair<std::string, RemoteCallHandler>> m_RPCHandlers;
     List<NetworkView> m_SyncedViews;
     List<NetworkView> m_UnsyncedViews;
     List<NetworkView> m_AllViews;

@@ -67,6 +67,7 @@ void SendNetworkScriptMessage(const MessageDescriptor& message)
 
 NetworkManager::NetworkManager(MemLabelId label, int mode) : GlobalGameManager(label, mode)
 {
+    RegisterBuiltInRPCs();
     EnsurePeer();
     Disconnect(0, true);
     m_FacilitatorAddress = ServiceAddress(kDefaultFacilitatorPort);
@@ -91,10 +92,8 @@ bool NetworkManager::EnsurePeer()
     m_Peer = kit->CreatePeer();
     if (!m_Peer)
         return false;
-    m_Peer->RegisterRemoteProcedure("__RPCRequestViewIDBatch",
-                                    [this](const RemoteCallParameters& call) { ReceiveRequestViewIDBatch(call); });
-    m_Peer->RegisterRemoteProcedure("__RPCReceiveViewIDBatch",
-                                    [this](const RemoteCallParameters& call) { ReceiveViewIDBatch(call); });
+    for (const auto& [name, handler] : m_RPCHandlers)
+        m_Peer->RegisterRemoteProcedure(name.c_str(), handler);
     return true;
 }
 
@@ -123,6 +122,7 @@ void NetworkManager::Disconnect(uint32_t blockMilliseconds, bool resetParameters
     m_UsedInitIndices.clear();
     m_ServerInitReceived = false;
     m_BatchesGivenOnRequest.clear();
+    m_RPCBuffer.clear();
     for (ListNode<NetworkView>* node = m_AllViews.Begin(); node != m_AllViews.End(); node = node->GetNext())
         node->GetOwner()->ClearNetworkState();
 }

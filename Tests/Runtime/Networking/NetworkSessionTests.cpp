@@ -8,6 +8,7 @@
 #include "Runtime/Networking/StatePacker.h"
 #include "Runtime/Core/Transform.h"
 #include "Runtime/Loading/TimeManager.h"
+#include "Runtime/Core/DelayedCallManager.h"
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/MessageDispatchTable.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
@@ -947,5 +948,424 @@ TEST_F(NetworkViewTest, GroupsScopesUnsupportedObservedComponentsAndSceneIdentif
     sceneView->AwakeAfterLoad(kAwakeReadFromFile);
     EXPECT_EQ(sceneView->GetViewID().levelPrefix, 3u);
     EXPECT_EQ(server.FindNetworkView(sceneView->GetViewID()), sceneView);
+}
+} // namespace
+
+namespace
+{
+// A call one manager received: which manager, the call's number parameter, its sender and stamp.
+struct ReceivedCall
+{
+    int peer;
+    uint32_t value;
+    SystemAddress sender;
+    uint64_t timestamp;
+};
+
+class NetworkRPCTest : public NetworkViewTest
+{
+protected:
+    void SetUp() override
+    {
+        NetworkViewTest::SetUp();
+        m_Delayed = CreateObjectFromCode<DelayedCallManager>();
+        ManagerTable::SetManager(kDelayedCallManagerSlot, m_Delayed);
+    }
+    void TearDown() override
+    {
+        // Objects go by ID: some were destroyed by the test, and clones are found by name.
+        std::vector<int> ids;
+        for (Vorta::GameObject* object : m_Objects)
+            ids.push_back(object->GetInstanceID());
+        std::vector<Object*> all;
+        Object::FindObjectsOfTypeArray(Vorta::GameObject::kClassID, &all, 0);
+        for (Object* object : all)
+            if (std::string(object->GetName()).find("(Clone)") != std::string::npos)
+                ids.push_back(object->GetInstanceID());
+        m_Objects.clear();
+        for (int id : ids)
+            if (Object* object = Object::FindLoaded(id))
+                DestroyObjectNow(object);
+        ManagerTable::SetManager(kDelayedCallManagerSlot, nullptr);
+        DestroyObjectNow(m_Delayed);
+        NetworkViewTest::TearDown();
+    }
+    // Registers "Echo" on the manager. Its parameters: the mode (3 bits) and a number. A server
+    // relays a client's call as the script dispatch does.
+    void ListenForEcho(NetworkManager& manager, int peer)
+    {
+        manager.RegisterRPC("Echo", [this, &manager, peer](const RemoteCallParameters& call) {
+            NetBitStream stream(call.bits, (call.bitCount + 7) / 8, call.bitCount);
+            uint32_t mode = 0;
+            uint32_t value = 0;
+            stream.ReadBits(mode, 3);
+            stream.ReadUInt32(value);
+            m_Calls.push_back({peer, value, call.sender, call.timestamp});
+            stream.SetReadPosition(0);
+            manager.RelayRPC("Echo", static_cast<int>(mode), NetworkViewID(), 0, call.timestamp, call.sender, stream);
+        });
+    }
+    static NetBitStream Echo(int mode, uint32_t value)
+    {
+        NetBitStream stream;
+        stream.WriteBits(static_cast<uint32_t>(mode), 3);
+        stream.WriteUInt32(value);
+        return stream;
+    }
+    // The numbers the peer received, in order.
+    std::vector<uint32_t> ValuesAt(int peer) const
+    {
+        std::vector<uint32_t> values;
+        for (const ReceivedCall& call : m_Calls)
+            if (call.peer == peer)
+                values.push_back(call.value);
+        return values;
+    }
+    bool Receives(int peer, size_t count)
+    {
+        return Pump([&] { return ValuesAt(peer).size() >= count; }, 5.0);
+    }
+    // Lets the managers run a little, for messages that should not arrive.
+    void Settle() { Pump(nullptr, 0.3); }
+    // A prefab of a root and a child: with one view on the root, or one on each.
+    Vorta::GameObject* Prefab(const char* name, int views)
+    {
+        Vorta::GameObject* root = MakeGameObject(name);
+        m_Objects.push_back(root);
+        Vorta::GameObject* child = MakeGameObject("Part");
+        m_Objects.push_back(child);
+        child->GetTransform()->SetParent(root->GetTransform());
+        for (int i = 0; i < views; ++i)
+            AddTestComponent<NetworkView>(i == 0 ? *root : *child);
+        return root;
+    }
+    static void Name(NetworkManager& manager, Vorta::GameObject& prefab, const GUID& guid)
+    {
+        NetworkManager::AssetToPrefab table = manager.GetAssetToPrefab();
+        table[guid] = PPtr<Vorta::GameObject>(&prefab);
+        manager.SetAssetToPrefab(table);
+        manager.AwakeAfterLoad(kAwakeDefault);
+    }
+    // The views with the identifier, over every manager's objects.
+    static int CountObjectsNamed(const std::string& name)
+    {
+        std::vector<Object*> objects;
+        Object::FindObjectsOfTypeArray(Vorta::GameObject::kClassID, &objects, 0);
+        return static_cast<int>(std::count_if(objects.begin(), objects.end(), [&](Object* object) {
+            return name == object->GetName();
+        }));
+    }
+
+    DelayedCallManager* m_Delayed = nullptr;
+    std::vector<ReceivedCall> m_Calls;
+};
+
+TEST_F(NetworkRPCTest, BufferedCallsReachLateJoinersInOrderAndRemovalTakesOnlyWhatMatches)
+{
+    NetworkManager& server = *Manager();
+    NetworkManager& first = *Manager();
+    NetworkManager& second = *Manager();
+    for (int i = 0; i < 3; ++i)
+        ListenForEcho(*m_Managers[static_cast<size_t>(i)], i);
+    const int port = StartServer(server);
+    ASSERT_TRUE(Join(first, 1, port));
+    ASSERT_TRUE(Pump([&] { return server.GetConnectionCount() == 1; }));
+
+    // A server's call goes to every client whatever its mode; bit 4 buffers it.
+    server.SendRPC("Echo", 6, Echo(6, 1), NetworkViewID(), 0);
+    server.SendRPC("Echo", 5, Echo(5, 2), NetworkViewID(), 3);
+    server.SendRPC("Echo", 0, Echo(0, 3), NetworkViewID(), 0);
+    ASSERT_TRUE(Receives(1, 3));
+    EXPECT_EQ(ValuesAt(1), (std::vector<uint32_t>{1, 2, 3}));
+    ASSERT_EQ(server.GetRPCBuffer().size(), 2u);
+    EXPECT_EQ(server.GetRPCBuffer()[1].sender, 0);
+    EXPECT_EQ(server.GetRPCBuffer()[1].group, 3);
+
+    const uint64_t beforeJoin = server.GetTimestampMilliseconds();
+    ASSERT_TRUE(Join(second, 2, port));
+    ASSERT_TRUE(Receives(2, 2));
+    EXPECT_EQ(ValuesAt(2), (std::vector<uint32_t>{1, 2}));
+    // Replayed calls carry the time of the joining, not of the call.
+    EXPECT_GE(m_Calls.back().timestamp + 50, beforeJoin);
+
+    // A client's call for the server is neither relayed nor buffered; one for the others is both.
+    first.SendRPC("Echo", 0, Echo(0, 10), NetworkViewID(), 0);
+    first.SendRPC("Echo", 5, Echo(5, 11), NetworkViewID(), 0);
+    ASSERT_TRUE(Receives(2, 3));
+    EXPECT_EQ(ValuesAt(0), (std::vector<uint32_t>{10, 11}));
+    EXPECT_EQ(ValuesAt(2), (std::vector<uint32_t>{1, 2, 11}));
+    EXPECT_EQ(ValuesAt(1), (std::vector<uint32_t>{1, 2, 3}));
+    ASSERT_EQ(server.GetRPCBuffer().size(), 3u);
+    EXPECT_EQ(server.GetRPCBuffer()[2].sender, 1);
+
+    // A group above 31 is sent nowhere.
+    server.SendRPC("Echo", 2, Echo(2, 20), NetworkViewID(), 32);
+    Settle();
+    EXPECT_EQ(ValuesAt(1).size(), 3u);
+
+    // A client's removal reaches only its own calls, even naming the server.
+    LogNotes(server);
+    ObjectLog log;
+    ManagerTable::SetManager(kNetworkManagerSlot, &first);
+    first.RemoveRPCs(0, NetworkViewID(), 0xFFFFFFFFu);
+    LogNotes(server);
+    ASSERT_TRUE(Pump([&] { return server.GetRPCBuffer().size() == 2u; }));
+    EXPECT_TRUE(log.Contains("Player 1 asked to remove the RPC calls of player 0; only its own are removed."));
+    EXPECT_TRUE(log.Contains("RPC Echo with " + NetworkViewID().ToString() +
+                             ", player ID 1 and group 0, removed from RPC buffer."));
+
+    // On the server: by group, then everything.
+    server.RemoveRPCs(-1, NetworkViewID(), 1u << 3);
+    ASSERT_EQ(server.GetRPCBuffer().size(), 1u);
+    EXPECT_EQ(server.GetRPCBuffer()[0].group, 0);
+    server.RemoveRPCs(-1, NetworkViewID::MakeAllocatedID(7), 0xFFFFFFFFu);
+    EXPECT_EQ(server.GetRPCBuffer().size(), 1u);
+    server.RemoveRPCs(-1, NetworkViewID(), 0xFFFFFFFFu);
+    EXPECT_TRUE(server.GetRPCBuffer().empty());
+    EXPECT_TRUE(log.Contains("1 RPC function were removed with RemoveRPC"));
+    EXPECT_TRUE(log.Contains("0 RPC function were removed with RemoveRPC"));
+}
+
+TEST_F(NetworkRPCTest, ClientsBufferedCallsAreCappedAndTargetedCallsReachOnePlayer)
+{
+    NetworkManager& server = *Manager();
+    NetworkManager& first = *Manager();
+    NetworkManager& second = *Manager();
+    for (int i = 0; i < 3; ++i)
+        ListenForEcho(*m_Managers[static_cast<size_t>(i)], i);
+    server.SetMaximumBufferedCallsPerPlayer(1);
+    const int port = StartServer(server);
+    ASSERT_TRUE(Join(first, 1, port));
+    ASSERT_TRUE(Join(second, 2, port));
+    ASSERT_TRUE(Pump([&] { return server.GetConnectionCount() == 2; }));
+    LogNotes(server);
+    ObjectLog log;
+    first.SendRPC("Echo", 5, Echo(5, 1), NetworkViewID(), 0);
+    first.SendRPC("Echo", 6, Echo(6, 2), NetworkViewID(), 0);
+    ASSERT_TRUE(Receives(2, 2));
+    EXPECT_EQ(ValuesAt(2), (std::vector<uint32_t>{1, 2}));
+    EXPECT_EQ(server.GetRPCBuffer().size(), 1u);
+    EXPECT_TRUE(log.Contains("Player 1 already has 1 buffered RPC calls; 'Echo' was relayed but not buffered."));
+    // The server's own calls are not capped.
+    server.SendRPC("Echo", 6, Echo(6, 3), NetworkViewID(), 0);
+    server.SendRPC("Echo", 6, Echo(6, 4), NetworkViewID(), 0);
+    EXPECT_EQ(server.GetRPCBuffer().size(), 3u);
+
+    const PlayerEntry* target = server.FindPlayer(2);
+    ASSERT_NE(target, nullptr);
+    server.SendTargetedRPC("Echo", *target, Echo(3, 9), 0);
+    ASSERT_TRUE(Pump([&] { return ValuesAt(2).back() == 9; }));
+    Settle();
+    EXPECT_EQ(ValuesAt(1).back(), 4u);
+    server.RelayTargetedRPC("Echo", Echo(3, 10), 7);
+    EXPECT_TRUE(log.Contains("Couldn't relay RPC call 'Echo' because the player 7 is not connected"));
+    server.RelayTargetedRPC("Echo", Echo(3, 11), 1);
+    ASSERT_TRUE(Pump([&] { return ValuesAt(1).back() == 11; }));
+}
+
+TEST_F(NetworkRPCTest, InstantiationReachesEveryPeerIsRelayedAndBufferedForALaterJoiner)
+{
+    NetworkManager& server = *Manager();
+    NetworkManager& first = *Manager();
+    NetworkManager& second = *Manager();
+    const GUID ballGuid{{11, 22, 33, 44}};
+    const GUID bareGuid{{55, 66, 77, 88}};
+    Vorta::GameObject& ball = *Prefab("Ball", 2);
+    Vorta::GameObject& bare = *Prefab("Bare", 0);
+    for (NetworkManager* manager : m_Managers)
+    {
+        Name(*manager, ball, ballGuid);
+        Name(*manager, bare, bareGuid);
+    }
+    LogNotes(first);
+    ObjectLog log;
+    EXPECT_EQ(first.Instantiate(ball, Vector3f::zero, Quaternionf::identity(), 0), nullptr);
+    EXPECT_TRUE(log.Contains("Failed Network.Instantiate because we are not connected."));
+
+    const int port = StartServer(server);
+    ASSERT_TRUE(Join(first, 1, port));
+    ASSERT_TRUE(Pump([&] { return server.GetConnectionCount() == 1; }));
+    ManagerTable::SetManager(kNetworkManagerSlot, &first);
+    Object* made = first.Instantiate(ball, Vector3f(1, 2, 3), Quaternionf::identity(), 0);
+    ASSERT_NE(made, nullptr);
+    auto* clone = static_cast<Vorta::GameObject*>(made);
+    EXPECT_STREQ(clone->GetName(), "Ball(Clone)");
+    auto* view = clone->GetComponent<NetworkView>();
+    ASSERT_NE(view, nullptr);
+    const NetworkViewID id = view->GetViewID();
+    EXPECT_EQ(id, NetworkViewID::MakeAllocatedID(50));
+    auto* childView = clone->GetTransform()->GetChild(0)->GetGameObject()->GetComponent<NetworkView>();
+    ASSERT_NE(childView, nullptr);
+    EXPECT_EQ(childView->GetViewID(), NetworkViewID::MakeAllocatedID(51));
+    EXPECT_EQ(view->GetOwnerAddress(), first.GetOwnInternalAddress());
+
+    // The server makes its own clone, owned by the client, and keeps the call for later joiners.
+    ASSERT_TRUE(Pump([&] { return CountObjectsNamed("Ball(Clone)") == 2; }));
+    ASSERT_EQ(server.GetRPCBuffer().size(), 1u);
+    EXPECT_EQ(server.GetRPCBuffer()[0].name, "__RPCNetworkInstantiate");
+    EXPECT_EQ(server.GetRPCBuffer()[0].sender, 1);
+    EXPECT_EQ(server.GetRPCBuffer()[0].viewID, NetworkViewID());
+    ManagerTable::SetManager(kNetworkManagerSlot, &server);
+    NetworkView* atServer = server.FindNetworkView(id);
+    ASSERT_NE(atServer, nullptr);
+    EXPECT_NE(atServer, view);
+    EXPECT_EQ(atServer->GetOwnerAddress(), Loopback(first.GetLocalPort()));
+    EXPECT_EQ(TransformOf(*atServer).GetPosition().y, 2.0F);
+
+    ASSERT_TRUE(Join(second, 2, port));
+    ASSERT_TRUE(Pump([&] { return CountObjectsNamed("Ball(Clone)") == 3; }));
+    ManagerTable::SetManager(kNetworkManagerSlot, &second);
+    NetworkView* atSecond = second.FindNetworkView(id);
+    ASSERT_NE(atSecond, nullptr);
+    EXPECT_EQ(TransformOf(*atSecond).GetPosition().z, 3.0F);
+
+    // A prefab without views sends the zero identifier.
+    ManagerTable::SetManager(kNetworkManagerSlot, &server);
+    ASSERT_NE(server.Instantiate(bare, Vector3f::zero, Quaternionf::identity(), 0), nullptr);
+    EXPECT_EQ(server.GetRPCBuffer().back().viewID, NetworkViewID());
+    EXPECT_EQ(server.GetRPCBuffer().back().sender, 0);
+    ASSERT_TRUE(Pump([&] { return CountObjectsNamed("Bare(Clone)") == 3; }));
+
+    // What is not a named prefab is refused.
+    Vorta::GameObject* loose = MakeGameObject("Loose");
+    m_Objects.push_back(loose);
+    EXPECT_EQ(server.Instantiate(*loose, Vector3f::zero, Quaternionf::identity(), 0), nullptr);
+    EXPECT_TRUE(log.Contains("The object Loose must be a prefab in the project view."));
+    Object* material = Object::CreateByClassID(21, 0, kMemBaseObject, kCreateObjectDefault);
+    if (material != nullptr)
+    {
+        material->SetName("Paint");
+        EXPECT_EQ(server.Instantiate(*material, Vector3f::zero, Quaternionf::identity(), 0), nullptr);
+        EXPECT_TRUE(log.Contains("The prefab 'Paint' reference must be a component or game object."));
+        DestroyObjectNow(material);
+    }
+}
+
+TEST_F(NetworkRPCTest, ReceivedInstantiationsAreCheckedBeforeAnythingIsMade)
+{
+    NetworkManager& server = *Manager();
+    NetworkManager& client = *Manager();
+    const GUID ballGuid{{1, 2, 3, 4}};
+    const GUID onlyClientGuid{{9, 9, 9, 9}};
+    Vorta::GameObject& ball = *Prefab("Ball", 1);
+    Vorta::GameObject& bare = *Prefab("Bare", 0);
+    Vorta::GameObject& unknown = *Prefab("Unknown", 0);
+    // The server names a prefab without views where the client's has one.
+    Name(server, bare, ballGuid);
+    Name(client, ball, ballGuid);
+    Name(client, unknown, onlyClientGuid);
+    const int port = StartServer(server);
+    ASSERT_TRUE(Join(client, 1, port));
+    ASSERT_TRUE(Pump([&] { return server.GetConnectionCount() == 1; }));
+    LogNotes(server);
+    ObjectLog log;
+
+    ManagerTable::SetManager(kNetworkManagerSlot, &client);
+    ASSERT_NE(client.Instantiate(ball, Vector3f::zero, Quaternionf::identity(), 0), nullptr);
+    LogNotes(server);
+    ASSERT_TRUE(Pump([&] {
+        return log.Contains("Network.Instantiate received non-matching number of view id's as contained in prefab");
+    }));
+    // The mismatched clone is not kept.
+    Pump(nullptr, 0.1);
+    EXPECT_EQ(CountObjectsNamed("Bare(Clone)"), 0);
+
+    ManagerTable::SetManager(kNetworkManagerSlot, &client);
+    ASSERT_NE(client.Instantiate(unknown, Vector3f::zero, Quaternionf::identity(), 0), nullptr);
+    LogNotes(server);
+    ASSERT_TRUE(Pump([&] {
+        return log.Contains("Network.Instantiate on the receiving client failed because the asset couldn't be found "
+                            "in the project");
+    }));
+
+    // A count the call cannot hold, and a component index past the prefab's components.
+    const auto forged = [&](int32_t count, uint8_t index) {
+        NetBitStream stream;
+        StatePacker packer(stream, false);
+        int32_t group = 0;
+        packer.SerializeInt(group);
+        for (uint32_t word : ballGuid.data)
+        {
+            int32_t value = static_cast<int32_t>(word);
+            packer.SerializeInt(value);
+        }
+        char component = static_cast<char>(index);
+        packer.SerializeChar(component);
+        Vector3f position = Vector3f::zero;
+        Quaternionf rotation = Quaternionf::identity();
+        packer.SerializeVector3(position, 0.0F);
+        packer.SerializeQuaternion(rotation, 0.0F);
+        packer.SerializeInt(count);
+        return stream;
+    };
+    const SystemAddress serverAddress = client.GetServerAddress();
+    const NetBitStream huge = forged(1 << 28, 255);
+    ASSERT_TRUE(client.GetPeer()->CallRemoteProcedure("__RPCNetworkInstantiate", huge.GetData().data(),
+                                                      static_cast<uint32_t>(huge.GetBitCount()), serverAddress, true));
+    ASSERT_TRUE(Pump([&] { return log.Contains("Network.Instantiate received a malformed call (268435456 view id's"); }));
+    const NetBitStream pastEnd = forged(0, 7);
+    ASSERT_TRUE(client.GetPeer()->CallRemoteProcedure("__RPCNetworkInstantiate", pastEnd.GetData().data(),
+                                                      static_cast<uint32_t>(pastEnd.GetBitCount()), serverAddress,
+                                                      true));
+    ASSERT_TRUE(Pump([&] { return log.Contains("Network.Instantiate component index is out of bounds."); }));
+    // Calls the server could read go on to the others, who may hold the prefab; the malformed one does not.
+    EXPECT_EQ(server.GetRPCBuffer().size(), 3u);
+
+    // A closed group ignores the call.
+    server.SetReceivingEnabled(1, 4, false);
+    ManagerTable::SetManager(kNetworkManagerSlot, &client);
+    client.Instantiate(ball, Vector3f::zero, Quaternionf::identity(), 4);
+    LogNotes(server);
+    ASSERT_TRUE(Pump([&] {
+        return log.Contains("Network.Instantiate was ignored since the group of the network view is disabled.");
+    }));
+}
+
+TEST_F(NetworkRPCTest, DestroyingReachesEveryPeerOnlyFromTheOwner)
+{
+    NetworkManager& server = *Manager();
+    NetworkManager& client = *Manager();
+    const int port = StartServer(server);
+    ASSERT_TRUE(Join(client, 1, port));
+    ASSERT_TRUE(Pump([&] { return server.GetConnectionCount() == 1; }));
+    const NetworkViewID serverOwned = server.AllocateViewID();
+    NetworkView& serverView = *ViewOn(server, serverOwned);
+    NetworkView& serverViewAtClient = *ViewOn(client, serverOwned);
+    ManagerTable::SetManager(kNetworkManagerSlot, &client);
+    const NetworkViewID clientOwned = client.AllocateViewID();
+    NetworkView& clientView = *ViewOn(client, clientOwned);
+    NetworkView& clientViewAtServer = *ViewOn(server, clientOwned);
+    const int serverObject = serverView.GetGameObject()->GetInstanceID();
+    const int serverObjectAtClient = serverViewAtClient.GetGameObject()->GetInstanceID();
+    const int clientObject = clientView.GetGameObject()->GetInstanceID();
+    const int clientObjectAtServer = clientViewAtServer.GetGameObject()->GetInstanceID();
+    const auto gone = [&](int instanceID) {
+        m_Delayed->Update(kRunDynamicFrameRate);
+        return Object::FindLoaded(instanceID) == nullptr;
+    };
+
+    // The client may not destroy what the server owns: its own copy goes, the server's stays.
+    LogNotes(server);
+    ObjectLog log;
+    ManagerTable::SetManager(kNetworkManagerSlot, &client);
+    client.Destroy(serverOwned);
+    LogNotes(server);
+    ASSERT_TRUE(Pump([&] { return log.Contains("which it does not own. The call was ignored."); }));
+    EXPECT_TRUE(gone(serverObjectAtClient));
+    EXPECT_FALSE(gone(serverObject));
+
+    // Its own view goes everywhere.
+    ManagerTable::SetManager(kNetworkManagerSlot, &client);
+    client.DestroyPlayerObjects(1);
+    ASSERT_TRUE(Pump([&] { return gone(clientObjectAtServer); }));
+    EXPECT_TRUE(gone(clientObject));
+    ManagerTable::SetManager(kNetworkManagerSlot, &client);
+    client.DestroyPlayerObjects(0);
+    EXPECT_TRUE(log.Contains("A client can only destroy his own player objects, 0 is a remote player"));
+    LogNotes(server);
+    server.DestroyPlayerObjects(1);
+    EXPECT_TRUE(log.Contains("No objects for the given player ID were deleted 1"));
+    server.Destroy(NetworkViewID::MakeAllocatedID(3000));
+    EXPECT_TRUE(log.Contains("Couldn't destroy object because the associate network view was not found"));
 }
 } // namespace
