@@ -37,6 +37,7 @@
 #include "Runtime/Shading/ShaderRendererKind.h"
 #include "Tools/DataBuilder/ComponentFieldWriter.h"
 #include "Tools/DataBuilder/ContentRules.h"
+#include "Runtime/Networking/NetworkManager.h"
 #include "Tools/DataBuilder/ManagerFieldWriter.h"
 #include "Tools/DataBuilder/ObjectWriter.h"
 
@@ -266,6 +267,11 @@ bool DataBuilder::CreateManagers(const std::vector<ManagerDescription>& managers
         const std::vector<std::string> serializedNames = SerializedFieldNames(*manager);
         for (const auto& [name, value] : description.fields)
         {
+            if (name == "networkPrefabs" && ObjectCast<NetworkManager>(manager) != nullptr)
+            {
+                m_PendingNetworkPrefabs.push_back({manager->GetInstanceID(), value, where + ".fields." + name});
+                continue;
+            }
             if (!IsManagerTableField(*manager, name) &&
                 std::find(serializedNames.begin(), serializedNames.end(), name) != serializedNames.end())
                 serialized.fields.emplace(name, value);
@@ -775,6 +781,33 @@ SerializedReferenceResolver DataBuilder::ReferencesFrom(int objectID, const std:
                                     std::string& reason) {
         return ResolveTypedReference(value, fieldClassID, source, fromFile, instanceID, reason);
     };
+}
+
+bool DataBuilder::ApplyNetworkPrefabs()
+{
+    for (const PendingNetworkPrefabs& pending : m_PendingNetworkPrefabs)
+    {
+        auto* manager = ObjectCast<NetworkManager>(Object::FindLoaded(pending.managerID));
+        if (manager == nullptr)
+            return false;
+        NetworkManager::AssetToPrefab table;
+        for (const DescribedValue& name : pending.names.elements)
+        {
+            const auto prefab = m_PrefabAssets.find(name.text);
+            if (prefab == m_PrefabAssets.end())
+            {
+                VORTA_ERROR("%s: the prefab \"%s\" was not built", pending.where.c_str(), name.text.c_str());
+                return false;
+            }
+            if (!table.emplace(NetworkPrefabGUID(name.text), PPtr<Vorta::GameObject>(prefab->second)).second)
+            {
+                VORTA_ERROR("%s: names the prefab \"%s\" twice", pending.where.c_str(), name.text.c_str());
+                return false;
+            }
+        }
+        manager->SetAssetToPrefab(std::move(table));
+    }
+    return true;
 }
 
 bool DataBuilder::ApplyManagerFields()
@@ -1369,7 +1402,7 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
     }
     // Step 7: every object exists now, so references between script components and across files
     // resolve.
-    if (!ApplyScriptFields() || !ApplyManagerFields() || !ApplyComponentFields())
+    if (!ApplyScriptFields() || !ApplyManagerFields() || !ApplyNetworkPrefabs() || !ApplyComponentFields())
         return false;
     // Step 8: the build settings list the levels; the built-in resources close the build.
     return ListLevelsInBuildSettings(project, levelFiles[0]) && CreateBuiltinResources(resourcesFile);

@@ -320,6 +320,15 @@ private:
     };
     std::vector<PendingManagerFields> m_PendingManagerFields;
     bool ApplyManagerFields();
+    // The network manager's prefab table, made once the prefab assets exist.
+    struct PendingNetworkPrefabs
+    {
+        int managerID;
+        DescribedValue names;
+        std::string where;
+    };
+    std::vector<PendingNetworkPrefabs> m_PendingNetworkPrefabs;
+    bool ApplyNetworkPrefabs();
     // Every named asset of a scene by (scene path, name), whatever its class: typed references
     // pick the one their field can hold.
     std::map<std::pair<std::string, std::string>, std::vector<int>> m_AssetsByName;

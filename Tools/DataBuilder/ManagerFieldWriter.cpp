@@ -1,6 +1,7 @@
 #include "Tools/DataBuilder/ManagerFieldWriter.h"
 #include "Tools/DataBuilder/SerializedFieldWriter.h"
 
+#include "Platform/Host/Md5.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/Object.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Scene/RenderSettings.h"
 #include "Runtime/Textures/LightmapSettings.h"
 
+#include <cctype>
 #include <cmath>
 #include <string>
 
@@ -463,4 +465,18 @@ bool SetManagerFields(Object& manager, const DescribedFields& fields, const std:
         }
     }
     return true;
+}
+
+GUID NetworkPrefabGUID(const std::string& prefabName)
+{
+    std::string lower = prefabName;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    uint8_t digest[16];
+    ComputeMD5(lower.data(), lower.size(), digest);
+    GUID guid;
+    for (int word = 0; word < 4; ++word)
+        for (int byte = 3; byte >= 0; --byte)
+            guid.data[word] = (guid.data[word] << 8) | digest[word * 4 + byte];
+    return guid;
 }

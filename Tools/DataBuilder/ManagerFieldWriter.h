@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Core/GUID.h"
 #include "Tools/DataBuilder/SceneDescription.h"
 
 #include <string>
@@ -14,3 +15,7 @@ bool SetManagerFields(Object& manager, const DescribedFields& fields, const std:
 
 // The table lists the field for the manager's class.
 bool IsManagerTableField(Object& manager, const std::string& fieldName);
+
+// The GUID network instantiation names a prefab by: the MD5 digest of its lower-case name
+// ("net/ball" for "Net/Ball") as four little-endian words, so builds stay byte-identical.
+GUID NetworkPrefabGUID(const std::string& prefabName);

@@ -1767,6 +1767,76 @@ bool AddPrefabsOnlyLoadedByPath(const std::string& sourceName, ProjectDescriptio
     return true;
 }
 
+// The prefabs the network manager lets network instantiation send ("networkPrefabs"): each must
+// be built, so those no level names come with level 0, in the order listed.
+bool AddNetworkPrefabs(const std::string& sourceName, ProjectDescription& out, std::string& errorText)
+{
+    std::vector<std::pair<std::string, std::string>> listed;
+    for (const ManagerDescription& manager : out.globalManagers)
+    {
+        const auto found = manager.fields.find("networkPrefabs");
+        if (manager.className != "NetworkManager" || found == manager.fields.end())
+            continue;
+        const std::string where = manager.where + ".fields.networkPrefabs";
+        const DescribedValue& value = found->second;
+        bool valid = value.kind == DescribedValue::kList;
+        for (const DescribedValue& element : value.elements)
+            valid = valid && element.kind == DescribedValue::kString && !element.text.empty();
+        if (!valid)
+        {
+            errorText = sourceName + ": " + where + ": expects a list of prefab names (\"Net/Ball\" for Prefabs/Net/Ball.json)";
+            return false;
+        }
+        for (const DescribedValue& element : value.elements)
+            listed.emplace_back(element.text, where);
+    }
+    if (listed.empty())
+        return true;
+    if (out.contentFolder.empty() || out.levels.empty())
+    {
+        errorText = sourceName + ": " + listed.front().second + ": prefabs are read from a content folder and built with a level; the "
+                                            "project has none";
+        return false;
+    }
+    SceneDescription& first = out.levels[0];
+    PrefabLibrary prefabs{out.contentFolder, {}, {}, {}};
+    prefabs.design = out.design.get();
+    prefabs.atlases = &first.atlases;
+    Reader reader(sourceName, &prefabs);
+    const auto isBuilt = [&out](const std::string& name) {
+        for (const SceneDescription& scene : out.levels)
+            for (const auto& [built, prefab] : scene.prefabs)
+                if (built == name)
+                    return true;
+        return false;
+    };
+    for (const auto& [name, where] : listed)
+    {
+        if (isBuilt(name))
+            continue;
+        const GameObjectDescription* prefab = reader.LoadPrefab(name, where);
+        if (prefab == nullptr)
+        {
+            errorText = reader.Error();
+            return false;
+        }
+        first.prefabs.emplace_back(name, *prefab);
+    }
+    for (size_t i = 0; i < prefabs.referenced.size(); ++i)
+        if (!isBuilt(prefabs.referenced[i].first))
+        {
+            const GameObjectDescription* prefab =
+                reader.LoadPrefab(prefabs.referenced[i].first, prefabs.referenced[i].second + ".prefab");
+            if (prefab == nullptr)
+            {
+                errorText = reader.Error();
+                return false;
+            }
+            first.prefabs.emplace_back(prefabs.referenced[i].first, *prefab);
+        }
+    return true;
+}
+
 // The design file the project names, read before the scenes that take its values.
 bool ReadDesignFile(const std::string& sourceName, ProjectDescription& out, std::string& errorText)
 {
@@ -1866,7 +1936,7 @@ bool ParseProjectDescription(const std::string& text, const std::string& sourceN
         if (!ParseSceneDescription(sceneText, scene.path, scene, errorText, contentFolder, out.design.get()))
             return false;
     }
-    return AddPrefabsOnlyLoadedByPath(sourceName, out, errorText);
+    return AddPrefabsOnlyLoadedByPath(sourceName, out, errorText) && AddNetworkPrefabs(sourceName, out, errorText);
 }
 
 bool ReadProjectDescription(const std::string& projectPath, ProjectDescription& out, std::string& errorText)

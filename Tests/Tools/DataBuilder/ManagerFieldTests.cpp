@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -173,6 +174,79 @@ TEST(ManagerFieldTest, TheNetworkManagersSettingsAreStored)
     EXPECT_FLOAT_EQ(stored->GetSendRate(), 30.0F);
     EXPECT_TRUE(stored->GetAssetToPrefab().empty());
     DestroyObjectNowLocked(stored);
+}
+
+// The prefabs network instantiation may send, each under the MD5 of its lower-case name, built
+// with level 0 even when no level names them.
+TEST(ManagerFieldTest, TheNetworkPrefabsAreBuiltAndStoredUnderTheirNamesDigests)
+{
+    TemporaryFolder folder;
+    std::filesystem::create_directories(folder / "Prefabs/Net");
+    WriteTextFile(folder / "Prefabs/Net/Ball.json", R"({"name": "Ball", "components": ["NetworkView"]})");
+    WriteTextFile(folder / "Prefabs/Net/Crate.json", R"({"name": "Crate"})");
+    ProjectDescription project;
+    ASSERT_TRUE(ReadProject(folder, R"({"class": "PlayerSettings"}, {"class": "InputManager"},
+        {"class": "BuildSettings"}, {"class": "GraphicsSettings"}, {"class": "QualitySettings"},
+        {"class": "NetworkManager", "fields": {"networkPrefabs": ["Net/Ball", "Net/Crate"]}})",
+                            project));
+    DataBuilder builder;
+    {
+        LogCapture quiet;
+        ASSERT_TRUE(builder.CreateObjects(project)) << quiet.Text();
+        ASSERT_TRUE(builder.WriteFiles(folder.Path())) << quiet.Text();
+    }
+    auto* network = ManagerOf<NetworkManager>(builder);
+    ASSERT_NE(network, nullptr);
+    size_t fileIndex = 0;
+    int32_t pathID = 0;
+    ASSERT_TRUE(builder.LocationOf(network->GetInstanceID(), fileIndex, pathID));
+    SerializedFile file;
+    ASSERT_TRUE(file.OpenFromPath(folder / "mainData", nullptr, kSerializedFileCacheBlockSize, 2, 0, 0));
+    BuiltReferences references(builder, file, fileIndex);
+    NetworkManager* stored = ReadBack<NetworkManager>(file, *file.FindObject(pathID));
+    // Python: struct.unpack("<4I", hashlib.md5(b"net/ball").digest()).
+    const GUID ball{{0x3cb7c686u, 0xf94e3842u, 0xafd4d551u, 0xebae779fu}};
+    const GUID crate{{0x8c62740du, 0xc6da40e4u, 0xb9bd95eau, 0xe37da2a5u}};
+    const NetworkManager::AssetToPrefab& table = stored->GetAssetToPrefab();
+    ASSERT_EQ(table.size(), 2u);
+    ASSERT_EQ(table.count(ball), 1u);
+    ASSERT_EQ(table.count(crate), 1u);
+    const Object* ballPrefab = Object::FindLoaded(table.at(ball).GetInstanceID());
+    ASSERT_NE(ballPrefab, nullptr);
+    EXPECT_STREQ(ballPrefab->GetName(), "Ball");
+    DestroyObjectNowLocked(stored);
+
+    const struct
+    {
+        const char* prefabs;
+        const char* expected;
+    } refusals[] = {
+        {R"("Net/Ball")", "globalManagers[5].fields.networkPrefabs: expects a list of prefab names"},
+        {R"(["Net/Ball", 3])", "globalManagers[5].fields.networkPrefabs: expects a list of prefab names"},
+        {R"(["Net/Ghost"])", "globalManagers[5].fields.networkPrefabs: cannot read the prefab Prefabs/Net/Ghost.json"},
+    };
+    for (const auto& refusal : refusals)
+    {
+        ProjectDescription refused;
+        const std::string managers = std::string(R"({"class": "PlayerSettings"}, {"class": "InputManager"},
+            {"class": "BuildSettings"}, {"class": "GraphicsSettings"}, {"class": "QualitySettings"},
+            {"class": "NetworkManager", "fields": {"networkPrefabs": )") + refusal.prefabs + "}}";
+        const std::string project = R"({"globalManagers": [)" + managers + R"(], "levels": ["S.json"]})";
+        std::string error;
+        EXPECT_FALSE(ParseProjectDescription(project, "Project.json", folder.Path(), refused, error)) << refusal.prefabs;
+        EXPECT_NE(error.find(refusal.expected), std::string::npos) << error;
+    }
+    ProjectDescription twice;
+    ASSERT_TRUE(ReadProject(folder, R"({"class": "PlayerSettings"}, {"class": "InputManager"},
+        {"class": "BuildSettings"}, {"class": "GraphicsSettings"}, {"class": "QualitySettings"},
+        {"class": "NetworkManager", "fields": {"networkPrefabs": ["Net/Ball", "Net/Ball"]}})",
+                            twice));
+    LogCapture log;
+    {
+        DataBuilder again;
+        EXPECT_FALSE(again.CreateObjects(twice));
+    }
+    EXPECT_TRUE(log.Contains("globalManagers[5].fields.networkPrefabs: names the prefab \"Net/Ball\" twice")) << log.Text();
 }
 
 // The level's render, lightmap and scene settings, as the level file stores them.
