@@ -74,6 +74,7 @@ void RegisterNotificationBindings();
 void RegisterIOSDeviceBindings();
 void RegisterTextBindings();
 void RegisterPhysicsBindings();
+void RegisterNetworkBindings();
 
 namespace
 {
@@ -152,6 +153,7 @@ void RegisterBindingInternalCalls()
     RegisterPhysicsBindings();
     RegisterPhysics2DBindings();
     RegisterAudioBindings();
+    RegisterNetworkBindings();
 }
 } // namespace
 

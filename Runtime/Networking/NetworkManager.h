@@ -180,6 +180,9 @@ public:
     void SetFacilitatorAddress(const SystemAddress& address) { m_FacilitatorAddress = address; }
     SystemAddress GetProxyAddress(bool resolve);
     void SetProxyAddress(const SystemAddress& address) { m_ProxyAddress = address; }
+    // connectionTesterIP and connectionTesterPort: the stored address (the tester itself is not built).
+    const SystemAddress& GetConnectionTesterAddress() const { return m_ConnectionTesterAddress; }
+    void SetConnectionTesterAddress(const SystemAddress& address) { m_ConnectionTesterAddress = address; }
     void SetUseProxy(bool useProxy) { m_UseProxy = useProxy; }
     bool GetUseProxy() const { return m_UseProxy; }
     void SetProxyPassword(const std::string& password) { m_ProxyPassword = password; }
@@ -380,6 +383,7 @@ private:
     int m_MaximumBufferedCallsPerPlayer = kDefaultMaximumBufferedCallsPerPlayer;
     // The names registered with the kit, registered again with a new peer.
     std::vector<std::pair<std::string, RemoteCallHandler>> m_RPCHandlers;
+    size_t m_ScriptRPCNamesRegistered = 0;
     List<NetworkView> m_SyncedViews;
     List<NetworkView> m_UnsyncedViews;
     List<NetworkView> m_AllViews;

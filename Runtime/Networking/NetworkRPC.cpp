@@ -9,8 +9,10 @@
 #include "Runtime/Core/Transform.h"
 #include "Runtime/Loading/CloneObject.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingManagedWrappers.h"
 #include "Runtime/Networking/NetworkView.h"
+#include "Runtime/Networking/ScriptRPC.h"
 #include "Runtime/Networking/StatePacker.h"
 
 #include <algorithm>
@@ -613,8 +615,7 @@ void NetworkManager::DestroyPlayerObjects(int player)
 
 void NetworkManager::CallOnNetworkInstantiate(Transform& transform, const SystemAddress& sender, uint64_t timestamp)
 {
-    (void)sender;
-    (void)timestamp;
+
     Vorta::GameObject* gameObject = transform.GetGameObject();
     if (gameObject != nullptr)
         for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
@@ -630,6 +631,11 @@ void NetworkManager::CallOnNetworkInstantiate(Transform& transform, const System
                              "Network instantiated object, %s, has a missing script component attached",
                              gameObject->GetName());
                 continue;
+            }
+            if (ScriptingMethod* method = behaviour->GetMethod(kNetworkInstantiate))
+            {
+                NetBitStream noArguments;
+                InvokeScriptRPCMethod(*behaviour, method, noArguments, sender, NetworkViewID(), timestamp);
             }
         }
     for (size_t i = 0; i < transform.GetChildrenCount(); ++i)

@@ -8,6 +8,7 @@
 #include "Runtime/Loading/EngineServices.h"
 #include "Runtime/Loading/TimeManager.h"
 #include "Runtime/Networking/NetworkView.h"
+#include "Runtime/Networking/ScriptRPC.h"
 
 #include <arpa/inet.h>
 
@@ -477,6 +478,13 @@ SystemAddress NetworkManager::GetPlayerAddress(int player) const
 
 void NetworkManager::FrameUpdate()
 {
+    // Script functions whose names were registered since the last frame become callable.
+    const size_t names = GetScriptRPCNameCount();
+    if (names != m_ScriptRPCNamesRegistered)
+    {
+        RegisterScriptRPCNames(*this, m_ScriptRPCNamesRegistered);
+        m_ScriptRPCNamesRegistered = names;
+    }
     m_CurrentPacket = nullptr;
     std::unique_ptr<NetworkPacket> packet;
     if (m_MessageQueueRunning && m_Peer)

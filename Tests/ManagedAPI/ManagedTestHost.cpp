@@ -50,6 +50,7 @@ void InstallPhysicsKitForManagedTests();
 void StartPhysicsForManagedTests();
 void RegisterAudioProbeInternalCalls();
 void RegisterWebProbeInternalCalls();
+void RegisterNetworkProbeInternalCalls();
 void StartAudioForManagedTests();
 
 namespace
@@ -144,6 +145,7 @@ int main(int argc, char** argv)
     AddModuleInternalCallRegistration(&RegisterPhysics2DProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterAudioProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterWebProbeInternalCalls);
+    AddModuleInternalCallRegistration(&RegisterNetworkProbeInternalCalls);
     // The 3-D physics starts from the class initialisers on the player's kit.
     InstallPhysicsKitForManagedTests();
     const char* const testAssemblies[] = {"VortaEngineTests.dll", "GameTests.dll"};

@@ -1,7 +1,10 @@
 // libFuzzer target over what the network manager does with received packets: the dispatcher for
 // every identifier (the handshake's 131 and 129, relayed 135 messages short ones included, the
-// proxy's 136, state updates and initial states for two views, remote calls of the identifier
-// batches), as a server, a client or a disconnected peer. The input's first byte picks the role;
+// proxy's 136, the remove-calls 130, state updates and initial states for two views, remote calls:
+// the identifier batches, network instantiation of a prefab with two views, destruction, and a
+// script function's call, relayed to a player or for a view), as a server, a client or a
+// disconnected peer. The script call's arguments are not decoded here: no scripting runtime runs,
+// so a call that finds its view stops at the missing script. The input's first byte picks the role;
 // then each packet is one byte naming its sender (the low two bits: one of four addresses), two
 // bytes of length and the bytes. A kit of this file hands the packets over and drops every send.
 #include "Fuzz/Support/FuzzObjectSystem.h"
@@ -11,6 +14,7 @@
 #include "Runtime/Networking/NetworkManager.h"
 #include "Runtime/Networking/NetworkView.h"
 #include "Runtime/Networking/NetworkingModule.h"
+#include "Runtime/Networking/ScriptRPC.h"
 
 #include <cstring>
 #include <deque>
@@ -67,12 +71,15 @@ public:
     {
         return true;
     }
-    // A call here: 11, a byte naming the procedure (its low bit), then the parameter bits.
+    // A call here: 11, a byte naming the procedure (one of five, by its value), then the
+    // parameter bits.
     std::string RunRemoteProcedurePacket(const uint8_t* data, size_t length, const SystemAddress& sender) override
     {
         if (length < 2)
             return "short call";
-        const char* name = (data[1] & 1) != 0 ? "__RPCReceiveViewIDBatch" : "__RPCRequestViewIDBatch";
+        static const char* const kNames[] = {"__RPCRequestViewIDBatch", "__RPCReceiveViewIDBatch",
+                                             "__RPCNetworkInstantiate", "__RPCNetworkDestroy", "Hit"};
+        const char* name = kNames[data[1] % 5];
         const auto found = m_Procedures.find(name);
         if (found == m_Procedures.end())
             return "unknown call";
@@ -148,6 +155,16 @@ World& GetWorld()
             view->SetViewID(id);
             view->AwakeAfterLoad(kAwakeDefault);
         }
+        // A prefab of a root and a child, each with a view, named by GUID 1 2 3 4.
+        Vorta::GameObject* prefab = CreateGameObjectWithComponents("Prefab", {"Transform", "NetworkView"});
+        Vorta::GameObject* part = CreateGameObjectWithComponents("Part", {"Transform", "NetworkView"});
+        part->GetTransform()->SetParent(prefab->GetTransform());
+        prefab->SetActive(false);
+        NetworkManager::AssetToPrefab table;
+        table[GUID{{1, 2, 3, 4}}] = PPtr<Vorta::GameObject>(prefab);
+        made->manager->SetAssetToPrefab(table);
+        made->manager->AwakeAfterLoad(kAwakeDefault);
+        RegisterRPCName("Hit");
         return made;
     }();
     return *world;
@@ -189,5 +206,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     manager.FrameUpdate();
     world.peer->packets.clear();
     manager.Disconnect(0, true);
+    // Clones made by instantiate calls go with the input.
+    std::vector<Object*> objects;
+    Object::FindObjectsOfTypeArray(Vorta::GameObject::kClassID, &objects, 0);
+    std::vector<int> clones;
+    for (Object* object : objects)
+        if (std::strstr(object->GetName(), "(Clone)") != nullptr)
+            clones.push_back(object->GetInstanceID());
+    for (int clone : clones)
+        if (auto* gameObject = dynamic_cast<Vorta::GameObject*>(Object::FindLoaded(clone)))
+            DestroyGameObjectHierarchy(*gameObject);
     return 0;
 }

@@ -1,0 +1,231 @@
+using System;
+using System.Collections.Generic;
+using VortaEngine;
+
+namespace VortaEngineTests
+{
+    // Receives remote calls and writes down what arrived, under its game object's name.
+    public class RpcReceiver : MonoBehaviour
+    {
+        public static List<string> heard = new List<string>();
+
+        [RPC]
+        void Hit(int value, NetworkMessageInfo info)
+        {
+            heard.Add(name + " Hit " + value + " from " + info.sender + (info.timestamp > 0.0 ? " stamped" : " unstamped"));
+        }
+
+        [RPC]
+        void Take(bool flag, int number, float real, string text, NetworkPlayer player, NetworkViewID id, Vector3 at,
+                  Quaternion turn, int[] numbers, float[] reals, byte[] bytes, Vector3[] points, bool[] flags)
+        {
+            heard.Add(name + " Take " + flag + " " + number + " " + real.ToString("R") + " " + text.Length + ":" +
+                      (text.Length > 8 ? text.Substring(0, 8) : text) + " " + player + " " + id + " " + at.x + "," +
+                      at.y + "," + at.z + " " + turn.w + " " + string.Join(",", Array.ConvertAll(numbers, n => n.ToString())) +
+                      " " + reals.Length + ":" + (reals.Length > 0 ? reals[0].ToString("R") : "") + " " + bytes.Length + " " +
+                      points.Length + ":" + (points.Length > 1 ? points[1].y.ToString() : "") + " " + flags.Length);
+        }
+
+        [RPC]
+        void Pair(int first, int second)
+        {
+            heard.Add(name + " Pair");
+        }
+
+        [RPC]
+        void Words(string[] words)
+        {
+            heard.Add(name + " Words");
+        }
+
+        void Unmarked(int value)
+        {
+            heard.Add(name + " Unmarked");
+        }
+    }
+
+    // A second script on the same object that declares one of the functions too.
+    public class RpcEcho : MonoBehaviour
+    {
+        [RPC]
+        void Hit(int value, NetworkMessageInfo info)
+        {
+            RpcReceiver.heard.Add(name + " Echo " + value);
+        }
+    }
+
+    // Remote calls of script functions through network views, and the value types, between the
+    // script's network manager (the server) and a client in the same process.
+    public static class TestNetwork
+    {
+        static void WithSession(Action<NetworkView, NetworkView> test)
+        {
+            NetworkProbe.Install();
+            RpcReceiver.heard.Clear();
+            Assert.IsTrue(ServicesProbe.MakeScript("RpcReceiver"), "the receiver is a script");
+            Assert.IsTrue(ServicesProbe.MakeScript("RpcEcho"), "the echo is a script");
+            try
+            {
+                Assert.AreEqual(NetworkConnectionError.NoError, Network.InitializeServer(4, 0, false), "a server");
+                int port = Network.player.port;
+                NetworkProbe.UsePeer(true);
+                Assert.AreEqual(NetworkConnectionError.NoError, Network.Connect("127.0.0.1", port), "the client connects");
+                NetworkProbe.UsePeer(false);
+                for (int i = 0; i < 200 && Network.connections.Length == 0; ++i)
+                    NetworkProbe.Pump(20);
+                Assert.AreEqual(1, Network.connections.Length, "the server has its client");
+                NetworkViewID id = Network.AllocateViewID();
+                NetworkView atServer = MakeView("Server", id);
+                NetworkProbe.UsePeer(true);
+                Assert.IsTrue(Network.isClient, "the peer is a client");
+                NetworkView atClient = MakeView("Client", id);
+                NetworkProbe.UsePeer(false);
+                test(atServer, atClient);
+            }
+            finally
+            {
+                NetworkProbe.UsePeer(false);
+                Network.Disconnect();
+                NetworkProbe.Uninstall();
+            }
+        }
+
+        static NetworkView MakeView(string name, NetworkViewID id)
+        {
+            GameObject holder = new GameObject(name);
+            NetworkView view = holder.AddComponentGeneric<NetworkView>();
+            view.viewID = id;
+            holder.AddComponentGeneric<RpcReceiver>();
+            return view;
+        }
+
+        static bool Heard(string entry)
+        {
+            for (int i = 0; i < 200 && !RpcReceiver.heard.Contains(entry); ++i)
+                NetworkProbe.Pump(10);
+            return RpcReceiver.heard.Contains(entry);
+        }
+
+        static void AsClient(Action action)
+        {
+            NetworkProbe.UsePeer(true);
+            try
+            {
+                action();
+            }
+            finally
+            {
+                NetworkProbe.UsePeer(false);
+            }
+        }
+
+        public static void EachModeReachesItsReceiversWithTheSenderAndTheTime()
+        {
+            WithSession((atServer, atClient) => {
+                atServer.RPC("Hit", RPCMode.All, 1);
+                Assert.AreEqual("Server Hit 1 from 0 stamped", RpcReceiver.heard[0], "mode All runs here before it leaves");
+                Assert.IsTrue(Heard("Client Hit 1 from 0 stamped"), "and reaches the client");
+                atServer.RPC("Hit", RPCMode.Others, 2);
+                Assert.IsTrue(Heard("Client Hit 2 from 0 stamped"), "Others reaches the client");
+                Assert.IsFalse(RpcReceiver.heard.Contains("Server Hit 2 from 0 stamped"), "but does not run here");
+                AsClient(() => atClient.RPC("Hit", RPCMode.Server, 3));
+                Assert.IsTrue(Heard("Server Hit 3 from 1 stamped"), "a client's call for the server, with its sender");
+                AsClient(() => atClient.RPC("Hit", Network.connections[0], 4));
+                Assert.IsTrue(Heard("Server Hit 4 from 1 stamped"), "a call for one player");
+
+                atServer.gameObject.AddComponentGeneric<RpcEcho>();
+                atServer.RPC("Hit", RPCMode.All, 5);
+                Assert.IsTrue(RpcReceiver.heard.Contains("Server Hit 5 from 0 stamped"), "the first script runs it");
+                Assert.IsTrue(RpcReceiver.heard.Contains("Server Echo 5"), "and so does the second");
+            });
+        }
+
+        public static void EveryArgumentTypeRoundTrips()
+        {
+            WithSession((atServer, atClient) => {
+                NetworkViewID sent = Network.AllocateViewID();
+                string longText = new string('x', 5000);
+                List<string> log = LogCapture.During(() => atServer.RPC("Take", RPCMode.Others, true, -7, 0.1f, longText,
+                    Network.player, sent, new Vector3(1, 2, 3), new Quaternion(0, 0, 0, 1), new int[] { 4, 5, 6 },
+                    new float[] { 2.5f }, new byte[] { 1, 2, 3, 4, 5 }, new Vector3[] { Vector3.zero, new Vector3(0, 9, 0) },
+                    new bool[] { true, false }));
+                Assert.IsTrue(log.Contains("Error:Strings sent via RPC calls may not be larger than 4096 UTF8 characters"),
+                              "the long text is named");
+                string expected = "Client Take True -7 " + 0.1f.ToString("R") + " 4096:xxxxxxxx 0 " + sent + " 1,2,3 1 4,5,6 1:2.5 5 2:9 2";
+                Assert.IsTrue(Heard(expected), "every value arrives, the text cut at 4096 characters: " +
+                                               string.Join(" | ", RpcReceiver.heard.ToArray()));
+            });
+        }
+
+        public static void CallsThatDoNotMatchTheirDeclarationAreRefusedWithTheirMessages()
+        {
+            WithSession((atServer, atClient) => {
+                string[] functions = { "Hit", "Pair", "Hit", "Hit" };
+                object[][] arguments = {
+                    new object[] { 1, 2, 3 },
+                    new object[] { 1 },
+                    new object[] { 1.5f },
+                    new object[] { null },
+                };
+                string[] expected = {
+                    "Error:Sending RPC 'Hit' failed because the number of supplied parameters doesn't match the rpc declaration. Expected 2 but got 3 parameters.",
+                    "Error:Sending RPC 'Pair' failed because the number of supplied parameters doesn't match the RPC declaration. Expected 2 but got 1 parameters.",
+                    "Error:Sending RPC failed because 'Hit' parameter 0 didn't match the RPC declaration. Expected 'Int32' but got 'Single'",
+                    "Error:Sending RPC failed because 'Hit' parameter 0 was null",
+                };
+                for (int i = 0; i < arguments.Length; ++i)
+                {
+                    object[] supplied = arguments[i];
+                    string function = functions[i];
+                    List<string> log = LogCapture.During(() => atServer.RPC(function, RPCMode.All, supplied));
+                    Assert.IsTrue(log.Contains(expected[i]), expected[i] + " in: " + string.Join(" | ", log.ToArray()));
+                }
+                List<string> unmarked = LogCapture.During(() => atServer.RPC("Unmarked", RPCMode.All, 1));
+                Assert.IsTrue(unmarked.Contains("Error:RPC call failed because the function 'Unmarked' in 'RpcReceiver' does not have the RPC attribute. You need to add the RPC attribute in front of the function declaration"),
+                              "the attribute is asked for: " + string.Join(" | ", unmarked.ToArray()));
+                List<string> missing = LogCapture.During(() => atServer.RPC("Nowhere", RPCMode.All));
+                Assert.IsTrue(missing.Contains("Error:RPC call failed because the function 'Nowhere' does not exist in the any script attached to'Server'"),
+                              "a function no script has");
+                List<string> words = LogCapture.During(() => atServer.RPC("Words", RPCMode.All, (object)new string[] { "a" }));
+                Assert.IsTrue(words.Contains("Error:Sending RPC failed because 'Words' parameter 0 (String[]) is not supported."),
+                              "arrays of texts do not travel: " + string.Join(" | ", words.ToArray()));
+                NetworkProbe.Pump(100);
+                Assert.AreEqual(0, RpcReceiver.heard.Count, "nothing ran anywhere");
+            });
+        }
+
+        public static void BufferedCallsAreRemovedByPlayerAndGroup()
+        {
+            WithSession((atServer, atClient) => {
+                Network.logLevel = NetworkLogLevel.Informational;
+                atServer.group = 1;
+                atServer.RPC("Hit", RPCMode.AllBuffered, 1);
+                List<string> log = LogCapture.During(() => Network.RemoveRPCs(Network.player, 33));
+                Assert.IsTrue(log.Contains("Log:RPC Hit with " + atServer.viewID + ", player ID 0 and group 1, removed from RPC buffer."),
+                              "group 33 is group 1: " + string.Join(" | ", log.ToArray()));
+                Network.logLevel = NetworkLogLevel.Off;
+            });
+        }
+
+        public static void PlayersAndViewIdentifiersCompareAndPrintAsValues()
+        {
+            NetworkPlayer first = new NetworkPlayer();
+            NetworkPlayer same = new NetworkPlayer();
+            List<string> log = LogCapture.During(() => same = new NetworkPlayer("10.0.0.1", 25000));
+            Assert.AreEqual(1, log.Count, "a player made from an address logs once");
+            Assert.IsTrue(first == same && first.Equals(same) && !(first != same), "equal to player 0");
+            Assert.AreEqual(first.GetHashCode(), same.GetHashCode(), "one hash");
+            Assert.AreEqual("0", same.ToString(), "its text");
+            Assert.IsFalse(first.Equals((object)0), "not equal to a boxed number");
+            Assert.IsFalse(first.Equals(null), "nor to null");
+            NetworkViewID none = NetworkViewID.unassigned;
+            Assert.AreEqual("AllocatedID: 0", none.ToString(), "the unassigned identifier's text");
+            Assert.AreEqual(0, none.GetHashCode(), "and hash");
+            Assert.IsTrue(none == new NetworkViewID() && none.Equals(new NetworkViewID()), "all zero");
+            Assert.IsFalse(none.Equals("AllocatedID: 0"), "not equal to another type");
+            BitStream kept = new BitStream();
+            NullReferenceException raised = Assert.Throws<NullReferenceException>(() => { bool reading = kept.isReading; }, "a stream without its native one");
+            Assert.AreEqual("", raised.Message, "raises with an empty message");
+        }
+    }
+}
