@@ -7,6 +7,11 @@
 #include "Runtime/Loading/TransferFunctionRegistry.h"
 #include "Runtime/Networking/NetworkManager.h"
 #include "Runtime/Networking/StatePacker.h"
+#include "Runtime/Mono/CommonScriptingClasses.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/ScriptingAPI.h"
 
 #include <cmath>
 
@@ -219,8 +224,13 @@ bool NetworkView::PackObserved(StatePacker& packer)
         return false;
     // No kind derives from another, so a plain transform, the usual case, is tested first.
     const bool transform = observed->GetClassID() == kTransformClassID;
-    if (!transform && (observed->IsDerivedFromClass(kRigidbodyClassID) || observed->IsDerivedFromClass(kAnimationClassID) ||
-        observed->IsDerivedFromClass(kMonoBehaviourClassID)))
+    if (!transform && observed->IsDerivedFromClass(kMonoBehaviourClassID))
+    {
+        NetworkMessageInfo info;
+        info.viewID = m_ViewID.id;
+        return SerializeScript(*static_cast<MonoBehaviour*>(observed), packer, info);
+    }
+    if (!transform && (observed->IsDerivedFromClass(kRigidbodyClassID) || observed->IsDerivedFromClass(kAnimationClassID)))
     {
         NetworkError(GetInstanceID(), "Network View synchronization of %s is not available yet; only transforms are "
                                       "synchronized.",
@@ -392,13 +402,51 @@ bool NetworkView::UnpackObserved(StatePacker& packer)
         static_cast<Transform*>(observed)->SetLocalTRS(position, rotation, scale);
         return true;
     }
+    if (observed->IsDerivedFromClass(kMonoBehaviourClassID))
+        return SerializeScript(*static_cast<MonoBehaviour*>(observed), packer, m_ReceivedInfo);
     NetworkError(GetInstanceID(), "Network View synchronization error. Received packet but the observed class is not "
                                   "supported as a synchronization type");
     return false;
 }
 
-void NetworkView::ReceiveState(NetBitStream& stream, const NetworkMessageInfo&, uint8_t messageID)
+bool NetworkView::SerializeScript(MonoBehaviour& behaviour, StatePacker& packer, const NetworkMessageInfo& info)
 {
+    Vorta::GameObject* gameObject = behaviour.GetGameObject();
+    ScriptingMethod* method = behaviour.GetMethod(kSerializeNetView);
+    MonoManager* scripting = GetMonoManagerPtr();
+    MonoClass* streamClass = scripting != nullptr ? scripting->GetCommonClasses().bitStream : nullptr;
+    // A script that cannot run serializes nothing.
+    if (gameObject == nullptr || !gameObject->IsActive() || behaviour.GetInstance() == nullptr || method == nullptr ||
+        streamClass == nullptr)
+        return true;
+    if (!CheckCurrentThreadAttachedToScripting())
+        return false;
+    static MonoClassField* nativeStream = nullptr;
+    if (nativeStream == nullptr)
+        nativeStream = mono_class_get_field_from_name(streamClass, "nativeStream");
+    MonoObject* stream = mono_object_new(mono_domain_get(), streamClass);
+    if (stream == nullptr || nativeStream == nullptr)
+        return false;
+    void* native = &packer;
+    mono_field_set_value(stream, nativeStream, &native);
+    NetworkMessageInfo copy = info;
+    void* arguments[2] = {stream, &copy};
+    MonoObject* exception = nullptr;
+    mono_runtime_invoke(method->monoMethod, behaviour.GetInstance(), arguments, &exception);
+    // A stream the script kept can no longer reach the packer.
+    native = nullptr;
+    mono_field_set_value(stream, nativeStream, &native);
+    if (exception != nullptr)
+    {
+        LogManagedException(exception, behaviour.GetInstanceID());
+        return false;
+    }
+    return true;
+}
+
+void NetworkView::ReceiveState(NetBitStream& stream, const NetworkMessageInfo& info, uint8_t messageID)
+{
+    m_ReceivedInfo = info;
     if (messageID == NetworkManager::kIDStateInitial)
     {
         m_HasReceivedInitialState = true;

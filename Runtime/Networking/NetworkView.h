@@ -112,6 +112,8 @@ private:
     bool PackState(NetBitStream& stream, std::vector<uint8_t>* nextRecord, const std::vector<uint8_t>* previousRecord,
                    uint8_t messageID, bool& changed);
     bool PackObserved(class StatePacker& packer);
+    // Calls the observed script's "OnSerializeNetworkView" with a managed stream over the packer.
+    bool SerializeScript(class MonoBehaviour& behaviour, class StatePacker& packer, const NetworkMessageInfo& info);
     bool UnpackObserved(class StatePacker& packer);
 
     StoredViewID m_ViewID;
@@ -128,4 +130,6 @@ private:
     NetworkViewNode m_SyncListNode{this};
     NetworkViewNode m_AllViewsNode{this};
     bool m_HasReceivedInitialState = false;
+    // Who sent the state being received, for a script that reads it.
+    NetworkMessageInfo m_ReceivedInfo;
 };

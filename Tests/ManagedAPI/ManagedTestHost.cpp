@@ -112,6 +112,41 @@ int RegisterManagedTests(MonoImage* image)
     }
     return registered;
 }
+
+// "--managed-peer=Class.Method": this run is the other process of a managed test, which runs the
+// static method of the test assembly and ends with 0 when it returned, 1 when it threw.
+const char* ManagedPeerArgument(int argc, char** argv)
+{
+    constexpr const char kFlag[] = "--managed-peer=";
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], kFlag, sizeof(kFlag) - 1) == 0)
+            return argv[i] + sizeof(kFlag) - 1;
+    return nullptr;
+}
+
+int RunManagedPeer(const std::string& target)
+{
+    const size_t dot = target.find('.');
+    MonoImage* image = FindLoadedImage("VortaEngineTests.dll");
+    MonoClass* klass = image != nullptr && dot != std::string::npos
+                           ? mono_class_from_name(image, "VortaEngineTests", target.substr(0, dot).c_str())
+                           : nullptr;
+    MonoMethod* method =
+        klass != nullptr ? mono_class_get_method_from_name(klass, target.substr(dot + 1).c_str(), 0) : nullptr;
+    if (method == nullptr)
+    {
+        fprintf(stderr, "No managed peer method %s\n", target.c_str());
+        return 1;
+    }
+    MonoObject* exception = nullptr;
+    mono_runtime_invoke(method, nullptr, nullptr, &exception);
+    if (exception == nullptr)
+        return 0;
+    ExceptionInfo info;
+    ExtractManagedExceptionInfo(exception, info);
+    fprintf(stderr, "%s\n%s\n", info.message.c_str(), info.processedStackTrace.c_str());
+    return 1;
+}
 }
 
 int main(int argc, char** argv)
@@ -155,6 +190,8 @@ int main(int argc, char** argv)
     StartAudioForManagedTests();
     // The host makes no job scheduler: playing particle systems step on the main thread.
     ParticleSystem::SetUseJobs(false);
+    if (const char* peer = ManagedPeerArgument(argc, argv))
+        return RunManagedPeer(peer);
     for (const char* assembly : testAssemblies)
     {
         MonoImage* image = FindLoadedImage(assembly);

@@ -5,7 +5,10 @@
 #include "Classes/HostNetKit.h"
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/Object.h"
+#include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Networking/NetworkManager.h"
+
+#include <unistd.h>
 
 #include <mono/metadata/loader.h>
 
@@ -58,10 +61,27 @@ void NetworkProbe_Pump(int milliseconds)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     } while (std::chrono::steady_clock::now() < end);
 }
+// A view identifier placed in a scene, which both processes of a session know.
+NetworkViewID NetworkProbe_SceneViewID(int number)
+{
+    return NetworkViewID::MakeSceneID(static_cast<uint32_t>(number));
+}
+
+// This program, for a test that runs its other peer as a second process.
+MonoString* NetworkProbe_HostProgram()
+{
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    return NewScriptingStringWithLength(path, length > 0 ? static_cast<size_t>(length) : 0);
+}
 } // namespace
 
 void RegisterNetworkProbeInternalCalls()
 {
+    mono_add_internal_call("VortaEngineTests.NetworkProbe::SceneViewID",
+                           reinterpret_cast<const void*>(&NetworkProbe_SceneViewID));
+    mono_add_internal_call("VortaEngineTests.NetworkProbe::HostProgram",
+                           reinterpret_cast<const void*>(&NetworkProbe_HostProgram));
     mono_add_internal_call("VortaEngineTests.NetworkProbe::Install", reinterpret_cast<const void*>(&NetworkProbe_Install));
     mono_add_internal_call("VortaEngineTests.NetworkProbe::Uninstall",
                            reinterpret_cast<const void*>(&NetworkProbe_Uninstall));

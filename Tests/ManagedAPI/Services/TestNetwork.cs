@@ -54,6 +54,28 @@ namespace VortaEngineTests
         }
     }
 
+    // A script whose state a network view synchronises: a number, a place and a flag passed as 5.
+    public class StateScript : MonoBehaviour
+    {
+        public int value;
+        public Vector3 where;
+        public int flag;
+        public bool read;
+        public static BitStream kept;
+
+        void OnSerializeNetworkView(BitStream stream, NetworkMessageInfo info)
+        {
+            stream.Serialize(ref value);
+            stream.Serialize(ref where);
+            object[] passed = { 5 };
+            typeof(BitStream).GetMethod("Serializeb", System.Reflection.BindingFlags.NonPublic |
+                                                      System.Reflection.BindingFlags.Instance).Invoke(stream, passed);
+            flag = (int)passed[0];
+            read = read || stream.isReading;
+            kept = stream;
+        }
+    }
+
     // Remote calls of script functions through network views, and the value types, between the
     // script's network manager (the server) and a client in the same process.
     public static class TestNetwork
@@ -71,7 +93,8 @@ namespace VortaEngineTests
                 NetworkProbe.UsePeer(true);
                 Assert.AreEqual(NetworkConnectionError.NoError, Network.Connect("127.0.0.1", port), "the client connects");
                 NetworkProbe.UsePeer(false);
-                for (int i = 0; i < 200 && Network.connections.Length == 0; ++i)
+                // The server registers the client before the client has its answer.
+                for (int i = 0; i < 500 && !(Network.connections.Length == 1 && PeerIsClient()); ++i)
                     NetworkProbe.Pump(20);
                 Assert.AreEqual(1, Network.connections.Length, "the server has its client");
                 NetworkViewID id = Network.AllocateViewID();
@@ -90,6 +113,14 @@ namespace VortaEngineTests
             }
         }
 
+        static bool PeerIsClient()
+        {
+            NetworkProbe.UsePeer(true);
+            bool client = Network.isClient;
+            NetworkProbe.UsePeer(false);
+            return client;
+        }
+
         static NetworkView MakeView(string name, NetworkViewID id)
         {
             GameObject holder = new GameObject(name);
@@ -101,7 +132,7 @@ namespace VortaEngineTests
 
         static bool Heard(string entry)
         {
-            for (int i = 0; i < 200 && !RpcReceiver.heard.Contains(entry); ++i)
+            for (int i = 0; i < 500 && !RpcReceiver.heard.Contains(entry); ++i)
                 NetworkProbe.Pump(10);
             return RpcReceiver.heard.Contains(entry);
         }
@@ -204,6 +235,32 @@ namespace VortaEngineTests
                 Assert.IsTrue(log.Contains("Log:RPC Hit with " + atServer.viewID + ", player ID 0 and group 1, removed from RPC buffer."),
                               "group 33 is group 1: " + string.Join(" | ", log.ToArray()));
                 Network.logLevel = NetworkLogLevel.Off;
+            });
+        }
+
+        public static void AScriptsStateReachesTheOtherPeerThroughItsStream()
+        {
+            WithSession((atServer, atClient) => {
+                Assert.IsTrue(ServicesProbe.MakeScript("StateScript"), "the state is a script");
+                StateScript source = atServer.gameObject.AddComponentGeneric<StateScript>();
+                atServer.observed = source;
+                StateScript sink = null;
+                AsClient(() => {
+                    sink = atClient.gameObject.AddComponentGeneric<StateScript>();
+                    atClient.observed = sink;
+                });
+                source.value = 42;
+                source.where = new Vector3(1, 2, 3);
+                for (int i = 0; i < 500 && sink.value != 42; ++i)
+                    NetworkProbe.Pump(10);
+                Assert.AreEqual(42, sink.value, "the number arrives");
+                Assert.AreEqual(2.0f, sink.where.y, "with the place");
+                Assert.IsTrue(sink.read && !source.read, "read on the client, written on the server");
+                Assert.AreEqual(1, source.flag, "a flag of 5 is written as true and left as 1");
+                Assert.AreEqual(1, sink.flag, "and read as 1");
+                NullReferenceException raised = Assert.Throws<NullReferenceException>(() => { bool reading = StateScript.kept.isReading; },
+                                                                                      "a stream kept after its call");
+                Assert.AreEqual("", raised.Message, "raises with an empty message");
             });
         }
 

@@ -11,5 +11,8 @@ namespace VortaEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void UsePeer(bool peer);
         // Both managers update for about the given time.
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Pump(int milliseconds);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern VortaEngine.NetworkViewID SceneViewID(int number);
+        // This test program's path, to start the other peer of a session as a second process.
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern string HostProgram();
     }
 }
