@@ -204,12 +204,15 @@ TEST(HardwareStatistics, TheReportGoesOnceAndNeverWithoutAnEndpointOrInBatchMode
     EXPECT_EQ(holder, nullptr);
     EXPECT_EQ(Preferences().count("StatsDone"), 0U) << "an empty endpoint leaves the done flag alone";
 
-    const char* batch[] = {"player", "-batchmode"};
-    SetupCommandLine(2, batch);
     SetHardwareStatisticsEndpoint(server.Url("/echo"));
-    SendHardwareStatistics(holder);
-    EXPECT_EQ(holder, nullptr);
-    EXPECT_EQ(Preferences().count("StatsDone"), 0U);
+    for (const char* flag : {"-batchmode", "-automated"})
+    {
+        const char* arguments[] = {"player", flag};
+        SetupCommandLine(2, arguments);
+        SendHardwareStatistics(holder);
+        EXPECT_EQ(holder, nullptr) << flag;
+        EXPECT_EQ(Preferences().count("StatsDone"), 0U) << flag;
+    }
     const char* plain[] = {"player"};
     SetupCommandLine(1, plain);
 

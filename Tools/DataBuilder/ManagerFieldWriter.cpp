@@ -360,6 +360,15 @@ std::string SetDefaultScreenOrientation(Object& manager, const DescribedValue& v
     return "";
 }
 
+// Whether the player posts its once-per-installation hardware report (when it is given an endpoint).
+std::string SetEnableHardwareStatistics(Object& manager, const DescribedValue& value)
+{
+    if (!IsNumber(value) || (value.number != 0 && value.number != 1))
+        return "expects true or false";
+    As<PlayerSettings>(manager)->enableHWStatistics = value.number != 0;
+    return "";
+}
+
 #define VORTA_USER_LAYER(n) {"TagManager", "User Layer " #n, SetUserLayer<n>}
 #define VORTA_BUILTIN_LAYER(n) {"TagManager", "Builtin Layer " #n, RefuseBuiltinLayer}
 const ManagerField kManagerFields[] = {
@@ -390,6 +399,7 @@ const ManagerField kManagerFields[] = {
     {"AudioManager", "speakerMode", SetAudioSpeakerMode},
     {"AudioManager", "dspBufferSize", SetAudioDSPBufferSize},
     {"AudioManager", "disableAudio", SetAudioDisabled},
+    {"PlayerSettings", "enableHWStatistics", SetEnableHardwareStatistics},
 };
 #undef VORTA_USER_LAYER
 #undef VORTA_BUILTIN_LAYER

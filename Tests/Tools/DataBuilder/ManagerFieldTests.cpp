@@ -422,6 +422,16 @@ TEST(ManagerFieldTest, FieldsAManagerDoesNotTakeAreRefused)
     }
     EXPECT_TRUE(turnedLog.Contains("globalManagers[0].fields.defaultScreenOrientation: expects 0 (portrait)"))
         << turnedLog.Text();
+    // The hardware report's switch takes only true or false.
+    ProjectDescription reporting;
+    ASSERT_TRUE(ReadProject(folder, R"({"class": "PlayerSettings", "fields": {"enableHWStatistics": "no"}})", reporting));
+    LogCapture reportingLog;
+    {
+        DataBuilder builder;
+        EXPECT_FALSE(builder.CreateObjects(reporting));
+    }
+    EXPECT_TRUE(reportingLog.Contains("globalManagers[0].fields.enableHWStatistics: expects true or false"))
+        << reportingLog.Text();
 }
 
 // Layer names, which layers meet, and the orientation, as "mainData" stores them for the player.
@@ -430,7 +440,7 @@ TEST(ManagerFieldTest, LayersCollisionMatrixAndOrientationAreStored)
     TemporaryFolder folder;
     ProjectDescription project;
     ASSERT_TRUE(ReadProject(folder, R"(
-        {"class": "PlayerSettings", "fields": {"defaultScreenOrientation": 3}},
+        {"class": "PlayerSettings", "fields": {"defaultScreenOrientation": 3, "enableHWStatistics": false}},
         {"class": "InputManager"}, {"class": "BuildSettings"}, {"class": "GraphicsSettings"},
         {"class": "QualitySettings"},
         {"class": "TagManager", "fields": {"User Layer 8": "Fish", "User Layer 9": "Bullet", "User Layer 31": "Last"}},
@@ -455,6 +465,7 @@ TEST(ManagerFieldTest, LayersCollisionMatrixAndOrientationAreStored)
     BuiltReferences references(builder, file, 0);
     PlayerSettings* player = ReadBack<PlayerSettings>(file, *file.FindObject(locate(ManagerOf<PlayerSettings>(builder))));
     EXPECT_EQ(player->defaultScreenOrientation, 3);
+    EXPECT_FALSE(player->enableHWStatistics);
     DestroyObjectNowLocked(player);
     TagManager* tags = ReadBack<TagManager>(file, *file.FindObject(locate(ManagerOf<TagManager>(builder))));
     const TagManager::StoredData data = tags->CollectStoredData();
