@@ -67,6 +67,10 @@ MonoString* WebProbe_Body(int index)
     const auto* request = RequestAt(index);
     return NewScriptingStringFromStdString(request != nullptr ? request->body : "");
 }
+MonoString* WebProbe_ContentFolder()
+{
+    return NewScriptingString(::ContentFolder());
+}
 } // namespace
 
 void RegisterWebProbeInternalCalls()
@@ -76,4 +80,5 @@ void RegisterWebProbeInternalCalls()
     Add("VortaEngineTests.WebProbe::Method", reinterpret_cast<const void*>(&WebProbe_Method));
     Add("VortaEngineTests.WebProbe::Header", reinterpret_cast<const void*>(&WebProbe_Header));
     Add("VortaEngineTests.WebProbe::Body", reinterpret_cast<const void*>(&WebProbe_Body));
+    Add("VortaEngineTests.WebProbe::ContentFolder", reinterpret_cast<const void*>(&WebProbe_ContentFolder));
 }

@@ -228,5 +228,20 @@ namespace VortaEngineTests
             Assert.AreEqual("", WWW.GetURL(WebProbe.Url("/data?size=10")), "not finished at once");
             Assert.IsFalse(WWW.enforceWebSecurityRestrictions(), "no restrictions here");
         }
+
+        public static void ADownloadedSoundBecomesAClip()
+        {
+            string url = WebProbe.Url("/file?path=" + WebProbe.ContentFolder() + "/Sounds/Game/coin_0.wav");
+            WWW request = new WWW(url);
+            RunUntilDone(request);
+            Assert.IsNull(request.error, "downloaded");
+            AudioClip typed = request.GetAudioClip(false, false, AudioType.Wav);
+            Assert.IsNotNull(typed, "a clip of the given type");
+            Assert.IsTrue(typed.samples > 0, "with samples");
+            AudioClip guessed = request.audioClip;
+            Assert.IsNotNull(guessed, "the type told from the URL's extension");
+            Assert.AreEqual(typed.samples, guessed.samples, "the same sound");
+            request.Dispose();
+        }
     }
 }

@@ -12,6 +12,8 @@ namespace VortaEngineTests
         // Null when the request had no such header.
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern string Header(int index, string name);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern string Body(int index);
+        // The checkout's Content folder, whose files the server's /file path can serve.
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern string ContentFolder();
 
         public static string Url(string path)
         {

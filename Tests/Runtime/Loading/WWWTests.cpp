@@ -7,6 +7,7 @@
 #include "Tests/Support/BuildPaths.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/LoopbackWebServer.h"
+#include "Tests/Support/ScopedAddressSpaceLimit.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -297,6 +298,22 @@ TEST_F(WWWRequestTest, WhatIsReservedAheadFromAnAnnouncedLengthIsCapped)
     EXPECT_EQ(plain->GetSize(), 3000U);
     // The connection closed short of what it announced.
     EXPECT_NE(Error(*request), "");
+}
+
+TEST_F(WWWRequestTest, ABufferThatCannotGrowFinishesTheRequestWithOutOfMemory)
+{
+    // The announced length is reserved ahead at the first bytes (up to the stream limit, 512 MB
+    // by default), which an address space with 64 MB of room cannot give.
+    ScopedAddressSpaceLimit limit(64u << 20);
+    if (!limit.Active())
+        GTEST_SKIP() << "no address-space limit in this build";
+    LogCapture log;
+    RequestPtr request = Get(m_Server->Url("/lie?length=" + std::to_string(kDefaultWebStreamMaxDataSize) + "&size=3000"));
+    ASSERT_TRUE(request && RunUntilDone(*request));
+    EXPECT_EQ(Error(*request), "WWW: out of memory");
+    EXPECT_TRUE(request->IsDownloadFinished());
+    EXPECT_EQ(request->GetSize(), 0U);
+    EXPECT_TRUE(log.Contains("WWW: out of memory"));
 }
 
 TEST(WWWRequest, WithoutWebTransfersNoRequestIsMade)
