@@ -276,10 +276,15 @@ void Light::SetActuallyLightmapped(bool lightmapped)
 
 int Light::GetShadowResolution() const
 {
-    if (m_Shadows.m_Resolution != -1)
-        return m_Shadows.m_Resolution;
-    const QualitySettings* quality = GetQualitySettingsPtr();
-    return quality != nullptr && quality->GetLevelCount() > 0 ? quality->GetCurrent().shadowResolution : 0;
+    int resolution = m_Shadows.m_Resolution;
+    if (resolution == -1)
+    {
+        const QualitySettings* quality = GetQualitySettingsPtr();
+        resolution = quality != nullptr && quality->GetLevelCount() > 0 ? quality->GetCurrent().shadowResolution : 0;
+    }
+    // Shadow maps are sized by 3 - resolution: a stored value outside 0..3 (from a file) would
+    // shift the size far beyond the four map sizes.
+    return std::clamp(resolution, 0, 3);
 }
 
 bool Light::HasVisibleEffect() const

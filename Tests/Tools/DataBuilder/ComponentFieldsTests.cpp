@@ -537,3 +537,37 @@ TEST(DataBuilderComponentsTest, LODGroupsProjectorsAndHalosTakeTheirFieldsWithRe
         DestroyObjectNowLocked(object);
 }
 } // namespace
+
+namespace
+{
+TEST(DataBuilderComponentsTest, ALightsStoredShadowResolutionIsReadWithinTheFourSizes)
+{
+    TemporaryFolder folder;
+    ProjectDescription project;
+    ASSERT_TRUE(ParseProject(folder, R"({"gameObjects": [
+        {"name": "Below", "components": [{"class": "Light", "fields": {"m_Shadows": {"m_Resolution": -5}}}]},
+        {"name": "Above", "components": [{"class": "Light", "fields": {"m_Shadows": {"m_Resolution": 7}}}]},
+        {"name": "Within", "components": [{"class": "Light", "fields": {"m_Shadows": {"m_Resolution": 2}}}]}]})",
+                             project));
+    DataBuilder builder;
+    {
+        LogCapture quiet;
+        ASSERT_TRUE(builder.CreateObjects(project)) << quiet.Text();
+        ASSERT_TRUE(builder.WriteFiles(folder.Path()));
+    }
+    const struct
+    {
+        const char* name;
+        int stored;
+        int resolution;
+    } cases[] = {{"Below", -5, 0}, {"Above", 7, 3}, {"Within", 2, 2}};
+    for (const auto& c : cases)
+    {
+        Light* light = ReadBuilt<Light>(builder, folder, c.name);
+        ASSERT_NE(light, nullptr) << c.name;
+        EXPECT_EQ(light->GetShadowSettings().m_Resolution, c.stored) << c.name << ": the stored value is kept";
+        EXPECT_EQ(light->GetShadowResolution(), c.resolution) << c.name;
+        DestroyObjectNowLocked(light);
+    }
+}
+} // namespace
