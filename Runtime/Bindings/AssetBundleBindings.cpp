@@ -2,6 +2,8 @@
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/InternalCalls.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingComponentLookup.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingManagedWrappers.h"
 #include "Runtime/Mono/ScriptingObjectToNative.h"
@@ -10,6 +12,7 @@
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/Object.h"
 #include "Runtime/Core/PPtr.h"
+#include "Runtime/Loading/AssetBundle.h"
 #include "Runtime/Loading/AsyncOperation.h"
 #include "Runtime/Loading/IAssetBundleModule.h"
 #include "Runtime/Bindings/InternalCalls.h"
@@ -44,13 +47,50 @@ const CommonScriptingClasses* Common()
     return manager != nullptr ? &manager->GetCommonClasses() : nullptr;
 }
 
-int ClassIDOfSystemType(MonoObject* systemType)
+MonoClass* ClassOfSystemType(MonoObject* systemType)
 {
     MonoManager* manager = GetMonoManagerPtr();
-    MonoClass* klass = manager != nullptr && systemType != nullptr
-                           ? manager->GetScriptingTypeRegistry().GetTypeFromSystemType(systemType)
-                           : nullptr;
-    return klass != nullptr ? ManagedTypeToClassID(klass) : -1;
+    return manager != nullptr && systemType != nullptr
+               ? manager->GetScriptingTypeRegistry().GetTypeFromSystemType(systemType)
+               : nullptr;
+}
+
+// A load's type as the managed side sees it: an asset matches when its managed object's class is
+// the type or derives from it, so script classes and their bases match as well.
+class ManagedTypeFilter : public AssetTypeFilter
+{
+public:
+    explicit ManagedTypeFilter(MonoObject* systemType) : m_Class(ClassOfSystemType(systemType)) {}
+
+    bool IsOfType(Object& object) const override
+    {
+        if (m_Class == nullptr)
+            return false;
+        MonoObject* managed = GetManagedWrapperForObject(&object);
+        return managed != nullptr && IsScriptingClassSubclassOf(mono_object_get_class(managed), m_Class);
+    }
+    Object* FindComponentOfType(Vorta::GameObject& gameObject) const override
+    {
+        if (m_Class == nullptr)
+            return nullptr;
+        MonoObject* component = GetComponentByScriptingClass(gameObject, m_Class);
+        return component != nullptr ? ScriptingObjectToNative<Object>(&component) : nullptr;
+    }
+
+private:
+    MonoClass* m_Class;
+};
+
+// The bundles' script stage: the loaded script of the three names and the hash it was built with.
+bool FindLoadedScriptHash(const std::string& className, const std::string& nameSpace,
+                          const std::string& assemblyName, uint32_t& hash)
+{
+    MonoManager* manager = GetMonoManagerPtr();
+    MonoScript* script = manager != nullptr ? manager->FindScript(className, nameSpace, assemblyName) : nullptr;
+    if (script == nullptr)
+        return false;
+    hash = script->GetPropertiesHash();
+    return true;
 }
 
 // The receiver's bundle; a null or dead receiver raises NullReferenceException.
@@ -130,7 +170,7 @@ MonoObject* AssetBundle_Load(MonoObject* self, MonoString* name, MonoObject* typ
     if (bundles == nullptr)
         return nullptr;
     return GetManagedWrapperForObject(
-        bundles->Load(*bundle, LowerAscii(ScriptingStringToUTF8(name)), ClassIDOfSystemType(type)));
+        bundles->Load(*bundle, LowerAscii(ScriptingStringToUTF8(name)), ManagedTypeFilter(type)));
 }
 
 MonoObject* AssetBundle_LoadAsync(MonoObject* self, MonoString* name, MonoObject* type)
@@ -142,7 +182,7 @@ MonoObject* AssetBundle_LoadAsync(MonoObject* self, MonoString* name, MonoObject
         return nullptr;
     MonoClass* klass = common->assetBundleRequest;
     MonoObject* request = WrapAsyncOperation(
-        bundles->LoadAsync(*bundle, LowerAscii(ScriptingStringToUTF8(name)), ClassIDOfSystemType(type)), klass);
+        bundles->LoadAsync(*bundle, LowerAscii(ScriptingStringToUTF8(name))), klass);
     if (request == nullptr)
         return nullptr;
     mono_field_set_value(request, mono_class_get_field_from_name(klass, "m_AssetBundle"), self);
@@ -161,7 +201,7 @@ MonoArray* AssetBundle_LoadAll(MonoObject* self, MonoObject* type)
         return nullptr;
     IAssetBundleModule* bundles = Bundles("LoadAll");
     std::vector<Object*> objects =
-        bundles != nullptr ? bundles->LoadAll(*bundle, ClassIDOfSystemType(type)) : std::vector<Object*>();
+        bundles != nullptr ? bundles->LoadAll(*bundle, ManagedTypeFilter(type)) : std::vector<Object*>();
     MonoArray* result = mono_array_new(mono_domain_get(), common->engineObject, objects.size());
     for (size_t i = 0; i < objects.size(); ++i)
         mono_array_setref(result, i, GetManagedWrapperForObject(objects[i]));
@@ -182,6 +222,7 @@ using InternalCalls::Add;
 
 void RegisterAssetBundleBindings()
 {
+    SetLoadedScriptHashLookup(&FindLoadedScriptHash);
     Add("VortaEngine.AssetBundleCreateRequest::get_assetBundle",
         reinterpret_cast<const void*>(&AssetBundleCreateRequest_get_assetBundle));
     Add("VortaEngine.AssetBundleCreateRequest::DisableCompatibilityChecks",

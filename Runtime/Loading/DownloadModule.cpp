@@ -3,8 +3,11 @@
 #include "Runtime/Core/DeviceServices.h"
 #include "Runtime/Core/PathNameUtility.h"
 #include "Runtime/Core/VortaWebStream.h"
+#include "Runtime/Loading/AssetBundleLoading.h"
 #include "Runtime/Loading/DiskCacheFileStream.h"
+#include "Runtime/Loading/IAssetBundleModule.h"
 #include "Runtime/Loading/IWebCacheModule.h"
+#include "Runtime/Loading/LevelLoading.h"
 #include "Runtime/Loading/PlayerLoop.h"
 #include "Runtime/Loading/WWW.h"
 #include "Runtime/Loading/WebCache.h"
@@ -83,6 +86,54 @@ private:
 };
 
 WebCacheModule s_WebCacheModule;
+
+// The scripts' view of asset bundles. The bindings hand in only objects of the bundle class.
+class AssetBundleModule : public IAssetBundleModule
+{
+public:
+    PreloadManagerOperation* CreateFromMemory(const uint8_t* bytes, size_t count) override
+    {
+        return AssetBundleCreateRequest::Create(bytes, count);
+    }
+    int GetCreatedBundle(PreloadManagerOperation& request) override
+    {
+        return static_cast<AssetBundleCreateRequest&>(request).GetAssetBundleInstanceID();
+    }
+    void DisableCompatibilityChecks(PreloadManagerOperation& request) override
+    {
+        static_cast<AssetBundleCreateRequest&>(request).DisableCompatibilityChecks();
+    }
+    Object* CreateFromFile(const std::string& path) override { return CreateAssetBundleFromFile(path); }
+    Object* GetMainAsset(Object& bundle) override { return LoadMainObjectFromAssetBundle(Bundle(bundle)); }
+    bool Contains(Object& bundle, const std::string& lowerName) override
+    {
+        AssetBundle::Range range = Bundle(bundle).GetPathRange(lowerName);
+        return range.first != range.second;
+    }
+    Object* Load(Object& bundle, const std::string& lowerName, const AssetTypeFilter& type) override
+    {
+        return LoadNamedObjectFromAssetBundle(Bundle(bundle), lowerName, type);
+    }
+    PreloadManagerOperation* LoadAsync(Object& bundle, const std::string& lowerName) override
+    {
+        return LoadAssetBundleObjectAsync(Bundle(bundle), lowerName, true);
+    }
+    std::vector<Object*> LoadAll(Object& bundle, const AssetTypeFilter& type) override
+    {
+        std::vector<Object*> objects;
+        LoadAllFromAssetBundle(Bundle(bundle), type, objects);
+        return objects;
+    }
+    void Unload(Object& bundle, bool unloadAllLoadedObjects) override
+    {
+        UnloadAssetBundle(Bundle(bundle), unloadAllLoadedObjects);
+    }
+
+private:
+    static AssetBundle& Bundle(Object& object) { return static_cast<AssetBundle&>(object); }
+};
+
+AssetBundleModule s_AssetBundleModule;
 } // namespace
 
 namespace
@@ -100,4 +151,5 @@ void RegisterDownloadModule()
     GetPlayerLoopSubsystemCalls().updateWebStreams = &UpdateRequestsAndWebStreams;
     SetDiskCacheFileStreamFactory(&CreateDiskCacheFileStream);
     SetIWebCacheModule(&s_WebCacheModule);
+    SetIAssetBundleModule(&s_AssetBundleModule);
 }

@@ -1,5 +1,6 @@
 #include "Runtime/Loading/LoadingClassList.h"
 
+#include "Runtime/Loading/AssetBundle.h"
 #include "Runtime/Loading/BuildSettings.h"
 #include "Runtime/Loading/InputManager.h"
 #include "Runtime/Loading/PlayerSettings.h"
@@ -17,4 +18,5 @@ void RegisterAllLoadingClasses()
     QualitySettings::EnrolClass();
     ResourceManager::EnrolClass();
     PreloadData::EnrolClass();
+    AssetBundle::EnrolClass();
 }

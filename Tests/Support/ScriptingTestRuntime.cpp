@@ -10,6 +10,7 @@
 #include "Runtime/Core/TagManager.h"
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/Object.h"
+#include "Runtime/Loading/AssetBundle.h"
 #include "Runtime/Loading/BuildSettings.h"
 #include "Runtime/Loading/EngineInitialization.h"
 #include "Runtime/Loading/PlayerSettings.h"
@@ -59,6 +60,7 @@ MonoManager& StartScriptingTestRuntime(const std::vector<std::string>& assemblyN
     TimeManager::EnrolClass();
     InputManager::EnrolClass();
     BuildSettings::EnrolClass();
+    AssetBundle::EnrolClass();
     // The player loop asks the input manager for its frame; a level load makes one from code.
     InputManager::EnrolClass();
     // Settings objects for the bindings' tests; their field-name conversions belong to a

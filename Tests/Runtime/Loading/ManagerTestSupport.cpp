@@ -1,5 +1,6 @@
 #include "Tests/Runtime/Loading/ManagerTestSupport.h"
 
+#include "Runtime/Loading/AssetBundle.h"
 #include "Runtime/Loading/BuildSettings.h"
 #include "Runtime/Loading/InputManager.h"
 #include "Runtime/Loading/PlayerSettings.h"
@@ -24,4 +25,5 @@ void EnrolTestProgramClasses()
     PlayerSettings::EnrolClass();
     QualitySettings::EnrolClass();
     PreloadData::EnrolClass();
+    AssetBundle::EnrolClass();
 }

@@ -1,0 +1,715 @@
+#include "Runtime/Loading/AssetBundle.h"
+
+#include "Runtime/Core/ManagerTable.h"
+#include "Runtime/Core/VortaWebStream.h"
+#include "Runtime/Loading/AssetBundleLoading.h"
+#include "Runtime/Loading/BuildSettings.h"
+#include "Runtime/Loading/LevelLoading.h"
+#include "Runtime/Loading/PreloadManager.h"
+#include "Tests/Runtime/Loading/PersistentManagerTestSupport.h"
+#include "Tests/Runtime/Loading/TransferTestSupport.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+#include "Tools/SerializedFileWriter/WebStreamFileWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Matches by engine class, as the bindings match by managed class.
+class ClassFilter : public AssetTypeFilter
+{
+public:
+    explicit ClassFilter(int classID) : m_ClassID(classID) {}
+    bool IsOfType(Object& object) const override { return object.IsDerivedFromClass(m_ClassID); }
+    Object* FindComponentOfType(Vorta::GameObject&) const override { return nullptr; }
+
+private:
+    int m_ClassID;
+};
+
+const ClassFilter kAnyObject(0);
+const ClassFilter kTestAssets(LoadTestClassIDs::kAsset);
+const ClassFilter kTestManagers(LoadTestClassIDs::kManager);
+
+struct ContainerEntry
+{
+    std::string key;
+    int32_t pathID;
+    int32_t preloadIndex = 0;
+    int32_t preloadSize = 0;
+};
+
+// A bundle's first file: the AssetBundle object (at bundleLocalID, 0 for none) over assets of the
+// same file, referenced by path ID.
+struct BundleLayout
+{
+    int32_t bundleLocalID = 1;
+    std::vector<TestFileObject> assets;
+    std::vector<ContainerEntry> container;
+    std::vector<int32_t> preload;
+    ContainerEntry mainAsset{"", 0};
+    std::vector<AssetBundleScriptInfo> scripts;
+    std::vector<std::pair<int32_t, uint32_t>> classes;
+    uint32_t runtimeCompatibility = 1;
+};
+
+std::vector<uint8_t> TestObjectBytes(const TestFileObject& entry)
+{
+    Object* scratch = Object::CreateByClassID(entry.classID, 0, kMemBaseObject, kCreateObjectDefault);
+    if (scratch == nullptr)
+        return {};
+    if (LoadTestFields* fields = FieldsOf(scratch))
+        fields->value = StoredValueOf(entry.pathID);
+    std::vector<uint8_t> bytes = WriteObject(*scratch, kReadWriteFromSerializedFile);
+    DestroyObjectNow(scratch);
+    return bytes;
+}
+
+// The serialized file of the layout, written with the engine's own write transfer.
+std::vector<uint8_t> BundleFileBytes(const BundleLayout& layout, PersistentManager* restore)
+{
+    SerializedFileWriter writer;
+    {
+        LocationPersistentManager saving;
+        // Placeholder instance IDs stand for the file's own objects: 2 x path ID + 500001.
+        auto local = [&](int32_t pathID)
+        {
+            if (pathID == 0)
+                return PPtr<Object>();
+            const int id = 500001 + 2 * pathID;
+            saving.Map(id, 0, pathID);
+            return PPtr<Object>(id);
+        };
+        if (layout.bundleLocalID != 0)
+        {
+            auto* bundle = static_cast<AssetBundle*>(
+                Object::CreateByClassID(AssetBundle::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+            for (int32_t pathID : layout.preload)
+                bundle->m_PreloadTable.push_back(local(pathID));
+            for (const ContainerEntry& entry : layout.container)
+                bundle->m_Container.insert(
+                    {entry.key, AssetInfo{entry.preloadIndex, entry.preloadSize, local(entry.pathID)}});
+            bundle->m_MainAsset =
+                AssetInfo{layout.mainAsset.preloadIndex, layout.mainAsset.preloadSize, local(layout.mainAsset.pathID)};
+            bundle->m_ScriptCompatibility = layout.scripts;
+            bundle->m_ClassCompatibility = layout.classes;
+            bundle->m_RuntimeCompatibility = layout.runtimeCompatibility;
+            std::vector<uint8_t> bytes = WriteObject(*bundle, kReadWriteFromSerializedFile);
+            DestroyObjectNow(bundle);
+            EXPECT_TRUE(writer.AddObject(layout.bundleLocalID, AssetBundle::kClassID, bytes.data(), bytes.size()));
+        }
+        for (const TestFileObject& asset : layout.assets)
+        {
+            std::vector<uint8_t> bytes = TestObjectBytes(asset);
+            EXPECT_TRUE(writer.AddObject(asset.pathID, asset.classID, bytes.data(), bytes.size()));
+        }
+    }
+    SetPersistentManager(restore);
+    std::vector<uint8_t> file;
+    EXPECT_TRUE(writer.WriteToMemory(file));
+    return file;
+}
+
+// Three assets, the first two under "fish" (two entries of one key, of two classes), the third
+// the main asset under "Reef" (stored with a capital), which needs assets 5 and 6 preloaded.
+BundleLayout ThreeAssetBundle()
+{
+    BundleLayout layout;
+    layout.assets = {{2, LoadTestClassIDs::kManager},
+                     {3, LoadTestClassIDs::kAsset},
+                     {4, LoadTestClassIDs::kAsset},
+                     {5, LoadTestClassIDs::kAsset},
+                     {6, LoadTestClassIDs::kAsset}};
+    layout.preload = {5, 6};
+    layout.container = {{"fish", 2}, {"fish", 3}, {"Reef", 4, 0, 2}};
+    layout.mainAsset = {"", 4, 0, 2};
+    return layout;
+}
+
+std::vector<uint8_t> StreamBytes(const std::vector<WebStreamFileEntry>& files, bool compressed)
+{
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(WriteWebStreamFile(files, compressed, bytes));
+    return bytes;
+}
+
+// A stream fed all the bytes and decompressed; the caller releases it.
+VortaWebStream* DecodedStream(const std::vector<uint8_t>& bytes)
+{
+    auto* stream = new VortaWebStream(nullptr, 0, 0);
+    stream->Retain();
+    stream->FeedDownloadedData(bytes.data(), bytes.size(), 1);
+    stream->WaitForDecompression();
+    return stream;
+}
+
+int32_t StoredValue(Object* object)
+{
+    LoadTestFields* fields = FieldsOf(object);
+    return fields != nullptr ? fields->value : -1;
+}
+
+class AssetBundleTest : public PersistentManagerTest
+{
+protected:
+    void TearDown() override
+    {
+        for (AssetBundle* bundle : Bundles())
+            UnloadAssetBundle(*bundle, true);
+        DestroyPreloadManager();
+        ManagerTable::SetManager(kBuildSettingsSlot, nullptr);
+        if (m_BuildSettings != nullptr)
+            DestroyObjectNow(m_BuildSettings);
+        SetLoadedScriptHashLookup(nullptr);
+        PersistentManagerTest::TearDown();
+    }
+
+    static std::vector<AssetBundle*> Bundles()
+    {
+        std::vector<Object*> found;
+        Object::FindObjectsOfTypeArray(AssetBundle::kClassID, &found, 0);
+        std::vector<AssetBundle*> bundles;
+        for (Object* object : found)
+            bundles.push_back(static_cast<AssetBundle*>(object));
+        return bundles;
+    }
+
+    std::string WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes)
+    {
+        const std::string path = folder / name;
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
+
+    std::string WriteUncompressedBundle(const std::string& name, const std::vector<WebStreamFileEntry>& files)
+    {
+        return WriteBytes(name, StreamBytes(files, false));
+    }
+
+    BuildSettings& InstallClassHashes(std::vector<std::pair<int32_t, uint32_t>> hashes)
+    {
+        m_BuildSettings = CreateObjectFromCode<BuildSettings>();
+        m_BuildSettings->runtimeClassHashes = std::move(hashes);
+        ManagerTable::SetManager(kBuildSettingsSlot, m_BuildSettings);
+        return *m_BuildSettings;
+    }
+
+    BuildSettings* m_BuildSettings = nullptr;
+};
+
+TEST(AssetBundleLayout, TheStoredLayoutListsEachFieldInOrderAndReadingMarksTheBundleIncompatibleFirst)
+{
+    LocationPersistentManager saving;
+    saving.Map(1001, 0, 7);
+    saving.Map(1003, 2, 9);
+    auto* bundle = static_cast<AssetBundle*>(
+        Object::CreateByClassID(AssetBundle::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    EXPECT_EQ(bundle->GetHideFlags(), 4) << "made by the factory";
+    EXPECT_EQ(bundle->m_RuntimeCompatibility, 1u);
+    bundle->SetName("b");
+    bundle->m_PreloadTable = {PPtr<Object>(1003)};
+    bundle->m_Container.insert({"zz", AssetInfo{0, 1, PPtr<Object>(1001)}});
+    bundle->m_Container.insert({"a", AssetInfo{1, 0, PPtr<Object>(1003)}});
+    bundle->m_MainAsset = AssetInfo{0, 1, PPtr<Object>(1001)};
+    bundle->m_ScriptCompatibility = {{"Fish", "Game", "Assembly-CSharp.dll", 0xABCD1234u}};
+    bundle->m_ClassCompatibility = {{28, 0x11223344u}};
+    bundle->m_RuntimeCompatibility = 1;
+
+    LayoutBytes expected;
+    expected.String("b");
+    expected.U32(1).U32(2).U32(9);                           // preload table
+    expected.U32(2).String("a").U32(1).U32(0).U32(2).U32(9); // container in key order
+    expected.String("zz").U32(0).U32(1).U32(0).U32(7);
+    expected.U32(0).U32(1).U32(0).U32(7); // main asset
+    expected.U32(1).String("Fish").String("Game").String("Assembly-CSharp.dll").U32(0xABCD1234u);
+    expected.U32(1).U32(28).U32(0x11223344u); // class compatibility
+    expected.U32(1);                          // runtime compatibility
+    const std::vector<uint8_t> written = WriteObject(*bundle, kReadWriteFromSerializedFile);
+    EXPECT_EQ(written, expected.Get());
+
+    // A stored mark of 0 reads as 0, whatever the object held before.
+    std::vector<uint8_t> incompatible = written;
+    std::memset(incompatible.data() + incompatible.size() - 4, 0, 4);
+    ASSERT_TRUE(ReadObject(*bundle, incompatible, kReadWriteFromSerializedFile));
+    EXPECT_EQ(bundle->m_RuntimeCompatibility, 0u);
+    ASSERT_EQ(bundle->m_Container.size(), 2u);
+    EXPECT_EQ(bundle->m_Container.begin()->first, "a");
+    EXPECT_EQ(bundle->m_ScriptCompatibility.at(0).assemblyName, "Assembly-CSharp.dll");
+    DestroyObjectNow(bundle);
+}
+
+TEST_F(AssetBundleTest, NamesAreLoweredForLookupAndEqualKeysKeepTheirStoredOrder)
+{
+    const std::string path =
+        WriteUncompressedBundle("lookup.vorta3d", {{"CAB-lookup", BundleFileBytes(ThreeAssetBundle(), manager)}});
+    AssetBundle* bundle = CreateAssetBundleFromFile(path);
+    ASSERT_NE(bundle, nullptr);
+
+    // "fish" holds a manager first, then an asset: the type decides which one Load gives.
+    EXPECT_EQ(StoredValue(LoadNamedObjectFromAssetBundle(*bundle, "FiSh", kAnyObject)), StoredValueOf(2));
+    EXPECT_EQ(StoredValue(LoadNamedObjectFromAssetBundle(*bundle, "fish", kTestAssets)), StoredValueOf(3));
+    EXPECT_EQ(StoredValue(LoadNamedObjectFromAssetBundle(*bundle, "FISH", kTestManagers)), StoredValueOf(2));
+    // A key stored with a capital is never found by name, in any case.
+    EXPECT_EQ(LoadNamedObjectFromAssetBundle(*bundle, "Reef", kAnyObject), nullptr);
+    EXPECT_EQ(LoadNamedObjectFromAssetBundle(*bundle, "reef", kAnyObject), nullptr);
+    EXPECT_EQ(bundle->GetPathRange("reef").first, bundle->GetPathRange("reef").second);
+
+    // LoadAll: key order ("Reef" sorts before "fish" bytewise), both "fish" entries.
+    std::vector<Object*> all;
+    LoadAllFromAssetBundle(*bundle, kAnyObject, all);
+    std::vector<int32_t> values;
+    for (Object* object : all)
+        values.push_back(StoredValue(object));
+    EXPECT_EQ(values, (std::vector<int32_t>{StoredValueOf(4), StoredValueOf(2), StoredValueOf(3)}));
+    all.clear();
+    LoadAllFromAssetBundle(*bundle, kTestManagers, all);
+    EXPECT_EQ(all.size(), 1u);
+}
+
+TEST_F(AssetBundleTest, TheMainAssetAndAnAssetWithASliceBringTheirPreloadedObjects)
+{
+    const std::string path =
+        WriteUncompressedBundle("main.vorta3d", {{"CAB-main", BundleFileBytes(ThreeAssetBundle(), manager)}});
+    AssetBundle* bundle = CreateAssetBundleFromFile(path);
+    ASSERT_NE(bundle, nullptr);
+    const int preloaded[] = {IDOf("CAB-main", 5), IDOf("CAB-main", 6)};
+    EXPECT_EQ(Object::FindLoaded(preloaded[0]), nullptr);
+    Object* main = LoadMainObjectFromAssetBundle(*bundle);
+    EXPECT_EQ(StoredValue(main), StoredValueOf(4));
+    EXPECT_NE(Object::FindLoaded(preloaded[0]), nullptr);
+    EXPECT_NE(Object::FindLoaded(preloaded[1]), nullptr);
+}
+
+TEST_F(AssetBundleTest, UnloadingKeepsOrDestroysLoadedObjectsAndClosesTheFiles)
+{
+    for (bool unloadAll : {false, true})
+    {
+        SCOPED_TRACE(unloadAll ? "unload all" : "keep loaded objects");
+        const std::string path =
+            WriteUncompressedBundle("unload.vorta3d", {{"CAB-unload", BundleFileBytes(ThreeAssetBundle(), manager)}});
+        AssetBundle* bundle = CreateAssetBundleFromFile(path);
+        ASSERT_NE(bundle, nullptr);
+        const int bundleID = bundle->GetInstanceID();
+        Object* loaded = LoadNamedObjectFromAssetBundle(*bundle, "fish", kTestAssets);
+        ASSERT_NE(loaded, nullptr);
+        const int loadedID = loaded->GetInstanceID();
+        const int notLoadedID = IDOf("CAB-unload", 6);
+        EXPECT_TRUE(manager->IsFileOpen("CAB-unload"));
+
+        UnloadAssetBundle(*bundle, unloadAll);
+        EXPECT_EQ(Object::FindLoaded(bundleID), nullptr);
+        EXPECT_FALSE(manager->IsFileOpen("CAB-unload"));
+        EXPECT_EQ(Object::FindLoaded(loadedID) != nullptr, !unloadAll);
+        EXPECT_EQ(PPtr<Object>(notLoadedID).Deref(), nullptr) << "no longer resolved from the file";
+        if (Object* kept = Object::FindLoaded(loadedID))
+            DestroyObjectNow(kept);
+    }
+}
+
+TEST_F(AssetBundleTest, ABundleWithoutFilesIsNotUnloadedTwice)
+{
+    auto* bundle = CreateObjectFromCode<AssetBundle>();
+    LogCapture log;
+    UnloadAssetBundle(*bundle, true);
+    EXPECT_EQ(log.Count("Resource file has already been unloaded."), 1);
+    EXPECT_EQ(Object::FindLoaded(bundle->GetInstanceID()), bundle) << "left in place";
+    DestroyObjectNow(bundle);
+}
+
+TEST_F(AssetBundleTest, ASecondBundleOfTheSameFilesIsRefusedWhileTheFirstLives)
+{
+    const std::vector<uint8_t> file = BundleFileBytes(ThreeAssetBundle(), manager);
+    const std::string path = WriteUncompressedBundle("twice.vorta3d", {{"CAB-twice", file}});
+    AssetBundle* first = CreateAssetBundleFromFile(path);
+    ASSERT_NE(first, nullptr);
+    {
+        LogCapture log;
+        EXPECT_EQ(CreateAssetBundleFromFile(path), nullptr);
+        EXPECT_EQ(log.Count("The asset bundle '" + path +
+                            "' can't be loaded because another asset bundle with the same files are already loaded."),
+                  1);
+    }
+    VortaWebStream* stream = DecodedStream(StreamBytes({{"CAB-twice", file}}, true));
+    {
+        LogCapture log;
+        EXPECT_EQ(CreateAssetBundleFromStream(stream, "http://x/twice", true), nullptr);
+        EXPECT_EQ(log.Count("The asset bundle 'http://x/twice' can't be loaded because another asset bundle with the "
+                            "same files are already loaded"),
+                  1)
+            << "from a stream the text has no final period";
+    }
+    EXPECT_EQ(Bundles().size(), 1u);
+    UnloadAssetBundle(*first, true);
+    AssetBundle* again = CreateAssetBundleFromStream(stream, "http://x/twice", true);
+    EXPECT_NE(again, nullptr) << "once the first is unloaded";
+    EXPECT_EQ(CreateAssetBundleFromStream(stream, "http://x/twice", true), again) << "the stream's bundle again";
+    stream->Release();
+}
+
+TEST_F(AssetBundleTest, StreamsStoredAndCompressedGiveTheSameAssets)
+{
+    const std::vector<uint8_t> file = BundleFileBytes(ThreeAssetBundle(), manager);
+    BundleLayout second;
+    second.bundleLocalID = 0;
+    second.assets = {{2, LoadTestClassIDs::kAsset}};
+    const std::vector<uint8_t> secondFile = BundleFileBytes(second, manager);
+    for (bool compressed : {false, true})
+    {
+        SCOPED_TRACE(compressed ? "VortaWeb" : "VortaRaw");
+        VortaWebStream* stream =
+            DecodedStream(StreamBytes({{"CAB-stream", file}, {"CAB-stream-2", secondFile}}, compressed));
+        ASSERT_FALSE(stream->HasError()) << stream->GetErrorMessage();
+        AssetBundle* bundle = CreateAssetBundleFromStream(stream, "<unknown>", true);
+        ASSERT_NE(bundle, nullptr);
+        EXPECT_EQ(bundle->GetWebStream(), stream);
+        EXPECT_EQ(stream->GetAssetBundleInstanceID(), bundle->GetInstanceID());
+        EXPECT_EQ(StoredValue(LoadMainObjectFromAssetBundle(*bundle)), StoredValueOf(4));
+        EXPECT_EQ(bundle->GetFileNames(), (std::vector<std::string>{"CAB-stream", "CAB-stream-2"}));
+        EXPECT_EQ(StoredValue(PPtr<Object>(IDOf("CAB-stream-2", 2)).Deref()), StoredValueOf(2)) << "every file opened";
+        stream->Release(); // the bundle keeps the stream
+        UnloadAssetBundle(*bundle, true);
+        EXPECT_FALSE(manager->IsFileOpen("CAB-stream"));
+        EXPECT_FALSE(manager->IsFileOpen("CAB-stream-2"));
+    }
+}
+
+TEST_F(AssetBundleTest, OnlyNamesThatMarkABundleAreAccepted)
+{
+    const std::vector<uint8_t> file = BundleFileBytes(ThreeAssetBundle(), manager);
+    struct Case
+    {
+        std::vector<std::string> names;
+        bool fromStream;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {{"CAB-a"}, true, true},
+        {{"CustomAssetBundle-a"}, false, true},
+        {{"BuildPlayer-a"}, false, true},
+        {{"data.assets", "BuildPlayer-a"}, true, true},
+        {{"data.assets", "BuildPlayer-a"}, false, false}, // a file's second name never marks it
+        {{"cab-a"}, true, false},
+        {{"level0"}, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.names.front() + (c.fromStream ? " from a stream" : " from a file"));
+        std::vector<WebStreamFileEntry> files;
+        for (const std::string& name : c.names)
+            files.push_back({name, file});
+        LogCapture log;
+        AssetBundle* bundle = nullptr;
+        VortaWebStream* stream = nullptr;
+        if (c.fromStream)
+        {
+            stream = DecodedStream(StreamBytes(files, false));
+            bundle = CreateAssetBundleFromStream(stream, "s", false);
+        }
+        else
+            bundle = CreateAssetBundleFromFile(WriteUncompressedBundle("names.vorta3d", files));
+        EXPECT_EQ(bundle != nullptr, c.accepted);
+        EXPECT_EQ(log.Count("The vorta3d file is not a valid asset bundle."), c.accepted ? 0 : 1);
+        if (bundle != nullptr)
+            UnloadAssetBundle(*bundle, true);
+        if (stream != nullptr)
+            stream->Release();
+    }
+}
+
+TEST_F(AssetBundleTest, AFirstFileWithoutABundleObjectFailsTheRuntimeStageUnlessChecksAreOff)
+{
+    BundleLayout layout = ThreeAssetBundle();
+    layout.bundleLocalID = 0;
+    const std::vector<uint8_t> stream = StreamBytes({{"CAB-bare", BundleFileBytes(layout, manager)}}, true);
+    for (bool checks : {true, false})
+    {
+        SCOPED_TRACE(checks ? "checks on" : "checks off");
+        VortaWebStream* decoded = DecodedStream(stream);
+        LogCapture log;
+        AssetBundle* bundle = CreateAssetBundleFromStream(decoded, "bare", checks);
+        EXPECT_EQ(bundle != nullptr, !checks);
+        EXPECT_EQ(log.Count("The asset bundle 'bare' could not be loaded because it is not compatible with this newer "
+                            "version of the Vorta runtime. Rebuild the AssetBundle to fix this error."),
+                  checks ? 1 : 0);
+        if (bundle != nullptr)
+        {
+            EXPECT_EQ(bundle->m_RuntimeCompatibility, 0u);
+            EXPECT_TRUE(bundle->m_Container.empty());
+            EXPECT_EQ(bundle->GetHideFlags(), 4);
+            UnloadAssetBundle(*bundle, true);
+        }
+        EXPECT_TRUE(Bundles().empty()) << "a failed check leaves no bundle";
+        EXPECT_FALSE(manager->IsFileOpen("CAB-bare")) << "nor an open file";
+        decoded->Release();
+    }
+}
+
+TEST_F(AssetBundleTest, TheBundleObjectMayStandAtLocalIdentifierTwo)
+{
+    BundleLayout layout = ThreeAssetBundle();
+    layout.bundleLocalID = 7;
+    AssetBundle* at7 = CreateAssetBundleFromFile(
+        WriteUncompressedBundle("seven.vorta3d", {{"CAB-seven", BundleFileBytes(layout, manager)}}));
+    EXPECT_EQ(at7, nullptr) << "local ID 7 is not looked at: a fresh bundle fails the runtime stage";
+
+    layout.assets.erase(layout.assets.begin()); // path ID 2 is the bundle's now
+    layout.container = {{"fish", 3}};
+    layout.bundleLocalID = 2;
+    AssetBundle* at2 = CreateAssetBundleFromFile(
+        WriteUncompressedBundle("two.vorta3d", {{"CAB-two", BundleFileBytes(layout, manager)}}));
+    ASSERT_NE(at2, nullptr);
+    EXPECT_EQ(at2->GetInstanceID(), IDOf("CAB-two", 2));
+}
+
+TEST_F(AssetBundleTest, CompatibilityStagesRunInOrderAndStopAtTheFirstThatFails)
+{
+    InstallClassHashes({{LoadTestClassIDs::kAsset, 0x1111u}, {LoadTestClassIDs::kManager, 0x2222u}});
+    SetLoadedScriptHashLookup(
+        [](const std::string& className, const std::string& nameSpace, const std::string&, uint32_t& hash)
+        {
+            if (className != "Fish")
+                return false; // not loaded
+            hash = nameSpace == "Game" ? 0xAAAAu : 0xBBBBu;
+            return true;
+        });
+    const std::string scriptsError = "The asset bundle 'x' could not be loaded because it references scripts that "
+                                     "are not compatible with the currently loaded ones. Rebuild the AssetBundle to "
+                                     "fix this error.";
+    const std::string classesError = "The asset bundle 'x' could not be loaded because it contains run-time classes "
+                                     "of incompatible version. Rebuild the AssetBundle to fix this error.";
+    const std::string runtimeError = "The asset bundle 'x' could not be loaded because it is not compatible with this "
+                                     "newer version of the Vorta runtime. Rebuild the AssetBundle to fix this error.";
+    const std::string gameFish = "AssetBundle loading failed because the Game.Fish script serialization hash does not "
+                                 "match. Supported: 0000aaaa, loading: 00000001\n";
+    const std::string fish = "AssetBundle loading failed because the Fish script serialization hash does not match. "
+                             "Supported: 0000bbbb, loading: 00000002\n";
+    const std::string assetClass = "AssetBundle loading failed because the LoadTestAsset class serialization hash does "
+                                   "not match. Supported: 00001111, loading: 00000003\n";
+    struct Case
+    {
+        const char* what;
+        std::vector<AssetBundleScriptInfo> scripts;
+        std::vector<std::pair<int32_t, uint32_t>> classes;
+        uint32_t runtime;
+        std::string error;
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {"everything matches", {{"Fish", "Game", "A.dll", 0xAAAAu}}, {{LoadTestClassIDs::kAsset, 0x1111u}}, 1, "", {}},
+        {"a script that is not loaded and a class the build does not list",
+         {{"Shark", "", "A.dll", 5}},
+         {{28, 0x9999u}},
+         1,
+         "",
+         {}},
+        {"two scripts differ: each is named, then the scripts stage fails",
+         {{"Fish", "Game", "A.dll", 1}, {"Fish", "", "A.dll", 2}},
+         {{LoadTestClassIDs::kAsset, 3}},
+         0,
+         scriptsError,
+         {gameFish, fish}},
+        {"a class differs",
+         {{"Fish", "Game", "A.dll", 0xAAAAu}},
+         {{LoadTestClassIDs::kAsset, 3}},
+         0,
+         classesError,
+         {assetClass}},
+        {"only the runtime mark is missing", {}, {{LoadTestClassIDs::kManager, 0x2222u}}, 0, runtimeError, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto* bundle = CreateObjectFromCode<AssetBundle>();
+        bundle->m_ScriptCompatibility = c.scripts;
+        bundle->m_ClassCompatibility = c.classes;
+        bundle->m_RuntimeCompatibility = c.runtime;
+        LogCapture log;
+        std::string error = "left over";
+        EXPECT_EQ(CheckAssetBundleCompatibility(*bundle, "x", error), c.error.empty());
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(log.Texts(kLogTypeWarning), c.warnings);
+        EXPECT_TRUE(log.Texts(kLogTypeError).empty()) << "the caller logs the error text";
+        DestroyObjectNow(bundle);
+    }
+}
+
+TEST_F(AssetBundleTest, AFailedCheckLogsTheErrorAndUnloadsTheBundleWithItsObjects)
+{
+    InstallClassHashes({{LoadTestClassIDs::kAsset, 0x1111u}});
+    BundleLayout layout = ThreeAssetBundle();
+    layout.classes = {{LoadTestClassIDs::kAsset, 0x2222u}};
+    const std::string path = WriteUncompressedBundle("old.vorta3d", {{"CAB-old", BundleFileBytes(layout, manager)}});
+    LogCapture log;
+    EXPECT_EQ(CreateAssetBundleFromFile(path), nullptr);
+    EXPECT_EQ(log.Count("The asset bundle '" + path +
+                        "' could not be loaded because it contains run-time classes of incompatible version. Rebuild "
+                        "the AssetBundle to fix this error."),
+              1);
+    EXPECT_TRUE(Bundles().empty());
+    EXPECT_FALSE(manager->IsFileOpen("CAB-old"));
+}
+
+TEST_F(AssetBundleTest, UncompressedFilesThatDoNotHoldTogetherFailWithTheirMessages)
+{
+    const std::vector<uint8_t> good = StreamBytes({{"CAB-f", BundleFileBytes(ThreeAssetBundle(), manager)}}, false);
+    auto withBigEndian = [&](size_t at, uint32_t value)
+    {
+        std::vector<uint8_t> bytes = good;
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = static_cast<uint8_t>(value >> (24 - 8 * i));
+        return bytes;
+    };
+    // Byte 31 holds the header size (64, padded), 39 the level count, 55 the directory size, 64
+    // the directory's file count, 74 and 78 the first file's offset and size; the file itself
+    // begins at 88.
+    const std::string notRaw = "This asset bundle was not created with UncompressedAssetBundle flag, expected id "
+                               "'VortaRaw', got 'VortaWeb'";
+    std::vector<uint8_t> compressed = StreamBytes({{"CAB-f", BundleFileBytes(ThreeAssetBundle(), manager)}}, true);
+    std::vector<uint8_t> badSerializedFile = good;
+    for (size_t i = 88; i < 88 + 16; ++i)
+        badSerializedFile[i] = 0xFF; // the serialized file's header
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        std::string message; // empty: null without a message
+    };
+    const Case cases[] = {
+        {"shorter than 43 bytes", std::vector<uint8_t>(good.begin(), good.begin() + 42),
+         "Error while reading asset bundle header!"},
+        {"a compressed file", compressed, notRaw},
+        {"a header size beyond the file", withBigEndian(31, 0x7FFFFFF0u), ""},
+        {"a level count the header cannot hold", withBigEndian(39, 0x20000000u), ""},
+        {"a directory beyond the file", withBigEndian(55, 0x7FFFFFF0u), "Failed to parsed asset bundle header"},
+        {"more files than the directory holds", withBigEndian(64, 1000000u), "Failed to parsed asset bundle header"},
+        {"a file beyond the bundle file", withBigEndian(78, 0x7FFFFFF0u), "Failed to parsed asset bundle header"},
+        {"an offset that wraps 32 bits", withBigEndian(74, 0xFFFFFFF0u), "Failed to parsed asset bundle header"},
+        {"a file that is no serialized file", badSerializedFile, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string path = WriteBytes("bad.vorta3d", c.bytes);
+        LogCapture log;
+        EXPECT_EQ(CreateAssetBundleFromFile(path), nullptr);
+        const std::vector<std::string> errors = log.Texts(kLogTypeError);
+        if (c.message.empty())
+            EXPECT_TRUE(errors.empty() || std::string(c.what) == "a file that is no serialized file") << errors.front();
+        else
+            EXPECT_EQ(errors, std::vector<std::string>{c.message});
+        if (std::string(c.what) == "a file that is no serialized file")
+            EXPECT_EQ(log.Count("The asset bundle '" + path +
+                                "' can't be loaded because it was not built with the right version or build target."),
+                      1);
+        EXPECT_TRUE(Bundles().empty());
+        EXPECT_FALSE(manager->IsFileOpen("CAB-f"));
+    }
+    LogCapture log;
+    EXPECT_EQ(CreateAssetBundleFromFile(folder / "missing.vorta3d"), nullptr);
+    EXPECT_TRUE(log.Texts().empty()) << "a file that cannot be opened says nothing";
+}
+
+TEST_F(AssetBundleTest, StreamsWithoutADirectoryGiveNullSilently)
+{
+    LogCapture log;
+    EXPECT_EQ(CreateAssetBundleFromStream(nullptr, "n", true), nullptr);
+    auto* idle = new VortaWebStream(nullptr, 0, 0);
+    idle->Retain();
+    EXPECT_EQ(CreateAssetBundleFromStream(idle, "n", true), nullptr);
+    idle->Release();
+    EXPECT_TRUE(log.Texts().empty());
+}
+
+TEST_F(AssetBundleTest, CreationRequestsFromBytesCompleteThroughThePreloadManager)
+{
+    const std::vector<uint8_t> bytes = StreamBytes({{"CAB-mem", BundleFileBytes(ThreeAssetBundle(), manager)}}, true);
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        std::string error;
+    };
+    const Case failures[] = {
+        {"no stream", {'P', 'N', 'G', 0, 1, 2}, "Error parsing asset bundle"},
+        {"a cut header", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 30), "Asset bundle is incomplete"},
+    };
+    for (const Case& c : failures)
+    {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        AssetBundleCreateRequest* request = AssetBundleCreateRequest::Create(c.bytes.data(), c.bytes.size());
+        EXPECT_TRUE(request->IsDone()) << "done at once";
+        EXPECT_EQ(request->GetProgress(), 1.0F);
+        EXPECT_EQ(request->GetAssetBundleInstanceID(), 0);
+        EXPECT_EQ(log.Texts(kLogTypeError), std::vector<std::string>{c.error});
+        EXPECT_EQ(GetPreloadManager().QueuedCount(), 0u) << "not queued";
+        request->Release();
+    }
+
+    AssetBundleCreateRequest* request = AssetBundleCreateRequest::Create(bytes.data(), bytes.size());
+    EXPECT_FALSE(request->IsDone());
+    GetPreloadManager().WaitForAllOperations();
+    ASSERT_TRUE(request->IsDone());
+    EXPECT_EQ(request->GetProgress(), 1.0F);
+    auto* bundle = ObjectCast<AssetBundle>(PPtr<Object>(request->GetAssetBundleInstanceID()).Deref());
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_EQ(StoredValue(LoadNamedObjectFromAssetBundle(*bundle, "fish", kTestAssets)), StoredValueOf(3));
+    request->Release();
+
+    // Without a bundle object the checks fail the request's bundle, unless they were turned off.
+    BundleLayout bare = ThreeAssetBundle();
+    bare.bundleLocalID = 0;
+    const std::vector<uint8_t> bareBytes = StreamBytes({{"CAB-bare", BundleFileBytes(bare, manager)}}, false);
+    for (bool disable : {false, true})
+    {
+        SCOPED_TRACE(disable ? "checks turned off" : "checks on");
+        LogCapture log;
+        AssetBundleCreateRequest* bareRequest = AssetBundleCreateRequest::Create(bareBytes.data(), bareBytes.size());
+        if (disable)
+            bareRequest->DisableCompatibilityChecks();
+        GetPreloadManager().WaitForAllOperations();
+        EXPECT_EQ(bareRequest->GetAssetBundleInstanceID() != 0, disable);
+        EXPECT_EQ(log.Count("The asset bundle '<unknown>' could not be loaded because it is not compatible with this "
+                            "newer version of the Vorta runtime. Rebuild the AssetBundle to fix this error."),
+                  disable ? 0 : 1);
+        bareRequest->Release();
+    }
+}
+
+TEST_F(AssetBundleTest, AsynchronousLoadsQueueOnlyASliceThatIsStillToBeRead)
+{
+    const std::string path =
+        WriteUncompressedBundle("async.vorta3d", {{"CAB-async", BundleFileBytes(ThreeAssetBundle(), manager)}});
+    AssetBundle* bundle = CreateAssetBundleFromFile(path);
+    ASSERT_NE(bundle, nullptr);
+    // Nothing under the name; an entry with an empty slice: both done at once.
+    for (const char* name : {"shark", "fish"})
+    {
+        SCOPED_TRACE(name);
+        PreloadLevelOperation* operation = LoadAssetBundleObjectAsync(*bundle, name, true);
+        EXPECT_TRUE(operation->IsDone());
+        EXPECT_EQ(GetPreloadManager().QueuedCount(), 0u);
+        operation->Release();
+    }
+    // The main asset's slice is read on the loading thread.
+    PreloadLevelOperation* operation = LoadAssetBundleObjectAsync(*bundle, "", false);
+    EXPECT_EQ(operation->m_PreloadInstanceIDs, (std::vector<int>{IDOf("CAB-async", 5), IDOf("CAB-async", 6)}));
+    GetPreloadManager().WaitForAllOperations();
+    EXPECT_TRUE(operation->IsDone());
+    EXPECT_NE(Object::FindLoaded(IDOf("CAB-async", 5)), nullptr);
+    operation->Release();
+    // Once the main asset is loaded, nothing more is queued for it.
+    ASSERT_NE(LoadMainObjectFromAssetBundle(*bundle), nullptr);
+    operation = LoadAssetBundleObjectAsync(*bundle, "", false);
+    EXPECT_TRUE(operation->IsDone());
+    operation->Release();
+}
+} // namespace
