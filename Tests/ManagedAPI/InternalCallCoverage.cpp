@@ -6,7 +6,6 @@
 // (they report its absence); it is emptied when that module fills its interface.
 
 #include "Runtime/Core/Object.h"
-#include "Runtime/Loading/IAssetBundleModule.h"
 #include "Runtime/Scene/ISkinnedMeshModule.h"
 #include "Tests/Support/ScriptingTestRuntime.h"
 
@@ -52,20 +51,6 @@ const AbsentModule kRegisteredAgainstAbsentModules[] = {
          "VortaEngine.SkinnedMeshRenderer::BakeMesh",
          "VortaEngine.SkinnedMeshRenderer::GetBlendShapeWeight",
          "VortaEngine.SkinnedMeshRenderer::SetBlendShapeWeight",
-     }},
-    {"asset bundle",
-     [] { return GetIAssetBundleModule() != nullptr; },
-     {
-         "VortaEngine.AssetBundleCreateRequest::get_assetBundle",
-         "VortaEngine.AssetBundleCreateRequest::DisableCompatibilityChecks",
-         "VortaEngine.AssetBundle::CreateFromMemory",
-         "VortaEngine.AssetBundle::CreateFromFile",
-         "VortaEngine.AssetBundle::get_mainAsset",
-         "VortaEngine.AssetBundle::Contains",
-         "VortaEngine.AssetBundle::Load",
-         "VortaEngine.AssetBundle::LoadAsync",
-         "VortaEngine.AssetBundle::LoadAll",
-         "VortaEngine.AssetBundle::Unload",
      }},
 };
 

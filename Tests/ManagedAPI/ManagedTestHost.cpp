@@ -51,6 +51,7 @@ void StartPhysicsForManagedTests();
 void RegisterAudioProbeInternalCalls();
 void RegisterWebProbeInternalCalls();
 void RegisterNetworkProbeInternalCalls();
+void RegisterBundleProbeInternalCalls();
 void StartAudioForManagedTests();
 
 namespace
@@ -181,6 +182,7 @@ int main(int argc, char** argv)
     AddModuleInternalCallRegistration(&RegisterAudioProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterWebProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterNetworkProbeInternalCalls);
+    AddModuleInternalCallRegistration(&RegisterBundleProbeInternalCalls);
     // The 3-D physics starts from the class initialisers on the player's kit.
     InstallPhysicsKitForManagedTests();
     const char* const testAssemblies[] = {"VortaEngineTests.dll", "GameTests.dll"};

@@ -1405,7 +1405,10 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
     if (!ApplyScriptFields() || !ApplyManagerFields() || !ApplyNetworkPrefabs() || !ApplyComponentFields())
         return false;
     // Step 8: the build settings list the levels; the built-in resources close the build.
-    return ListLevelsInBuildSettings(project, levelFiles[0]) && CreateBuiltinResources(resourcesFile);
+    if (!ListLevelsInBuildSettings(project, levelFiles[0]) || !CreateBuiltinResources(resourcesFile))
+        return false;
+    // Step 9: the asset bundles copy what they hold from the finished files.
+    return CreateAssetBundles(project);
 }
 
 
@@ -1537,5 +1540,8 @@ bool DataBuilder::WriteFiles(const std::string& outputFolder)
         if (!WriteFile(i, outputFolder))
             return false;
     }
+    for (const BuiltBundle& bundle : m_Bundles)
+        if (!WriteAssetBundle(bundle, outputFolder))
+            return false;
     return true;
 }

@@ -102,6 +102,17 @@ public:
     // The roots of each level's scene, level 0 first.
     const std::vector<std::vector<int>>& GetLevelRoots() const { return m_LevelRoots; }
 
+    // An asset bundle as CreateObjects made it: its AssetBundle object, written at local ID 1 of
+    // "CAB-<name>", and the objects it takes along, from local ID 2 on in this order.
+    struct BuiltBundle
+    {
+        std::string name;
+        bool compressed = true;
+        int bundleID = 0;
+        std::vector<int> objects;
+    };
+    const std::vector<BuiltBundle>& GetBundles() const { return m_Bundles; }
+
     // Writes one file; the externals it needs are named by the files the references point into.
     // A file that already holds exactly these bytes is not touched.
     bool WriteFile(size_t fileIndex, const std::string& outputFolder);
@@ -159,6 +170,17 @@ private:
     // The scene's shaders and materials, the atlas pages' and bitmap fonts' materials after them.
     bool CreateLevelShaders(LevelAssets& assets);
     bool ListLevelsInBuildSettings(const ProjectDescription& project, size_t fileIndex);
+    // The project's asset bundles, once every object exists; written by WriteFiles after the files.
+    bool CreateAssetBundles(const ProjectDescription& project);
+    bool CreateAssetBundle(const AssetBundleDescription& description);
+    // The object a bundle's asset entry names; false with the reason.
+    bool ResolveBundleAsset(const DescribedValue& value, int& instanceID, std::string& reason) const;
+    // Adds the object and, transitively, what it references to the bundle's objects (managers and
+    // built-in resources stay in their files); the objects newly added or already there, in the
+    // order first reached, go to `closure`.
+    bool CollectBundleObjects(int instanceID, BuiltBundle& bundle, std::vector<int>& closure) const;
+    bool WriteAssetBundle(const BuiltBundle& bundle, const std::string& outputFolder);
+    std::vector<BuiltBundle> m_Bundles;
 
     size_t AddFile(const std::string& fileName, const std::string& externalName);
     void Place(size_t fileIndex, Object& object, int32_t pathID);

@@ -1113,6 +1113,72 @@ public:
         return true;
     }
 
+    // [{"name", "compressed"?, "assets": {path: {"prefab": name} or {"asset": name, "class"?}},
+    // "mainAsset"?}]. A name becomes a file name, so it may not leave the output folder.
+    bool AssetBundles(const Json& value, const std::string& where, std::vector<AssetBundleDescription>& out)
+    {
+        if (!value.is_array())
+            return Fail(where, "expected an array of asset bundles");
+        for (size_t i = 0; i < value.size(); ++i)
+        {
+            const std::string at = where + "[" + std::to_string(i) + "]";
+            const Json& entry = value[i];
+            AssetBundleDescription bundle;
+            bundle.where = at;
+            if (!entry.is_object() || !OnlyKeys(entry, at, {"name", "compressed", "assets", "mainAsset"}))
+                return entry.is_object() ? false : Fail(at, "expected an object");
+            if (!entry.contains("name") || !String(entry["name"], at + ".name", bundle.name, false))
+                return entry.contains("name") ? false : Fail(at, "an asset bundle needs a \"name\"");
+            if (bundle.name.find_first_of(std::string("/\\\0", 3)) != std::string::npos || bundle.name == "." ||
+                bundle.name == "..")
+                return Fail(at + ".name", "a bundle's name is its file name: no \"/\", \"\\\" or dots alone");
+            for (const AssetBundleDescription& earlier : out)
+                if (earlier.name == bundle.name)
+                    return Fail(at + ".name", "\"" + bundle.name + "\" is the name of an earlier bundle");
+            if (entry.contains("compressed") && !Bool(entry["compressed"], at + ".compressed", bundle.compressed))
+                return false;
+            if (!entry.contains("assets") || !entry["assets"].is_object() || entry["assets"].empty())
+                return Fail(at + ".assets", "expected an object of asset paths and the assets they name");
+            for (auto it = entry["assets"].begin(); it != entry["assets"].end(); ++it)
+            {
+                const std::string assetAt = at + ".assets." + it.key();
+                std::string path;
+                if (!ResourcePath(it.key(), assetAt, path))
+                    return false;
+                DescribedValue reference;
+                reference.where = assetAt;
+                const Json& named = it.value();
+                if (named.is_object() && named.size() == 1 && named.contains("prefab"))
+                {
+                    reference.kind = DescribedValue::kPrefab;
+                    if (!String(named["prefab"], assetAt + ".prefab", reference.referenceID, false))
+                        return false;
+                }
+                else if (named.is_object() && named.contains("asset") && OnlyKeys(named, assetAt, {"asset", "class"}))
+                {
+                    reference.kind = DescribedValue::kAsset;
+                    if (!String(named["asset"], assetAt + ".asset", reference.text, false) ||
+                        (named.contains("class") &&
+                         !String(named["class"], assetAt + ".class", reference.referenceComponent, false)))
+                        return false;
+                }
+                else
+                    return Fail(assetAt, "expected {\"prefab\": name} or {\"asset\": name, \"class\"?: class}");
+                bundle.assets.emplace_back(path, std::move(reference));
+            }
+            if (entry.contains("mainAsset"))
+            {
+                if (!String(entry["mainAsset"], at + ".mainAsset", bundle.mainAsset, false))
+                    return false;
+                if (std::none_of(bundle.assets.begin(), bundle.assets.end(),
+                                 [&](const auto& asset) { return asset.first == bundle.mainAsset; }))
+                    return Fail(at + ".mainAsset", "\"" + bundle.mainAsset + "\" is not one of the bundle's assets");
+            }
+            out.push_back(std::move(bundle));
+        }
+        return true;
+    }
+
     bool ResourcePath(const Json& value, const std::string& where, std::string& out)
     {
         if (!String(value, where, out, false))
@@ -1865,7 +1931,8 @@ bool ParseProjectDescription(const std::string& text, const std::string& sourceN
     if (!ParseJson(text, sourceName, json, errorText))
         return false;
     Reader reader(sourceName);
-    bool ok = reader.OnlyKeys(json, "", {"globalManagers", "scriptAssemblies", "levels", "rules", "design"});
+    bool ok = reader.OnlyKeys(json, "", {"globalManagers", "scriptAssemblies", "levels", "rules", "design",
+                                         "assetBundles"});
     if (ok && json.contains("rules"))
         ok = reader.ContentPath(json["rules"], "rules", out.rulesFile);
     if (ok && json.contains("design"))
@@ -1906,6 +1973,8 @@ bool ParseProjectDescription(const std::string& text, const std::string& sourceN
                 out.scriptAssemblies.push_back(name);
         }
     }
+    if (ok && json.contains("assetBundles"))
+        ok = reader.AssetBundles(json["assetBundles"], "assetBundles", out.assetBundles);
     if (ok && !json.contains("levels"))
         ok = reader.Fail("", "a project needs \"levels\", the scene files in build order (level 0 first)");
     if (ok && (!json["levels"].is_array() || json["levels"].empty()))

@@ -327,6 +327,21 @@ struct SceneDescription
     std::vector<std::pair<std::string, GameObjectDescription>> prefabs;
 };
 
+// An asset bundle written beside the Data folder's files as "<name>.vorta3d": the assets under
+// their paths (lower case), each a reference to a prefab or a named asset of a level. Each asset
+// takes along the objects it references, except managers and built-in resources.
+struct AssetBundleDescription
+{
+    std::string name;
+    // "VortaWeb" (LZMA) when set, "VortaRaw" (loadable from a file) otherwise.
+    bool compressed = true;
+    // In the order given; paths are unique.
+    std::vector<std::pair<std::string, DescribedValue>> assets;
+    // One of the paths, or empty for none.
+    std::string mainAsset;
+    std::string where;
+};
+
 struct ProjectDescription
 {
     std::vector<ManagerDescription> globalManagers;
@@ -342,6 +357,7 @@ struct ProjectDescription
     // and the rules take with {"design": "section.name"}; null without one.
     std::string designFile;
     std::shared_ptr<const DesignValues> design;
+    std::vector<AssetBundleDescription> assetBundles;
 };
 
 // Reads the project file and the scene files it names (paths relative to the project file's

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace
 {
@@ -256,6 +257,50 @@ TEST(SceneDescriptionTest, AProjectNeedsLevelsThatCanBeRead)
         EXPECT_FALSE(ParseProjectDescription(text, "Project.json", "/nonexistent", project, error)) << outside;
         EXPECT_NE(error.find("Project.json: levels[0]: expected a path inside the content folder"), std::string::npos)
             << error;
+    }
+}
+TEST(SceneDescriptionTest, AssetBundlesNameTheirAssetsByLowerCasePathsAndFileNamesThatStayInTheFolder)
+{
+    TemporaryFolder content;
+    std::ofstream(content / "A.json") << "{}";
+    const std::string prefix = R"({"levels": ["A.json"], "assetBundles": [)";
+    ProjectDescription project;
+    std::string error;
+    ASSERT_TRUE(ParseProjectDescription(prefix + R"({"name": "reef", "assets": {"reef/b": {"prefab": "Fish"},
+        "reef/a": {"asset": "Plate", "class": "Mesh"}}, "mainAsset": "reef/b"},
+        {"name": "raw", "compressed": false, "assets": {"x": {"asset": "Plate"}}}]})",
+                                        "Project.json", content.Path(), project, error))
+        << error;
+    ASSERT_EQ(project.assetBundles.size(), 2u);
+    const AssetBundleDescription& reef = project.assetBundles[0];
+    EXPECT_TRUE(reef.compressed);
+    EXPECT_EQ(reef.mainAsset, "reef/b");
+    ASSERT_EQ(reef.assets.size(), 2u);
+    EXPECT_EQ(reef.assets[0].first, "reef/a");
+    EXPECT_EQ(reef.assets[0].second.kind, DescribedValue::kAsset);
+    EXPECT_EQ(reef.assets[0].second.referenceComponent, "Mesh");
+    EXPECT_EQ(reef.assets[1].second.kind, DescribedValue::kPrefab);
+    EXPECT_EQ(reef.assets[1].second.referenceID, "Fish");
+    EXPECT_FALSE(project.assetBundles[1].compressed);
+
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"assets": {"a": {"asset": "P"}}})", "assetBundles[0]: an asset bundle needs a \"name\""},
+        {R"({"name": "../up", "assets": {"a": {"asset": "P"}}})", "assetBundles[0].name: a bundle's name"},
+        {R"({"name": "..", "assets": {"a": {"asset": "P"}}})", "assetBundles[0].name: a bundle's name"},
+        {R"({"name": "b", "assets": {}})", "assetBundles[0].assets: expected an object"},
+        {R"({"name": "b", "assets": {"Fish": {"asset": "P"}}})", "resource paths are looked up in lower case"},
+        {R"({"name": "b", "assets": {"a": "P"}})", "assetBundles[0].assets.a: expected {\"prefab\""},
+        {R"({"name": "b", "assets": {"a": {"asset": "P"}}, "mainAsset": "c"})",
+         "assetBundles[0].mainAsset: \"c\" is not one of the bundle's assets"},
+        {R"({"name": "b", "assets": {"a": {"asset": "P"}}}, {"name": "b", "assets": {"a": {"asset": "P"}}})",
+         "assetBundles[1].name: \"b\" is the name of an earlier bundle"},
+        {R"({"name": "b", "assets": {"a": {"asset": "P"}}, "level": 1})", "level"},
+    };
+    for (const auto& [text, expected] : cases)
+    {
+        ProjectDescription bad;
+        EXPECT_FALSE(ParseProjectDescription(prefix + text + "]}", "Project.json", content.Path(), bad, error)) << text;
+        EXPECT_NE(error.find(expected), std::string::npos) << error;
     }
 }
 } // namespace
