@@ -13,7 +13,7 @@ constexpr float kCachedRayVoxels = 4.0f;
 // Contact points in world mode sit this far off the surface, on the normal's side.
 constexpr float kContactOffset = 1e-5f;
 // The time span and cycle of a collision sub-emission: bursts at 0 count, the rate adds nothing.
-constexpr float kSubEmissionSpan = 0.0001f;
+constexpr float kCollisionSubEmissionSpan = 0.0001f;
 
 Vector3f MultiplyVector(const Matrix4x4f& m, const Vector3f& v)
 {
@@ -302,7 +302,7 @@ void CollisionModule::ApplyCollisions(ParticleSystem& system, ParticleStore& sto
         for (int k = 0; k < collisionSubEmitters; ++k)
         {
             float accumulator[2] = {0.0f, 0.0f};
-            system.EmitIntoSubEmitter(accumulator, SubModule::kCollision, k, store, i, 0.0f, kSubEmissionSpan,
+            system.EmitIntoSubEmitter(accumulator, SubModule::kCollision, k, store, i, 0.0f, kCollisionSubEmissionSpan,
                                       1.0f);
         }
         store.lifetime[i] -= store.startLifetime[i] * energyLossOnCollision;

@@ -38,6 +38,30 @@ public:
     uint32_t x, y, z, w;
 };
 
+// The legacy particles' generator: the same xorshift128 and seeding, but a float draw scales the
+// low 23 bits by 1.1920930e-07 (bits 0x34000001, just above 2^-23), so 1 can come out as well as 0.
+class ParticleRandom
+{
+public:
+    static constexpr float kFloatScale = 1.1920930e-07f;
+
+    explicit ParticleRandom(uint32_t seed = 0) : m_Generator(seed) {}
+    void SetSeed(uint32_t seed) { m_Generator.SetSeed(seed); }
+    uint32_t Get() { return m_Generator.Get(); }
+    static float ToFloat(uint32_t draw) { return static_cast<float>(draw & 0x7FFFFFu) * kFloatScale; }
+    float Float() { return ToFloat(Get()); }
+    // t x min + (1 - t) x max for one draw t: a draw of 0 gives max.
+    float Ranged(float min, float max)
+    {
+        const float t = Float();
+        return t * min + (1.0f - t) * max;
+    }
+    const RandomGenerator& GetState() const { return m_Generator; }
+
+private:
+    RandomGenerator m_Generator;
+};
+
 // The value between a and b taken with draw r, r weighting the first bound.
 inline float RandomBetween(float a, float b, float r)
 {

@@ -10,6 +10,7 @@
 #include "Runtime/Particles/MinMaxCurve.h"
 #include "Runtime/Particles/MinMaxGradient.h"
 #include "Runtime/Particles/ParticleRandom.h"
+#include "Runtime/Scene/Camera.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -523,17 +524,6 @@ private:
 // Particles bounce off up to six planes of scene transforms, or off the 3-D physics scene.
 struct CollisionModule : ParticleSystemModule
 {
-    // The stored form of the layer mask: a bit set of one field.
-    struct LayerBits
-    {
-        uint32_t m_Bits;
-        static const char* GetTypeString() { return "BitField"; }
-        template <class TransferFunction>
-        void Transfer(TransferFunction& transfer)
-        {
-            transfer.Transfer(m_Bits, "m_Bits");
-        }
-    };
 
     CollisionModule() : ParticleSystemModule(false) {}
     int32_t type = 0;
@@ -591,7 +581,8 @@ struct CollisionModule : ParticleSystemModule
         transfer.Transfer(minKillSpeed, "minKillSpeed");
         transfer.Transfer(particleRadius, "particleRadius");
         transfer.Align();
-        LayerBits layers{collidesWith};
+        BitField layers;
+        layers.m_Bits = collidesWith;
         transfer.Transfer(layers, "collidesWith");
         collidesWith = layers.m_Bits;
         transfer.Transfer(quality, "quality");

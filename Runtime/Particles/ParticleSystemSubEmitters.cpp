@@ -11,7 +11,7 @@
 namespace
 {
 // The time span and cycle of a death sub-emission: bursts at 0 count, the rate adds nothing.
-constexpr float kSubEmissionSpan = 0.0001f;
+constexpr float kDeathSubEmissionSpan = 0.0001f;
 // A system that is its own death sub-emitter, with particles that die as they are born, would
 // emit into itself without end: sub-emissions nested deeper than this are dropped.
 constexpr int kMaxNestedSubEmissions = 8;
@@ -162,7 +162,7 @@ void ParticleSystem::KillParticle(ParticleStore& store, size_t index, size_t& co
     for (size_t k = 0; k < deaths; ++k)
     {
         float accumulator[2] = {0.0f, 0.0f};
-        EmitIntoSubEmitter(accumulator, SubModule::kDeath, static_cast<int>(k), store, index, 0.0f, kSubEmissionSpan,
+        EmitIntoSubEmitter(accumulator, SubModule::kDeath, static_cast<int>(k), store, index, 0.0f, kDeathSubEmissionSpan,
                            1.0f);
     }
     store.CopyParticle(index, count - 1);

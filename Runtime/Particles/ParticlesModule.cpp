@@ -2,8 +2,13 @@
 
 #include "Runtime/Loading/EngineInitialization.h"
 #include "Runtime/Loading/PlayerLoop.h"
+#include "Runtime/Particles/EllipsoidParticleEmitter.h"
+#include "Runtime/Particles/MeshParticleEmitter.h"
+#include "Runtime/Particles/ParticleAnimator.h"
+#include "Runtime/Particles/ParticleEmitter.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Particles/WorldParticleCollider.h"
 
 namespace
 {
@@ -31,6 +36,11 @@ void EnrolParticlesClasses()
 {
     ParticleSystem::EnrolClass();
     ParticleSystemRenderer::EnrolClass();
+    ParticleEmitter::EnrolClass();
+    EllipsoidParticleEmitter::EnrolClass();
+    MeshParticleEmitter::EnrolClass();
+    ParticleAnimator::EnrolClass();
+    WorldParticleCollider::EnrolClass();
 }
 
 void RegisterParticlesModule()
@@ -38,6 +48,7 @@ void RegisterParticlesModule()
     AddModuleClassEnrolment(EnrolParticlesClasses);
     PlayerLoopSubsystemCalls& calls = GetPlayerLoopSubsystemCalls();
     calls.beginParticleUpdate = ParticleSystem::BeginUpdateAll;
+    calls.updateLegacyEmitters = UpdateLegacyParticleEmitters;
     if (calls.endParticleUpdateAndFlushRenderers != EndParticleUpdateAndFlushRenderers)
         s_SceneEndOfParticles = calls.endParticleUpdateAndFlushRenderers;
     calls.endParticleUpdateAndFlushRenderers = EndParticleUpdateAndFlushRenderers;

@@ -84,5 +84,26 @@ int main()
                     Bits(store.startLifetime[i]), Bits(store.size[i]), Bits(store.rotation[i]), c.r, c.g, c.b, c.a,
                     Bits(speed));
     }
+    // The legacy generator: 1,000 draws of each class seed, its first floats and the ends of its
+    // float scale.
+    for (uint32_t seed = 2; seed <= 5; ++seed)
+    {
+        ParticleRandom random(seed);
+        std::printf("legacy %u", seed);
+        for (int i = 0; i < 1000; ++i)
+            std::printf(" %u", random.Get());
+        std::printf("\n");
+        random.SetSeed(seed);
+        std::printf("legacyfloat %u", seed);
+        for (int i = 0; i < 8; ++i)
+            std::printf(" %u", Bits(random.Float()));
+        std::printf("\n");
+        random.SetSeed(seed);
+        const float first = random.Ranged(-2.0f, 3.0f);
+        const float second = random.Ranged(0.0f, 6.2831855f);
+        std::printf("legacyranged %u %u %u\n", seed, Bits(first), Bits(second));
+    }
+    std::printf("legacyends %u %u %u\n", Bits(ParticleRandom::ToFloat(0u)), Bits(ParticleRandom::ToFloat(0x7FFFFFu)),
+                Bits(ParticleRandom::ToFloat(0xFFFFFFFFu)));
     return 0;
 }

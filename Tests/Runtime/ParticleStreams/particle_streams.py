@@ -39,6 +39,18 @@ def to_float(draw):
     return f32((draw & 0x7FFFFF) * (1.0 / 8388608.0))
 
 
+def legacy_float(draw):
+    # The legacy generator scales by 1.1920930e-07 (bits 0x34000001), so 0x7FFFFF gives 1.
+    scale = struct.unpack("<f", struct.pack("<I", 0x34000001))[0]
+    return f32(f32(draw & 0x7FFFFF) * scale)
+
+
+def legacy_ranged(g, low, high):
+    # t * low + (1 - t) * high, rounded at every float operation.
+    t = legacy_float(g.get())
+    return f32(f32(t * low) + f32(f32(1.0 - t) * high))
+
+
 def to_byte(draw):
     return (draw & 0x7FFFFF) >> 15
 
@@ -86,6 +98,17 @@ def expected():
         lines.append("particle %d %d %d %d %d %d %d %d %d %d %d" % (
             i, seed, bits(life), bits(life), bits(size if size > 0 else 0.0), bits(0.25), color[0], color[1],
             color[2], color[3], bits(speed)))
+    for seed in (2, 3, 4, 5):
+        g = Xorshift(seed)
+        lines.append("legacy %d " % seed + " ".join(str(g.get()) for _ in range(1000)))
+        g = Xorshift(seed)
+        lines.append("legacyfloat %d " % seed + " ".join(str(bits(legacy_float(g.get()))) for _ in range(8)))
+        g = Xorshift(seed)
+        first = legacy_ranged(g, f32(-2.0), f32(3.0))
+        second = legacy_ranged(g, f32(0.0), f32(6.2831855))
+        lines.append("legacyranged %d %d %d" % (seed, bits(first), bits(second)))
+    lines.append("legacyends %d %d %d" % (bits(legacy_float(0)), bits(legacy_float(0x7FFFFF)),
+                                          bits(legacy_float(0xFFFFFFFF))))
     return lines
 
 

@@ -1,7 +1,12 @@
 #include "Runtime/Core/Object.h"
 #include "Runtime/Loading/QualitySettings.h"
 #include "Runtime/Loading/TimeManager.h"
+#include "Runtime/Core/DelayedCallManager.h"
+#include "Runtime/Particles/EllipsoidParticleEmitter.h"
+#include "Runtime/Particles/MeshParticleEmitter.h"
+#include "Runtime/Particles/ParticleAnimator.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/WorldParticleCollider.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Rendering/Mesh.h"
@@ -31,6 +36,11 @@ void EnrolTestProgramClasses()
     Material::EnrolClass();
     ParticleSystem::EnrolClass();
     ParticleSystemRenderer::EnrolClass();
+    ParticleEmitter::EnrolClass();
+    EllipsoidParticleEmitter::EnrolClass();
+    MeshParticleEmitter::EnrolClass();
+    ParticleAnimator::EnrolClass();
+    WorldParticleCollider::EnrolClass();
     // The physics settings only, for their gravity: no physics kit is started.
     Object::ReplaceClassCallbacks(PhysicsManager::kClassID, PhysicsManager::RegisterClass, nullptr, nullptr, nullptr);
 }

@@ -5,6 +5,9 @@
 #include "Runtime/Core/MessageDispatchTable.h"
 #include "Runtime/Loading/ModuleInterfaces.h"
 #include "Runtime/Loading/TimeManager.h"
+#include "Runtime/Particles/EllipsoidParticleEmitter.h"
+#include "Runtime/Particles/ParticleAnimator.h"
+#include "Runtime/Particles/WorldParticleCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics/PrimitiveColliders.h"
@@ -60,6 +63,10 @@ void EnrolTestProgramClasses()
     Renderer::EnrolClass();
     ParticleSystem::EnrolClass();
     ParticleSystemRenderer::EnrolClass();
+    ParticleEmitter::EnrolClass();
+    EllipsoidParticleEmitter::EnrolClass();
+    ParticleAnimator::EnrolClass();
+    WorldParticleCollider::EnrolClass();
     Object::RegisterClassCallbacks(
         kParticleMessageRecorderClassID,
         [] {
@@ -264,5 +271,128 @@ TEST_F(WorldCollisionTest, ReceiversMayDestroyTheSystemsWhoseMessagesAreBeingSen
     EXPECT_EQ(ParticleSystem::GetPlayingCount(), 1u);
     EXPECT_EQ(ParticleSystem::GetPlaying(0), third);
     Frame(time);
+}
+
+// A legacy emitter that emits nothing by itself, with a world particle collider.
+EllipsoidParticleEmitter* MakeLegacyRain(Vorta::GameObject& gameObject)
+{
+    auto* emitter = static_cast<EllipsoidParticleEmitter*>(
+        AddComponentByClassName(gameObject, "EllipsoidParticleEmitter", nullptr));
+    emitter->m_Emit = false;
+    AddComponentByClassName(gameObject, "WorldParticleCollider", nullptr);
+    return emitter;
+}
+
+WorldParticleCollider* ColliderOf(ParticleEmitter& emitter)
+{
+    return static_cast<WorldParticleCollider*>(
+        emitter.GetGameObject()->FindComponentDerived(WorldParticleCollider::kClassID));
+}
+
+LegacyParticle Falling(const Vector3f& position, const Vector3f& velocity, float size = 0.1f)
+{
+    LegacyParticle p{};
+    p.position = position;
+    p.velocity = velocity;
+    p.size = size;
+    p.energy = p.startEnergy = 5.0f;
+    return p;
+}
+
+TEST_F(WorldCollisionTest, LegacyParticlesBounceOffTheFloorAndDieAsTheColliderSays)
+{
+    struct Case
+    {
+        const char* name;
+        float bounce, energyLoss, minKill;
+        uint32_t mask;
+        Vector3f velocity;
+        bool alive;
+        Vector3f velocityAfter;
+    };
+    const Case cases[] = {
+        // The step ends 0.1 below the top: bounced at half speed, 0.51 x size above the hit.
+        {"bounce 0.5", 0.5f, 0.0f, 0.0f, ~0u, Vector3f(0, -10, 0), true, Vector3f(0, 5, 0)},
+        {"bounce 1 keeps the speed", 1.0f, 0.0f, 0.0f, ~0u, Vector3f(0, -10, 0), true, Vector3f(0, 10, 0)},
+        {"bounce 0 stops at the surface", 0.0f, 0.0f, 0.0f, ~0u, Vector3f(0, -10, 0), true, Vector3f::zero},
+        {"bounce 0 with a kill speed dies", 0.0f, 0.0f, 0.1f, ~0u, Vector3f(0, -10, 0), false, Vector3f::zero},
+        {"the whole energy lost dies", 0.5f, 5.0f, 0.0f, ~0u, Vector3f(0, -10, 0), false, Vector3f::zero},
+        {"a mask of 0 hits nothing", 0.5f, 0.0f, 0.0f, 0u, Vector3f(0, -10, 0), true, Vector3f(0, -10, 0)},
+        {"a still particle is never tested", 0.5f, 0.0f, 0.0f, ~0u, Vector3f::zero, true, Vector3f::zero},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Vorta::GameObject* gameObject = MakeGameObject("Legacy");
+        EllipsoidParticleEmitter* emitter = MakeLegacyRain(*gameObject);
+        WorldParticleCollider* collider = ColliderOf(*emitter);
+        collider->m_BounceFactor = c.bounce;
+        collider->m_CollisionEnergyLoss = c.energyLoss;
+        collider->m_MinKillVelocity = c.minKill;
+        collider->m_CollidesWith = c.mask;
+        // Where the animator would have left it: the step of 0.02 s already taken.
+        const Vector3f end = c.velocity == Vector3f::zero ? Vector3f(0, -0.01f, 0) : Vector3f(0, -0.1f, 0);
+        emitter->GetParticles() = {Falling(end, c.velocity)};
+        emitter->StepFrame(0.02f);
+        ASSERT_EQ(emitter->GetParticles().size(), c.alive ? 1u : 0u);
+        if (c.alive)
+        {
+            const LegacyParticle& p = emitter->GetParticles()[0];
+            EXPECT_NEAR(p.velocity.y, c.velocityAfter.y, 1e-4f);
+            if (c.velocityAfter != c.velocity)
+                EXPECT_NEAR(p.position.y, 0.51f * 0.1f, 1e-4f);
+            else
+                EXPECT_EQ(p.position, end);
+        }
+        DestroyGameObjectHierarchy(*gameObject);
+    }
+}
+
+TEST_F(WorldCollisionTest, ThreeLegacyHitsSendThreePairsAfterTheStepAndReceiversMayDestroyAnything)
+{
+    ScopedTimeManager time(0.02f);
+    Vorta::GameObject* firstObject = MakeGameObject("First");
+    EllipsoidParticleEmitter* first = MakeLegacyRain(*firstObject);
+    ColliderOf(*first)->m_SendCollisionMessage = true;
+    first->GetParticles() = {Falling(Vector3f(0, -0.1f, 0), Vector3f(0, -10, 0)),
+                             Falling(Vector3f(1, -0.1f, 0), Vector3f(0, -10, 0)),
+                             Falling(Vector3f(2, -0.1f, 0), Vector3f(0, -10, 0))};
+    ParticleMessageRecorder* own = Listen(*firstObject);
+    ParticleMessageRecorder* hit = Listen(*floor);
+    first->StepFrame(0.02f);
+    EXPECT_EQ(own->received, (std::vector<std::string>{"Floor", "Floor", "Floor"}));
+    EXPECT_EQ(hit->received, (std::vector<std::string>{"First", "First", "First"}));
+
+    // During the frame's walk the first emitter's receiver destroys its own emitter, the next
+    // listed emitter and a particle system; the walk goes on with what is left.
+    Vorta::GameObject* secondObject = MakeGameObject("Second");
+    EllipsoidParticleEmitter* second = MakeLegacyRain(*secondObject);
+    Vorta::GameObject* thirdObject = MakeGameObject("Third");
+    EllipsoidParticleEmitter* third = MakeLegacyRain(*thirdObject);
+    ColliderOf(*third)->m_SendCollisionMessage = true;
+    ParticleSystem* system = MakeSystem("Modular");
+    const int secondID = second->GetInstanceID(), systemID = system->GetInstanceID();
+    first->GetParticles() = {Falling(Vector3f(0, -0.1f, 0), Vector3f(0, -10, 0)),
+                             Falling(Vector3f(1, -0.1f, 0), Vector3f(0, -10, 0))};
+    second->GetParticles() = {Falling(Vector3f(3, 1, 0), Vector3f(0, 0, 0))};
+    third->GetParticles() = {Falling(Vector3f(4, -0.1f, 0), Vector3f(0, -10, 0))};
+    own->received.clear();
+    hit->received.clear();
+    own->onMessage = [&](Vorta::GameObject*) {
+        if (Object* self = Object::FindLoaded(first->GetInstanceID()))
+            DestroyObjectImmediateChecked(self, false);
+        if (Object* next = Object::FindLoaded(secondID))
+            DestroyObjectImmediateChecked(next, false);
+        if (Object* modular = Object::FindLoaded(systemID))
+            DestroyObjectImmediateChecked(modular, false);
+    };
+    time.Advance();
+    UpdateLegacyParticleEmitters();
+    // Both pairs of the first emitter go out (its game object lives on), then the third's.
+    EXPECT_EQ(own->received, (std::vector<std::string>{"Floor", "Floor"}));
+    EXPECT_EQ(hit->received, (std::vector<std::string>{"First", "First", "Third"}));
+    EXPECT_EQ(Object::FindLoaded(secondID), nullptr);
+    EXPECT_EQ(Object::FindLoaded(systemID), nullptr);
+    EXPECT_EQ(third->GetParticles().size(), 1u);
 }
 } // namespace

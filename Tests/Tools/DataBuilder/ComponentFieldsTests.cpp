@@ -2,6 +2,9 @@
 #include "Runtime/Core/Object.h"
 #include "Runtime/Loading/SerializedFile.h"
 #include "Runtime/Networking/NetworkView.h"
+#include "Runtime/Particles/EllipsoidParticleEmitter.h"
+#include "Runtime/Particles/MeshParticleEmitter.h"
+#include "Runtime/Particles/ParticleAnimator.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Physics/PrimitiveColliders.h"
@@ -470,6 +473,50 @@ TEST(DataBuilderComponentsTest, SerializedNamesTheClassDoesNotTransferAndValuesO
         }
         EXPECT_TRUE(log.Contains(c.expected)) << c.expected << "\n" << log.Text();
     }
+}
+
+TEST(DataBuilderComponentsTest, LegacyParticleComponentsAreWrittenByTheirSerializedNames)
+{
+    TemporaryFolder folder;
+    ProjectDescription project;
+    ASSERT_TRUE(ParseProject(folder, std::string(R"({"meshes": [)") + kQuad + "], " + kMaterials + R"(,
+        "gameObjects": [
+        {"name": "Sprinkler", "components": [
+            {"class": "EllipsoidParticleEmitter", "fields": {"minEmission": 10, "m_Ellipsoid": [1, 2, 1],
+             "Simulate in Worldspace?": false}},
+            {"class": "ParticleAnimator", "fields": {"damping": 0.5, "autodestruct": true}}]},
+        {"name": "Shell", "components": [{"class": "MeshParticleEmitter", "fields": {"m_Mesh": "Quad",
+            "m_Systematic": true}}]}]})",
+                             project));
+    DataBuilder builder;
+    {
+        LogCapture quiet;
+        ASSERT_TRUE(builder.CreateObjects(project)) << quiet.Text();
+        ASSERT_TRUE(builder.WriteFiles(folder.Path()));
+    }
+    auto* ellipsoid = ReadBuilt<EllipsoidParticleEmitter>(builder, folder, "Sprinkler");
+    ASSERT_NE(ellipsoid, nullptr);
+    EXPECT_EQ(ellipsoid->minEmission, 10.0F);
+    EXPECT_EQ(ellipsoid->m_Ellipsoid, Vector3f(1, 2, 1));
+    EXPECT_FALSE(ellipsoid->m_UseWorldSpace);
+    EXPECT_EQ(ellipsoid->maxEmission, 50.0F) << "what the description leaves out keeps its default";
+    auto* animator = ReadBuilt<ParticleAnimator>(builder, folder, "Sprinkler");
+    ASSERT_NE(animator, nullptr);
+    EXPECT_EQ(animator->damping, 0.5F);
+    EXPECT_TRUE(animator->GetAutodestruct());
+    auto* shell = ReadBuilt<MeshParticleEmitter>(builder, folder, "Shell");
+    ASSERT_NE(shell, nullptr);
+    EXPECT_TRUE(shell->m_Systematic);
+    int meshQuad = 0;
+    for (const BuiltFile& built : builder.GetFiles())
+        for (const BuiltFile::Entry& entry : built.objects)
+            if (const Object* object = Object::FindLoaded(entry.instanceID);
+                object->GetCachedClassID() == Mesh::kClassID && std::string(object->GetName()) == "Quad")
+                meshQuad = entry.instanceID;
+    EXPECT_NE(meshQuad, 0);
+    EXPECT_EQ(shell->m_Mesh.GetInstanceID(), meshQuad) << "the mesh by its name";
+    for (Object* made : std::initializer_list<Object*>{ellipsoid, animator, shell})
+        DestroyObjectNowLocked(made);
 }
 } // namespace
 

@@ -1,0 +1,506 @@
+// The legacy particle components: emitters and their shapes, the animator, the per-frame walk.
+#include "Runtime/Core/DelayedCallManager.h"
+#include "Runtime/Core/GlobalCallbacks.h"
+#include "Runtime/Core/ManagerTable.h"
+#include "Runtime/Loading/PlayerLoop.h"
+#include "Runtime/Particles/EllipsoidParticleEmitter.h"
+#include "Runtime/Particles/MeshParticleEmitter.h"
+#include "Runtime/Particles/ParticleAnimator.h"
+#include "Runtime/Rendering/Mesh.h"
+#include "Tests/Runtime/Particles/ParticleTestSupport.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace
+{
+class LegacyParticleTest : public ParticleTest
+{
+protected:
+    void SetUp() override
+    {
+        ParticleTest::SetUp();
+        ParticleEmitter::SeedGenerators();
+    }
+
+    // An active game object with an ellipsoid emitter of zero axes and no random velocity.
+    EllipsoidParticleEmitter* MakeEllipsoid(const char* name = "Emitter", bool animator = false)
+    {
+        Vorta::GameObject* gameObject = MakeGameObject(name);
+        std::string error;
+        auto* emitter = static_cast<EllipsoidParticleEmitter*>(
+            AddComponentByClassName(*gameObject, "EllipsoidParticleEmitter", &error));
+        EXPECT_NE(emitter, nullptr) << error;
+        if (emitter == nullptr)
+            return nullptr;
+        emitter->m_Ellipsoid = Vector3f::zero;
+        if (animator)
+            EXPECT_NE(AddComponentByClassName(*gameObject, "ParticleAnimator", &error), nullptr) << error;
+        return emitter;
+    }
+    static ParticleAnimator* AnimatorOf(ParticleEmitter& emitter)
+    {
+        return static_cast<ParticleAnimator*>(emitter.GetGameObject()->FindComponentDerived(ParticleAnimator::kClassID));
+    }
+    static LegacyParticle Still(float energy, float startEnergy)
+    {
+        LegacyParticle p{};
+        p.size = 1.0f;
+        p.energy = energy;
+        p.startEnergy = startEnergy;
+        return p;
+    }
+};
+
+TEST_F(LegacyParticleTest, ARateEmitterReservesItsSteadyCountAndSpreadsBirthsOverFrames)
+{
+    ScopedTimeManager time(1.0f / 60.0f);
+    time.Advance();
+    EllipsoidParticleEmitter* emitter = MakeEllipsoid();
+    std::vector<size_t> counts;
+    for (int frame = 0; frame < 6; ++frame)
+    {
+        emitter->StepFrame(1.0f / 60.0f);
+        counts.push_back(emitter->GetParticles().size());
+    }
+    EXPECT_EQ(emitter->GetParticles().capacity(), 151u) << "50 x 3 + 0.99999994 in single precision";
+    // 50 per second at 60 frames: 0.8333 a frame, so five frames of six see a birth.
+    EXPECT_EQ(counts, (std::vector<size_t>{0, 1, 2, 3, 4, 5}));
+    EXPECT_NEAR(emitter->GetEmissionRemainder(), 0.0f, 1e-4f);
+
+    // A delta below 1e-4 s leaves the walk of the frame without effect.
+    ScopedTimeManager tiny(0.00005f);
+    tiny.Advance();
+    const float remainder = emitter->GetEmissionRemainder();
+    UpdateLegacyParticleEmitters();
+    EXPECT_EQ(emitter->GetParticles().size(), 5u);
+    EXPECT_EQ(emitter->GetEmissionRemainder(), remainder);
+}
+
+TEST_F(LegacyParticleTest, EmissionCapsAndOneShotBursts)
+{
+    ScopedTimeManager time(0.1f);
+    time.Advance();
+    EllipsoidParticleEmitter* big = MakeEllipsoid("Big");
+    big->minEmission = big->maxEmission = 10000.0f;
+    big->minEnergy = big->maxEnergy = 100.0f;
+    for (int frame = 0; frame < 30; ++frame)
+        big->StepFrame(0.1f);
+    EXPECT_EQ(big->GetParticles().capacity(), ParticleEmitter::kMaxParticles);
+    EXPECT_EQ(big->GetParticles().size(), ParticleEmitter::kMaxParticles);
+
+    EllipsoidParticleEmitter* burst = MakeEllipsoid("Burst");
+    burst->m_OneShot = true;
+    burst->minEmission = burst->maxEmission = 10.4f;
+    burst->StepFrame(0.1f);
+    EXPECT_EQ(burst->GetParticles().size(), 10u);
+    burst->StepFrame(0.1f);
+    EXPECT_EQ(burst->GetParticles().size(), 10u) << "nothing more while any lives";
+
+    // Deactivating and activating again clears the burst; the next frame emits a fresh one.
+    burst->GetParticles()[0].energy = 1234.0f;
+    burst->GetGameObject()->Deactivate(kDeactivateNormal);
+    EXPECT_FALSE(burst->IsRegistered());
+    burst->GetGameObject()->Activate();
+    EXPECT_TRUE(burst->IsRegistered());
+    EXPECT_TRUE(burst->GetParticles().empty());
+    burst->StepFrame(0.1f);
+    ASSERT_EQ(burst->GetParticles().size(), 10u);
+    for (const LegacyParticle& p : burst->GetParticles())
+        EXPECT_NE(p.energy, 1234.0f);
+}
+
+TEST_F(LegacyParticleTest, NegativeOrNotANumberCountsEmitNothing)
+{
+    ScopedTimeManager time(0.1f);
+    time.Advance();
+    EllipsoidParticleEmitter* emitter = MakeEllipsoid();
+    emitter->EmitFromScript(-1);
+    emitter->EmitFromScript(INT_MIN);
+    EXPECT_TRUE(emitter->GetParticles().empty());
+    emitter->EmitFromScript(3);
+    EXPECT_EQ(emitter->GetParticles().size(), 3u);
+    emitter->ClearParticles();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* name;
+        float emission, energy;
+        bool oneShot;
+    };
+    const Case cases[] = {
+        {"emission -5", -5.0f, 3.0f, false},
+        {"emission -5, one shot", -5.0f, 3.0f, true},
+        {"emission not a number", nan, 3.0f, false},
+        {"energy not a number", 50.0f, nan, false},
+        {"energy -5", 50.0f, -5.0f, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        emitter->minEmission = emitter->maxEmission = c.emission;
+        emitter->minEnergy = emitter->maxEnergy = c.energy;
+        emitter->m_OneShot = c.oneShot;
+        for (int frame = 0; frame < 5; ++frame)
+            emitter->StepFrame(0.1f);
+        EXPECT_TRUE(emitter->GetParticles().empty());
+        const float remainder = emitter->GetEmissionRemainder();
+        EXPECT_TRUE(remainder >= 0.0f && remainder < 1.0f) << remainder;
+    }
+}
+
+TEST_F(LegacyParticleTest, TheEmittersMotionAddsItsScaledVelocityToNewParticles)
+{
+    ScopedTimeManager time(0.1f);
+    time.Advance();
+    EllipsoidParticleEmitter* emitter = MakeEllipsoid();
+    emitter->minEmission = emitter->maxEmission = 100.0f;
+    emitter->StepFrame(0.1f);
+    ASSERT_FALSE(emitter->GetParticles().empty());
+    for (const LegacyParticle& p : emitter->GetParticles())
+        EXPECT_EQ(p.velocity, Vector3f::zero) << "the first emission snaps the positions";
+    emitter->ClearParticles();
+    emitter->GetGameObject()->GetTransform()->SetPosition(Vector3f(1, 0, 0));
+    emitter->StepFrame(0.1f);
+    ASSERT_FALSE(emitter->GetParticles().empty());
+    for (const LegacyParticle& p : emitter->GetParticles())
+    {
+        EXPECT_NEAR(p.velocity.x, 0.5f, 1e-5f) << "1 unit in 0.1 s times 0.05";
+        EXPECT_GE(p.position.x, -1e-5f) << "spread along the path from 0 to 1";
+        EXPECT_LE(p.position.x, 1.0f + 1e-5f);
+    }
+    // In local space neither position moves and the motion adds nothing.
+    emitter->m_UseWorldSpace = false;
+    emitter->ClearParticles();
+    emitter->GetGameObject()->GetTransform()->SetPosition(Vector3f(3, 0, 0));
+    emitter->StepFrame(0.1f);
+    EXPECT_EQ(emitter->GetEmitterPosition(), Vector3f::zero);
+    for (const LegacyParticle& p : emitter->GetParticles())
+        EXPECT_EQ(p.velocity, Vector3f::zero);
+}
+
+TEST_F(LegacyParticleTest, ScriptParticlesRoundTripDegreesAndDropTheDead)
+{
+    EllipsoidParticleEmitter* emitter = MakeEllipsoid();
+    emitter->EmitParticle(Vector3f(1, 2, 3), Vector3f(0, 1, 0), 0.5f, 2.0f, ColorRGBA32(255, 128, 0, 255), 180.0f, 90.0f);
+    ASSERT_EQ(emitter->GetParticles().size(), 1u);
+    EXPECT_FLOAT_EQ(emitter->GetParticles()[0].rotation, 3.1415927f);
+    EXPECT_FLOAT_EQ(emitter->GetParticles()[0].angularVelocity, 1.5707964f);
+    ManagedLegacyParticle read{};
+    ASSERT_TRUE(emitter->ReadParticles(&read, 0, 1));
+    EXPECT_NEAR(read.rotation, 180.0f, 1e-3f);
+    EXPECT_NEAR(read.angularVelocity, 90.0f, 1e-3f);
+    EXPECT_NEAR(read.color[1], 128.0f / 255.0f, 1e-6f);
+    {
+        LogCapture log;
+        EXPECT_FALSE(emitter->ReadParticles(&read, 1, 1));
+        EXPECT_TRUE(log.AnyMessageContains("Reading out of bounds particles"));
+    }
+
+    std::vector<ManagedLegacyParticle> many(20000);
+    for (size_t i = 0; i < many.size(); ++i)
+    {
+        many[i].position = Vector3f(static_cast<float>(i), 0, 0);
+        many[i].energy = i % 10 == 0 ? 0.0f : 1.0f;
+        many[i].startEnergy = 0.5f;
+        many[i].color[0] = 2.0f;
+    }
+    {
+        LogCapture log;
+        emitter->WriteParticles(many.data(), many.size());
+        EXPECT_TRUE(log.AnyMessageContains("You are assigning more than 16250 particles"));
+    }
+    EXPECT_EQ(emitter->GetParticles().size(), 16250u - 1625u) << "the first 16250, less those of energy 0";
+    EXPECT_EQ(emitter->GetParticles()[0].startEnergy, 1.0f) << "start energy at least the energy";
+    EXPECT_EQ(emitter->GetParticles()[0].color.r, 255);
+    EXPECT_EQ(emitter->GetFrameInfo().boundsMax.x, 16249.0f) << "dropped records still widen the box";
+}
+
+TEST_F(LegacyParticleTest, EllipsoidShapesPlaceParticlesInTheirVolumeOrOnTheirSurface)
+{
+    ScopedTimeManager time(0.1f);
+    time.Advance();
+    EllipsoidParticleEmitter* emitter = MakeEllipsoid();
+    emitter->GetGameObject()->GetTransform()->SetPosition(Vector3f(5, 0, 0));
+    emitter->EmitFromScript(20);
+    for (const LegacyParticle& p : emitter->GetParticles())
+        EXPECT_EQ(p.position, Vector3f(5, 0, 0)) << "zero axes: at the emitter";
+    emitter->ClearParticles();
+    emitter->m_Ellipsoid = Vector3f(1, 2, 3);
+    emitter->m_MinEmitterRange = 1.0f;
+    emitter->EmitFromScript(50);
+    for (const LegacyParticle& p : emitter->GetParticles())
+    {
+        const Vector3f q = p.position - Vector3f(5, 0, 0);
+        EXPECT_NEAR(q.x * q.x + q.y * q.y / 4 + q.z * q.z / 9, 1.0f, 1e-4f) << "range 1: on the surface";
+        EXPECT_EQ(p.color, ColorRGBA32(255, 255, 255, 255));
+        EXPECT_NEAR(p.energy, 3.0f + 0.1f + 0.001f, 1e-5f) << "the frame's delta and a little more";
+    }
+}
+
+// A mesh of the points, with one sub-mesh of the indices of the topology, normals along +y.
+Mesh* MakePointsMesh(const std::vector<Vector3f>& points, const std::vector<uint16_t>& indices, int topology)
+{
+    Mesh* mesh = CreateObjectFromCode<Mesh>();
+    mesh->SetVertices(points.data(), points.size());
+    const std::vector<Vector3f> normals(points.size(), Vector3f(0, 1, 0));
+    mesh->SetNormals(normals.data(), normals.size());
+    std::vector<int32_t> wide(indices.begin(), indices.end());
+    if (!wide.empty())
+        mesh->SetIndicesFromScript(wide.data(), wide.size(), 0, topology);
+    return mesh;
+}
+
+TEST_F(LegacyParticleTest, MeshEmittersWalkVerticesInOrderOrPickTriangles)
+{
+    ScopedTimeManager time(0.1f);
+    time.Advance();
+    const std::vector<Vector3f> square = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(1, 0, 1), Vector3f(0, 0, 1)};
+    Mesh* mesh = MakePointsMesh(square, {0, 1, 2, 0, 2, 3}, kPrimitiveTriangles);
+    Vorta::GameObject* gameObject = MakeGameObject("MeshEmitter");
+    auto* emitter =
+        static_cast<MeshParticleEmitter*>(AddComponentByClassName(*gameObject, "MeshParticleEmitter", nullptr));
+    emitter->m_Mesh = PPtr<Mesh>(mesh);
+    emitter->m_Systematic = true;
+    emitter->m_InterpolateTriangles = true;
+    emitter->EmitFromScript(6);
+    std::vector<Vector3f> used;
+    for (const LegacyParticle& p : emitter->GetParticles())
+        used.push_back(p.position);
+    EXPECT_EQ(used, (std::vector<Vector3f>{square[0], square[1], square[2], square[3], square[0], square[1]}))
+        << "systematic wins over triangles";
+    emitter->EmitFromScript(1);
+    EXPECT_EQ(emitter->GetParticles().back().position, square[2]) << "the next frame goes on at vertex 2";
+
+    // Scale 2 doubles the offsets; the normals stay of unit length, normal speed 1.
+    emitter->ClearParticles();
+    gameObject->GetTransform()->SetLocalScale(Vector3f(2, 2, 2));
+    emitter->m_MinNormalVelocity = emitter->m_MaxNormalVelocity = 1.0f;
+    emitter->EmitFromScript(4);
+    for (size_t i = 0; i < 4; ++i)
+    {
+        const LegacyParticle& p = emitter->GetParticles()[i];
+        EXPECT_EQ(p.position, square[(3 + i) % 4] * 2.0f);
+        EXPECT_NEAR(p.velocity.y, 1.0f, 1e-5f);
+        EXPECT_NEAR(Magnitude(p.velocity), 1.0f, 1e-5f);
+    }
+    gameObject->GetTransform()->SetLocalScale(Vector3f(1, 1, 1));
+
+    // Triangles of a list of five indices: one triangle, the last two indices never used.
+    emitter->m_Systematic = false;
+    emitter->m_MinNormalVelocity = emitter->m_MaxNormalVelocity = 0.0f;
+    Mesh* five = MakePointsMesh({Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(50, 50, 50)},
+                                {0, 1, 2, 3, 3}, kPrimitiveTriangles);
+    emitter->m_Mesh = PPtr<Mesh>(five);
+    emitter->ClearParticles();
+    emitter->EmitFromScript(40);
+    for (const LegacyParticle& p : emitter->GetParticles())
+    {
+        EXPECT_GE(p.position.x, -1e-5f);
+        EXPECT_GE(p.position.y, -1e-5f);
+        EXPECT_LE(p.position.x + p.position.y, 1.0f + 1e-5f) << "inside the first triangle";
+    }
+}
+
+TEST_F(LegacyParticleTest, StripsWithoutATriangleLeaveTheirParticlesToDieInTheFrame)
+{
+    ScopedTimeManager time(0.1f);
+    time.Advance();
+    Vorta::GameObject* gameObject = MakeGameObject("StripEmitter");
+    std::string error;
+    ASSERT_NE(AddComponentByClassName(*gameObject, "ParticleAnimator", &error), nullptr) << error;
+    auto* emitter =
+        static_cast<MeshParticleEmitter*>(AddComponentByClassName(*gameObject, "MeshParticleEmitter", nullptr));
+    emitter->m_InterpolateTriangles = true;
+    emitter->m_Emit = false;
+    const std::vector<Vector3f> points = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(1, 1, 0)};
+    struct Case
+    {
+        const char* name;
+        std::vector<uint16_t> indices;
+        bool started;
+    };
+    const Case cases[] = {
+        {"one index", {0}, false},
+        {"two indices", {0, 1}, false},
+        {"every triangle degenerate", {0, 0, 1, 1, 2, 2}, false},
+        {"a strip of two triangles", {0, 1, 2, 3}, true},
+        {"degenerate triangles around a good one", {0, 0, 1, 2, 2, 2}, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        emitter->m_Mesh = PPtr<Mesh>(MakePointsMesh(points, c.indices, kPrimitiveTriangleStripDeprecated));
+        emitter->ClearParticles();
+        emitter->EmitFromScript(10);
+        ASSERT_EQ(emitter->GetParticles().size(), 10u);
+        for (const LegacyParticle& p : emitter->GetParticles())
+            EXPECT_EQ(p.energy > 0.0f, c.started);
+        emitter->StepFrame(0.1f);
+        EXPECT_EQ(emitter->GetParticles().size(), c.started ? 10u : 0u) << "the animator removes unstarted ones";
+    }
+}
+
+TEST_F(LegacyParticleTest, TheAnimatorAgesPushesTurnsAndColoursItsParticles)
+{
+    EllipsoidParticleEmitter* emitter = MakeEllipsoid("Animated", true);
+    emitter->m_Emit = false;
+    ParticleAnimator* animator = AnimatorOf(*emitter);
+    animator->m_DoesAnimateColor = false;
+    LegacyParticleArray& particles = emitter->GetParticles();
+
+    animator->force = Vector3f(0, -9.81f, 0);
+    particles = {Still(100, 100)};
+    for (int step = 0; step < 50; ++step)
+        emitter->StepFrame(0.02f);
+    EXPECT_NEAR(particles[0].velocity.y, -9.81f, 1e-3f) << "one second of steps of 0.02";
+
+    animator->force = Vector3f::zero;
+    animator->damping = 0.5f;
+    particles[0].velocity = Vector3f(8, 0, 0);
+    emitter->StepFrame(1.0f);
+    EXPECT_NEAR(particles[0].velocity.x, 4.0f, 1e-5f);
+    emitter->StepFrame(0.5f);
+    EXPECT_NEAR(particles[0].velocity.x, 4.0f * 0.70710677f, 1e-4f);
+
+    animator->damping = 1.0f;
+    animator->sizeGrow = 1.0f;
+    particles[0].size = 1.0f;
+    emitter->StepFrame(1.0f);
+    EXPECT_NEAR(particles[0].size, 2.0f, 1e-5f);
+    emitter->maxSize = 0.5f;
+    emitter->maxEnergy = 3.0f;
+    emitter->StepFrame(1.0f);
+    EXPECT_NEAR(emitter->GetFrameInfo().maxParticleSize, 0.5f * 8.0f, 1e-4f) << "(1 + 1)^3";
+    animator->sizeGrow = -0.5f;
+    emitter->StepFrame(1.0f);
+    EXPECT_NEAR(particles[0].size, 2.0f, 1e-5f) << "halved";
+    EXPECT_EQ(emitter->GetFrameInfo().maxParticleSize, 0.5f);
+
+    // A world axis (0, pi, 0) turns a particle moving along +x towards -z.
+    animator->sizeGrow = 0.0f;
+    animator->worldRotationAxis = Vector3f(0, 3.1415927f, 0);
+    particles[0].velocity = Vector3f(1, 0, 0);
+    for (int step = 0; step < 500; ++step)
+        emitter->StepFrame(0.001f);
+    EXPECT_LT(particles[0].velocity.z, -0.9f);
+    EXPECT_NEAR(particles[0].velocity.x, 0.0f, 0.05f);
+
+    // stopSimulation freezes everything.
+    animator->stopSimulation = true;
+    const LegacyParticle before = particles[0];
+    emitter->StepFrame(1.0f);
+    EXPECT_EQ(particles[0].energy, before.energy);
+    EXPECT_EQ(particles[0].position, before.position);
+}
+
+TEST_F(LegacyParticleTest, TheColourRampBlendsTheTwoKeysAroundTheAge)
+{
+    EllipsoidParticleEmitter* emitter = MakeEllipsoid("Ramp", true);
+    emitter->m_Emit = false;
+    ParticleAnimator* animator = AnimatorOf(*emitter);
+    const ColorRGBA32 keys[5] = {ColorRGBA32(0, 0, 0, 0), ColorRGBA32(200, 100, 40, 255), ColorRGBA32(10, 20, 30, 40),
+                                 ColorRGBA32(1, 2, 3, 4), ColorRGBA32(9, 9, 9, 9)};
+    std::copy(std::begin(keys), std::end(keys), animator->colorAnimation);
+    struct Case
+    {
+        float energyAfterStep;
+        ColorRGBA32 expected;
+    };
+    // t = energy x 4 / 3 stays below 4: key 1 blended toward key 0 by 255/256.
+    const auto nearlyKey0 = [&](uint8_t a, uint8_t b) { return static_cast<uint8_t>(a + ((b - a) * 255 >> 8)); };
+    const Case cases[] = {
+        {3.001f, ColorRGBA32(nearlyKey0(200, 0), nearlyKey0(100, 0), nearlyKey0(40, 0), nearlyKey0(255, 0))},
+        {1.5f, keys[2]},
+    };
+    for (const Case& c : cases)
+    {
+        emitter->GetParticles() = {Still(c.energyAfterStep + 0.01f, 3.0f)};
+        emitter->StepFrame(0.01f);
+        ASSERT_EQ(emitter->GetParticles().size(), 1u);
+        EXPECT_EQ(emitter->GetParticles()[0].color, c.expected) << c.energyAfterStep;
+    }
+}
+
+TEST_F(LegacyParticleTest, AnAutodestructingOneShotEmitterDestroysItsObjectOnceItsBurstHasDied)
+{
+    ScopedTimeManager time(0.1f);
+    time.Advance();
+    auto* calls = CreateObjectFromCode<DelayedCallManager>();
+    ManagerTable::SetManager(kDelayedCallManagerSlot, calls);
+    EllipsoidParticleEmitter* emitter = MakeEllipsoid("Firework", true);
+    emitter->m_OneShot = true;
+    emitter->minEmission = emitter->maxEmission = 5.0f;
+    emitter->minEnergy = emitter->maxEnergy = 0.15f;
+    AnimatorOf(*emitter)->SetAutodestruct(true);
+    const int id = emitter->GetGameObject()->GetInstanceID();
+    emitter->StepFrame(0.1f);
+    EXPECT_EQ(emitter->GetParticles().size(), 5u);
+    emitter->StepFrame(0.1f);
+    emitter->StepFrame(0.1f);
+    EXPECT_TRUE(emitter->GetParticles().empty());
+    emitter->StepFrame(0.1f);
+    EXPECT_TRUE(emitter->GetParticles().empty()) << "no new burst";
+    calls->Update(kRunDynamicFrameRate);
+    EXPECT_EQ(Object::FindLoaded(id), nullptr);
+
+    // Armed on an emitter that never had particles and still emits: nothing happens.
+    EllipsoidParticleEmitter* quiet = MakeEllipsoid("Quiet", true);
+    quiet->minEmission = quiet->maxEmission = 0.0f;
+    AnimatorOf(*quiet)->SetAutodestruct(true);
+    quiet->StepFrame(0.1f);
+    EXPECT_FALSE(AnimatorOf(*quiet)->ShouldSelfDestruct(quiet->GetFrameInfo()));
+    ManagerTable::SetManager(kDelayedCallManagerSlot, nullptr);
+    DestroyObjectNow(calls);
+}
+
+TEST_F(LegacyParticleTest, EveryLoadedLevelSeesTheSameRandomSequences)
+{
+    ScopedTimeManager time(0.1f);
+    time.Advance();
+    EllipsoidParticleEmitter* emitter = MakeEllipsoid();
+    emitter->m_Ellipsoid = Vector3f(1, 1, 1);
+    emitter->rndVelocity = Vector3f(1, 1, 1);
+    auto emitTen = [&] {
+        emitter->ClearParticles();
+        emitter->EmitFromScript(10);
+        std::vector<Vector3f> positions;
+        for (const LegacyParticle& p : emitter->GetParticles())
+            positions.push_back(p.position + p.velocity);
+        return positions;
+    };
+    GlobalCallbacks::Get().didLoadLevel.Invoke();
+    const std::vector<Vector3f> first = emitTen();
+    EXPECT_NE(emitTen(), first) << "the sequence goes on";
+    GlobalCallbacks::Get().didLoadLevel.Invoke();
+    EXPECT_EQ(emitTen(), first);
+}
+
+TEST_F(LegacyParticleTest, ThePlayerLoopStepsRegisteredEmittersAndSurvivesOnesThatLeave)
+{
+    ScopedTimeManager time(0.1f);
+    time.Advance();
+    PlayerLoopSubsystemCalls& calls = GetPlayerLoopSubsystemCalls();
+    ASSERT_EQ(calls.updateLegacyEmitters, &UpdateLegacyParticleEmitters);
+    EllipsoidParticleEmitter* first = MakeEllipsoid("First");
+    EllipsoidParticleEmitter* second = MakeEllipsoid("Second");
+    EXPECT_TRUE(first->IsRegistered());
+    time.Advance();
+    calls.updateLegacyEmitters();
+    EXPECT_EQ(first->GetParticles().size(), 5u);
+    EXPECT_EQ(second->GetParticles().size(), 5u);
+    // A disabled emitter stays registered and is skipped; a destroyed one is gone from the walk.
+    first->SetEnabled(false);
+    DestroyGameObjectHierarchy(*second->GetGameObject());
+    time.Advance();
+    calls.updateLegacyEmitters();
+    EXPECT_TRUE(first->IsRegistered());
+    EXPECT_EQ(first->GetParticles().size(), 5u);
+}
+} // namespace
