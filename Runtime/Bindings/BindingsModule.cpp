@@ -68,6 +68,7 @@ void RegisterSkyboxBindings();
 void RegisterProjectorAndLensFlareBindings();
 void RegisterLineAndTrailRendererBindings();
 void RegisterParticleSystemBindings();
+void RegisterLegacyParticleBindings();
 void RegisterHandheldBindings();
 void RegisterAdBindings();
 void RegisterNotificationBindings();
@@ -154,6 +155,7 @@ void RegisterBindingInternalCalls()
     RegisterPhysics2DBindings();
     RegisterAudioBindings();
     RegisterNetworkBindings();
+    RegisterLegacyParticleBindings();
 }
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingManagedWrappers.h"
 #include "Runtime/Mono/ScriptingObjectToNative.h"
+#include "Runtime/Scene/GameObjectBounds.h"
 #include "Runtime/Scene/Renderer.h"
 #include "Runtime/Shading/Material.h"
 #include "Runtime/Shading/MaterialPropertyBlock.h"
@@ -303,10 +304,17 @@ void Renderer_set_sharedMaterials(MonoObject* self, MonoArray* materials)
     }
 }
 
+// The bounds of what draws the renderer's game object (a hidden renderer gives way to its mesh
+// filter or sprite), zero without any.
 AABB Renderer_get_bounds(MonoObject* self)
 {
     VORTA_RENDERER_OR_RETURN(AABB())
-    return renderer->GetWorldBounds();
+    AABB bounds;
+    if (Vorta::GameObject* gameObject = renderer->GetGameObject())
+        GetGameObjectWorldBoundsOrZero(bounds, *gameObject);
+    else
+        bounds = renderer->GetWorldBounds();
+    return bounds;
 }
 
 void Renderer_SetPropertyBlock(MonoObject* self, MonoObject* properties)
