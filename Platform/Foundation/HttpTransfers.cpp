@@ -47,7 +47,13 @@ std::string Trimmed(const char* begin, const char* end)
         ++begin;
     while (end > begin && (end[-1] == ' ' || end[-1] == '\t' || end[-1] == '\r' || end[-1] == '\n'))
         --end;
-    return std::string(begin, end);
+    std::string text(begin, end);
+    // A carriage return or NUL inside a line would let a server's field split the text scripts
+    // read into lines of its own making: each becomes a space, as HTTP asks of a recipient.
+    for (char& c : text)
+        if (c == '\r' || c == '\0')
+            c = ' ';
+    return text;
 }
 } // namespace
 
@@ -78,7 +84,8 @@ bool ResponseHeaderParser::AddLine(const char* line, size_t length)
             ++code;
             ++digits;
         }
-        if (digits == 3)
+        // Three digits from 100 up; "012" is no status.
+        if (digits == 3 && value >= 100)
             status = value;
         reason = Trimmed(code, end);
         return false;

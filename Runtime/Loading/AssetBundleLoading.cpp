@@ -405,9 +405,11 @@ void UnloadAssetBundle(AssetBundle& bundle, bool unloadAllLoadedObjects)
     }
     if (!HasPersistentManager())
         return;
-    // The names are copied first: destroying the bundle frees its own list. The stream keeps the
-    // memory of the open files until they are closed.
+    // The names and the bundle's ID are copied first: unloading its files' objects destroys the
+    // bundle too (it is one of them), and with it its own list. The stream keeps the memory of the
+    // open files until they are closed.
     const std::vector<std::string> names = bundle.GetFileNames();
+    const int bundleID = bundle.GetInstanceID();
     VortaWebStream* stream = bundle.GetWebStream();
     if (stream != nullptr)
         stream->Retain();
@@ -419,7 +421,7 @@ void UnloadAssetBundle(AssetBundle& bundle, bool unloadAllLoadedObjects)
         else
             manager.ForgetFileInstanceIDs(name);
     }
-    DestroyObjectByInstanceID(bundle.GetInstanceID());
+    DestroyObjectByInstanceID(bundleID);
     for (const std::string& name : names)
         manager.CloseStreamByPath(name);
     if (stream != nullptr)

@@ -415,5 +415,13 @@ TEST(WWWRequest, ResponseHeaderLinesBuildTheTextOfTheLastResponse)
     EXPECT_EQ(parser.header, "");
     parser.AddLine("Content-Length: 99999999999999999999\r\n", 38);
     EXPECT_EQ(parser.contentLength, -1);
+
+    parser.AddLine("HTTP/1.1 012 Odd\r\n", 18);
+    EXPECT_EQ(parser.status, 0);
+
+    // A bare carriage return or NUL inside a line cannot start a line of the text of its own.
+    const char inner[] = "X-A: b\rX-Forged: c\0d\r\n";
+    parser.AddLine(inner, sizeof(inner) - 1);
+    EXPECT_EQ(parser.header, "X-A: b X-Forged: c d\n");
 }
 } // namespace
