@@ -507,6 +507,10 @@ void GameObject::CheckConsistency()
         Component* component = m_Components[i].component.Resolve();
         if (component != nullptr)
         {
+            // The entry's class ID comes from the file; lookups by class trust it and cast, so
+            // it is made the component's own (a damaged file could name a transform for any
+            // other component).
+            m_Components[i].classID = component->GetCachedClassID();
             GameObject* owner = component->GetGameObject();
             if (owner == this)
             {

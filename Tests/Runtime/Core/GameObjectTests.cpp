@@ -317,6 +317,24 @@ TEST_F(GameObjectConsistencyTest, BrokenAndForeignComponentReferencesAreRepaired
     foreign->SetGameObjectInternal(nullptr);
 }
 
+// A damaged file may give an entry another class than its component's; lookups by class cast on
+// the entry's, so the check gives it the component's own.
+TEST_F(GameObjectConsistencyTest, AnEntryNamingAnotherClassTakesItsComponentsOwn)
+{
+    GameObject* gameObject = MakeBare();
+    auto* recorder = CreateObjectFromCode<RecorderComponent>();
+    recorder->SetGameObjectInternal(gameObject);
+    gameObject->GetComponentContainerInternal().push_back(
+        {Transform::kClassID, LazyPPtr<Vorta::Component>(recorder)});
+    gameObject->CheckConsistency();
+    ASSERT_EQ(gameObject->GetComponentCount(), 2u);
+    Transform* transform = gameObject->GetTransform();
+    ASSERT_NE(transform, nullptr);
+    EXPECT_NE(static_cast<Object*>(transform), static_cast<Object*>(recorder));
+    EXPECT_EQ(transform->GetCachedClassID(), Transform::kClassID);
+    EXPECT_EQ(gameObject->FindComponentExact(RecorderComponent::kClassID), recorder);
+}
+
 TEST_F(GameObjectConsistencyTest, ComponentNotListedByItsOwnerIsAttached)
 {
     ObjectLog log;
