@@ -93,6 +93,30 @@ void Transform::CheckConsistency()
             *value = 0.0F;
     m_LocalRotation = NormalizeOrIdentity(m_LocalRotation);
 
+    // A damaged file can chain parents into a ring (a transform its own parent, or two each
+    // other's); every walk up or down the hierarchy would go round it for ever. A ring above this
+    // transform is found by two walkers up the chain at different speeds, and the member where
+    // they meet is cut from its parent.
+    for (Transform* slow = this, *fast = this;;)
+    {
+        slow = slow->GetParent();
+        fast = fast->GetParent();
+        if (fast != nullptr)
+            fast = fast->GetParent();
+        if (slow == nullptr || fast == nullptr)
+            break;
+        if (slow == fast)
+        {
+            Transform* ringParent = slow->GetParent();
+            const size_t slot = ringParent->FindChildSlot(slow);
+            if (slot < ringParent->m_Children.size())
+                ringParent->m_Children.erase(ringParent->m_Children.begin() + static_cast<std::ptrdiff_t>(slot));
+            slow->m_Father = static_cast<Transform*>(nullptr);
+            VORTA_ERROR_OBJECT(slow->GetInstanceID(), "CheckConsistency: Transform is its own ancestor; removed from its parent");
+            break;
+        }
+    }
+
     Transform* father = GetParent();
     if (father != nullptr && father->FindChildSlot(this) == father->m_Children.size())
         father->m_Children.push_back(LazyPPtr<Transform>(this));

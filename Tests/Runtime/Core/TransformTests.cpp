@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <random>
+#include <vector>
 
 using Vorta::GameObject;
 
@@ -342,6 +343,49 @@ TEST_F(TransformTest, ConsistencyCheckRepairsValuesAndChildLinks)
     EXPECT_EQ(child->GetLocalPosition(), Vector3f(0, 1, 0));
     EXPECT_EQ(child->GetLocalRotation(), Quaternionf::identity());
     EXPECT_EQ(parent->GetChildrenCount(), 1u) << "the father lists its child again";
+}
+
+// Parents chained into a ring by a damaged file: the check cuts the ring, so walks of the
+// hierarchy end.
+TEST_F(TransformTest, ConsistencyCheckCutsARingOfParents)
+{
+    const struct
+    {
+        const char* name;
+        int ringSize;
+        bool checkFromBelow;
+    } cases[] = {{"own parent", 1, false}, {"two each other's", 2, false}, {"three, checked from a child", 3, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<Transform*> ring;
+        for (int i = 0; i < c.ringSize; ++i)
+            ring.push_back(Node("ring"));
+        for (int i = 0; i < c.ringSize; ++i)
+        {
+            Transform* parent = ring[static_cast<size_t>((i + 1) % c.ringSize)];
+            ring[static_cast<size_t>(i)]->SetFatherInstanceIDInternal(parent->GetInstanceID());
+            parent->GetChildrenInternal().push_back(LazyPPtr<Transform>(ring[static_cast<size_t>(i)]));
+        }
+        Transform* below = Node("below");
+        below->SetFatherInstanceIDInternal(ring[0]->GetInstanceID());
+        ring[0]->GetChildrenInternal().push_back(LazyPPtr<Transform>(below));
+        ObjectLog log;
+        (c.checkFromBelow ? below : ring[0])->CheckConsistency();
+        EXPECT_EQ(log.Count("CheckConsistency: Transform is its own ancestor; removed from its parent"), 1);
+        int roots = 0;
+        for (Transform* member : ring)
+        {
+            int depth = 0;
+            for (Transform* up = member; up != nullptr && depth <= c.ringSize; up = up->GetParent())
+                ++depth;
+            EXPECT_LE(depth, c.ringSize) << "the walk up ends";
+            roots += member->GetParent() == nullptr ? 1 : 0;
+        }
+        EXPECT_EQ(roots, 1);
+        ring[0]->MarkHierarchyChanged();
+        EXPECT_EQ(below->GetParent(), ring[0]);
+    }
 }
 
 TEST_F(TransformTest, RotationHelpersTurnAboutTheRightAxes)
