@@ -111,11 +111,19 @@ Component* GameObject::GetComponentAt(size_t index)
     return index < m_Components.size() ? m_Components[index].component.Resolve() : nullptr;
 }
 
+// Callers cast what these find to the class asked for. An entry read from a damaged file may
+// name another class than its component's (until the game object's check gives it the right
+// one, and components woken while that check resolves them look up their game object's before
+// it ends), so the component's own class is checked too.
 Component* GameObject::FindComponentExact(int classID)
 {
     for (ComponentPair& pair : m_Components)
         if (pair.classID == classID)
-            return pair.component.Resolve();
+        {
+            Component* component = pair.component.Resolve();
+            if (component == nullptr || component->GetCachedClassID() == classID)
+                return component;
+        }
     return nullptr;
 }
 
@@ -123,7 +131,11 @@ Component* GameObject::FindComponentDerived(int classID)
 {
     for (ComponentPair& pair : m_Components)
         if (Object::IsDerivedFrom(pair.classID, classID))
-            return pair.component.Resolve();
+        {
+            Component* component = pair.component.Resolve();
+            if (component == nullptr || Object::IsDerivedFrom(component->GetCachedClassID(), classID))
+                return component;
+        }
     return nullptr;
 }
 

@@ -326,6 +326,8 @@ TEST_F(GameObjectConsistencyTest, AnEntryNamingAnotherClassTakesItsComponentsOwn
     recorder->SetGameObjectInternal(gameObject);
     gameObject->GetComponentContainerInternal().push_back(
         {Transform::kClassID, LazyPPtr<Vorta::Component>(recorder)});
+    EXPECT_EQ(gameObject->GetTransform(), nullptr) << "before the check, too";
+    EXPECT_EQ(gameObject->FindComponentDerived(Transform::kClassID), nullptr);
     gameObject->CheckConsistency();
     ASSERT_EQ(gameObject->GetComponentCount(), 2u);
     Transform* transform = gameObject->GetTransform();
