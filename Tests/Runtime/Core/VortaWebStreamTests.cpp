@@ -368,32 +368,40 @@ TEST(VortaWebStream, AProducerAheadOfTheWorkerWaitsAtNineChunksAndResumes)
     // fills nine chunks and waits for each one the worker gives back.
     const StreamFileCase c = StreamFile("big3");
     ASSERT_GT(c.stream.size(), 20u * VortaWebStream::kChunkSize);
-    StreamHolder stream(nullptr, c.crc);
-    std::atomic<bool> feeding{true};
-    std::atomic<bool> watching{false};
-    std::atomic<int> most{0};
-    std::thread watcher([&] {
-        watching.store(true);
-        while (feeding.load())
-        {
-            most.store(std::max(most.load(), stream->GetChunksInFlight()));
+    // The watcher only samples: on a loaded machine it can be kept off the processor for the
+    // whole feed and see nothing. Never more than a tenth chunk may be seen in any run, and the
+    // nine must be seen in one of a few.
+    int mostSeen = 0;
+    for (int run = 0; run < 5 && mostSeen < VortaWebStream::kMaxChunksInFlight; ++run)
+    {
+        StreamHolder stream(nullptr, c.crc);
+        std::atomic<bool> feeding{true};
+        std::atomic<bool> watching{false};
+        std::atomic<int> most{0};
+        std::thread watcher([&] {
+            watching.store(true);
+            while (feeding.load())
+            {
+                most.store(std::max(most.load(), stream->GetChunksInFlight()));
+                std::this_thread::yield();
+            }
+        });
+        // The watcher must be looking before the feed starts: on a loaded machine a new thread
+        // can start after a short feed has ended.
+        while (!watching.load())
             std::this_thread::yield();
-        }
-    });
-    // The watcher must be looking before the feed starts: on a loaded machine a new thread can
-    // start after a short feed has ended.
-    while (!watching.load())
-        std::this_thread::yield();
-    stream->FeedDownloadedData(c.stream.data(), c.stream.size(), 1);
-    feeding.store(false);
-    watcher.join();
-    stream->WaitForDecompression();
-    ASSERT_FALSE(stream->HasError()) << stream->GetErrorMessage();
-    ExpectDataArea(*stream, c);
-    // A tenth chunk is counted for a moment when it is tried, and given back at once.
-    EXPECT_GE(most.load(), VortaWebStream::kMaxChunksInFlight);
-    EXPECT_LE(most.load(), VortaWebStream::kMaxChunksInFlight + 1);
-    EXPECT_LE(VortaWebStream::GetPooledChunkCount(), 4);
+        stream->FeedDownloadedData(c.stream.data(), c.stream.size(), 1);
+        feeding.store(false);
+        watcher.join();
+        stream->WaitForDecompression();
+        ASSERT_FALSE(stream->HasError()) << stream->GetErrorMessage();
+        ExpectDataArea(*stream, c);
+        // A tenth chunk is counted for a moment when it is tried, and given back at once.
+        EXPECT_LE(most.load(), VortaWebStream::kMaxChunksInFlight + 1);
+        mostSeen = std::max(mostSeen, most.load());
+        EXPECT_LE(VortaWebStream::GetPooledChunkCount(), 4);
+    }
+    EXPECT_GE(mostSeen, VortaWebStream::kMaxChunksInFlight);
 }
 
 TEST(VortaWebStream, ReleasingAWaitingStreamStopsItsWorkerAndReturnsItsChunks)
