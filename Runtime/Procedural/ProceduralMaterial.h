@@ -1,10 +1,13 @@
 #pragma once
 
+#include "Runtime/Core/ISubstanceKit.h"
 #include "Runtime/Core/PPtr.h"
 #include "Runtime/Procedural/SubstanceInput.h"
 #include "Runtime/Shading/Material.h"
 
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -114,6 +117,28 @@ public:
     void SetLoadingBehavior(int behavior) { m_LoadingBehavior = behavior; }
     // The input of that exact name, or null.
     SubstanceInput* FindInput(const std::string& name);
+
+    // The disk cache of generated outputs (loading behaviour 4): one folder per material in the
+    // download cache's active cache, named by the hash's 16 bytes in decimal without separators,
+    // with one "<output identifier>.cache" file per output (16 header bytes, then every level).
+    // Worker thread only. Nothing is logged: a file that cannot be read or written is deleted,
+    // and its output is computed.
+    static std::string GetCacheFolderName(const Hash128& hash);
+    // The folder, created with its parents; "" when the host has no Library folder.
+    std::string GetCacheFolder() const;
+    // The file name of a texture's output.
+    static std::string GetCacheFileName(const ProceduralTexture& texture);
+    // Reads the file of every loaded texture into `outputs` (the receiver owns each record's
+    // pixels, allocated with the procedural label) and adds the output identifiers read to
+    // `cached`. True, and the behaviour becomes 1, only when every texture was read.
+    bool LoadFromCache(std::set<uint32_t>& cached, std::map<ProceduralTexture*, SubstanceOutputData>& outputs);
+    // Writes the outputs not in `cached` once; the behaviour becomes 1 first.
+    void SaveToCache(const std::map<ProceduralTexture*, SubstanceOutputData>& outputs, const std::set<uint32_t>& cached);
+    // A file is read only when its header describes exactly the texture's output format and the
+    // bytes that follow; the record then enters `outputs`.
+    static bool ReadCacheFile(ProceduralTexture& texture, const std::string& path,
+                              std::map<ProceduralTexture*, SubstanceOutputData>& outputs);
+    static bool WriteCacheFile(ProceduralTexture& texture, const std::string& path, const SubstanceOutputData& output);
 
 protected:
     ~ProceduralMaterial() override = default;
