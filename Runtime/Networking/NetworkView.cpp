@@ -4,6 +4,7 @@
 #include "Runtime/Core/GameObjectUtility.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/Transform.h"
+#include "Runtime/Loading/ModuleInterfaces.h"
 #include "Runtime/Loading/TransferFunctionRegistry.h"
 #include "Runtime/Networking/NetworkManager.h"
 #include "Runtime/Networking/StatePacker.h"
@@ -12,8 +13,10 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Physics/Rigidbody.h"
 
 #include <cmath>
+#include <memory>
 
 namespace
 {
@@ -22,6 +25,9 @@ constexpr int kRigidbodyClassID = 54;
 constexpr int kAnimationClassID = 111;
 constexpr float kVectorTolerance = 0.00001F;
 constexpr float kRotationTolerance = 0.0001F;
+constexpr float kAnimationTolerance = 0.01F;
+// Animation records for up to this many states live on the stack.
+constexpr int kStackAnimationStates = 165;
 constexpr uint8_t kProxyRelayFromClient = 133;
 
 bool IsFinite(const Vector3f& v)
@@ -33,6 +39,49 @@ bool IsFinite(const Quaternionf& q)
 {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
+
+bool IsFinite(const RigidbodyState& state)
+{
+    return IsFinite(state.position) && IsFinite(state.rotation) && IsFinite(state.velocity) &&
+           IsFinite(state.angularVelocity);
+}
+
+void SerializeRigidbodyState(StatePacker& packer, RigidbodyState& state)
+{
+    packer.SerializeVector3(state.position, kVectorTolerance);
+    packer.SerializeQuaternion(state.rotation, kRotationTolerance);
+    packer.SerializeVector3(state.velocity, kVectorTolerance);
+    packer.SerializeVector3(state.angularVelocity, kVectorTolerance);
+}
+
+// The records of `count` animation states: on the stack for the usual few, else on the heap.
+class AnimationRecords
+{
+public:
+    explicit AnimationRecords(int count)
+        : m_Heap(count > kStackAnimationStates ? new AnimationStateNetworkRecord[static_cast<size_t>(count)]() : nullptr),
+          m_Count(count)
+    {
+    }
+    AnimationStateNetworkRecord* Data() { return m_Heap != nullptr ? m_Heap.get() : m_Stack; }
+    int Count() const { return m_Count; }
+
+    void Serialize(StatePacker& packer)
+    {
+        AnimationStateNetworkRecord* records = Data();
+        for (int i = 0; i < m_Count; ++i)
+        {
+            packer.SerializeBool(records[i].enabled);
+            packer.SerializeFloat(records[i].weight, kAnimationTolerance);
+            packer.SerializeFloat(records[i].time, kAnimationTolerance);
+        }
+    }
+
+private:
+    AnimationStateNetworkRecord m_Stack[kStackAnimationStates] = {};
+    std::unique_ptr<AnimationStateNetworkRecord[]> m_Heap;
+    int m_Count;
+};
 
 void WriteTimestamp(NetBitStream& stream, uint64_t milliseconds)
 {
@@ -224,18 +273,19 @@ bool NetworkView::PackObserved(StatePacker& packer)
         return false;
     // No kind derives from another, so a plain transform, the usual case, is tested first.
     const bool transform = observed->GetClassID() == kTransformClassID;
-    if (!transform && observed->IsDerivedFromClass(kMonoBehaviourClassID))
+    if (!transform && observed->IsDerivedFromClass(kRigidbodyClassID))
     {
-        NetworkMessageInfo info;
-        info.viewID = m_ViewID.id;
-        return SerializeScript(*static_cast<MonoBehaviour*>(observed), packer, info);
-    }
-    if (!transform && (observed->IsDerivedFromClass(kRigidbodyClassID) || observed->IsDerivedFromClass(kAnimationClassID)))
-    {
-        NetworkError(GetInstanceID(), "Network View synchronization of %s is not available yet; only transforms are "
-                                      "synchronized.",
-                     observed->GetClassName());
-        return false;
+        IPhysics* physics = GetIPhysics();
+        if (physics == nullptr)
+        {
+            NetworkError(GetInstanceID(), "Network View synchronization of %s needs the physics module, which is "
+                                          "absent.",
+                         observed->GetClassName());
+            return false;
+        }
+        RigidbodyState state = physics->GetRigidbodyState(*static_cast<Rigidbody*>(observed));
+        SerializeRigidbodyState(packer, state);
+        return true;
     }
     if (transform || observed->IsDerivedFromClass(kTransformClassID))
     {
@@ -247,6 +297,28 @@ bool NetworkView::PackObserved(StatePacker& packer)
         packer.SerializeQuaternion(rotation, kRotationTolerance);
         packer.SerializeVector3(scale, kVectorTolerance);
         return true;
+    }
+    if (observed->IsDerivedFromClass(kAnimationClassID))
+    {
+        IAnimationStateNetworkProvider* provider = GetIAnimationStateNetworkProvider();
+        if (provider == nullptr)
+        {
+            NetworkError(GetInstanceID(), "Network View synchronization of %s needs the animation module, which is "
+                                          "absent.",
+                         observed->GetClassName());
+            return false;
+        }
+        const int count = provider->GetStateCount(*observed);
+        AnimationRecords records(count > 0 ? count : 0);
+        provider->GetStates(*observed, records.Data(), records.Count());
+        records.Serialize(packer);
+        return true;
+    }
+    if (observed->IsDerivedFromClass(kMonoBehaviourClassID))
+    {
+        NetworkMessageInfo info;
+        info.viewID = m_ViewID.id;
+        return SerializeScript(*static_cast<MonoBehaviour*>(observed), packer, info);
     }
     NetworkError(GetInstanceID(), "Network View synchronization of  %s is not supported. Pack the state manually from a "
                                   "script.",
@@ -381,6 +453,31 @@ bool NetworkView::UnpackObserved(StatePacker& packer)
                      "Receiving state for an object whose network view exists but the observed object no longer exists");
         return false;
     }
+    // A state cut short or holding no number is not applied at all.
+    if (observed->IsDerivedFromClass(kRigidbodyClassID))
+    {
+        RigidbodyState state;
+        SerializeRigidbodyState(packer, state);
+        if (!packer.ReadOK())
+            return false;
+        if (!IsFinite(state))
+        {
+            NetworkError(GetInstanceID(), "Received a rigid body state for view ID %s that holds no finite number; it "
+                                          "is ignored.",
+                         m_ViewID.id.ToString().c_str());
+            return false;
+        }
+        IPhysics* physics = GetIPhysics();
+        if (physics == nullptr)
+        {
+            NetworkError(GetInstanceID(), "Received a rigid body state for view ID %s, but the physics module is "
+                                          "absent.",
+                         m_ViewID.id.ToString().c_str());
+            return false;
+        }
+        physics->SetRigidbodyState(*static_cast<Rigidbody*>(observed), state);
+        return true;
+    }
     if (observed->IsDerivedFromClass(kTransformClassID))
     {
         Vector3f position(0, 0, 0);
@@ -389,7 +486,6 @@ bool NetworkView::UnpackObserved(StatePacker& packer)
         packer.SerializeVector3(position, kVectorTolerance);
         packer.SerializeQuaternion(rotation, kRotationTolerance);
         packer.SerializeVector3(scale, kVectorTolerance);
-        // A state cut short or holding no number is not applied at all.
         if (!packer.ReadOK())
             return false;
         if (!IsFinite(position) || !IsFinite(rotation) || !IsFinite(scale))
@@ -401,6 +497,25 @@ bool NetworkView::UnpackObserved(StatePacker& packer)
         }
         static_cast<Transform*>(observed)->SetLocalTRS(position, rotation, scale);
         return true;
+    }
+    if (observed->IsDerivedFromClass(kAnimationClassID))
+    {
+        IAnimationStateNetworkProvider* provider = GetIAnimationStateNetworkProvider();
+        if (provider == nullptr)
+        {
+            NetworkError(GetInstanceID(), "Received an animation state for view ID %s, but the animation module is "
+                                          "absent.",
+                         m_ViewID.id.ToString().c_str());
+            return false;
+        }
+        // As many records as this peer's component has states; the provider refuses numbers that
+        // are not finite.
+        const int count = provider->GetStateCount(*observed);
+        AnimationRecords records(count > 0 ? count : 0);
+        records.Serialize(packer);
+        if (!packer.ReadOK())
+            return false;
+        return provider->SetStates(*observed, records.Data(), records.Count());
     }
     if (observed->IsDerivedFromClass(kMonoBehaviourClassID))
         return SerializeScript(*static_cast<MonoBehaviour*>(observed), packer, m_ReceivedInfo);

@@ -80,7 +80,7 @@ namespace VortaEngineTests
     // script's network manager (the server) and a client in the same process.
     public static class TestNetwork
     {
-        static void WithSession(Action<NetworkView, NetworkView> test)
+        internal static void WithSession(Action<NetworkView, NetworkView> test)
         {
             NetworkProbe.Install();
             RpcReceiver.heard.Clear();
@@ -121,7 +121,7 @@ namespace VortaEngineTests
             return client;
         }
 
-        static NetworkView MakeView(string name, NetworkViewID id)
+        internal static NetworkView MakeView(string name, NetworkViewID id)
         {
             GameObject holder = new GameObject(name);
             NetworkView view = holder.AddComponentGeneric<NetworkView>();
@@ -137,7 +137,7 @@ namespace VortaEngineTests
             return RpcReceiver.heard.Contains(entry);
         }
 
-        static void AsClient(Action action)
+        internal static void AsClient(Action action)
         {
             NetworkProbe.UsePeer(true);
             try
