@@ -1,3 +1,5 @@
+#include "Runtime/Bindings/LegacyParticleBindings.h"
+
 #include "Runtime/Bindings/InternalCalls.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Vector3.h"
@@ -7,16 +9,29 @@
 #include "Runtime/Mono/ScriptingObjectToNative.h"
 #include "Runtime/Particles/ParticleAnimator.h"
 #include "Runtime/Particles/ParticleEmitter.h"
+#include "Runtime/Particles/ParticleRenderer.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
-// VortaEngine.ParticleEmitter and VortaEngine.ParticleAnimator: the legacy particle components'
-// settings, particle list, explicit emission and simulation, forces and colour animation.
+// VortaEngine.ParticleEmitter, VortaEngine.ParticleAnimator and VortaEngine.ParticleRenderer: the
+// legacy particle components' settings, particle list, explicit emission and simulation, forces,
+// colour animation, render mode, stretching, size limit and texture-sheet tiles.
 
 namespace
 {
-using InternalCalls::Add;
+std::vector<const char*>& RegisteredNames()
+{
+    static std::vector<const char*> s_Names;
+    return s_Names;
+}
+
+void AddInOrder(const char* name, const void* function)
+{
+    RegisteredNames().push_back(name);
+    InternalCalls::Add(name, function);
+}
 
 // The record Emit3 is given by address: 14 floats.
 struct InternalEmitParticleArguments
@@ -263,12 +278,79 @@ void ParticleAnimator_set_colorAnimation(MonoObject* self, MonoArray* colors)
         animator->SetColorAnimation(
             reinterpret_cast<const ColorRGBAf*>(mono_array_addr_with_size(colors, sizeof(ColorRGBAf), 0)));
 }
+
+ParticleRenderer* RendererOf(MonoObject* self)
+{
+    return ScriptingObjectToNativeOrRaise<ParticleRenderer>(&self);
+}
+
+template <float (ParticleRenderer::*Get)() const>
+float RendererFloat(MonoObject* self)
+{
+    ParticleRenderer* renderer = RendererOf(self);
+    return renderer != nullptr ? (renderer->*Get)() : 0.0f;
+}
+
+template <void (ParticleRenderer::*Set)(float)>
+void SetRendererFloat(MonoObject* self, float value)
+{
+    if (ParticleRenderer* renderer = RendererOf(self))
+        (renderer->*Set)(value);
+}
+
+template <int (ParticleRenderer::*Get)() const>
+int RendererInt(MonoObject* self)
+{
+    ParticleRenderer* renderer = RendererOf(self);
+    return renderer != nullptr ? (renderer->*Get)() : 0;
+}
+
+template <void (ParticleRenderer::*Set)(int)>
+void SetRendererInt(MonoObject* self, int value)
+{
+    if (ParticleRenderer* renderer = RendererOf(self))
+        (renderer->*Set)(value);
+}
+
+MonoArray* ParticleRenderer_get_uvTiles(MonoObject* self)
+{
+    ParticleRenderer* renderer = RendererOf(self);
+    MonoManager* manager = GetMonoManagerPtr();
+    MonoClass* rectClass = manager != nullptr ? manager->GetCommonClasses().rect : nullptr;
+    if (renderer == nullptr || rectClass == nullptr)
+        return nullptr;
+    const size_t count = renderer->GetUVTileCount();
+    MonoArray* array = mono_array_new(mono_domain_get(), rectClass, count);
+    if (array != nullptr && count != 0)
+        std::copy(renderer->GetUVTiles(), renderer->GetUVTiles() + count,
+                  reinterpret_cast<Rectf*>(mono_array_addr_with_size(array, sizeof(Rectf), 0)));
+    return array;
+}
+
+// The array is checked before the receiver, as for the colour animation.
+void ParticleRenderer_set_uvTiles(MonoObject* self, MonoArray* tiles)
+{
+    if (tiles == nullptr)
+    {
+        RaiseNullReferenceException("(null)");
+        return;
+    }
+    if (ParticleRenderer* renderer = RendererOf(self))
+        renderer->SetUVTiles(reinterpret_cast<const Rectf*>(mono_array_addr_with_size(tiles, sizeof(Rectf), 0)),
+                             mono_array_length(tiles));
+}
 } // namespace
+
+const std::vector<const char*>& GetLegacyParticleBindingOrder()
+{
+    return RegisteredNames();
+}
 
 void RegisterLegacyParticleBindings()
 {
+    RegisteredNames().clear();
 #define VORTA_EMITTER(member, function) \
-    Add("VortaEngine.ParticleEmitter::" #member, reinterpret_cast<const void*>(function))
+    AddInOrder("VortaEngine.ParticleEmitter::" #member, reinterpret_cast<const void*>(function))
     using PE = ParticleEmitter;
     VORTA_EMITTER(get_emit, &ParticleEmitter_get_emit);
     VORTA_EMITTER(set_emit, &ParticleEmitter_set_emit);
@@ -312,7 +394,7 @@ void RegisterLegacyParticleBindings()
 #undef VORTA_EMITTER
 
 #define VORTA_ANIMATOR(member, function) \
-    Add("VortaEngine.ParticleAnimator::" #member, reinterpret_cast<const void*>(function))
+    AddInOrder("VortaEngine.ParticleAnimator::" #member, reinterpret_cast<const void*>(function))
     using PA = ParticleAnimator;
     VORTA_ANIMATOR(get_doesAnimateColor, &AnimatorFlag<&PA::m_DoesAnimateColor>);
     VORTA_ANIMATOR(set_doesAnimateColor, &SetAnimatorFlag<&PA::m_DoesAnimateColor>);
@@ -333,4 +415,27 @@ void RegisterLegacyParticleBindings()
     VORTA_ANIMATOR(get_colorAnimation, &ParticleAnimator_get_colorAnimation);
     VORTA_ANIMATOR(set_colorAnimation, &ParticleAnimator_set_colorAnimation);
 #undef VORTA_ANIMATOR
+
+#define VORTA_RENDERER(member, function) \
+    AddInOrder("VortaEngine.ParticleRenderer::" #member, reinterpret_cast<const void*>(function))
+    using PR = ParticleRenderer;
+    VORTA_RENDERER(get_particleRenderMode, &RendererInt<&PR::GetRenderMode>);
+    VORTA_RENDERER(set_particleRenderMode, &SetRendererInt<&PR::SetRenderMode>);
+    VORTA_RENDERER(get_lengthScale, &RendererFloat<&PR::GetLengthScale>);
+    VORTA_RENDERER(set_lengthScale, &SetRendererFloat<&PR::SetLengthScale>);
+    VORTA_RENDERER(get_velocityScale, &RendererFloat<&PR::GetVelocityScale>);
+    VORTA_RENDERER(set_velocityScale, &SetRendererFloat<&PR::SetVelocityScale>);
+    VORTA_RENDERER(get_cameraVelocityScale, &RendererFloat<&PR::GetCameraVelocityScale>);
+    VORTA_RENDERER(set_cameraVelocityScale, &SetRendererFloat<&PR::SetCameraVelocityScale>);
+    VORTA_RENDERER(get_maxParticleSize, &RendererFloat<&PR::GetMaxParticleSize>);
+    VORTA_RENDERER(set_maxParticleSize, &SetRendererFloat<&PR::SetMaxParticleSize>);
+    VORTA_RENDERER(get_uvAnimationXTile, &RendererInt<&PR::GetXTile>);
+    VORTA_RENDERER(set_uvAnimationXTile, &SetRendererInt<&PR::SetXTile>);
+    VORTA_RENDERER(get_uvAnimationYTile, &RendererInt<&PR::GetYTile>);
+    VORTA_RENDERER(set_uvAnimationYTile, &SetRendererInt<&PR::SetYTile>);
+    VORTA_RENDERER(get_uvAnimationCycles, &RendererFloat<&PR::GetCycles>);
+    VORTA_RENDERER(set_uvAnimationCycles, &SetRendererFloat<&PR::SetCycles>);
+    VORTA_RENDERER(get_uvTiles, &ParticleRenderer_get_uvTiles);
+    VORTA_RENDERER(set_uvTiles, &ParticleRenderer_set_uvTiles);
+#undef VORTA_RENDERER
 }

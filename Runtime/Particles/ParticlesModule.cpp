@@ -6,6 +6,7 @@
 #include "Runtime/Particles/MeshParticleEmitter.h"
 #include "Runtime/Particles/ParticleAnimator.h"
 #include "Runtime/Particles/ParticleEmitter.h"
+#include "Runtime/Particles/ParticleRenderer.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Particles/WorldParticleCollider.h"
@@ -41,6 +42,7 @@ void EnrolParticlesClasses()
     MeshParticleEmitter::EnrolClass();
     ParticleAnimator::EnrolClass();
     WorldParticleCollider::EnrolClass();
+    ParticleRenderer::EnrolClass();
 }
 
 void RegisterParticlesModule()

@@ -5,6 +5,7 @@
 // that are registered already but answer through the interface of a module not built yet
 // (they report its absence); it is emptied when that module fills its interface.
 
+#include "Runtime/Bindings/LegacyParticleBindings.h"
 #include "Runtime/Core/Object.h"
 #include "Runtime/Scene/ISkinnedMeshModule.h"
 #include "Tests/Support/ScriptingTestRuntime.h"
@@ -17,6 +18,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -67,12 +69,10 @@ std::string FullName(MonoClass* klass, MonoMethod* method)
     return name + "::" + mono_method_get_name(method);
 }
 
-TEST(InternalCallCoverageTest, EveryInternalCallOfTheEngineAssemblyIsRegisteredOrWaitsForItsModule)
+// Calls visit(full name, registered) for every internal call the image declares.
+template <class Visit>
+void ForEachInternalCall(MonoImage* image, Visit visit)
 {
-    MonoImage* image = FindLoadedImage("VortaEngine.dll");
-    ASSERT_NE(image, nullptr);
-    std::set<std::string> unregistered;
-    std::set<std::string> declared;
     const int rows = mono_image_get_table_rows(image, MONO_TABLE_TYPEDEF);
     for (int row = 1; row < rows; ++row)
     {
@@ -84,13 +84,23 @@ TEST(InternalCallCoverageTest, EveryInternalCallOfTheEngineAssemblyIsRegisteredO
         {
             uint32_t implementation = 0;
             mono_method_get_flags(method, &implementation);
-            if ((implementation & kMethodImplInternalCall) == 0)
-                continue;
-            declared.insert(FullName(klass, method));
-            if (mono_lookup_internal_call(method) == nullptr)
-                unregistered.insert(FullName(klass, method));
+            if ((implementation & kMethodImplInternalCall) != 0)
+                visit(FullName(klass, method), mono_lookup_internal_call(method) != nullptr);
         }
     }
+}
+
+TEST(InternalCallCoverageTest, EveryInternalCallOfTheEngineAssemblyIsRegisteredOrWaitsForItsModule)
+{
+    MonoImage* image = FindLoadedImage("VortaEngine.dll");
+    ASSERT_NE(image, nullptr);
+    std::set<std::string> unregistered;
+    std::set<std::string> declared;
+    ForEachInternalCall(image, [&](const std::string& name, bool isRegistered) {
+        declared.insert(name);
+        if (!isRegistered)
+            unregistered.insert(name);
+    });
     EXPECT_FALSE(declared.empty()) << "the scan found the assembly's internal calls";
     for (const std::string& name : unregistered)
         EXPECT_TRUE(kWaitingForTheirModule.count(name) != 0) << name << " has no internal call registered";
@@ -163,27 +173,14 @@ TEST(InternalCallCoverageTest, TheLegacyAnimationCallsAreDeclaredAndRegisteredUn
                                                     "VortaEngine.Animation", "VortaEngine.AnimationState",
                                                     "VortaEngine.AnimationCurve"};
     std::set<std::string> declared, registered;
-    const int rows = mono_image_get_table_rows(image, MONO_TABLE_TYPEDEF);
-    for (int row = 1; row < rows; ++row)
-    {
-        MonoClass* klass = mono_class_get(image, MONO_TOKEN_TYPE_DEF | static_cast<uint32_t>(row + 1));
-        if (klass == nullptr)
-            continue;
-        void* iterator = nullptr;
-        while (MonoMethod* method = mono_class_get_methods(klass, &iterator))
-        {
-            uint32_t implementation = 0;
-            mono_method_get_flags(method, &implementation);
-            const std::string name = FullName(klass, method);
-            const std::string owner = name.substr(0, name.find("::"));
-            if ((implementation & kMethodImplInternalCall) == 0 ||
-                (animationClasses.count(owner) == 0 && expected.count(name) == 0))
-                continue;
-            declared.insert(name);
-            if (mono_lookup_internal_call(method) != nullptr)
-                registered.insert(name);
-        }
-    }
+    ForEachInternalCall(image, [&](const std::string& name, bool isRegistered) {
+        const std::string owner = name.substr(0, name.find("::"));
+        if (animationClasses.count(owner) == 0 && expected.count(name) == 0)
+            return;
+        declared.insert(name);
+        if (isRegistered)
+            registered.insert(name);
+    });
     for (const std::string& name : expected)
     {
         EXPECT_TRUE(declared.count(name) != 0) << name << " is not declared as an internal call";
@@ -191,5 +188,67 @@ TEST(InternalCallCoverageTest, TheLegacyAnimationCallsAreDeclaredAndRegisteredUn
     }
     for (const std::string& name : declared)
         EXPECT_TRUE(expected.count(name) != 0) << name << " is an animation internal call under no listed name";
+}
+
+// The legacy particle classes' calls, in the order they are registered.
+const char* const kLegacyParticleCalls[] = {
+    "ParticleEmitter::get_emit", "ParticleEmitter::set_emit", "ParticleEmitter::get_minSize",
+    "ParticleEmitter::set_minSize", "ParticleEmitter::get_maxSize", "ParticleEmitter::set_maxSize",
+    "ParticleEmitter::get_minEnergy", "ParticleEmitter::set_minEnergy", "ParticleEmitter::get_maxEnergy",
+    "ParticleEmitter::set_maxEnergy", "ParticleEmitter::get_minEmission", "ParticleEmitter::set_minEmission",
+    "ParticleEmitter::get_maxEmission", "ParticleEmitter::set_maxEmission", "ParticleEmitter::get_emitterVelocityScale",
+    "ParticleEmitter::set_emitterVelocityScale", "ParticleEmitter::INTERNAL_get_worldVelocity",
+    "ParticleEmitter::INTERNAL_set_worldVelocity", "ParticleEmitter::INTERNAL_get_localVelocity",
+    "ParticleEmitter::INTERNAL_set_localVelocity", "ParticleEmitter::INTERNAL_get_rndVelocity",
+    "ParticleEmitter::INTERNAL_set_rndVelocity", "ParticleEmitter::get_useWorldSpace",
+    "ParticleEmitter::set_useWorldSpace", "ParticleEmitter::get_rndRotation", "ParticleEmitter::set_rndRotation",
+    "ParticleEmitter::get_angularVelocity", "ParticleEmitter::set_angularVelocity",
+    "ParticleEmitter::get_rndAngularVelocity", "ParticleEmitter::set_rndAngularVelocity",
+    "ParticleEmitter::get_particles", "ParticleEmitter::set_particles", "ParticleEmitter::get_particleCount",
+    "ParticleEmitter::INTERNAL_CALL_ClearParticles", "ParticleEmitter::Emit2", "ParticleEmitter::Emit3",
+    "ParticleEmitter::Simulate", "ParticleEmitter::get_enabled", "ParticleEmitter::set_enabled",
+    "ParticleAnimator::get_doesAnimateColor", "ParticleAnimator::set_doesAnimateColor",
+    "ParticleAnimator::INTERNAL_get_worldRotationAxis", "ParticleAnimator::INTERNAL_set_worldRotationAxis",
+    "ParticleAnimator::INTERNAL_get_localRotationAxis", "ParticleAnimator::INTERNAL_set_localRotationAxis",
+    "ParticleAnimator::get_sizeGrow", "ParticleAnimator::set_sizeGrow", "ParticleAnimator::INTERNAL_get_rndForce",
+    "ParticleAnimator::INTERNAL_set_rndForce", "ParticleAnimator::INTERNAL_get_force",
+    "ParticleAnimator::INTERNAL_set_force", "ParticleAnimator::get_damping", "ParticleAnimator::set_damping",
+    "ParticleAnimator::get_autodestruct", "ParticleAnimator::set_autodestruct", "ParticleAnimator::get_colorAnimation",
+    "ParticleAnimator::set_colorAnimation", "ParticleRenderer::get_particleRenderMode",
+    "ParticleRenderer::set_particleRenderMode", "ParticleRenderer::get_lengthScale",
+    "ParticleRenderer::set_lengthScale", "ParticleRenderer::get_velocityScale", "ParticleRenderer::set_velocityScale",
+    "ParticleRenderer::get_cameraVelocityScale", "ParticleRenderer::set_cameraVelocityScale",
+    "ParticleRenderer::get_maxParticleSize", "ParticleRenderer::set_maxParticleSize",
+    "ParticleRenderer::get_uvAnimationXTile", "ParticleRenderer::set_uvAnimationXTile",
+    "ParticleRenderer::get_uvAnimationYTile", "ParticleRenderer::set_uvAnimationYTile",
+    "ParticleRenderer::get_uvAnimationCycles", "ParticleRenderer::set_uvAnimationCycles",
+    "ParticleRenderer::get_uvTiles", "ParticleRenderer::set_uvTiles",
+};
+
+// The engine registers them in this order, each is declared by the engine assembly as an internal
+// call and resolves, and the three classes declare no other internal call.
+TEST(InternalCallCoverageTest, TheLegacyParticleCallsAreRegisteredInOrderUnderTheirNames)
+{
+    std::vector<std::string> expected;
+    for (const char* name : kLegacyParticleCalls)
+        expected.push_back(std::string("VortaEngine.") + name);
+    EXPECT_EQ(expected.size(), 75u);
+    const std::vector<std::string> order(GetLegacyParticleBindingOrder().begin(), GetLegacyParticleBindingOrder().end());
+    EXPECT_EQ(order, expected);
+
+    MonoImage* image = FindLoadedImage("VortaEngine.dll");
+    ASSERT_NE(image, nullptr);
+    const std::set<std::string> classes = {"VortaEngine.ParticleEmitter", "VortaEngine.ParticleAnimator",
+                                           "VortaEngine.ParticleRenderer"};
+    std::set<std::string> declared, registered;
+    ForEachInternalCall(image, [&](const std::string& name, bool isRegistered) {
+        if (classes.count(name.substr(0, name.find("::"))) == 0)
+            return;
+        declared.insert(name);
+        if (isRegistered)
+            registered.insert(name);
+    });
+    EXPECT_EQ(declared, std::set<std::string>(expected.begin(), expected.end()));
+    EXPECT_EQ(registered, declared);
 }
 } // namespace

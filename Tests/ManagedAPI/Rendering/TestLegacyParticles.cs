@@ -153,5 +153,67 @@ namespace VortaEngineTests
             Assert.Throws<NullReferenceException>(() => animator.force = Vector3.zero, "a dead receiver");
             VortaEngine.Object.DestroyImmediate(gameObject, false);
         }
+
+        public static void RendererSettingsTilesAndTheirRefusals()
+        {
+            ParticleEmitter emitter = MakeEmitter("Drawn");
+            GameObject gameObject = emitter.gameObject;
+            ParticleRenderer renderer = gameObject.AddComponent("ParticleRenderer") as ParticleRenderer;
+            Assert.IsNotNull(renderer, "a legacy particle renderer");
+            Assert.IsTrue(renderer is Renderer, "a renderer");
+            Assert.AreEqual(ParticleRenderMode.CameraFacing, renderer.particleRenderMode, "camera facing by default");
+            renderer.particleRenderMode = ParticleRenderMode.StreakBehind;
+            Assert.AreEqual(3, (int)renderer.particleRenderMode, "streaks behind are stored as 3");
+            renderer.particleRenderMode = (ParticleRenderMode)1001;
+            Assert.AreEqual(1001, (int)renderer.particleRenderMode, "any mode is stored unchanged");
+            Assert.AreEqual(2f, renderer.lengthScale, "length scale 2 by default");
+            renderer.lengthScale = -1f;
+            renderer.velocityScale = -2f;
+            renderer.cameraVelocityScale = 0.5f;
+            Assert.AreEqual(-1f, renderer.lengthScale, "length scale unchecked");
+            Assert.AreEqual(-2f, renderer.velocityScale, "velocity scale unchecked");
+            Assert.AreEqual(0.5f, renderer.cameraVelocityScale, "camera velocity scale");
+            Assert.AreEqual(0.25f, renderer.maxParticleSize, "a quarter of the view by default");
+            renderer.maxParticleSizeAlias = -3f;
+            Assert.AreEqual(-3f, renderer.maxParticleSize, "the alias sets the size, unchecked");
+            Assert.AreEqual(-3f, renderer.maxParticleSizeAlias, "and reads it");
+
+            Assert.AreEqual(0, renderer.uvTiles.Length, "a 1 x 1 grid has no tiles");
+            renderer.uvAnimationXTile = 0;
+            Assert.AreEqual(1, renderer.uvAnimationXTile, "0 tiles become 1");
+            renderer.uVAnimationXTileAlias = 4;
+            Assert.AreEqual(4, renderer.uvAnimationXTile, "the alias sets the count");
+            renderer.uvAnimationYTile = 2;
+            Rect[] grid = renderer.uvTiles;
+            Assert.AreEqual(8, grid.Length, "4 x 2 tiles");
+            Assert.AreEqual(new Rect(0f, 0.5f, 0.25f, 0.5f), grid[0], "the first tile is the upper left");
+            Assert.AreEqual(new Rect(0f, 0f, 0.25f, 0.5f), grid[4], "the fifth the lower left");
+            renderer.uvTiles = new Rect[] { new Rect(0.1f, 0.2f, 0.3f, 0.4f) };
+            Assert.AreEqual(1, renderer.uvTiles.Length, "a script's tiles replace the grid");
+            renderer.uvAnimationXTile = 4;
+            Assert.AreEqual(1, renderer.uvTiles.Length, "the same count again does not rebuild");
+            Assert.AreEqual(new Rect(0.1f, 0.2f, 0.3f, 0.4f), renderer.uvTiles[0], "a copy of the script's tile");
+            renderer.uvAnimationXTile = 100000;
+            renderer.uvAnimationYTile = 100000;
+            Assert.AreEqual(0, renderer.uvTiles.Length, "a grid beyond 32 bits of bytes leaves no tiles");
+            Assert.AreEqual(100000, renderer.uVAnimationXTileAlias, "the counts are kept");
+            renderer.uvTiles = new Rect[0];
+            Assert.AreEqual(0, renderer.uvTiles.Length, "an empty array leaves no tiles");
+            renderer.uvAnimationCycles = -1f;
+            Assert.AreEqual(0f, renderer.uvAnimationCycles, "cycles -1 become 0");
+            renderer.uvAnimationCycles = 1e30f;
+            Assert.AreEqual(1e30f, renderer.uvAnimationCycles, "huge cycles are kept");
+            NullReferenceException none = Assert.Throws<NullReferenceException>(() => renderer.uvTiles = null, "null tiles");
+            Assert.AreEqual("(null)", none.Message, "null's message");
+
+            VortaEngine.Object.DestroyImmediate(renderer, false);
+            NullReferenceException dead = Assert.Throws<NullReferenceException>(() => renderer.uvTiles = null,
+                                                                                "a dead receiver with null tiles");
+            Assert.AreEqual("(null)", dead.Message, "the array is checked before the receiver");
+            NullReferenceException gone = Assert.Throws<NullReferenceException>(() => renderer.lengthScale = 1f,
+                                                                                "a dead receiver");
+            Assert.AreEqual("", gone.Message, "with an empty message");
+            VortaEngine.Object.DestroyImmediate(gameObject, false);
+        }
     }
 }

@@ -1,8 +1,12 @@
-// The particle renderer on the real device: quads of every mode, sorting, chunks, children and
-// mesh particles drawn through a camera and read back from the framebuffer.
+// The particle renderers on the real device: quads of every mode, sorting, chunks, children and
+// mesh particles drawn through a camera and read back from the framebuffer; the legacy renderer's
+// modes, size limit, streaks, sort and tiles the same way.
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/GraphicsDevice/FastPropertyName.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Particles/EllipsoidParticleEmitter.h"
+#include "Runtime/Particles/ParticleRenderer.h"
 #include "Runtime/Loading/BuildSettings.h"
 #include "Runtime/Rendering/Mesh.h"
 #include "Runtime/Scene/Camera.h"
@@ -465,5 +469,371 @@ TEST_F(ParticleRendererTest, ATextureSheetSystemDrawsTheTileOfItsFrameValue)
     const Pixel middle = CentreOfUnitQuad();
     EXPECT_NEAR(middle[0], 128, 12);
     EXPECT_NEAR(middle[1], 128, 12);
+}
+
+// The legacy emitter's renderer, in the same 16 x 8 pixel view.
+class LegacyParticleRendererTest : public ParticleRendererTest
+{
+protected:
+    // An emitter that emits nothing by itself, with its renderer.
+    ParticleRenderer* MakeLegacy(const char* name = "Legacy")
+    {
+        GameObject* gameObject = MakeGameObject(name);
+        emitter = static_cast<ParticleEmitter*>(AddComponentByClassName(*gameObject, "EllipsoidParticleEmitter", nullptr));
+        EXPECT_NE(emitter, nullptr);
+        emitter->m_Emit = false;
+        auto* renderer = dynamic_cast<ParticleRenderer*>(AddComponentByClassName(*gameObject, "ParticleRenderer", nullptr));
+        EXPECT_NE(renderer, nullptr);
+        return renderer;
+    }
+    void Emit(const Vector3f& position, float size, ColorRGBA32 color = ColorRGBA32(255, 0, 0, 255),
+              const Vector3f& velocity = Vector3f::zero, float rotationDegrees = 0.0f)
+    {
+        emitter->EmitParticle(position, velocity, size, 5.0f, color, rotationDegrees, 0.0f);
+    }
+    void DrawLegacy(ParticleRenderer& renderer, Material* pass = nullptr)
+    {
+        const VertexChannelMap channels = ApplyPass(pass);
+        renderer.Render(0, channels);
+    }
+    // Lit pixels of one pixel row, left to right, as '#' and '.'.
+    static std::string Row(int y)
+    {
+        std::string row;
+        for (const Pixel& pixel : ReadPixels(0, y, kWidth, 1))
+            row += pixel == kBlack ? '.' : '#';
+        return row;
+    }
+    static std::string Image()
+    {
+        std::string image;
+        for (int y = kHeight - 1; y >= 0; --y)
+            image += Row(y) + "\n";
+        return image;
+    }
+    void UsePerspective()
+    {
+        // The view is 8 x 4 units wide at the origin's distance (10), as the orthographic one.
+        camera->SetOrthographic(false);
+        camera->SetFieldOfView(2.0f * std::atan(0.2f) * 57.29578f);
+    }
+    ParticleEmitter* emitter = nullptr;
+};
+
+TEST_F(LegacyParticleRendererTest, QuadsAreLimitedToAShareOfTheViewWidthAtTheirDistance)
+{
+    ParticleRenderer* renderer = MakeLegacy();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(renderer->GetMaxParticleSize(), 0.25f);
+    struct Case
+    {
+        const char* name;
+        bool perspective;
+        float z, size;
+        const char* row;
+    };
+    const Case cases[] = {
+        // A quarter of 8 units at the origin: 2 units, 4 pixels.
+        {"orthographic, huge", false, 0.0f, 100.0f, "......####......"},
+        {"orthographic, huge and far", false, 30.0f, 100.0f, "......####......"},
+        {"orthographic, small keeps its size", false, 0.0f, 1.0f, ".......##......."},
+        // Twice as far, the view is twice as wide and the limit twice as large: still a quarter.
+        {"perspective, huge", true, 0.0f, 100.0f, "......####......"},
+        {"perspective, huge and twice as far", true, 10.0f, 100.0f, "......####......"},
+        {"perspective, small keeps its size", true, 0.0f, 1.0f, ".......##......."},
+        {"perspective, small and far keeps its size", true, 10.0f, 2.0f, ".......##......."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        camera->SetOrthographic(true);
+        if (c.perspective)
+            UsePerspective();
+        emitter->ClearParticles();
+        Emit(Vector3f(0, 0, c.z), c.size);
+        DrawLegacy(*renderer);
+        EXPECT_EQ(Row(4), c.row);
+    }
+}
+
+TEST_F(LegacyParticleRendererTest, EveryRenderModeDrawsItsQuadOrNothing)
+{
+    ParticleRenderer* renderer = MakeLegacy();
+    ASSERT_NE(renderer, nullptr);
+    const std::string square = "................\n"
+                               "................\n"
+                               "......####......\n"
+                               "......####......\n"
+                               "......####......\n"
+                               "......####......\n"
+                               "................\n"
+                               "................\n";
+    std::string nothing;
+    for (int y = 0; y < kHeight; ++y)
+        nothing += std::string(kWidth, '.') + "\n";
+    Transform* cameraTransform = camera->GetGameObject()->GetTransform();
+    const Quaternionf lookingAlongZ = Quaternionf::identity();
+    // Looking straight down from above the origin.
+    const Quaternionf lookingDown = AxisAngleToQuaternion(Vector3f(1, 0, 0), 1.5707964f);
+    struct Case
+    {
+        const char* name;
+        int mode;
+        bool down;
+        const std::string& image;
+    };
+    const Case cases[] = {
+        {"0 faces the camera", 0, false, square},
+        {"1000 draws as 0", 1000, false, square},
+        {"2 sorts, then draws as 0", 2, false, square},
+        {"4 lies in x-z: edge-on from the side", 4, false, nothing},
+        {"4 lies in x-z: a square from above", 4, true, square},
+        {"1001 draws as 4", 1001, true, square},
+        {"5 stands upright facing the camera", 5, false, square},
+        {"5 from straight above collapses to lines along y", 5, true, nothing},
+        {"7 names no quad", 7, false, nothing},
+        {"-1 names no quad", -1, false, nothing},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        cameraTransform->SetRotation(c.down ? lookingDown : lookingAlongZ);
+        cameraTransform->SetPosition(c.down ? Vector3f(0, 10, 0) : Vector3f(0, 0, -10));
+        renderer->SetRenderMode(c.mode);
+        emitter->ClearParticles();
+        Emit(Vector3f::zero, 2.0f);
+        DrawLegacy(*renderer);
+        EXPECT_EQ(Image(), c.image);
+    }
+}
+
+TEST_F(LegacyParticleRendererTest, StreaksRunAlongTheMotionRelativeToTheCamera)
+{
+    ParticleRenderer* renderer = MakeLegacy();
+    ASSERT_NE(renderer, nullptr);
+    renderer->SetVelocityScale(0.5f);
+    struct Case
+    {
+        const char* name;
+        int mode;
+        Vector3f velocity;
+        float cameraVelocityScale;
+        const char* middleRow;
+    };
+    // Speed 3, size 1: 0.5 x 3 + 2 x 1 = 3.5 units (7 pixels) long, 1 unit wide.
+    const Case cases[] = {
+        {"3 trails behind", 3, Vector3f(3, 0, 0), 0.0f, ".#######........"},
+        {"1 runs ahead", 1, Vector3f(3, 0, 0), 0.0f, "........#######."},
+        {"at rest all corners meet", 3, Vector3f::zero, 0.0f, "................"},
+        {"below the rest speed", 3, Vector3f(0.003f, 0, 0), 0.0f, "................"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        renderer->SetCameraVelocityScale(c.cameraVelocityScale);
+        renderer->SetRenderMode(c.mode);
+        emitter->ClearParticles();
+        Emit(Vector3f::zero, 1.0f, ColorRGBA32(255, 0, 0, 255), c.velocity);
+        DrawLegacy(*renderer);
+        EXPECT_EQ(Row(4), c.middleRow);
+        EXPECT_EQ(Row(3), c.middleRow) << "half a unit on each side";
+        EXPECT_EQ(Row(5), "................");
+    }
+}
+
+TEST_F(LegacyParticleRendererTest, RotationAndTilesChooseTheTextureCorners)
+{
+    ParticleRenderer* renderer = MakeLegacy();
+    ASSERT_NE(renderer, nullptr);
+    Material* texCoords = MakeMaterial(kTexCoordShader);
+    // A 2-unit quad at the origin covers pixels 6..9 by 2..5: sample its corner pixels.
+    auto uvAt = [](int x, int y) {
+        const Pixel p = ReadPixel(x, y);
+        return std::make_pair(p[0] / 255.0f, p[1] / 255.0f);
+    };
+    Emit(Vector3f::zero, 2.0f);
+    DrawLegacy(*renderer, texCoords);
+    EXPECT_LT(uvAt(6, 5).first, 0.2f) << "top left is (0, 1) unturned";
+    EXPECT_GT(uvAt(6, 5).second, 0.8f);
+    EXPECT_GT(uvAt(9, 2).first, 0.8f) << "bottom right is (1, 0)";
+    EXPECT_LT(uvAt(9, 2).second, 0.2f);
+
+    // A quarter turn clockwise: (0, 1) moves to the top right, (0, 0) to the top left.
+    emitter->ClearParticles();
+    Emit(Vector3f::zero, 2.0f, ColorRGBA32(255, 0, 0, 255), Vector3f::zero, 90.0f);
+    DrawLegacy(*renderer, texCoords);
+    EXPECT_LT(uvAt(9, 5).first, 0.2f);
+    EXPECT_GT(uvAt(9, 5).second, 0.8f);
+    EXPECT_LT(uvAt(6, 5).first, 0.2f);
+    EXPECT_LT(uvAt(6, 5).second, 0.2f);
+    EXPECT_GT(uvAt(6, 2).first, 0.8f) << "(1, 0) at the bottom left";
+
+    // Tiles of 4 x 2 over one life: the newborn shows tile 0 (upper left), half a life tile 4
+    // (lower left).
+    renderer->SetXTile(4);
+    renderer->SetYTile(2);
+    ASSERT_EQ(renderer->GetUVTileCount(), 8u);
+    EXPECT_EQ(renderer->GetUVTiles()[0], (Rectf{0.0f, 0.5f, 0.25f, 0.5f}));
+    EXPECT_EQ(renderer->GetUVTiles()[4], (Rectf{0.0f, 0.0f, 0.25f, 0.5f}));
+    EXPECT_EQ(renderer->GetUVTiles()[7], (Rectf{0.75f, 0.0f, 0.25f, 0.5f}));
+    struct Case
+    {
+        const char* name;
+        float energy;
+        float u, v;
+    };
+    const Case cases[] = {{"newborn", 5.0f, 0.125f, 0.75f}, {"half life", 2.5f, 0.125f, 0.25f}, {"near death", 0.1f, 0.875f, 0.25f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        emitter->ClearParticles();
+        Emit(Vector3f::zero, 2.0f);
+        emitter->GetParticles()[0].energy = c.energy;
+        DrawLegacy(*renderer, texCoords);
+        const Pixel centre = CentreOfUnitQuad();
+        EXPECT_NEAR(centre[0], c.u * 255.0f, 12.0f);
+        EXPECT_NEAR(centre[1], c.v * 255.0f, 12.0f);
+    }
+}
+
+TEST_F(LegacyParticleRendererTest, TileListsThatCannotBeHeldLeaveTheWholeTexture)
+{
+    ParticleRenderer* renderer = MakeLegacy();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(renderer->GetUVTileCount(), 0u) << "1 x 1: the whole texture";
+    // Bytes beyond 32 bits are refused before anything is read or allocated.
+    const Rectf one[1] = {{0.0f, 0.0f, 0.5f, 0.5f}};
+    renderer->SetUVTiles(one, 1);
+    EXPECT_EQ(renderer->GetUVTileCount(), 1u);
+    renderer->SetUVTiles(one, (size_t{1} << 28) + 1);
+    EXPECT_EQ(renderer->GetUVTileCount(), 0u);
+    EXPECT_EQ(renderer->GetUVTiles(), nullptr);
+    renderer->SetUVTiles(one, size_t{1} << 28);
+    EXPECT_EQ(renderer->GetUVTileCount(), 0u);
+
+    struct Case
+    {
+        int x, y;
+        size_t tiles;
+    };
+    const Case cases[] = {{100000, 100000, 0}, {40000, 40000, 0}, {0, -3, 0}, {3, 0, 3}, {100000, 1, 100000}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.x << " x " << c.y);
+        renderer->SetXTile(c.x);
+        renderer->SetYTile(c.y);
+        EXPECT_EQ(renderer->GetUVTileCount(), c.tiles);
+        EXPECT_GE(renderer->GetXTile(), 1);
+        EXPECT_GE(renderer->GetYTile(), 1);
+    }
+
+    // A huge cycles count still picks a tile of the list, and draws.
+    renderer->SetXTile(4);
+    renderer->SetYTile(2);
+    renderer->SetCycles(1e30f);
+    EXPECT_EQ(renderer->GetCycles(), 1e30f);
+    renderer->SetCycles(-1.0f);
+    EXPECT_EQ(renderer->GetCycles(), 0.0f);
+    renderer->SetCycles(1e30f);
+    LegacyParticle particle{};
+    particle.startEnergy = 5.0f;
+    for (float energy : {5.0f, 4.0f, 2.5f, 0.0f, -1.0f})
+    {
+        particle.energy = energy;
+        EXPECT_LT(ParticleRenderer::TileIndex(particle, std::trunc(8.0f * 1e30f), 8), 8u) << energy;
+    }
+    particle.startEnergy = 0.0f;
+    EXPECT_LT(ParticleRenderer::TileIndex(particle, std::trunc(8.0f * 1e30f), 8), 8u) << "a life of 0";
+    Emit(Vector3f::zero, 2.0f);
+    DrawLegacy(*renderer);
+    EXPECT_EQ(Row(4), "......####......");
+}
+
+TEST_F(LegacyParticleRendererTest, TheSortedModeDrawsFarToNearAndKeepsTheOrder)
+{
+    ParticleRenderer* renderer = MakeLegacy();
+    ASSERT_NE(renderer, nullptr);
+    renderer->SetRenderMode(ParticleRenderer::kSortedCameraFacing);
+    // View depths -5, -20 and -10 (the camera is at z = -10 looking along +z).
+    Emit(Vector3f(0, 0, -5), 2.0f, ColorRGBA32(255, 0, 0, 255));
+    Emit(Vector3f(0, 0, 10), 2.0f, ColorRGBA32(0, 255, 0, 255));
+    Emit(Vector3f(0, 0, 0), 2.0f, ColorRGBA32(0, 0, 255, 255));
+    DrawLegacy(*renderer);
+    const LegacyParticleArray& particles = emitter->GetParticles();
+    ASSERT_EQ(particles.size(), 3u);
+    EXPECT_EQ(particles[0].position.z, 10.0f);
+    EXPECT_EQ(particles[1].position.z, 0.0f);
+    EXPECT_EQ(particles[2].position.z, -5.0f);
+    EXPECT_EQ(PixelAt(0.25f, 0.25f), kRed) << "the nearest is drawn last";
+    // Unsorted, the array order decides.
+    renderer->SetRenderMode(ParticleRenderer::kCameraFacing);
+    std::swap(emitter->GetParticles()[0], emitter->GetParticles()[2]);
+    DrawLegacy(*renderer);
+    EXPECT_EQ(PixelAt(0.25f, 0.25f), kGreen);
+}
+
+TEST_F(LegacyParticleRendererTest, TheRendererIsInTheSceneWhileParticlesLiveAndItsBoundsHoldTrails)
+{
+    ParticleRenderer* renderer = MakeLegacy();
+    ASSERT_NE(renderer, nullptr);
+    UpdateQueuedRenderers();
+    EXPECT_EQ(renderer->GetSceneHandle(), -1) << "no particles yet";
+    Emit(Vector3f(1, 0, 0), 1.0f, ColorRGBA32(255, 0, 0, 255), Vector3f(3, 0, 0));
+    emitter->StepFrame(0.0f);
+    UpdateQueuedRenderers();
+    EXPECT_NE(renderer->GetSceneHandle(), -1);
+
+    const float margin = emitter->GetFrameInfo().maxParticleSize * 0.70710677f;
+    renderer->SetRenderMode(ParticleRenderer::kStreakBehind);
+    renderer->MarkBoundsDirty();
+    renderer->UpdateTransformInfo();
+    // The trail ends 3 x (0 + 2 x 1 / 3) = 2 units behind the particle.
+    AABB bounds = renderer->GetWorldBounds();
+    EXPECT_NEAR(bounds.m_Center.x - bounds.m_Extent.x, -1.0f - margin, 1e-5f);
+    EXPECT_NEAR(bounds.m_Center.x + bounds.m_Extent.x, 1.0f + margin, 1e-5f);
+    renderer->SetRenderMode(ParticleRenderer::kStreakAhead);
+    renderer->MarkBoundsDirty();
+    renderer->UpdateTransformInfo();
+    bounds = renderer->GetWorldBounds();
+    EXPECT_NEAR(bounds.m_Center.x - bounds.m_Extent.x, 1.0f - margin, 1e-5f) << "a streak ahead adds nothing";
+
+    emitter->ClearParticles();
+    emitter->StepFrame(0.0f);
+    UpdateQueuedRenderers();
+    EXPECT_EQ(renderer->GetSceneHandle(), -1);
+}
+
+TEST_F(LegacyParticleRendererTest, StoredFormChecksAndLoadRebuildTheTiles)
+{
+    ParticleRenderer* renderer = MakeLegacy();
+    ASSERT_NE(renderer, nullptr);
+    renderer->SetRenderMode(3);
+    renderer->SetLengthScale(4.0f);
+    renderer->SetMaxParticleSize(-2.0f);
+    renderer->SetXTile(3);
+    renderer->SetYTile(2);
+    renderer->SetCycles(2.5f);
+    renderer->CheckConsistency();
+    EXPECT_EQ(renderer->GetMaxParticleSize(), 0.0f);
+    const std::vector<uint8_t> bytes = WriteObject(*renderer);
+    auto* copy = dynamic_cast<ParticleRenderer*>(AddComponentByClassName(*MakeGameObject("Copy"), "ParticleRenderer", nullptr));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(ReadObject(*copy, bytes));
+    EXPECT_EQ(copy->GetRenderMode(), 3);
+    EXPECT_EQ(copy->GetLengthScale(), 4.0f);
+    EXPECT_EQ(copy->GetXTile(), 3);
+    EXPECT_EQ(copy->GetYTile(), 2);
+    EXPECT_EQ(copy->GetCycles(), 2.5f);
+    EXPECT_EQ(WriteObject(*copy), bytes);
+    const Rectf script[1] = {{0.1f, 0.2f, 0.3f, 0.4f}};
+    copy->SetUVTiles(script, 1);
+    copy->AwakeAfterLoad(0);
+    EXPECT_EQ(copy->GetUVTileCount(), 6u) << "a load replaces a script's tiles by the grid";
+    copy->Reset();
+    EXPECT_EQ(copy->GetRenderMode(), 0);
+    EXPECT_EQ(copy->GetLengthScale(), 2.0f);
+    EXPECT_EQ(copy->GetMaxParticleSize(), 0.25f);
+    EXPECT_EQ(copy->GetXTile(), 1);
+    EXPECT_EQ(copy->GetCycles(), 1.0f);
 }
 } // namespace

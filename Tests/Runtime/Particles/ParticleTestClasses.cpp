@@ -7,6 +7,7 @@
 #include "Runtime/Particles/ParticleAnimator.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/WorldParticleCollider.h"
+#include "Runtime/Particles/ParticleRenderer.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Rendering/Mesh.h"
@@ -41,6 +42,7 @@ void EnrolTestProgramClasses()
     MeshParticleEmitter::EnrolClass();
     ParticleAnimator::EnrolClass();
     WorldParticleCollider::EnrolClass();
+    ParticleRenderer::EnrolClass();
     // The physics settings only, for their gravity: no physics kit is started.
     Object::ReplaceClassCallbacks(PhysicsManager::kClassID, PhysicsManager::RegisterClass, nullptr, nullptr, nullptr);
 }

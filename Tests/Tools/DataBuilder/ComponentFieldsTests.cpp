@@ -5,6 +5,7 @@
 #include "Runtime/Particles/EllipsoidParticleEmitter.h"
 #include "Runtime/Particles/MeshParticleEmitter.h"
 #include "Runtime/Particles/ParticleAnimator.h"
+#include "Runtime/Particles/ParticleRenderer.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Physics/PrimitiveColliders.h"
@@ -484,7 +485,9 @@ TEST(DataBuilderComponentsTest, LegacyParticleComponentsAreWrittenByTheirSeriali
         {"name": "Sprinkler", "components": [
             {"class": "EllipsoidParticleEmitter", "fields": {"minEmission": 10, "m_Ellipsoid": [1, 2, 1],
              "Simulate in Worldspace?": false}},
-            {"class": "ParticleAnimator", "fields": {"damping": 0.5, "autodestruct": true}}]},
+            {"class": "ParticleAnimator", "fields": {"damping": 0.5, "autodestruct": true}},
+            {"class": "ParticleRenderer", "fields": {"m_StretchParticles": 3, "m_MaxParticleSize": 0.5,
+             "UV Animation": {"x Tile": 4, "y Tile": 2}}}]},
         {"name": "Shell", "components": [{"class": "MeshParticleEmitter", "fields": {"m_Mesh": "Quad",
             "m_Systematic": true}}]}]})",
                              project));
@@ -504,6 +507,13 @@ TEST(DataBuilderComponentsTest, LegacyParticleComponentsAreWrittenByTheirSeriali
     ASSERT_NE(animator, nullptr);
     EXPECT_EQ(animator->damping, 0.5F);
     EXPECT_TRUE(animator->GetAutodestruct());
+    auto* renderer = ReadBuilt<ParticleRenderer>(builder, folder, "Sprinkler");
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(renderer->GetRenderMode(), ParticleRenderer::kStreakBehind);
+    EXPECT_EQ(renderer->GetMaxParticleSize(), 0.5F);
+    EXPECT_EQ(renderer->GetXTile(), 4);
+    EXPECT_EQ(renderer->GetYTile(), 2);
+    EXPECT_EQ(renderer->GetCycles(), 1.0F);
     auto* shell = ReadBuilt<MeshParticleEmitter>(builder, folder, "Shell");
     ASSERT_NE(shell, nullptr);
     EXPECT_TRUE(shell->m_Systematic);
@@ -515,7 +525,7 @@ TEST(DataBuilderComponentsTest, LegacyParticleComponentsAreWrittenByTheirSeriali
                 meshQuad = entry.instanceID;
     EXPECT_NE(meshQuad, 0);
     EXPECT_EQ(shell->m_Mesh.GetInstanceID(), meshQuad) << "the mesh by its name";
-    for (Object* made : std::initializer_list<Object*>{ellipsoid, animator, shell})
+    for (Object* made : std::initializer_list<Object*>{ellipsoid, animator, renderer, shell})
         DestroyObjectNowLocked(made);
 }
 } // namespace
