@@ -1194,14 +1194,16 @@ void Camera::Render(CullResults& results, uint32_t flags)
         SendToGameObject(*this, kOnPostRender);
     if (Object::FindLoaded(id) != this)
         return;
-    // Lens flares would draw here (no flare layer exists in this engine); then the scripts that
-    // draw for every camera.
+    // Lens flares, then the scripts that draw for every camera.
     if ((flags & kRenderFlagFromScript) != 0 || GetEnabled())
     {
         // Whatever gave the replacement shader (the script's call or the camera's own setting),
-        // the scripts that draw for every camera draw with their own shaders, so they wait.
+        // flares and the scripts that draw for every camera draw with their own shaders, so they wait.
         if (results.replacementShader == 0)
         {
+            RenderFlares();
+            if (Object::FindLoaded(id) != this)
+                return;
             GetCameraManager().CallOnRenderObject();
             if (Object::FindLoaded(id) != this)
                 return;

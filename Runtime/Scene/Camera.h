@@ -214,6 +214,8 @@ public:
     void Render(CullResults& results, uint32_t flags);
     // Draws the elements of the game object's GUI layer, when it has an enabled one.
     void RenderGUILayer();
+    // Draws the lens flares, when the game object has an enabled flare layer.
+    void RenderFlares();
     void SetupRender(uint32_t flags);
     // Renders now, outside the camera manager; unless flag 0x8, the device state it changes
     // (viewport, target, current camera, matrices) is put back afterwards.

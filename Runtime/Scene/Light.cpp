@@ -9,6 +9,8 @@
 #include "Runtime/Loading/TransferFunctionRegistry.h"
 #include "Runtime/Scene/BuiltinShaderValues.h"
 #include "Runtime/Scene/GlobalShaderTextures.h"
+#include "Runtime/Scene/Flare.h"
+#include "Runtime/Scene/FlareManager.h"
 #include "Runtime/Scene/HaloManager.h"
 #include "Runtime/Scene/RenderSettings.h"
 #include "Runtime/Shading/ShaderKeywords.h"
@@ -337,8 +339,6 @@ void Light::UpdateDerivedData()
     UpdateFlare();
 }
 
-// Halos and lens flares are drawn by their own managers, which this engine does not have: a
-// light keeps no registration with them (handles stay 0 and -1), whatever it asks for.
 void Light::SetDrawHalo(bool draw)
 {
     m_DrawHalo = draw;
@@ -375,8 +375,32 @@ void Light::UpdateHalo()
     m_HaloHandle = 0;
 }
 
+// The flare is drawn while the light is enabled on an active game object and its flare exists.
 void Light::UpdateFlare()
 {
+    Vorta::GameObject* gameObject = GetGameObject();
+    const Flare* flare = ObjectCast<Flare>(m_Flare.Deref());
+    if (flare != nullptr && gameObject != nullptr && m_ListNode.IsInList())
+    {
+        FlareManager& manager = FlareManager::Get();
+        if (m_FlareHandle == -1)
+            m_FlareHandle = manager.AddFlare();
+        const Transform* transform = TransformOf(*this);
+        const bool directional = m_Type == kDirectionalLight;
+        Vector3f source(0.0F, 0.0F, 0.0F);
+        if (transform != nullptr)
+            source = directional ? transform->TransformDirection(Vector3f(0.0F, 0.0F, 1.0F)) : transform->GetPosition();
+        const RenderSettings* settings = GetRenderSettingsPtr();
+        const uint32_t layer = gameObject->GetLayer();
+        manager.UpdateFlare(m_FlareHandle, flare->GetInstanceID(), source, directional,
+                            settings != nullptr ? settings->GetFlareStrength() : 1.0F, m_FinalColor,
+                            settings != nullptr ? settings->GetFlareFadeSpeed() : 3.0F, layer < 32 ? 1U << layer : 0U,
+                            6U);
+        return;
+    }
+    if (m_FlareHandle != -1)
+        if (FlareManager* manager = FlareManager::GetPtr())
+            manager->RemoveFlare(m_FlareHandle);
     m_FlareHandle = -1;
 }
 

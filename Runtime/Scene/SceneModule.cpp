@@ -12,6 +12,8 @@
 #include "Runtime/Scene/GrabPassSupport.h"
 #include "Runtime/Scene/LODGroup.h"
 #include "Runtime/Scene/Projector.h"
+#include "Runtime/Scene/Flare.h"
+#include "Runtime/Scene/LensFlare.h"
 #include "Runtime/Scene/Halo.h"
 #include "Runtime/Scene/HaloManager.h"
 #include "Runtime/Scene/Light.h"
@@ -42,6 +44,9 @@ void EnrolSceneClasses()
     Halo::EnrolClass();
     HaloLayer::EnrolClass();
     HaloManager::EnrolClass();
+    Flare::EnrolClass();
+    LensFlare::EnrolClass();
+    FlareLayer::EnrolClass();
     Renderer::EnrolClass();
     MeshRenderer::EnrolClass();
     MeshFilter::EnrolClass();

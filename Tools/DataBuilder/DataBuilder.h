@@ -163,6 +163,7 @@ private:
     bool CreateSprites(LevelAssets& assets);
     bool CreateRenderTextures(LevelAssets& assets);
     bool CreateAnimationClips(LevelAssets& assets);
+    bool CreateFlares(LevelAssets& assets);
     bool CreateBitmapFonts(LevelAssets& assets);
     bool CreateDynamicFonts(LevelAssets& assets);
     bool SetFontMaterials(LevelAssets& assets);

@@ -1705,7 +1705,7 @@ bool ParseSceneDescription(const std::string& text, const std::string& sourceNam
     bool ok = reader.OnlyKeys(json, "",
                               {"managers", "gameObjects", "sharedAssets", "atlases", "bitmapFonts", "clipLibraries",
                                "meshes", "textures", "sprites", "audioClips", "fonts", "renderTextures", "animationClips", "shaders",
-                               "materials"});
+                               "materials", "flares"});
     // Atlases first: sprites are named by atlas and name everywhere else.
     if (ok && json.contains("atlases"))
         ok = reader.Atlases(json["atlases"], "atlases", out.atlases);
@@ -1756,6 +1756,8 @@ bool ParseSceneDescription(const std::string& text, const std::string& sourceNam
         ok = reader.Shaders(json["shaders"], "shaders", contentFolder, out.shaders);
     if (ok && json.contains("materials"))
         ok = reader.Materials(json["materials"], "materials", out.materials);
+    if (ok && json.contains("flares"))
+        ok = reader.FieldAssets(json["flares"], "flares", "flare", out.flares);
     // The prefabs fields name, and those their own fields name, in the order first named.
     for (size_t i = 0; ok && i < prefabs.referenced.size(); ++i)
     {

@@ -311,6 +311,8 @@ struct SceneDescription
     // Written to the level's shared-assets file after the fonts.
     std::vector<RenderTextureDescription> renderTextures;
     std::vector<AnimationClipDescription> animationClips;
+    // Flare assets by their serialized fields ("m_FlareTexture" names a texture of the scene).
+    std::vector<FieldAssetDescription> flares;
     // Written to the level's shared-assets file after the textures, shaders first.
     std::vector<ShaderDescription> shaders;
     std::vector<MaterialDescription> materials;

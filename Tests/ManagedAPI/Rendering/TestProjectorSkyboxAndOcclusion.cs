@@ -1,4 +1,5 @@
 using System;
+using System.Collections.Generic;
 using System.Reflection;
 using VortaEngine;
 
@@ -88,6 +89,32 @@ namespace VortaEngineTests
             Assert.IsFalse(portal.open, "closing an inactive portal stores the value");
             portal.open = true;
             Assert.IsTrue(portal.open, "open again");
+        }
+
+        public static void ALensFlareKeepsItsSettingsThroughTheScenesModule()
+        {
+            LensFlare lensFlare = null;
+            List<string> seen = LogCapture.During(() =>
+            {
+                lensFlare = Add<LensFlare>("LensFlare");
+                Assert.IsNotNull(lensFlare, "a LensFlare component");
+                Assert.AreEqual(1.0f, lensFlare.brightness, "brightness by default");
+                Assert.AreEqual(3.0f, lensFlare.fadeSpeed, "fade speed by default");
+                Assert.AreEqual(new Color(1, 1, 1, 0), lensFlare.color, "white, alpha 0, by default");
+                Assert.IsNull(lensFlare.flare, "no flare");
+                lensFlare.brightness = -2.5f;
+                lensFlare.fadeSpeed = 0;
+                lensFlare.color = new Color(0.25f, 0.5f, 0.75f, 1.5f);
+                lensFlare.flare = null;
+                Assert.AreEqual(-2.5f, lensFlare.brightness, "stored unchanged");
+                Assert.AreEqual(0.0f, lensFlare.fadeSpeed, "stored unchanged");
+                Assert.AreEqual(new Color(0.25f, 0.5f, 0.75f, 1.5f), lensFlare.color, "all four channels unchanged");
+                lensFlare.enabled = false;
+                lensFlare.color = new Color(1, 0, 0, 1);
+                Assert.AreEqual(new Color(1, 0, 0, 1), lensFlare.color, "stored while not registered");
+            });
+            Assert.AreEqual(0, seen.Count, "nothing logged: " + string.Join("; ", seen.ToArray()));
+            VortaEngine.Object.DestroyImmediate(lensFlare.gameObject, false);
         }
 
         public static void TheFlareClassesHaveTheirShapes()

@@ -3,6 +3,8 @@
 #include "Runtime/Scene/Camera.h"
 #include "Runtime/Scene/LODGroup.h"
 #include "Runtime/Scene/Projector.h"
+#include "Runtime/Scene/Flare.h"
+#include "Runtime/Scene/LensFlare.h"
 #include "Runtime/Scene/Halo.h"
 #include "Runtime/Scene/HaloManager.h"
 #include "Runtime/Scene/Light.h"
@@ -63,4 +65,7 @@ void EnrolTestProgramClasses()
     Halo::EnrolClass();
     HaloLayer::EnrolClass();
     HaloManager::EnrolClass();
+    Flare::EnrolClass();
+    LensFlare::EnrolClass();
+    FlareLayer::EnrolClass();
 }

@@ -10,7 +10,9 @@
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Physics/PrimitiveColliders.h"
 #include "Runtime/Scene/Camera.h"
+#include "Runtime/Scene/Flare.h"
 #include "Runtime/Scene/Halo.h"
+#include "Runtime/Scene/LensFlare.h"
 #include "Runtime/Scene/LODGroup.h"
 #include "Runtime/Scene/Projector.h"
 #include "Runtime/Scene/Light.h"
@@ -532,6 +534,69 @@ TEST(DataBuilderComponentsTest, LegacyParticleComponentsAreWrittenByTheirSeriali
 
 namespace
 {
+TEST(DataBuilderComponentsTest, FlaresAreAssetsThatLensFlaresAndLightsName)
+{
+    TemporaryFolder folder;
+    ProjectDescription project;
+    ASSERT_TRUE(ParseProject(folder, std::string(R"({)") + kMaterials + R"(,
+        "renderTextures": [{"name": "Atlas", "fields": {"m_Width": 32, "m_Height": 32}}],
+        "flares": [{"name": "Sun", "fields": {"m_FlareTexture": "Atlas", "m_TextureLayout": 3, "m_UseFog": false,
+            "m_Elements": [{"m_ImageIndex": 2, "m_Position": 1.5, "m_Size": 0.25, "m_Color": [1, 0.5, 0, 1],
+                            "m_UseLightColor": false, "m_Rotate": true, "m_Zoom": false, "m_Fade": true}]}},
+                   {"name": "Plain"}],
+        "gameObjects": [
+        {"name": "Source", "components": [{"class": "LensFlare", "fields": {"m_Flare": "Sun", "m_Brightness": 0.5,
+            "m_FadeSpeed": 6, "m_IgnoreLayers": {"m_Bits": 8}, "m_Directional": true}}]},
+        {"name": "Lamp", "components": [{"class": "Light", "fields": {"m_Flare": "Plain"}}]},
+        {"name": "Eye", "components": [{"class": "Camera"}, {"class": "FlareLayer"}]}]})",
+                             project));
+    DataBuilder builder;
+    {
+        LogCapture quiet;
+        ASSERT_TRUE(builder.CreateObjects(project)) << quiet.Text();
+        ASSERT_TRUE(builder.WriteFiles(folder.Path()));
+    }
+    auto* sun = ReadBuilt<Flare>(builder, folder, "Sun");
+    auto* plain = ReadBuilt<Flare>(builder, folder, "Plain");
+    auto* source = ReadBuilt<LensFlare>(builder, folder, "Source");
+    auto* lamp = ReadBuilt<Light>(builder, folder, "Lamp");
+    auto* layer = ReadBuilt<FlareLayer>(builder, folder, "Eye");
+    ASSERT_NE(sun, nullptr);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_NE(layer, nullptr);
+    ASSERT_NE(sun->GetTexture(), nullptr);
+    EXPECT_STREQ(sun->GetTexture()->GetName(), "Atlas");
+    EXPECT_EQ(sun->GetTextureLayout(), 3);
+    EXPECT_FALSE(sun->GetUseFog());
+    ASSERT_EQ(sun->GetElements().size(), 1U);
+    const FlareElement& element = sun->GetElements()[0];
+    EXPECT_EQ(element.m_ImageIndex, 2U);
+    EXPECT_FLOAT_EQ(element.m_Position, 1.5F);
+    EXPECT_FLOAT_EQ(element.m_Size, 0.25F);
+    EXPECT_FLOAT_EQ(element.m_Color.g, 0.5F);
+    EXPECT_FALSE(element.m_UseLightColor);
+    EXPECT_TRUE(element.m_Rotate);
+    EXPECT_FALSE(element.m_Zoom);
+    ASSERT_EQ(plain->GetElements().size(), 1U) << "a flare without fields has its reset element";
+    EXPECT_TRUE(plain->GetUseFog());
+    auto nameOf = [](int instanceID) {
+        const Object* object = Object::FindLoaded(instanceID);
+        return object != nullptr && object->GetCachedClassID() == Flare::kClassID ? std::string(object->GetName())
+                                                                                   : std::string("(no flare)");
+    };
+    EXPECT_EQ(nameOf(source->GetFlareInstanceID()), "Sun");
+    EXPECT_FLOAT_EQ(source->GetBrightness(), 0.5F);
+    EXPECT_FLOAT_EQ(source->GetFadeSpeed(), 6.0F);
+    EXPECT_EQ(source->GetIgnoreLayers(), 8U);
+    EXPECT_TRUE(source->GetDirectional());
+    EXPECT_EQ(nameOf(lamp->GetFlareInstanceID()), "Plain");
+    for (Object* object : std::initializer_list<Object*>{sun, plain, source, lamp, layer})
+        if (object != nullptr)
+            DestroyObjectNowLocked(object);
+}
+
 TEST(DataBuilderComponentsTest, LODGroupsProjectorsAndHalosTakeTheirFieldsWithReferences)
 {
     TemporaryFolder folder;
