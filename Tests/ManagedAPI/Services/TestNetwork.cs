@@ -8,7 +8,6 @@ namespace VortaEngineTests
     public class RpcReceiver : MonoBehaviour
     {
         public static List<string> heard = new List<string>();
-
         [RPC]
         void Hit(int value, NetworkMessageInfo info)
         {
@@ -24,6 +23,16 @@ namespace VortaEngineTests
                       at.y + "," + at.z + " " + turn.w + " " + string.Join(",", Array.ConvertAll(numbers, n => n.ToString())) +
                       " " + reals.Length + ":" + (reals.Length > 0 ? reals[0].ToString("R") : "") + " " + bytes.Length + " " +
                       points.Length + ":" + (points.Length > 1 ? points[1].y.ToString() : "") + " " + flags.Length);
+        }
+
+        // The player named by the latest "Meet".
+        public static NetworkPlayer met;
+
+        [RPC]
+        void Meet(NetworkPlayer player, NetworkMessageInfo info)
+        {
+            met = player;
+            heard.Add(name + " Meet " + player + " from " + info.sender);
         }
 
         [RPC]
@@ -109,6 +118,7 @@ namespace VortaEngineTests
             {
                 NetworkProbe.UsePeer(false);
                 Network.Disconnect();
+                NetworkProbe.DestroyViews();
                 NetworkProbe.Uninstall();
             }
         }
@@ -262,6 +272,73 @@ namespace VortaEngineTests
                                                                                       "a stream kept after its call");
                 Assert.AreEqual("", raised.Message, "raises with an empty message");
             });
+        }
+
+        public static void EndpointSettersKeepTheOtherHalfAndTheProxyPortKeepsSixteenBits()
+        {
+            NetworkProbe.Install();
+            try
+            {
+                Network.connectionTesterIP = "10.1.2.3";
+                Network.connectionTesterPort = 4567;
+                Assert.AreEqual("10.1.2.3", Network.connectionTesterIP, "the tester's port setter keeps the address");
+                Assert.AreEqual(4567, Network.connectionTesterPort, "and sets the port");
+                Network.connectionTesterIP = "10.9.8.7";
+                Assert.AreEqual(4567, Network.connectionTesterPort, "its address setter keeps the port");
+
+                Network.proxyIP = "10.4.5.6";
+                int[][] ports = { new[] { 8080, 8080 }, new[] { 65536 + 8080, 8080 }, new[] { -1, 65535 }, new[] { 65536, 0 } };
+                foreach (int[] port in ports)
+                {
+                    Network.proxyPort = port[0];
+                    Assert.AreEqual(port[1], Network.proxyPort, "the proxy port keeps the low 16 bits of " + port[0]);
+                    Assert.AreEqual("10.4.5.6", Network.proxyIP, "and the address");
+                }
+            }
+            finally
+            {
+                NetworkProbe.Uninstall();
+            }
+        }
+
+        public static void AGuidTextIsReadAsAnUnsignedNumberAndOtherTextIsGuidZero()
+        {
+            NetworkProbe.Install();
+            List<string> log = new List<string>();
+            Application.RegisterLogCallback((message, stackTrace, type) => log.Add(message));
+            try
+            {
+                // The other peer plays the facilitator the client asks for the server of that GUID.
+                NetworkProbe.UsePeer(true);
+                Assert.AreEqual(NetworkConnectionError.NoError, Network.InitializeServer(4, 0, false), "a facilitator");
+                int port = Network.player.port;
+                NetworkProbe.UsePeer(false);
+                Network.natFacilitatorIP = "127.0.0.1";
+                Network.natFacilitatorPort = port;
+                Network.logLevel = NetworkLogLevel.Informational;
+                string[][] cases = { new[] { "12345", "12345" }, new[] { "not a number", "0" }, new[] { "77abc", "77" },
+                                     new[] { "18446744073709551615", "18446744073709551615" }, new[] { "", "0" } };
+                foreach (string[] guid in cases)
+                {
+                    log.Clear();
+                    Assert.AreEqual(NetworkConnectionError.NoError, Network.Connect(guid[0]), "connecting to '" + guid[0] + "' starts");
+                    string expected = "Doing NAT punch through to " + guid[1] + " using 127.0.0.1:" + port;
+                    for (int i = 0; i < 1000 && !log.Exists(line => line.StartsWith(expected)); ++i)
+                        NetworkProbe.Pump(10);
+                    Assert.IsTrue(log.Exists(line => line.StartsWith(expected)), "'" + guid[0] + "' is GUID " + guid[1] + ": " +
+                                                                              string.Join(" | ", log.ToArray()));
+                }
+            }
+            finally
+            {
+                Application.RegisterLogCallback(null);
+                Network.logLevel = NetworkLogLevel.Off;
+                Network.Disconnect();
+                NetworkProbe.UsePeer(true);
+                Network.Disconnect();
+                NetworkProbe.UsePeer(false);
+                NetworkProbe.Uninstall();
+            }
         }
 
         public static void PlayersAndViewIdentifiersCompareAndPrintAsValues()

@@ -16,6 +16,21 @@ namespace VortaEngineTests
         {
             RpcReceiver.heard.Add("disconnected " + player);
         }
+
+        void OnConnectedToServer()
+        {
+            RpcReceiver.heard.Add("joined");
+        }
+
+        void OnFailedToConnect(NetworkConnectionError error)
+        {
+            RpcReceiver.heard.Add("failed " + (int)error);
+        }
+
+        void OnDisconnectedFromServer(NetworkDisconnection how)
+        {
+            RpcReceiver.heard.Add("left " + (int)how);
+        }
     }
 
     // The client of TestNetworkProcesses, run by the test host as a second process: it joins the
@@ -48,6 +63,37 @@ namespace VortaEngineTests
             }
             throw new Exception("the client was not ended: " + string.Join(" | ", RpcReceiver.heard.ToArray()));
         }
+
+        // A server with the password it is given, which writes its port to the standard output as
+        // "port N", and shuts down in order when a client calls "Hit" with 19 (or gives up after 60
+        // seconds).
+        public static void RunServer()
+        {
+            NetworkProbe.Install();
+            RpcReceiver.heard.Clear();
+            if (!ServicesProbe.MakeScript("RpcReceiver"))
+                throw new Exception("the receiver is not a script");
+            GameObject holder = new GameObject("Server");
+            NetworkView view = holder.AddComponentGeneric<NetworkView>();
+            view.viewID = NetworkProbe.SceneViewID(5);
+            holder.AddComponentGeneric<RpcReceiver>();
+            Network.incomingPassword = Environment.GetEnvironmentVariable("VORTA_NETWORK_PEER_PASSWORD");
+            if (Network.InitializeServer(4, 0, false) != NetworkConnectionError.NoError)
+                throw new Exception("the server did not start");
+            Console.WriteLine("port " + Network.player.port);
+            Console.Out.Flush();
+            for (int i = 0; i < 6000; ++i)
+            {
+                NetworkProbe.Pump(10);
+                if (RpcReceiver.heard.Exists(entry => entry.StartsWith("Server Hit 19 from ")))
+                {
+                    Network.Disconnect();
+                NetworkProbe.Uninstall();
+                    return;
+                }
+            }
+            throw new Exception("the server was not ended: " + string.Join(" | ", RpcReceiver.heard.ToArray()));
+        }
     }
 
     // A session of two processes of the test host on loopback: a server here, a client there.
@@ -58,6 +104,94 @@ namespace VortaEngineTests
             for (int waited = 0; waited < milliseconds && !RpcReceiver.heard.Contains(entry); waited += 10)
                 NetworkProbe.Pump(10);
             return RpcReceiver.heard.Contains(entry);
+        }
+
+        // Starts a server process with the password and gives its port, once it has written it.
+        static Process StartServer(string password, out int port)
+        {
+            ProcessStartInfo start = new ProcessStartInfo(NetworkProbe.HostProgram(), "--managed-peer=NetworkPeerProcess.RunServer");
+            start.UseShellExecute = false;
+            start.RedirectStandardOutput = true;
+            start.EnvironmentVariables["VORTA_NETWORK_PEER_PASSWORD"] = password;
+            Process server = Process.Start(start);
+            int written = 0;
+            object guard = new object();
+            server.OutputDataReceived += (sender, line) => {
+                if (line.Data != null && line.Data.StartsWith("port "))
+                    lock (guard)
+                        written = int.Parse(line.Data.Substring(5));
+            };
+            server.BeginOutputReadLine();
+            for (int waited = 0; waited < 60000 && !server.HasExited; waited += 20)
+            {
+                lock (guard)
+                    if (written != 0)
+                        break;
+                NetworkProbe.Pump(20);
+            }
+            lock (guard)
+                port = written;
+            Assert.IsTrue(port != 0, "the server process gives its port");
+            return server;
+        }
+
+        static void Connect(int port, string password)
+        {
+            RpcReceiver.heard.Clear();
+            Assert.AreEqual(NetworkConnectionError.NoError, Network.Connect("127.0.0.1", port, password), "a connection starts");
+        }
+
+        public static void AClientHearsAWrongPasswordAnOrderlyShutdownAndAKilledServer()
+        {
+            NetworkProbe.Install();
+            RpcReceiver.heard.Clear();
+            Process server = null;
+            try
+            {
+                Assert.IsTrue(ServicesProbe.MakeScript("RpcReceiver"), "the receiver is a script");
+                Assert.IsTrue(ServicesProbe.MakeScript("ConnectionListener"), "the listener is a script");
+                GameObject holder = new GameObject("Client");
+                NetworkView view = holder.AddComponentGeneric<NetworkView>();
+                view.viewID = NetworkProbe.SceneViewID(5);
+                holder.AddComponentGeneric<RpcReceiver>();
+                holder.AddComponentGeneric<ConnectionListener>();
+
+                int port;
+                server = StartServer("sesame", out port);
+                Connect(port, "open sesame");
+                Assert.IsTrue(Heard("failed 23", 30000), "a wrong password is refused with 23: " + string.Join(" | ", RpcReceiver.heard.ToArray()));
+                Assert.IsFalse(RpcReceiver.heard.Contains("joined"), "and nothing joins");
+                Connect(port, "sesame");
+                Assert.IsTrue(Heard("joined", 30000), "the password joins");
+                // The server shuts down once the call arrives, which needs its initialisation here first.
+                for (int i = 0; i < 150 && !RpcReceiver.heard.Contains("left 19"); ++i)
+                {
+                    view.RPC("Hit", RPCMode.Server, 19);
+                    Heard("left 19", 200);
+                }
+                Assert.IsTrue(RpcReceiver.heard.Contains("left 19"), "an orderly shutdown is heard as 19: " + string.Join(" | ", RpcReceiver.heard.ToArray()) +
+                                                                     (server.HasExited ? ", the server ended with " + server.ExitCode : ", the server runs"));
+                Assert.IsTrue(server.WaitForExit(30000) && server.ExitCode == 0, "the server process ended by itself");
+                server.Close();
+                server = null;
+
+                server = StartServer("sesame", out port);
+                Connect(port, "sesame");
+                Assert.IsTrue(Heard("joined", 30000), "a second server joins");
+                server.Kill();
+                server.WaitForExit();
+                Assert.IsTrue(Heard("left 20", 60000), "a killed server is heard as 20: " + string.Join(" | ", RpcReceiver.heard.ToArray()));
+                Assert.IsFalse(RpcReceiver.heard.Contains("left 19"), "not as an orderly shutdown");
+                Assert.AreEqual(NetworkPeerType.Disconnected, Network.peerType, "and the client is disconnected");
+            }
+            finally
+            {
+                if (server != null && !server.HasExited)
+                    server.Kill();
+                Network.Disconnect();
+                NetworkProbe.DestroyViews();
+                NetworkProbe.Uninstall();
+            }
         }
 
         public static void AClientProcessJoinsWithThePasswordCallsBackAndIsLostWhenKilled()
@@ -100,6 +234,7 @@ namespace VortaEngineTests
                 if (client != null && !client.HasExited)
                     client.Kill();
                 Network.Disconnect();
+                NetworkProbe.DestroyViews();
                 NetworkProbe.Uninstall();
             }
         }

@@ -2,16 +2,29 @@ using System.Runtime.CompilerServices;
 
 namespace VortaEngineTests
 {
-    // A network session in one process: the script's own network manager and the other peer's.
+    // A network session in one process: the script's own network manager and two other peers'.
     internal static class NetworkProbe
     {
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Install();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Uninstall();
         // Scripts act as the other peer while this is set.
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void UsePeer(bool peer);
-        // Both managers update for about the given time.
+        // Scripts act as peer 0 (their own), 1 or 2.
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Use(int peer);
+        // Every manager updates for about the given time.
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Pump(int milliseconds);
+        // Only the peers whose bits are set (bit 0: the script's own) update; the others hold what arrives.
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void PumpPeers(int peers, int milliseconds);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern VortaEngine.NetworkViewID SceneViewID(int number);
+        // Names the game object as a network prefab of every peer, under a GUID made of the key.
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool NameAsPrefab(VortaEngine.GameObject gameObject, int key);
+        // Destroys every game object with a network view, so that a later session's identifiers
+        // find only its own.
+        public static void DestroyViews()
+        {
+            foreach (VortaEngine.Object view in VortaEngine.Object.FindObjectsOfType(typeof(VortaEngine.NetworkView)))
+                VortaEngine.Object.DestroyImmediate(((VortaEngine.NetworkView)view).gameObject, false);
+        }
         // This test program's path, to start the other peer of a session as a second process.
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern string HostProgram();
     }
