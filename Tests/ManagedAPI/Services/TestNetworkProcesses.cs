@@ -7,9 +7,14 @@ namespace VortaEngineTests
     // Writes down the connection messages the network manager sends to scripts.
     public class ConnectionListener : MonoBehaviour
     {
+        // Set: the first player's arrival stops the message queue.
+        public static bool stopQueue;
+
         void OnPlayerConnected(NetworkPlayer player)
         {
             RpcReceiver.heard.Add("connected " + player);
+            if (stopQueue)
+                Network.isMessageQueueRunning = false;
         }
 
         void OnPlayerDisconnected(NetworkPlayer player)
@@ -34,8 +39,9 @@ namespace VortaEngineTests
     }
 
     // The client of TestNetworkProcesses, run by the test host as a second process: it joins the
-    // server on the port it is given with the password, answers the server's call with one of its
-    // own, and stays until it is killed (or gives up after 30 seconds).
+    // server on the port it is given with the password (writing "accepted" to the standard output
+    // once the server's kit has taken it and the request to join is sent), answers the server's
+    // call with one of its own, and stays until it is killed (or gives up after 30 seconds).
     public static class NetworkPeerProcess
     {
         public static void RunClient()
@@ -49,6 +55,16 @@ namespace VortaEngineTests
             NetworkView view = holder.AddComponentGeneric<NetworkView>();
             view.viewID = NetworkProbe.SceneViewID(5);
             holder.AddComponentGeneric<RpcReceiver>();
+            bool accepted = false;
+            Network.logLevel = NetworkLogLevel.Informational;
+            Application.RegisterLogCallback((message, stackTrace, type) => {
+                if (!accepted && message.StartsWith("Connected to 127.0.0.1:"))
+                {
+                    accepted = true;
+                    Console.WriteLine("accepted");
+                    Console.Out.Flush();
+                }
+            });
             if (Network.Connect("127.0.0.1", port, "sesame") != NetworkConnectionError.NoError)
                 throw new Exception("the connection did not start");
             bool answered = false;
@@ -106,32 +122,44 @@ namespace VortaEngineTests
             return RpcReceiver.heard.Contains(entry);
         }
 
+        // Starts the other peer's method in a process of the test host with the environment variable
+        // set, and gives the first line it writes that starts with the wanted text. This process's
+        // network managers do not update meanwhile.
+        static Process StartPeer(string method, string variable, string value, string wanted, out string line)
+        {
+            ProcessStartInfo start = new ProcessStartInfo(NetworkProbe.HostProgram(), "--managed-peer=NetworkPeerProcess." + method);
+            start.UseShellExecute = false;
+            start.RedirectStandardOutput = true;
+            start.EnvironmentVariables[variable] = value;
+            Process peer = Process.Start(start);
+            string written = null;
+            object guard = new object();
+            peer.OutputDataReceived += (sender, output) => {
+                if (output.Data != null && output.Data.StartsWith(wanted))
+                    lock (guard)
+                        if (written == null)
+                            written = output.Data;
+            };
+            peer.BeginOutputReadLine();
+            for (int waited = 0; waited < 60000 && !peer.HasExited; waited += 20)
+            {
+                lock (guard)
+                    if (written != null)
+                        break;
+                NetworkProbe.PumpPeers(0, 20);
+            }
+            lock (guard)
+                line = written;
+            Assert.IsTrue(line != null, "the " + method + " process writes '" + wanted + "'");
+            return peer;
+        }
+
         // Starts a server process with the password and gives its port, once it has written it.
         static Process StartServer(string password, out int port)
         {
-            ProcessStartInfo start = new ProcessStartInfo(NetworkProbe.HostProgram(), "--managed-peer=NetworkPeerProcess.RunServer");
-            start.UseShellExecute = false;
-            start.RedirectStandardOutput = true;
-            start.EnvironmentVariables["VORTA_NETWORK_PEER_PASSWORD"] = password;
-            Process server = Process.Start(start);
-            int written = 0;
-            object guard = new object();
-            server.OutputDataReceived += (sender, line) => {
-                if (line.Data != null && line.Data.StartsWith("port "))
-                    lock (guard)
-                        written = int.Parse(line.Data.Substring(5));
-            };
-            server.BeginOutputReadLine();
-            for (int waited = 0; waited < 60000 && !server.HasExited; waited += 20)
-            {
-                lock (guard)
-                    if (written != 0)
-                        break;
-                NetworkProbe.Pump(20);
-            }
-            lock (guard)
-                port = written;
-            Assert.IsTrue(port != 0, "the server process gives its port");
+            string line;
+            Process server = StartPeer("RunServer", "VORTA_NETWORK_PEER_PASSWORD", password, "port ", out line);
+            port = int.Parse(line.Substring(5));
             return server;
         }
 
@@ -188,6 +216,99 @@ namespace VortaEngineTests
             {
                 if (server != null && !server.HasExited)
                     server.Kill();
+                Network.Disconnect();
+                NetworkProbe.DestroyViews();
+                NetworkProbe.Uninstall();
+            }
+        }
+
+        public static void AClientGivenSeveralAddressesJoinsTheOneThatAnswersOrGivesUpOnce()
+        {
+            NetworkProbe.Install();
+            RpcReceiver.heard.Clear();
+            Process server = null;
+            GameObject listener = null;
+            try
+            {
+                Assert.IsTrue(ServicesProbe.MakeScript("ConnectionListener"), "the listener is a script");
+                listener = new GameObject("Listener");
+                listener.AddComponentGeneric<ConnectionListener>();
+                int port;
+                server = StartServer("sesame", out port);
+
+                Assert.AreEqual(NetworkConnectionError.NoError, Network.Connect(new[] { "", "" }, port, "sesame"), "two empty addresses");
+                NetworkProbe.Pump(500);
+                Assert.AreEqual(0, RpcReceiver.heard.Count, "start nothing: " + string.Join(" | ", RpcReceiver.heard.ToArray()));
+                Assert.AreEqual(NetworkPeerType.Disconnected, Network.peerType, "and leave the peer disconnected");
+
+                // 203.0.113.x is reserved for documentation: nothing answers there.
+                Assert.AreEqual(NetworkConnectionError.NoError, Network.Connect(new[] { "203.0.113.1", "127.0.0.1" }, port, "sesame"),
+                                "a dead and a live address");
+                Assert.IsTrue(Heard("joined", 30000), "join the one that answers: " + string.Join(" | ", RpcReceiver.heard.ToArray()));
+                Assert.IsFalse(RpcReceiver.heard.Exists(entry => entry.StartsWith("failed")), "without a failure");
+                Network.Disconnect();
+
+                RpcReceiver.heard.Clear();
+                Assert.AreEqual(NetworkConnectionError.NoError, Network.Connect(new[] { "203.0.113.1", "203.0.113.2" }, port, "sesame"),
+                                "two dead addresses");
+                Assert.IsTrue(Heard("failed -5", 30000), "give up with -5: " + string.Join(" | ", RpcReceiver.heard.ToArray()));
+                NetworkProbe.Pump(1000);
+                Assert.AreEqual(1, RpcReceiver.heard.FindAll(entry => entry == "failed -5").Count, "once");
+            }
+            finally
+            {
+                if (listener != null)
+                    VortaEngine.Object.DestroyImmediate(listener, false);
+                if (server != null && !server.HasExited)
+                    server.Kill();
+                Network.Disconnect();
+                NetworkProbe.Uninstall();
+            }
+        }
+
+        public static void ClearingTheMessageQueueFromAScriptMessageStopsTheLoopAfterThatPacket()
+        {
+            NetworkProbe.Install();
+            RpcReceiver.heard.Clear();
+            Process[] clients = new Process[2];
+            try
+            {
+                Assert.IsTrue(ServicesProbe.MakeScript("RpcReceiver"), "the receiver is a script");
+                Assert.IsTrue(ServicesProbe.MakeScript("ConnectionListener"), "the listener is a script");
+                GameObject holder = new GameObject("Server");
+                NetworkView view = holder.AddComponentGeneric<NetworkView>();
+                view.viewID = NetworkProbe.SceneViewID(5);
+                holder.AddComponentGeneric<RpcReceiver>();
+                holder.AddComponentGeneric<ConnectionListener>();
+                Network.incomingPassword = "sesame";
+                Assert.AreEqual(NetworkConnectionError.NoError, Network.InitializeServer(4, 0, false), "a server");
+                ConnectionListener.stopQueue = true;
+                // Both clients' requests to join wait in this process's kit.
+                string line;
+                for (int i = 0; i < clients.Length; ++i)
+                    clients[i] = StartPeer("RunClient", "VORTA_NETWORK_PEER_PORT", Network.player.port.ToString(), "accepted", out line);
+                NetworkProbe.PumpPeers(0, 300);
+
+                NetworkProbe.PumpPeers(1, 0);
+                Assert.AreEqual(1, RpcReceiver.heard.FindAll(entry => entry.StartsWith("connected")).Count,
+                                "the first player's message stops the loop: " + string.Join(" | ", RpcReceiver.heard.ToArray()));
+                Assert.IsFalse(Network.isMessageQueueRunning, "the queue is stopped");
+                NetworkProbe.PumpPeers(1, 300);
+                Assert.AreEqual(1, RpcReceiver.heard.FindAll(entry => entry.StartsWith("connected")).Count, "and stays so");
+                Assert.AreEqual(1, Network.connections.Length, "the other player waits in the kit");
+
+                ConnectionListener.stopQueue = false;
+                Network.isMessageQueueRunning = true;
+                Assert.IsTrue(Heard("connected 1", 20000) && Heard("connected 2", 20000), "once it runs, the other joins: " +
+                                                                                          string.Join(" | ", RpcReceiver.heard.ToArray()));
+                Assert.AreEqual(2, Network.connections.Length, "both are players");
+            }
+            finally
+            {
+                ConnectionListener.stopQueue = false;
+                foreach (Process client in clients)
+                    if (client != null && !client.HasExited)
+                        client.Kill();
                 Network.Disconnect();
                 NetworkProbe.DestroyViews();
                 NetworkProbe.Uninstall();
