@@ -341,6 +341,45 @@ namespace VortaEngineTests
             }
         }
 
+        public static void TheLogLevelFiltersErrorsNotesAndFullDetail()
+        {
+            NetworkProbe.Install();
+            GameObject holder = null;
+            try
+            {
+                // Per level: the error, the informational note, the full-detail note.
+                int[] levels = { -1, 0, 1, 2, 5 };
+                bool[][] shown = { new[] { false, false, false }, new[] { true, false, false }, new[] { true, true, false },
+                                   new[] { true, true, true }, new[] { true, true, true } };
+                for (int i = 0; i < levels.Length; ++i)
+                {
+                    Network.logLevel = (NetworkLogLevel)levels[i];
+                    int number = i;
+                    // No view exists yet, so that destroying the player's objects finds none.
+                    List<string> log = LogCapture.During(() => {
+                        Network.CloseConnection(new NetworkPlayer(), true);
+                        Network.DestroyPlayerObjects(Network.player);
+                        holder = new GameObject("Logged");
+                        holder.AddComponentGeneric<NetworkView>().viewID = NetworkProbe.SceneViewID(10 + number);
+                    });
+                    VortaEngine.Object.DestroyImmediate(holder, false);
+                    holder = null;
+                    string seen = "level " + levels[i] + ": " + string.Join(" | ", log.ToArray());
+                    Assert.AreEqual(shown[i][0], log.Contains("Error:Couldn't close connection because the player is not connected."), "the error, " + seen);
+                    Assert.AreEqual(shown[i][1], log.Exists(line => line.StartsWith("Log:Destroying objects belonging to player")), "the note, " + seen);
+                    Assert.AreEqual(shown[i][2], log.Exists(line => line.StartsWith("Log:Assigning a view ID")), "the detail, " + seen);
+                    Assert.IsTrue(log.Exists(line => line.StartsWith("Log:No objects for the given player ID were deleted")), "a plain log always, " + seen);
+                }
+            }
+            finally
+            {
+                Network.logLevel = NetworkLogLevel.Off;
+                if (holder != null)
+                    VortaEngine.Object.DestroyImmediate(holder, false);
+                NetworkProbe.Uninstall();
+            }
+        }
+
         public static void PlayersAndViewIdentifiersCompareAndPrintAsValues()
         {
             NetworkPlayer first = new NetworkPlayer();
