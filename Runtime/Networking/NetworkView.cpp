@@ -453,7 +453,29 @@ bool NetworkView::UnpackObserved(StatePacker& packer)
                      "Receiving state for an object whose network view exists but the observed object no longer exists");
         return false;
     }
-    // A state cut short or holding no number is not applied at all.
+    // A state cut short or holding no number is not applied at all. No kind derives from
+    // another, so a plain transform, the usual case, is tested first.
+    const bool transform = observed->GetClassID() == kTransformClassID;
+    if (transform || observed->IsDerivedFromClass(kTransformClassID))
+    {
+        Vector3f position(0, 0, 0);
+        Quaternionf rotation = Quaternionf::identity();
+        Vector3f scale(1, 1, 1);
+        packer.SerializeVector3(position, kVectorTolerance);
+        packer.SerializeQuaternion(rotation, kRotationTolerance);
+        packer.SerializeVector3(scale, kVectorTolerance);
+        if (!packer.ReadOK())
+            return false;
+        if (!IsFinite(position) || !IsFinite(rotation) || !IsFinite(scale))
+        {
+            NetworkError(GetInstanceID(), "Received a transform state for view ID %s that holds no finite number; it "
+                                          "is ignored.",
+                         m_ViewID.id.ToString().c_str());
+            return false;
+        }
+        static_cast<Transform*>(observed)->SetLocalTRS(position, rotation, scale);
+        return true;
+    }
     if (observed->IsDerivedFromClass(kRigidbodyClassID))
     {
         RigidbodyState state;
@@ -476,26 +498,6 @@ bool NetworkView::UnpackObserved(StatePacker& packer)
             return false;
         }
         physics->SetRigidbodyState(*static_cast<Rigidbody*>(observed), state);
-        return true;
-    }
-    if (observed->IsDerivedFromClass(kTransformClassID))
-    {
-        Vector3f position(0, 0, 0);
-        Quaternionf rotation = Quaternionf::identity();
-        Vector3f scale(1, 1, 1);
-        packer.SerializeVector3(position, kVectorTolerance);
-        packer.SerializeQuaternion(rotation, kRotationTolerance);
-        packer.SerializeVector3(scale, kVectorTolerance);
-        if (!packer.ReadOK())
-            return false;
-        if (!IsFinite(position) || !IsFinite(rotation) || !IsFinite(scale))
-        {
-            NetworkError(GetInstanceID(), "Received a transform state for view ID %s that holds no finite number; it "
-                                          "is ignored.",
-                         m_ViewID.id.ToString().c_str());
-            return false;
-        }
-        static_cast<Transform*>(observed)->SetLocalTRS(position, rotation, scale);
         return true;
     }
     if (observed->IsDerivedFromClass(kAnimationClassID))

@@ -12,22 +12,15 @@ StatePacker::StatePacker(NetBitStream& stream_, std::vector<uint8_t>* nextRecord
       nextRecord(nextRecord_), reading(reading_)
 {
     if (nextRecord != nullptr)
+    {
         nextRecord->clear();
+        // The record of a message usually holds what the last one held.
+        nextRecord->reserve(previousSize);
+    }
 }
 
 StatePacker::StatePacker(NetBitStream& stream_, bool reading_) : stream(&stream_), reading(reading_)
 {
-}
-
-// The previous value of `width` bytes, or zero bytes when the previous record ends before it;
-// the cursor moves on by the width either way.
-void StatePacker::FetchPrevious(void* value, uint32_t width)
-{
-    if (previousReadPosition <= previousSize && previousSize - previousReadPosition >= width)
-        std::memcpy(value, previousRecord + previousReadPosition, width);
-    else
-        std::memset(value, 0, width);
-    previousReadPosition = previousReadPosition > UINT32_MAX - width ? UINT32_MAX : previousReadPosition + width;
 }
 
 // A recorded string: its 32-bit length, then its bytes. A length that is not there gives the empty
@@ -49,35 +42,22 @@ bool StatePacker::FetchPreviousString(std::string& value)
     return true;
 }
 
-void StatePacker::Append(const void* value, uint32_t width)
-{
-    const auto* bytes = static_cast<const uint8_t*>(value);
-    if (nextRecord->size() == nextWritePosition)
-        nextRecord->insert(nextRecord->end(), bytes, bytes + width);
-    else
-    {
-        if (nextRecord->size() < static_cast<size_t>(nextWritePosition) + width)
-            nextRecord->resize(static_cast<size_t>(nextWritePosition) + width, 0);
-        std::memcpy(nextRecord->data() + nextWritePosition, value, width);
-    }
-    nextWritePosition += width;
-}
-
 void StatePacker::AppendString(const std::string& value)
 {
     const uint32_t length = static_cast<uint32_t>(value.size());
-    Append(&length, 4);
+    uint8_t* slot = RecordSlot(4 + length);
+    Record(slot, length);
     if (length != 0)
-        Append(value.data(), length);
+        std::memcpy(slot + 4, value.data(), length);
 }
 
 // The shared rule of every flagged kind: in delta mode a flag bit, then the value only when it
 // changed; both sides record the value they hold as current. `write` and `read` move one value
 // through the stream; `equal` says whether a written value counts as unchanged.
 template <typename T, typename Writer, typename Reader, typename Equal>
-void StatePacker::SerializeFlagged(T& value, Writer write, Reader read, Equal equal)
+inline void StatePacker::SerializeFlagged(T& value, uint8_t* slot, Writer write, Reader read, Equal equal)
 {
-    if (!InDeltaMode())
+    if (slot == nullptr)
     {
         if (reading)
         {
@@ -91,8 +71,7 @@ void StatePacker::SerializeFlagged(T& value, Writer write, Reader read, Equal eq
         }
         return;
     }
-    T previous;
-    FetchPrevious(&previous, sizeof(T));
+    const T previous = FetchPrevious<T>();
     if (reading)
     {
         bool flag = false;
@@ -114,18 +93,18 @@ void StatePacker::SerializeFlagged(T& value, Writer write, Reader read, Equal eq
         }
         else
             value = previous;
-        Append(&value, sizeof(T));
+        Record(slot, value);
         return;
     }
     if (equal(value, previous))
     {
         stream->WriteBit(false);
-        Append(&previous, sizeof(T));
+        Record(slot, previous);
         return;
     }
     stream->WriteBit(true);
     write(value);
-    Append(&value, sizeof(T));
+    Record(slot, value);
     changed = true;
 }
 
@@ -145,9 +124,7 @@ void StatePacker::SerializeBool(bool& value)
         }
         return;
     }
-    uint8_t previousByte = 0;
-    FetchPrevious(&previousByte, 1);
-    const bool previous = previousByte != 0;
+    const bool previous = FetchPrevious<uint8_t>() != 0;
     if (reading)
     {
         if (!stream->ReadBit(value))
@@ -163,13 +140,13 @@ void StatePacker::SerializeBool(bool& value)
             changed = true;
     }
     const uint8_t byte = value ? 1 : 0;
-    Append(&byte, 1);
+    Record(RecordSlot(1), byte);
 }
 
 void StatePacker::SerializeChar(char& value)
 {
     SerializeFlagged(
-        value, [this](char v) { stream->WriteUInt8(static_cast<uint8_t>(v)); },
+        value, RecordSlot(sizeof(value)), [this](char v) { stream->WriteUInt8(static_cast<uint8_t>(v)); },
         [this](char& v) {
             uint8_t byte;
             if (!stream->ReadUInt8(byte))
@@ -183,7 +160,7 @@ void StatePacker::SerializeChar(char& value)
 void StatePacker::SerializeShort(int16_t& value)
 {
     SerializeFlagged(
-        value, [this](int16_t v) { stream->WriteUInt16(static_cast<uint16_t>(v)); },
+        value, RecordSlot(sizeof(value)), [this](int16_t v) { stream->WriteUInt16(static_cast<uint16_t>(v)); },
         [this](int16_t& v) {
             uint16_t bits;
             if (!stream->ReadUInt16(bits))
@@ -197,7 +174,7 @@ void StatePacker::SerializeShort(int16_t& value)
 void StatePacker::SerializeInt(int32_t& value)
 {
     SerializeFlagged(
-        value, [this](int32_t v) { stream->WriteUInt32(static_cast<uint32_t>(v)); },
+        value, RecordSlot(sizeof(value)), [this](int32_t v) { stream->WriteUInt32(static_cast<uint32_t>(v)); },
         [this](int32_t& v) {
             uint32_t bits;
             if (!stream->ReadUInt32(bits))
@@ -210,26 +187,33 @@ void StatePacker::SerializeInt(int32_t& value)
 
 void StatePacker::SerializeFloat(float& value, float tolerance)
 {
+    SerializeFloatAt(value, tolerance, RecordSlot(4));
+}
+
+void StatePacker::SerializeFloatAt(float& value, float tolerance, uint8_t* slot)
+{
     // Strictly below the tolerance counts as unchanged, so a tolerance of 0 sends every value; the
     // record then keeps the old value and slow drift builds up until it crosses the tolerance.
     SerializeFlagged(
-        value, [this](float v) { stream->WriteFloat(v); }, [this](float& v) { return stream->ReadFloat(v); },
+        value, slot, [this](float v) { stream->WriteFloat(v); }, [this](float& v) { return stream->ReadFloat(v); },
         [tolerance](float a, float b) { return std::fabs(a - b) < tolerance; });
 }
 
 void StatePacker::SerializeVector3(Vector3f& value, float tolerance)
 {
-    SerializeFloat(value.x, tolerance);
-    SerializeFloat(value.y, tolerance);
-    SerializeFloat(value.z, tolerance);
+    uint8_t* slot = RecordSlot(12);
+    SerializeFloatAt(value.x, tolerance, slot);
+    SerializeFloatAt(value.y, tolerance, slot != nullptr ? slot + 4 : nullptr);
+    SerializeFloatAt(value.z, tolerance, slot != nullptr ? slot + 8 : nullptr);
 }
 
 void StatePacker::SerializeQuaternion(Quaternionf& value, float tolerance)
 {
-    SerializeFloat(value.x, tolerance);
-    SerializeFloat(value.y, tolerance);
-    SerializeFloat(value.z, tolerance);
-    SerializeFloat(value.w, tolerance);
+    uint8_t* slot = RecordSlot(16);
+    SerializeFloatAt(value.x, tolerance, slot);
+    SerializeFloatAt(value.y, tolerance, slot != nullptr ? slot + 4 : nullptr);
+    SerializeFloatAt(value.z, tolerance, slot != nullptr ? slot + 8 : nullptr);
+    SerializeFloatAt(value.w, tolerance, slot != nullptr ? slot + 12 : nullptr);
 }
 
 void StatePacker::SerializeViewID(NetworkViewID& value)
@@ -242,7 +226,7 @@ void StatePacker::SerializeViewID(NetworkViewID& value)
         return;
     }
     SerializeFlagged(
-        value, [this](const NetworkViewID& v) { v.Write(*stream); },
+        value, RecordSlot(sizeof(value)), [this](const NetworkViewID& v) { v.Write(*stream); },
         [this](NetworkViewID& v) { return v.Read(*stream); },
         [](const NetworkViewID& a, const NetworkViewID& b) { return a == b; });
 }

@@ -6,6 +6,7 @@
 #include "Runtime/Networking/NetworkViewID.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -48,13 +49,46 @@ public:
 
 private:
     bool InDeltaMode() const { return nextRecord != nullptr; }
-    void FetchPrevious(void* value, uint32_t width);
+    // The previous value of the type, read as its bytes, or zero when the previous record ends
+    // before it; the cursor moves on by its size either way.
+    template <typename T>
+    T FetchPrevious()
+    {
+        T value;
+        constexpr uint32_t width = sizeof(T);
+        if (previousReadPosition <= previousSize && previousSize - previousReadPosition >= width)
+            std::memcpy(static_cast<void*>(&value), previousRecord + previousReadPosition, width);
+        else
+            std::memset(static_cast<void*>(&value), 0, width);
+        previousReadPosition = previousReadPosition > UINT32_MAX - width ? UINT32_MAX : previousReadPosition + width;
+        return value;
+    }
     bool FetchPreviousString(std::string& value);
-    void Append(const void* value, uint32_t width);
+    // Room for `width` more bytes in the next record, the cursor moved past it; null outside
+    // delta mode. One call covers all the values of a vector or rotation.
+    uint8_t* RecordSlot(uint32_t width)
+    {
+        if (nextRecord == nullptr)
+            return nullptr;
+        const size_t end = static_cast<size_t>(nextWritePosition) + width;
+        if (nextRecord->size() < end)
+            nextRecord->resize(end);
+        uint8_t* slot = nextRecord->data() + nextWritePosition;
+        nextWritePosition += width;
+        return slot;
+    }
+    template <typename T>
+    static void Record(uint8_t* slot, const T& value)
+    {
+        std::memcpy(slot, static_cast<const void*>(&value), sizeof(T));
+    }
     void AppendString(const std::string& value);
 
+    // `slot`: where the value is recorded, null outside delta mode. Inlined into each kind's
+    // serializer: a transform's state runs it ten times a message.
     template <typename T, typename Writer, typename Reader, typename Equal>
-    void SerializeFlagged(T& value, Writer write, Reader read, Equal equal);
+    __attribute__((always_inline)) inline void SerializeFlagged(T& value, uint8_t* slot, Writer write, Reader read, Equal equal);
+    void SerializeFloatAt(float& value, float tolerance, uint8_t* slot);
 
     NetBitStream* stream;
     uint32_t previousReadPosition = 0;

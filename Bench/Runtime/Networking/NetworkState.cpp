@@ -1,9 +1,10 @@
 // One state send of 200 reliable transform views, half of them moved, from a server to its one
 // client, through each view's send (target selection, packing with its delta records and the
-// kit's send into a sink that keeps the bytes); and the receiving client applying 200 such
+// kit's send into a null sink); and the receiving client applying 200 such
 // messages (every view moved) through its frame update's dispatch, the kit's packets made
 // before the clock runs. References: a hand-written bit
-// writer giving the same bytes from the same transforms and records of its own, and a
+// writer giving the same bytes from the same transforms and records of its own, sent through
+// the same kit call into the same sink, and a
 // hand-written decoder that takes the same packets from the kit, finds each view by identifier (an index keyed by identifier, first
 // view in list order), checks the sender and group and applies the values with SetLocalTRS. Both
 // sides are checked equal before timing: the writer's bytes over three sends, and the
@@ -278,6 +279,10 @@ void EngineSend(World& world)
 // The same send by hand: for the one client, each view's update against its own record.
 void ReferenceSend(World& world, bool keep)
 {
+    // The sink keeps only the engine's messages, which are compared with the copies kept here.
+    SinkPeer& sink = *world.server.peer;
+    const bool sinkKeeps = sink.keepSends;
+    sink.keepSends = false;
     for (ReferenceView& view : world.sending)
     {
         // Target selection: the client is in the view's group and in scope, and has its initial state.
@@ -312,8 +317,10 @@ void ReferenceSend(World& world, bool keep)
             continue;
         if (keep)
             world.referenceSent.push_back(writer.bytes);
-        benchmark::DoNotOptimize(writer.bytes.data());
+        // The kit's send, as the engine's goes: the bytes to the null sink.
+        sink.Send(writer.bytes.data(), writer.bits, kNetworkReliableOrdered, kClient);
     }
+    sink.keepSends = sinkKeeps;
 }
 
 // The kit's packets of the 200 messages, as a kit would hand them over.

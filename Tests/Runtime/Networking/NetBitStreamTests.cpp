@@ -57,6 +57,52 @@ TEST(NetBitStream, ReadsPastTheEndFailAndConsumeNothing)
     EXPECT_EQ(held.GetBitCount(), 8u);
 }
 
+// A stream reused message after message, each longer or shorter than the last, gives exactly
+// the bytes of its own bits, and numbers of every width read back from every bit offset, near its
+// end as in its middle.
+TEST(NetBitStream, AReusedStreamGivesOnlyItsOwnBitsAndEveryWidthReadsBackAtEveryOffset)
+{
+    NetBitStream stream;
+    for (int i = 0; i < 300; ++i)
+        stream.WriteUInt8(0xFF);
+    EXPECT_EQ(stream.GetData().size(), 300u);
+    stream.Clear();
+    stream.WriteBits(0b101, 3);
+    EXPECT_EQ(stream.GetData(), std::vector<uint8_t>{0xA0});
+    // Written on after its bytes were taken: the new bits follow the old ones.
+    stream.WriteBits(0x1F, 5);
+    stream.WriteUInt16(0xBEEF);
+    EXPECT_EQ(stream.GetData(), (std::vector<uint8_t>{0xBF, 0xBE, 0xEF}));
+    stream.Clear();
+    EXPECT_TRUE(stream.GetData().empty());
+    stream.WriteBytes("\x01\x02", 2);
+    EXPECT_EQ(stream.GetData(), (std::vector<uint8_t>{0x01, 0x02}));
+
+    for (int width = 1; width <= 32; ++width)
+    {
+        const uint32_t value = 0x9E3779B9u & (~0u >> (32 - width));
+        for (int offset = 0; offset < 8; ++offset)
+        {
+            stream.Clear();
+            stream.WriteBits(0, offset);
+            stream.WriteBits(value, width);
+            // Either nothing follows (the read takes the stream's last bytes) or 70 bits do.
+            for (int tail : {0, 70})
+            {
+                NetBitStream written = stream;
+                for (int bit = 0; bit < tail; ++bit)
+                    written.WriteBit(true);
+                NetBitStream reader(written.GetData().data(), written.GetData().size(), written.GetBitCount());
+                uint32_t skipped = 0;
+                uint32_t read = 0;
+                ASSERT_TRUE(reader.ReadBits(skipped, offset) && reader.ReadBits(read, width));
+                EXPECT_EQ(read, value) << "width " << width << " offset " << offset << " tail " << tail;
+                EXPECT_EQ(reader.GetBitsRemaining(), static_cast<size_t>(tail));
+            }
+        }
+    }
+}
+
 TEST(StringCompressor, TextsRoundTripAtEightBitsAnAsciiCharacterAndNineOtherwise)
 {
     struct Case
