@@ -8,6 +8,10 @@
 #include "Runtime/Loading/BuildSettings.h"
 #include "Runtime/Loading/TransferFunctionRegistry.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace
 {
 LoadedScriptHashLookup s_ScriptHashLookup = nullptr;
@@ -22,6 +26,34 @@ std::string LowerAsciiName(std::string_view name)
 }
 
 } // namespace
+
+AssetBundleCachedFiles::~AssetBundleCachedFiles()
+{
+    // Closing a descriptor releases its lock.
+    for (int descriptor : lockedFiles)
+        close(descriptor);
+}
+
+bool AssetBundleCachedFiles::HoldSharedLock(const std::string& path)
+{
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    // Another's test for use takes an exclusive lock for a moment: a short wait outlasts it, and a
+    // lock held longer is not waited for.
+    int attempt = 0;
+    while (flock(descriptor, LOCK_SH | LOCK_NB) != 0)
+    {
+        if (++attempt == 20)
+        {
+            close(descriptor);
+            return false;
+        }
+        usleep(1000);
+    }
+    lockedFiles.push_back(descriptor);
+    return true;
+}
 
 AssetBundle::AssetBundle(MemLabelId label, int mode) : NamedObject(label, mode)
 {

@@ -61,11 +61,21 @@ struct BundleFileEntry
     int32_t size = 0;
 };
 
-// The files of a bundle opened from the download cache.
+// The files of a bundle opened from the download cache, each held open under a shared lock for as
+// long as the record lives, so that the cache finds the entry in use and does not evict it.
 struct AssetBundleCachedFiles
 {
+    AssetBundleCachedFiles() = default;
+    ~AssetBundleCachedFiles();
+    AssetBundleCachedFiles(const AssetBundleCachedFiles&) = delete;
+    AssetBundleCachedFiles& operator=(const AssetBundleCachedFiles&) = delete;
+
+    // False when the file cannot be opened or locked.
+    bool HoldSharedLock(const std::string& path);
+
     int32_t version = 0;
     std::vector<std::string> names;
+    std::vector<int> lockedFiles; // descriptors
 };
 
 // The index of a group of serialized files delivered together: asset path names (lower case)

@@ -9,6 +9,8 @@
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Loading/SerializedFile.h"
+#include "Runtime/Loading/WWW.h"
+#include "Runtime/Loading/WWWCached.h"
 
 #include <cstdio>
 #include <cstring>
@@ -393,6 +395,18 @@ AssetBundle* CreateAssetBundleFromFile(const std::string& path)
     }
     manager.Unlock();
     return CreateAssetBundleForFiles(path, names.front(), std::move(files), nullptr, true);
+}
+
+Object* GetWWWAssetBundle(WWW& request)
+{
+    // A cached download waits for its own bundle.
+    if (request.GetType() == WWW::kCachedRequest)
+        return static_cast<WWWCached&>(request).GetCachedAssetBundle();
+    if (!request.IsDownloadFinished())
+        return nullptr;
+    // Blocks until the stream's worker has decoded what arrived.
+    request.CompleteWebStream();
+    return CreateAssetBundleFromStream(request.GetWebStream(), request.GetUrl(), true);
 }
 
 void UnloadAssetBundle(AssetBundle& bundle, bool unloadAllLoadedObjects)

@@ -13,6 +13,7 @@
 
 class PreloadLevelOperation;
 class VortaWebStream;
+class WWW;
 
 // Creating, unloading and loading from asset bundles. Main thread only. Every creator logs why
 // it fails and leaves no bundle object and no open file behind; the bundles made are owned by
@@ -32,6 +33,11 @@ AssetBundle* CreateAssetBundleFromFile(const std::string& path);
 AssetBundle* CreateAssetBundleForFiles(const std::string& name, const std::string& firstFile,
                                        std::unique_ptr<std::vector<BundleFileEntry>> files, VortaWebStream* stream,
                                        bool performChecks);
+
+// The bundle of a web request: a cached download's own bundle, waited for; for any other, null
+// until the download has finished, then, once its stream's worker is done, the bundle made from
+// the stream with the URL in messages and checks on (the same bundle on every later call).
+Object* GetWWWAssetBundle(WWW& request);
 
 // Closes the bundle's files and destroys the bundle object; with unloadAllLoadedObjects, every
 // object loaded from the files as well, otherwise those stay alive but can no longer be

@@ -147,6 +147,33 @@ namespace VortaEngineTests
             });
         }
 
+        public static void ADownloadedBundleIsMadeOnceFromTheRequestsStream()
+        {
+            WithPersistentManager(() =>
+            {
+                WWW request = new WWW(WebProbe.Url("/file?path=" + Uri.EscapeDataString(BundlePath("reef"))));
+                Assert.IsNull(request.error, "started");
+                Assert.IsTrue(LevelProbe.RunFramesUntil(() => request.isDone), "downloaded");
+                AssetBundle bundle = request.assetBundle;
+                Assert.IsNotNull(bundle, "a bundle from the download's stream");
+                try
+                {
+                    Assert.AreEqual(bundle, request.assetBundle, "the same bundle again");
+                    GameObject clown = bundle.mainAsset as GameObject;
+                    Assert.AreEqual("Clownfish", clown != null ? clown.name : null, "its main asset");
+                }
+                finally
+                {
+                    bundle.Unload(true);
+                    request.Dispose();
+                }
+                WWW notABundle = new WWW(WebProbe.Url("/data?size=1000"));
+                Assert.IsTrue(LevelProbe.RunFramesUntil(() => notABundle.isDone), "plain data downloaded");
+                Assert.IsNull(notABundle.assetBundle, "plain bytes make no bundle");
+                notABundle.Dispose();
+            });
+        }
+
         public static void BytesThatHoldNoBundleGiveADoneRequestWithoutOne()
         {
             Assert.IsNull(AssetBundle.CreateFromMemory(null), "null bytes: null, no exception");

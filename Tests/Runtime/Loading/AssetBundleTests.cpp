@@ -2,7 +2,14 @@
 
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/VortaWebStream.h"
+#include "Runtime/Core/FileUtilities.h"
+#include "Runtime/Core/HostServices.h"
+#include "Runtime/Core/StreamHashes.h"
+#include "Runtime/Core/StringUtility.h"
 #include "Runtime/Loading/AssetBundleLoading.h"
+#include "Runtime/Loading/AsyncCachedVortaWebStream.h"
+#include "Runtime/Loading/PreloadData.h"
+#include "Runtime/Loading/WebCache.h"
 #include "Runtime/Loading/BuildSettings.h"
 #include "Runtime/Loading/LevelLoading.h"
 #include "Runtime/Loading/PreloadManager.h"
@@ -15,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -711,5 +719,181 @@ TEST_F(AssetBundleTest, AsynchronousLoadsQueueOnlyASliceThatIsStillToBeRead)
     operation = LoadAssetBundleObjectAsync(*bundle, "", false);
     EXPECT_TRUE(operation->IsDone());
     operation->Release();
+}
+// Cached bundles: the download cache's root lies in a temporary Library folder.
+class CachedAssetBundleTest : public AssetBundleTest
+{
+protected:
+    void SetUp() override
+    {
+        AssetBundleTest::SetUp();
+        s_Library = m_Library.Path();
+        m_SavedServices = GetHostServices();
+        HostServices services = m_SavedServices;
+        services.getLibraryFolder = [] { return s_Library; };
+        SetHostServices(services);
+        DestroyWebCacheManager();
+    }
+    void TearDown() override
+    {
+        AssetBundleTest::TearDown();
+        DestroyWebCacheManager();
+        SetHostServices(m_SavedServices);
+    }
+
+    // The entry of the URL and version as a finished download leaves it; its folder.
+    std::string MakeEntry(const std::string& url, int version, const std::vector<WebStreamFileEntry>& files)
+    {
+        const std::string folder = m_Library / ("VortaCache/Shared/" + GetCachedEntryFolderName(url, version));
+        std::filesystem::create_directories(folder);
+        std::vector<std::string> names;
+        for (const WebStreamFileEntry& file : files)
+        {
+            std::ofstream(folder + "/" + file.name, std::ios::binary)
+                .write(reinterpret_cast<const char*>(file.bytes.data()), static_cast<std::streamsize>(file.bytes.size()));
+            names.push_back(file.name);
+        }
+        EXPECT_GT(WriteCacheEntryInfo(folder, names, GetCacheTime() - 100), 0u);
+        return folder;
+    }
+
+    static uint32_t CRCOf(const std::vector<WebStreamFileEntry>& files)
+    {
+        uint32_t crc = CRC32Begin();
+        for (const WebStreamFileEntry& file : files)
+            crc = CRC32Update(crc, file.bytes.data(), file.bytes.size());
+        return CRC32End(crc);
+    }
+
+    // Runs the operation to its end; the caller releases it.
+    static AsyncCachedVortaWebStream* Load(const std::string& url, int version, uint32_t crc)
+    {
+        AsyncCachedVortaWebStream* operation = LoadCachedAssetBundleAsync(url, version, crc);
+        GetPreloadManager().WaitForAllOperations();
+        EXPECT_TRUE(operation->IsDone());
+        EXPECT_EQ(operation->GetProgress(), 1.0F);
+        return operation;
+    }
+
+    static inline std::string s_Library;
+    TemporaryFolder m_Library;
+    HostServices m_SavedServices;
+};
+
+TEST_F(CachedAssetBundleTest, ACachedEntryOpensAsABundleWhoseFilesStayInUseUntilItIsUnloaded)
+{
+    BundleLayout second;
+    second.bundleLocalID = 0;
+    second.assets = {{2, LoadTestClassIDs::kAsset}};
+    const std::vector<WebStreamFileEntry> files = {{"CAB-cached", BundleFileBytes(ThreeAssetBundle(), manager)},
+                                                   {"CAB-cached-2", BundleFileBytes(second, manager)}};
+    const std::string folder = MakeEntry("http://127.0.0.1/x/cached.vorta3d?s=1", 4, files);
+    for (uint32_t crc : {0u, CRCOf(files)})
+    {
+        SCOPED_TRACE(crc == 0 ? "no check" : "a matching CRC");
+        AsyncCachedVortaWebStream* operation = Load("http://other/cached.vorta3d", 4, crc);
+        EXPECT_FALSE(operation->HasFailed()) << operation->GetError();
+        auto* bundle = ObjectCast<AssetBundle>(PPtr<Object>(operation->GetAssetBundleInstanceID()).Deref());
+        operation->Release();
+        ASSERT_NE(bundle, nullptr);
+        EXPECT_EQ(bundle->GetInstanceID(), IDOf("CAB-cached", 1)) << "the file's own bundle object";
+        ASSERT_NE(bundle->GetCachedFiles(), nullptr);
+        EXPECT_EQ(bundle->GetCachedFiles()->version, 4);
+        EXPECT_EQ(bundle->GetFileNames(), (std::vector<std::string>{"CAB-cached", "CAB-cached-2"}));
+        EXPECT_EQ(StoredValue(LoadMainObjectFromAssetBundle(*bundle)), StoredValueOf(4));
+        EXPECT_TRUE(IsPathInUse(folder + "/CAB-cached")) << "held under a shared lock";
+        EXPECT_TRUE(IsPathInUse(folder)) << "so the cache cannot evict the entry";
+        int64_t used = 0;
+        ASSERT_TRUE(ReadCacheEntryInfo(folder, &used, nullptr));
+        EXPECT_NEAR(static_cast<double>(used), static_cast<double>(GetCacheTime()), 5.0) << "marked used";
+
+        UnloadAssetBundle(*bundle, true);
+        EXPECT_FALSE(manager->IsFileOpen("CAB-cached"));
+        EXPECT_FALSE(manager->IsFileOpen("CAB-cached-2"));
+        EXPECT_FALSE(IsPathInUse(folder)) << "the locks go with the bundle";
+    }
+}
+
+TEST_F(CachedAssetBundleTest, AWrongCRCDeletesTheEntryAndSaysWhatItFound)
+{
+    const std::vector<WebStreamFileEntry> files = {{"CAB-crc", BundleFileBytes(ThreeAssetBundle(), manager)}};
+    const std::string folder = MakeEntry("http://h/crc.vorta3d", 0, files);
+    const uint32_t crc = CRCOf(files);
+    AsyncCachedVortaWebStream* operation = Load("http://h/crc.vorta3d", 0, crc ^ 1u);
+    EXPECT_EQ(operation->GetError(), FormatString("CRC Mismatch. Expected %lx, got %lx. Will not load cached AssetBundle",
+                                                  static_cast<unsigned long>(crc ^ 1u), static_cast<unsigned long>(crc)));
+    EXPECT_EQ(operation->GetAssetBundleInstanceID(), 0);
+    EXPECT_FALSE(operation->IsDuplicateFile());
+    EXPECT_FALSE(std::filesystem::exists(folder)) << "the entry is deleted";
+    EXPECT_FALSE(manager->IsFileOpen("CAB-crc"));
+    operation->Release();
+}
+
+TEST_F(CachedAssetBundleTest, EntriesThatCannotBeOpenedGiveTheirErrorTexts)
+{
+    const std::vector<uint8_t> file = BundleFileBytes(ThreeAssetBundle(), manager);
+    // A bundle of the same file name opened from a stored file first.
+    AssetBundle* other = CreateAssetBundleFromFile(WriteUncompressedBundle("same.vorta3d", {{"CAB-same", file}}));
+    ASSERT_NE(other, nullptr);
+    MakeEntry("http://h/same.vorta3d", 1, {{"CAB-same", file}});
+    MakeEntry("http://h/broken.vorta3d", 1, {{"CAB-broken-ok", file}, {"CAB-broken", {1, 2, 3, 4}}});
+    const std::string noInfo = MakeEntry("http://h/noinfo.vorta3d", 1, {{"CAB-noinfo", file}});
+    std::filesystem::remove(noInfo + "/__info");
+    struct Case
+    {
+        const char* url;
+        std::string error;
+        bool duplicate;
+    };
+    const Case cases[] = {
+        {"http://h/same.vorta3d",
+         "Cannot load cached AssetBundle. A file of the same name is already loaded from another AssetBundle.", true},
+        {"http://h/broken.vorta3d", "Cannot load cached AssetBundle.", false},
+        {"http://h/noinfo.vorta3d", "Could not read __info file.", false},
+        {"http://h/never.vorta3d", "Could not read __info file.", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.url);
+        LogCapture quiet;
+        AsyncCachedVortaWebStream* operation = Load(c.url, 1, 0);
+        EXPECT_EQ(operation->GetError(), c.error);
+        EXPECT_EQ(operation->IsDuplicateFile(), c.duplicate);
+        EXPECT_EQ(operation->GetAssetBundleInstanceID(), 0);
+        operation->Release();
+    }
+    EXPECT_FALSE(manager->IsFileOpen("CAB-broken-ok")) << "a file opened before the failing one is closed again";
+    EXPECT_EQ(Bundles().size(), 1u) << "only the stored file's bundle";
+
+    s_Library.clear();
+    DestroyWebCacheManager();
+    AsyncCachedVortaWebStream* rootless = Load("http://h/same.vorta3d", 1, 0);
+    EXPECT_EQ(rootless->GetError(), "Cannot find cache folder for http://h/same.vorta3d");
+    rootless->Release();
+}
+
+TEST_F(CachedAssetBundleTest, TheBundleObjectFollowsPreloadDataOrIsMadeWhenTheFileHasNone)
+{
+    BundleLayout afterPreload = ThreeAssetBundle();
+    afterPreload.bundleLocalID = 2;
+    afterPreload.assets.erase(afterPreload.assets.begin());
+    afterPreload.assets.insert(afterPreload.assets.begin(), {1, PreloadData::kClassID});
+    afterPreload.container = {{"fish", 3}};
+    MakeEntry("http://h/preload.vorta3d", 0, {{"CAB-preload", BundleFileBytes(afterPreload, manager)}});
+    BundleLayout bare = ThreeAssetBundle();
+    bare.bundleLocalID = 0;
+    MakeEntry("http://h/bare.vorta3d", 0, {{"CAB-bare", BundleFileBytes(bare, manager)}});
+
+    AsyncCachedVortaWebStream* operation = Load("http://h/preload.vorta3d", 0, 0);
+    EXPECT_EQ(operation->GetAssetBundleInstanceID(), IDOf("CAB-preload", 2));
+    operation->Release();
+
+    operation = Load("http://h/bare.vorta3d", 0, 0);
+    auto* made = ObjectCast<AssetBundle>(Object::FindLoaded(operation->GetAssetBundleInstanceID()));
+    operation->Release();
+    ASSERT_NE(made, nullptr) << "a fresh bundle with a run-time instance ID";
+    EXPECT_LT(made->GetInstanceID(), 0);
+    EXPECT_EQ(made->m_RuntimeCompatibility, 0u);
+    EXPECT_EQ(made->GetFileNames(), std::vector<std::string>{"CAB-bare"});
 }
 } // namespace
