@@ -10,6 +10,7 @@
 #include "Runtime/Loading/LevelLoading.h"
 #include "Runtime/Loading/PlayerLoop.h"
 #include "Runtime/Loading/WWW.h"
+#include "Runtime/Loading/WWWCached.h"
 #include "Runtime/Loading/WebCache.h"
 
 namespace
@@ -152,4 +153,6 @@ void RegisterDownloadModule()
     SetDiskCacheFileStreamFactory(&CreateDiskCacheFileStream);
     SetIWebCacheModule(&s_WebCacheModule);
     SetIAssetBundleModule(&s_AssetBundleModule);
+    SetWWWAssetBundleFunction(&GetWWWAssetBundle);
+    SetWWWCachedFunction(&CreateWWWCached);
 }

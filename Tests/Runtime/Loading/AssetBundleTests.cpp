@@ -10,6 +10,12 @@
 #include "Runtime/Loading/AsyncCachedVortaWebStream.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Loading/WebCache.h"
+#include "Runtime/Loading/DownloadModule.h"
+#include "Runtime/Loading/WWW.h"
+#include "Runtime/Loading/WWWCached.h"
+#include "Classes/HostWebTransfers.h"
+#include "Tests/Support/BuildPaths.h"
+#include "Tests/Support/LoopbackWebServer.h"
 #include "Runtime/Loading/BuildSettings.h"
 #include "Runtime/Loading/LevelLoading.h"
 #include "Runtime/Loading/PreloadManager.h"
@@ -21,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -895,5 +902,254 @@ TEST_F(CachedAssetBundleTest, TheBundleObjectFollowsPreloadDataOrIsMadeWhenTheFi
     EXPECT_LT(made->GetInstanceID(), 0);
     EXPECT_EQ(made->m_RuntimeCompatibility, 0u);
     EXPECT_EQ(made->GetFileNames(), std::vector<std::string>{"CAB-bare"});
+}
+
+// Cached downloads against the loopback web server, with the download module's hooks in place.
+class WWWCachedTest : public CachedAssetBundleTest
+{
+protected:
+    void SetUp() override
+    {
+        CachedAssetBundleTest::SetUp();
+        RegisterDownloadModule();
+        InstallHostWebTransfers();
+        m_Server = std::make_unique<LoopbackWebServer>(std::string(SourceFolder()) +
+                                                           "/Tests/Runtime/Loading/Reference/web_server.py",
+                                                       m_Library / "requests.jsonl");
+        ASSERT_NE(m_Server->Port(), 0) << "the loopback web server did not start";
+        ASSERT_TRUE(RunUntil([] { return GetWebCacheManager().GetActiveCache().IsReady(); }));
+    }
+    void TearDown() override
+    {
+        m_Server.reset();
+        RemoveHostWebTransfers();
+        SetDiskCacheFileStreamFactory(nullptr);
+        CachedAssetBundleTest::TearDown();
+    }
+
+    // The URL that serves the bytes, written to a file of that name.
+    std::string Serve(const std::string& name, const std::vector<uint8_t>& bytes)
+    {
+        return m_Server->Url("/file?path=" + WriteBytes(name, bytes));
+    }
+    std::string ServeBundle(const std::string& name)
+    {
+        return Serve(name, StreamBytes({{"CAB-" + name, BundleFileBytes(ThreeAssetBundle(), manager)}}, true));
+    }
+    std::string EntryFolder(const std::string& url, int version) const
+    {
+        return m_Library / ("VortaCache/Shared/" + GetCachedEntryFolderName(url, version));
+    }
+
+    // Polls as the player loop does (transfers, stream levels, the loading thread's integration)
+    // for at most 20 s, a bound against hanging the run.
+    template <typename Condition>
+    static bool RunUntil(Condition condition)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!condition())
+        {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            PerformWWWTransfers(10);
+            UpdateWebStreams();
+            GetPreloadManager().UpdatePreloading();
+        }
+        return true;
+    }
+
+    static size_t Count(const std::string& text, const std::string& piece)
+    {
+        size_t count = 0;
+        for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+            ++count;
+        return count;
+    }
+    static std::string Error(WWW& request) { return request.GetError() != nullptr ? request.GetError() : ""; }
+
+    std::unique_ptr<LoopbackWebServer> m_Server;
+};
+
+TEST_F(WWWCachedTest, ABundleNotYetCachedIsDownloadedIntoTheCacheReadBackAndLaterServedWithoutADownload)
+{
+    const std::string url = ServeBundle("reef");
+    AssetBundle* bundle = nullptr;
+    {
+        LogCapture log;
+        WWW* request = WWW::CreateCached(url.c_str(), 3, 0);
+        ASSERT_NE(request, nullptr);
+        EXPECT_EQ(request->GetType(), WWW::kCachedRequest);
+        bool sawReadBack = false;
+        ASSERT_TRUE(RunUntil(
+            [&]
+            {
+                const bool done = request->IsDone();
+                if (!sawReadBack && log.Contains("loading from cache: " + url))
+                {
+                    sawReadBack = true;
+                    EXPECT_FALSE(done) << "the cache read has only started";
+                    EXPECT_EQ(request->GetProgress(), 1.0F) << "downloaded: only the read-back is left";
+                    EXPECT_EQ(request->GetETA(), 0.0);
+                }
+                return done;
+            }));
+        EXPECT_TRUE(sawReadBack);
+        EXPECT_EQ(Error(*request), "");
+        const std::string text = log.Text();
+        ASSERT_NE(text.find("starting www download: " + url + "\n"), std::string::npos);
+        EXPECT_LT(text.find("starting www download: " + url), text.find("loading from cache: " + url));
+        EXPECT_EQ(Count(text, "starting www download"), 1u);
+
+        bundle = ObjectCast<AssetBundle>(request->GetAssetBundle());
+        ASSERT_NE(bundle, nullptr);
+        EXPECT_EQ(request->GetAssetBundle(), bundle) << "the same bundle again";
+        ASSERT_NE(bundle->GetCachedFiles(), nullptr) << "read back from the cache's files";
+        EXPECT_EQ(bundle->GetCachedFiles()->version, 3);
+        EXPECT_EQ(StoredValue(LoadMainObjectFromAssetBundle(*bundle)), StoredValueOf(4));
+        EXPECT_TRUE(IsPathInUse(EntryFolder(url, 3)));
+
+        // Only the bundle is offered.
+        log.TakeTexts();
+        EXPECT_EQ(request->GetData(), nullptr);
+        EXPECT_EQ(request->GetSize(), 0u);
+        EXPECT_EQ(log.TakeTexts(), (std::vector<std::string>{
+                                       "WWWCached data can only be accessed using the assetBundle property!",
+                                       "WWWCached data can only be accessed using the assetBundle property!"}));
+        request->Release();
+    }
+    UnloadAssetBundle(*bundle, true);
+    EXPECT_EQ(m_Server->Requests().size(), 1u);
+
+    // Cached now: delivered from the cache, with no download at all.
+    LogCapture log;
+    WWW* again = WWW::CreateCached(url.c_str(), 3, 0);
+    ASSERT_TRUE(RunUntil([&] { return again->IsDone(); }));
+    auto* cached = ObjectCast<AssetBundle>(again->GetAssetBundle());
+    ASSERT_NE(cached, nullptr);
+    EXPECT_EQ(StoredValue(LoadMainObjectFromAssetBundle(*cached)), StoredValueOf(4));
+    EXPECT_FALSE(log.Contains("starting www download"));
+    EXPECT_EQ(m_Server->Requests().size(), 1u);
+    again->Release();
+}
+
+TEST_F(WWWCachedTest, AFreshRequestAskedForItsBundleWaitsForTheDownloadAndTheReadBack)
+{
+    const std::string url = ServeBundle("fresh");
+    WWW* request = WWW::CreateCached(url.c_str(), 1, 0);
+    ASSERT_NE(request, nullptr);
+    // No poll in between: the blocking wait drives the transfer and the loading thread itself.
+    auto* bundle = ObjectCast<AssetBundle>(request->GetAssetBundle());
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_NE(bundle->GetCachedFiles(), nullptr);
+    EXPECT_TRUE(request->IsDone());
+    EXPECT_TRUE(request->CompleteWebStream());
+    request->Release();
+}
+
+TEST_F(WWWCachedTest, ADownloadKeptInMemoryGivesItsOwnStreamsBundleWithoutAnotherDownload)
+{
+    // No room in the cache: the stream keeps the bundle in memory.
+    GetWebCacheManager().GetActiveCache().SetMaximumAvailableDiskSpace(0);
+    const std::string url = ServeBundle("roomless");
+    LogCapture log;
+    WWW* request = WWW::CreateCached(url.c_str(), 1, 0);
+    ASSERT_TRUE(RunUntil([&] { return request->IsDone(); }));
+    EXPECT_EQ(Error(*request), "");
+    auto* bundle = ObjectCast<AssetBundle>(request->GetAssetBundle());
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_EQ(bundle->GetCachedFiles(), nullptr) << "made from the download's stream";
+    EXPECT_EQ(StoredValue(LoadMainObjectFromAssetBundle(*bundle)), StoredValueOf(4));
+    EXPECT_EQ(Count(log.Text(), "starting www download"), 1u);
+    EXPECT_FALSE(log.Contains("loading from cache"));
+    EXPECT_EQ(m_Server->Requests().size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(EntryFolder(url, 1)));
+    request->Release();
+}
+
+TEST_F(WWWCachedTest, FailedDownloadsEndTheRequestWithTheirErrorABadStreamAfterOneMoreTry)
+{
+    // A stream whose directory claims more entries than any file holds.
+    std::vector<uint8_t> bad = StreamBytes({{"CAB-bad", BundleFileBytes(ThreeAssetBundle(), manager)}}, false);
+    WebStreamHeader header;
+    ASSERT_EQ(VortaWebStream::ParseHeader(header, bad.data(), bad.data() + bad.size()),
+              VortaWebStream::kHeaderComplete);
+    std::memset(bad.data() + header.headerSize, 0xFF, 4);
+    struct Case
+    {
+        std::string url;
+        std::string error;
+        size_t downloads;
+    };
+    const Case cases[] = {
+        {m_Server->Url("/status/404"), "404 Not Found", 1},
+        {Serve("bad.vorta3d", bad), "Invalid Vorta Web File (Can't read Directory).", 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.url);
+        const size_t before = m_Server->Requests().size();
+        LogCapture log;
+        WWW* request = WWW::CreateCached(c.url.c_str(), 1, 0);
+        ASSERT_TRUE(RunUntil([&] { return request->IsDone(); }));
+        EXPECT_EQ(Error(*request), c.error);
+        EXPECT_EQ(Count(log.Text(), "starting www download: " + c.url), c.downloads);
+        EXPECT_EQ(m_Server->Requests().size() - before, c.downloads);
+        EXPECT_FALSE(log.Contains("loading from cache"));
+        EXPECT_EQ(request->GetAssetBundle(), nullptr);
+        EXPECT_FALSE(request->CompleteWebStream());
+        EXPECT_TRUE(log.Contains("You are trying to load data from a www stream which had the following error when "
+                                 "downloading.\n" +
+                                 c.error));
+        EXPECT_TRUE(request->IsDone()) << "it stays done";
+        request->Release();
+    }
+    EXPECT_TRUE(Bundles().empty());
+}
+
+TEST_F(WWWCachedTest, CancellingUnloadsACachedBundleThatWasNeverHandedOut)
+{
+    const std::vector<WebStreamFileEntry> files = {{"CAB-cancel", BundleFileBytes(ThreeAssetBundle(), manager)}};
+    const std::string url = "http://127.0.0.1:1/cancel.vorta3d";
+    const std::string folder = MakeEntry(url, 2, files);
+
+    WWW* request = WWW::CreateCached(url.c_str(), 2, 0);
+    ASSERT_TRUE(RunUntil([&] { return request->IsDone(); }));
+    ASSERT_EQ(Bundles().size(), 1u) << "read from the cache";
+    const int main = IDOf("CAB-cancel", 4);
+    LoadMainObjectFromAssetBundle(*Bundles().front());
+    ASSERT_NE(Object::FindLoaded(main), nullptr);
+    request->Cancel();
+    EXPECT_TRUE(Bundles().empty()) << "unloaded";
+    EXPECT_EQ(Object::FindLoaded(main), nullptr) << "with its objects";
+    EXPECT_FALSE(manager->IsFileOpen("CAB-cancel"));
+    EXPECT_FALSE(IsPathInUse(folder));
+    EXPECT_TRUE(request->IsDone());
+    request->Release();
+
+    // Handed out, the bundle is the caller's: cancelling leaves it.
+    WWW* handed = WWW::CreateCached(url.c_str(), 2, 0);
+    AssetBundle* bundle = ObjectCast<AssetBundle>(handed->GetAssetBundle());
+    ASSERT_NE(bundle, nullptr);
+    handed->Cancel();
+    EXPECT_EQ(Bundles(), std::vector<AssetBundle*>{bundle});
+    handed->Release();
+    EXPECT_EQ(m_Server->Requests().size(), 0u) << "nothing was downloaded";
+}
+
+TEST_F(WWWCachedTest, AFileOfTheSameNameOpenFromAnotherBundleEndsTheRequestWithoutADownload)
+{
+    const std::vector<uint8_t> file = BundleFileBytes(ThreeAssetBundle(), manager);
+    AssetBundle* other = CreateAssetBundleFromFile(WriteUncompressedBundle("same.vorta3d", {{"CAB-same", file}}));
+    ASSERT_NE(other, nullptr);
+    const std::string url = "http://127.0.0.1:1/same.vorta3d";
+    MakeEntry(url, 1, {{"CAB-same", file}});
+    LogCapture log;
+    WWW* request = WWW::CreateCached(url.c_str(), 1, 0);
+    ASSERT_TRUE(RunUntil([&] { return request->IsDone(); }));
+    EXPECT_EQ(Error(*request),
+              "Cannot load cached AssetBundle. A file of the same name is already loaded from another AssetBundle.");
+    EXPECT_FALSE(log.Contains("starting www download"));
+    EXPECT_EQ(request->GetAssetBundle(), nullptr);
+    request->Release();
 }
 } // namespace
