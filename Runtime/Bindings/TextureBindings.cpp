@@ -314,7 +314,7 @@ MonoBoolean Texture2D_LoadImage(MonoObject* self, MonoArray* data)
         return false;
     const size_t size = data != nullptr ? GetScriptingArrayLengthNoCheck(data) : 0;
     const auto* bytes = size > 0 ? static_cast<const uint8_t*>(GetScriptingArrayElementAddress(data, 0, 1)) : nullptr;
-    return LoadImageIntoTexture2D(*texture, bytes, size, false);
+    return LoadImageIntoTexture2D(*texture, bytes, size, WantsCompressionOnLoad(texture->GetTextureFormat()), false);
 }
 
 // The bytes replace the texture's whole pixel storage as they stand (its format, every mip level

@@ -192,9 +192,9 @@ MonoObject* WWW_GetTexture(MonoObject* self, MonoBoolean markNonReadable)
     texture->Reset();
     texture->AwakeAfterLoad(4);
     if (!request->IsDownloadFinished())
-        LoadImageIntoTexture2D(*texture, nullptr, 0, false);
+        LoadImageIntoTexture2D(*texture, nullptr, 0, false, false);
     else
-        LoadImageIntoTexture2D(*texture, request->GetData(), request->GetSize(), markNonReadable != 0);
+        LoadImageIntoTexture2D(*texture, request->GetData(), request->GetSize(), false, markNonReadable != 0);
     return GetManagedWrapperForObject(texture);
 }
 
@@ -214,7 +214,8 @@ void WWW_LoadImageIntoTexture(MonoObject* self, MonoObject* texture)
     if (request == nullptr || IsCachedRequest(*request) || !request->IsDownloadFinished())
         return;
     if (Texture2D* native = ScriptingObjectToNativeOrRaise<Texture2D>(&texture))
-        LoadImageIntoTexture2D(*native, request->GetData(), request->GetSize(), false);
+        LoadImageIntoTexture2D(*native, request->GetData(), request->GetSize(),
+                               WantsCompressionOnLoad(native->GetTextureFormat()), false);
 }
 
 MonoBoolean WWW_get_isDone(MonoObject* self)

@@ -901,8 +901,16 @@ struct TextureTarget
 };
 } // namespace
 
-bool LoadImageIntoTexture2D(Texture2D& texture, const uint8_t* bytes, size_t size, bool makeNoLongerReadable)
+bool WantsCompressionOnLoad(int format)
 {
+    return format == kTexFormatDXT1 || format == kTexFormatDXT3 || format == kTexFormatDXT5;
+}
+
+bool LoadImageIntoTexture2D(Texture2D& texture, const uint8_t* bytes, size_t size, bool compress,
+                            bool makeNoLongerReadable)
+{
+    // Only a device that compresses images as they load takes the request.
+    compress = compress && g_DeviceCaps.compressesLoadedImages;
     TextureTarget target{&texture};
     const ImageDecodeTarget decodeTarget{&target, &TextureTarget::Prepare};
     bool decoded = DecodeJPEGImage(bytes, size, decodeTarget) || DecodePNGImage(bytes, size, decodeTarget);
@@ -912,6 +920,8 @@ bool LoadImageIntoTexture2D(Texture2D& texture, const uint8_t* bytes, size_t siz
         if (texture.InitTexture(8, 8, kTexFormatRGB24, 0, 1))
             std::memcpy(texture.GetRawImageData(), kErrorImage, sizeof(kErrorImage));
     }
+    if (compress && decoded)
+        texture.Compress(false);
     // Mips rebuilt from the new pixels, then uploaded (a texture no longer readable gives its
     // pixels up then).
     texture.Apply(true, makeNoLongerReadable);

@@ -204,8 +204,15 @@ private:
 };
 
 // Fills the texture from PNG or JPEG bytes; bytes neither decoder takes become the 8 x 8 error
-// picture. Returns false for that picture (the texture still holds it), true otherwise.
-bool LoadImageIntoTexture2D(Texture2D& texture, const uint8_t* bytes, size_t size, bool makeNoLongerReadable);
+// picture. Returns false for that picture (the texture still holds it), true otherwise. The
+// compression request is taken only by a device that compresses images as they load (this
+// one's OpenGL ES 2.0 device never does, so images load uncompressed).
+bool LoadImageIntoTexture2D(Texture2D& texture, const uint8_t* bytes, size_t size, bool compress,
+                            bool makeNoLongerReadable);
+
+// Whether a texture of the format asks for compression when an image is loaded into it: the
+// three DXT formats.
+bool WantsCompressionOnLoad(int format);
 
 // Copies the block rows of a compressed level to the start of the target's block rows; the
 // rest of the target is zero. Both levels are CalculateImageSize bytes long.

@@ -264,11 +264,11 @@ TEST(Texture2DTest, LoadImageKeepsTheErrorPictureButReportsUndecodableBytes)
     ScopedTexture t;
     ASSERT_TRUE(t->InitTexture(16, 16, kTexFormatARGB32));
     const uint8_t garbage[5] = {1, 2, 3, 4, 5};
-    EXPECT_FALSE(LoadImageIntoTexture2D(*t.texture, garbage, sizeof(garbage), false));
+    EXPECT_FALSE(LoadImageIntoTexture2D(*t.texture, garbage, sizeof(garbage), false, false));
     EXPECT_EQ(t->GetDataWidth(), 8);
     EXPECT_EQ(t->GetTextureFormat(), kTexFormatRGB24);
     EXPECT_EQ(std::memcmp(t->GetRawImageData(), kErrorImage, sizeof(kErrorImage)), 0);
-    EXPECT_FALSE(LoadImageIntoTexture2D(*t.texture, nullptr, 0, false));
+    EXPECT_FALSE(LoadImageIntoTexture2D(*t.texture, nullptr, 0, false, false));
 
     // A PNG of our own encoding loads back as ARGB32 with the same pixels.
     ScopedTexture source;
@@ -277,10 +277,19 @@ TEST(Texture2DTest, LoadImageKeepsTheErrorPictureButReportsUndecodableBytes)
         source->GetRawImageData()[i] = uint8_t(i * 11);
     std::vector<uint8_t> png;
     ASSERT_TRUE(source->EncodeToPNG(png));
-    EXPECT_TRUE(LoadImageIntoTexture2D(*t.texture, png.data(), png.size(), false));
+    EXPECT_TRUE(LoadImageIntoTexture2D(*t.texture, png.data(), png.size(), false, false));
     EXPECT_EQ(t->GetTextureFormat(), kTexFormatARGB32);
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(Bytes(t->GetPixel(0, i % 3, i / 3)), Bytes(source->GetPixel(0, i % 3, i / 3))) << i;
+
+    // A DXT texture asks for compression, which this device does not take: the image loads
+    // uncompressed.
+    ScopedTexture dxt;
+    ASSERT_TRUE(dxt->InitTexture(4, 4, kTexFormatDXT5));
+    ASSERT_TRUE(WantsCompressionOnLoad(dxt->GetTextureFormat()));
+    EXPECT_TRUE(LoadImageIntoTexture2D(*dxt.texture, png.data(), png.size(), true, false));
+    EXPECT_EQ(dxt->GetTextureFormat(), kTexFormatARGB32);
+    EXPECT_EQ(Bytes(dxt->GetPixel(0, 2, 1)), Bytes(source->GetPixel(0, 2, 1)));
 
     ScopedTexture compressed;
     ASSERT_TRUE(compressed->InitTexture(8, 8, kTexFormatPVRTC_RGBA4));
