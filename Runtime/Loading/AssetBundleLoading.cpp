@@ -308,6 +308,36 @@ AssetBundle* CreateAssetBundleForFiles(const std::string& name, const std::strin
     return bundle;
 }
 
+namespace
+{
+// Under the persistent manager's lock: refuses the bundle when a file of one of its names is
+// open already, else opens the files in order through openOne(manager, index); when one fails,
+// those opened before it are closed again. Logs why it refused (after the lock is let go); true
+// when every file opened.
+template <typename OpenOne>
+bool OpenBundleFiles(const std::vector<std::string>& names, const std::string& name, bool fromFile, OpenOne openOne)
+{
+    PersistentManager& manager = GetPersistentManager();
+    manager.Lock();
+    if (AnyFileOpen(manager, names))
+    {
+        manager.Unlock();
+        ReportAlreadyLoaded(name, fromFile);
+        return false;
+    }
+    size_t opened = 0;
+    while (opened < names.size() && openOne(manager, opened))
+        ++opened;
+    const bool all = opened == names.size();
+    if (!all)
+        CloseOpenedFiles(manager, names, opened);
+    manager.Unlock();
+    if (!all)
+        ReportWrongVersion(name);
+    return all;
+}
+} // namespace
+
 AssetBundle* CreateAssetBundleFromStream(VortaWebStream* stream, const std::string& name, bool performChecks)
 {
     if (stream == nullptr || stream->GetFileStream() == nullptr || !HasPersistentManager())
@@ -326,30 +356,18 @@ AssetBundle* CreateAssetBundleFromStream(VortaWebStream* stream, const std::stri
         return nullptr;
     }
 
-    PersistentManager& manager = GetPersistentManager();
-    manager.Lock();
-    if (AnyFileOpen(manager, names))
-    {
-        manager.Unlock();
-        ReportAlreadyLoaded(name, false);
+    const bool opened = OpenBundleFiles(names, name, false,
+                                        [&](PersistentManager& manager, size_t index)
+                                        {
+                                            const FileStreamEntry& entry = directory[index];
+                                            // Disk-cached streams keep no blocks; their files are
+                                            // read through the download cache.
+                                            return entry.blocks != nullptr &&
+                                                   manager.OpenStreamMemory(entry.name, entry.blocks, entry.end,
+                                                                            entry.start);
+                                        });
+    if (!opened)
         return nullptr;
-    }
-    size_t opened = 0;
-    for (const FileStreamEntry& entry : directory)
-    {
-        // Disk-cached streams keep no blocks; their files are read through the download cache.
-        if (entry.blocks == nullptr || !manager.OpenStreamMemory(entry.name, entry.blocks, entry.end, entry.start))
-            break;
-        ++opened;
-    }
-    if (opened != directory.size())
-    {
-        CloseOpenedFiles(manager, names, opened);
-        manager.Unlock();
-        ReportWrongVersion(name);
-        return nullptr;
-    }
-    manager.Unlock();
     return CreateAssetBundleForFiles(name, names.front(), nullptr, stream, performChecks);
 }
 
@@ -370,30 +388,16 @@ AssetBundle* CreateAssetBundleFromFile(const std::string& path)
         return nullptr;
     }
 
-    PersistentManager& manager = GetPersistentManager();
-    manager.Lock();
-    if (AnyFileOpen(manager, names))
-    {
-        manager.Unlock();
-        ReportAlreadyLoaded(path, true);
+    const bool opened = OpenBundleFiles(names, path, true,
+                                        [&](PersistentManager& manager, size_t index)
+                                        {
+                                            const BundleFileEntry& entry = (*files)[index];
+                                            return manager.OpenStreamFileAt(entry.name, path,
+                                                                            kSerializedFileOptionAlwaysSet,
+                                                                            static_cast<size_t>(entry.offset));
+                                        });
+    if (!opened)
         return nullptr;
-    }
-    size_t opened = 0;
-    for (const BundleFileEntry& entry : *files)
-    {
-        if (!manager.OpenStreamFileAt(entry.name, path, kSerializedFileOptionAlwaysSet,
-                                      static_cast<size_t>(entry.offset)))
-            break;
-        ++opened;
-    }
-    if (opened != files->size())
-    {
-        CloseOpenedFiles(manager, names, opened);
-        manager.Unlock();
-        ReportWrongVersion(path);
-        return nullptr;
-    }
-    manager.Unlock();
     return CreateAssetBundleForFiles(path, names.front(), std::move(files), nullptr, true);
 }
 
