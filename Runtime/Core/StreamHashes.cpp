@@ -1,36 +1,14 @@
 #include "Runtime/Core/StreamHashes.h"
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
+#include <limits>
 
 namespace
 {
-uint32_t Reflect(uint32_t value, int bits)
-{
-    uint32_t result = 0;
-    for (int i = 0; i < bits; ++i)
-        if ((value & (1u << i)) != 0)
-            result |= 1u << (bits - 1 - i);
-    return result;
-}
-
-const uint32_t* CRCTable()
-{
-    static uint32_t table[256];
-    static std::once_flag built;
-    std::call_once(built, [] {
-        for (uint32_t i = 0; i < 256; ++i)
-        {
-            uint32_t value = Reflect(i, 8) << 24;
-            for (int round = 0; round < 8; ++round)
-                value = (value & 0x80000000u) != 0 ? (value << 1) ^ 0x04C11DB7u : value << 1;
-            table[i] = Reflect(value, 32);
-        }
-    });
-    return table;
-}
-
 uint32_t RotateLeft(uint32_t value, int bits)
 {
     return (value << bits) | (value >> (32 - bits));
@@ -90,10 +68,16 @@ uint32_t CRC32Begin()
 
 uint32_t CRC32Update(uint32_t crc, const uint8_t* bytes, size_t length)
 {
-    const uint32_t* table = CRCTable();
-    for (size_t i = 0; i < length; ++i)
-        crc = table[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
-    return crc;
+    // zlib's crc32 takes and gives the finished value; ours carries the register between calls.
+    uLong value = ~crc;
+    while (length > 0)
+    {
+        const uInt step = static_cast<uInt>(std::min<size_t>(length, std::numeric_limits<uInt>::max()));
+        value = crc32(value, bytes, step);
+        bytes += step;
+        length -= step;
+    }
+    return ~static_cast<uint32_t>(value);
 }
 
 uint32_t CRC32End(uint32_t crc)
