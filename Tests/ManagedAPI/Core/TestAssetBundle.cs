@@ -1,5 +1,4 @@
 using System;
-using System.Collections.Generic;
 using System.IO;
 using VortaEngine;
 using Object = VortaEngine.Object;
@@ -172,51 +171,6 @@ namespace VortaEngineTests
                 Assert.IsTrue(LevelProbe.RunFramesUntil(() => notABundle.isDone), "plain data downloaded");
                 Assert.IsNull(notABundle.assetBundle, "plain bytes make no bundle");
                 notABundle.Dispose();
-            });
-        }
-
-        public static void AFreshCachedRequestForAnUncachedUrlGivesItsBundle()
-        {
-            WithPersistentManager(() =>
-            {
-                string url = WebProbe.Url("/file?path=" + Uri.EscapeDataString(BundlePath("reef")));
-                WWW request = WWW.CreateCached(url, 5);
-                AssetBundle bundle = null;
-                string console = Console(() => bundle = request.assetBundle);
-                Assert.IsNotNull(bundle, "the bundle, waited for");
-                try
-                {
-                    Assert.IsTrue(console.Contains("starting www download: " + url), console);
-                    Assert.IsTrue(request.isDone, "done");
-                    Assert.IsNull(request.error, "no error");
-                    Assert.AreEqual(1.0f, request.progress, "progress");
-                    Assert.AreEqual(bundle, request.assetBundle, "the same bundle again");
-                    GameObject clown = bundle.mainAsset as GameObject;
-                    Assert.AreEqual("Clownfish", clown != null ? clown.name : null, "its main asset");
-                    Assert.AreEqual(url, request.url, "url");
-
-                    // The data is offered only as the bundle.
-                    Texture2D texture = new Texture2D(2, 2);
-                    object bytes = "unread", picture = "unread";
-                    List<string> seen = LogCapture.During(() =>
-                    {
-                        bytes = request.bytes;
-                        picture = request.texture;
-                        request.LoadImageIntoTexture(texture);
-                    });
-                    Assert.IsNull(bytes, "bytes");
-                    Assert.IsNull(picture, "texture");
-                    Assert.AreEqual(3, seen.Count, string.Join(" | ", seen.ToArray()));
-                    foreach (string line in seen)
-                        Assert.AreEqual("Error:WWWCached data can only be accessed using the assetBundle property!", line, "logged");
-                    Assert.AreEqual(2, texture.width, "the texture is left as it was");
-                    Object.DestroyImmediate(texture, false);
-                }
-                finally
-                {
-                    bundle.Unload(true);
-                    request.Dispose();
-                }
             });
         }
 

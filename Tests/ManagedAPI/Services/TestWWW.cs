@@ -1,6 +1,7 @@
 using System;
 using System.Collections;
 using System.Collections.Generic;
+using System.IO;
 using System.Reflection;
 using System.Text;
 using System.Threading;
@@ -50,6 +51,67 @@ namespace VortaEngineTests
         {
             typeof(WWW).GetMethod("InitWWW", BindingFlags.NonPublic | BindingFlags.Instance)
                 .Invoke(request, new object[] { url, body, headers });
+        }
+
+        public static void AFreshCachedRequestForAnUncachedUrlGivesItsBundle()
+        {
+            BundleProbe.StartPersistentManager();
+            try
+            {
+                string url = WebProbe.Url("/file?path=" + Uri.EscapeDataString(Path.Combine(BundleProbe.DataFolder(), "reef.vorta3d")));
+                WWW request = WWW.CreateCached(url, 5);
+                AssetBundle bundle = null;
+                NativeProbe.StartConsoleCapture();
+                string console;
+                try
+                {
+                    bundle = request.assetBundle;
+                }
+                finally
+                {
+                    console = NativeProbe.StopConsoleCapture();
+                }
+                Assert.IsNotNull(bundle, "the bundle, waited for");
+                try
+                {
+                    Assert.IsTrue(console.Contains("starting www download: " + url), console);
+                    Assert.IsTrue(request.isDone, "done");
+                    Assert.IsNull(request.error, "no error");
+                    Assert.AreEqual(1.0f, request.progress, "progress");
+                    Assert.AreEqual(bundle, request.assetBundle, "the same bundle again");
+                    GameObject clown = bundle.mainAsset as GameObject;
+                    Assert.AreEqual("Clownfish", clown != null ? clown.name : null, "its main asset");
+                    Assert.AreEqual(url, request.url, "url");
+
+                    // The data is offered only as the bundle.
+                    Texture2D texture = new Texture2D(2, 2);
+                    object bytes = "unread", picture = "unread";
+                    List<string> seen = LogCapture.During(() =>
+                    {
+                        bytes = request.bytes;
+                        picture = request.texture;
+                        request.LoadImageIntoTexture(texture);
+                    });
+                    Assert.IsNull(bytes, "bytes");
+                    Assert.IsNull(picture, "texture");
+                    Assert.AreEqual(3, seen.Count, string.Join(" | ", seen.ToArray()));
+                    foreach (string line in seen)
+                        Assert.AreEqual("Error:WWWCached data can only be accessed using the assetBundle property!", line, "logged");
+                    Assert.AreEqual(2, texture.width, "the texture is left as it was");
+                    VortaEngine.Object.DestroyImmediate(texture, false);
+                }
+                finally
+                {
+                    bundle.Unload(true);
+                    request.Dispose();
+                }
+            }
+            finally
+            {
+                BundleProbe.StopPersistentManager();
+                // The download went into the player's real cache: it is emptied again.
+                Caching.CleanCache();
+            }
         }
 
         public static void AYieldingCoroutineResumesOnceTheDownloadIsDone()

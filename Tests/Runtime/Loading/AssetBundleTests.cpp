@@ -6,6 +6,7 @@
 #include "Runtime/Core/HostServices.h"
 #include "Runtime/Core/StreamHashes.h"
 #include "Runtime/Core/StringUtility.h"
+#include "Runtime/Core/Thread.h"
 #include "Runtime/Loading/AssetBundleLoading.h"
 #include "Runtime/Loading/AsyncCachedVortaWebStream.h"
 #include "Runtime/Loading/PreloadData.h"
@@ -823,8 +824,13 @@ TEST_F(CachedAssetBundleTest, ACachedEntryOpensAsABundleWhoseFilesStayInUseUntil
 
 TEST_F(CachedAssetBundleTest, AWrongCRCDeletesTheEntryAndSaysWhatItFound)
 {
+    WebCache& cache = GetWebCacheManager().GetActiveCache();
+    for (int i = 0; i < 2000 && !cache.IsReady(); ++i)
+        Thread::Sleep(0.005);
+    ASSERT_TRUE(cache.IsReady());
     const std::vector<WebStreamFileEntry> files = {{"CAB-crc", BundleFileBytes(ThreeAssetBundle(), manager)}};
     const std::string folder = MakeEntry("http://h/crc.vorta3d", 0, files);
+    cache.AddEntry(folder, 5000);
     const uint32_t crc = CRCOf(files);
     AsyncCachedVortaWebStream* operation = Load("http://h/crc.vorta3d", 0, crc ^ 1u);
     EXPECT_EQ(operation->GetError(), FormatString("CRC Mismatch. Expected %lx, got %lx. Will not load cached AssetBundle",
@@ -834,6 +840,12 @@ TEST_F(CachedAssetBundleTest, AWrongCRCDeletesTheEntryAndSaysWhatItFound)
     EXPECT_FALSE(std::filesystem::exists(folder)) << "the entry is deleted";
     EXPECT_FALSE(manager->IsFileOpen("CAB-crc"));
     operation->Release();
+
+    // Its bytes stay counted until eviction meets the record and finds the folder gone.
+    EXPECT_EQ(cache.GetBytesUsed(), 5000u);
+    cache.SetMaximumAvailableDiskSpace(5000);
+    EXPECT_TRUE(cache.MakeSpace(1));
+    EXPECT_EQ(cache.GetBytesUsed(), 0u);
 }
 
 TEST_F(CachedAssetBundleTest, EntriesThatCannotBeOpenedGiveTheirErrorTexts)
@@ -1048,22 +1060,37 @@ TEST_F(WWWCachedTest, AFreshRequestAskedForItsBundleWaitsForTheDownloadAndTheRea
 
 TEST_F(WWWCachedTest, ADownloadKeptInMemoryGivesItsOwnStreamsBundleWithoutAnotherDownload)
 {
-    // No room in the cache: the stream keeps the bundle in memory.
-    GetWebCacheManager().GetActiveCache().SetMaximumAvailableDiskSpace(0);
-    const std::string url = ServeBundle("roomless");
-    LogCapture log;
-    WWW* request = WWW::CreateCached(url.c_str(), 1, 0);
-    ASSERT_TRUE(RunUntil([&] { return request->IsDone(); }));
-    EXPECT_EQ(Error(*request), "");
-    auto* bundle = ObjectCast<AssetBundle>(request->GetAssetBundle());
-    ASSERT_NE(bundle, nullptr);
-    EXPECT_EQ(bundle->GetCachedFiles(), nullptr) << "made from the download's stream";
-    EXPECT_EQ(StoredValue(LoadMainObjectFromAssetBundle(*bundle)), StoredValueOf(4));
-    EXPECT_EQ(Count(log.Text(), "starting www download"), 1u);
-    EXPECT_FALSE(log.Contains("loading from cache"));
-    EXPECT_EQ(m_Server->Requests().size(), 1u);
-    EXPECT_FALSE(std::filesystem::exists(EntryFolder(url, 1)));
-    request->Release();
+    struct Case
+    {
+        const char* name;
+        std::function<void()> setUp;
+    };
+    const Case cases[] = {
+        {"no room in the cache", [] { GetWebCacheManager().GetActiveCache().SetMaximumAvailableDiskSpace(0); }},
+        {"caching turned off", [] { GetWebCacheManager().SetEnabled(false); }},
+    };
+    int version = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.setUp();
+        const std::string url = ServeBundle(std::string("kept") + std::to_string(++version));
+        const size_t before = m_Server->Requests().size();
+        LogCapture log;
+        WWW* request = WWW::CreateCached(url.c_str(), version, 0);
+        ASSERT_TRUE(RunUntil([&] { return request->IsDone(); }));
+        EXPECT_EQ(Error(*request), "");
+        auto* bundle = ObjectCast<AssetBundle>(request->GetAssetBundle());
+        ASSERT_NE(bundle, nullptr);
+        EXPECT_EQ(bundle->GetCachedFiles(), nullptr) << "made from the download's stream";
+        EXPECT_EQ(StoredValue(LoadMainObjectFromAssetBundle(*bundle)), StoredValueOf(4));
+        EXPECT_EQ(Count(log.Text(), "starting www download"), 1u);
+        EXPECT_FALSE(log.Contains("loading from cache"));
+        EXPECT_EQ(m_Server->Requests().size() - before, 1u);
+        EXPECT_FALSE(std::filesystem::exists(EntryFolder(url, version)));
+        request->Release();
+        UnloadAssetBundle(*bundle, true);
+    }
 }
 
 TEST_F(WWWCachedTest, FailedDownloadsEndTheRequestWithTheirErrorABadStreamAfterOneMoreTry)
