@@ -9,6 +9,18 @@ namespace
 {
 constexpr int kSlopeBits = 6;
 constexpr float kTimeUnitsPerSecond = 100.0f;
+
+// Hundredths of a second since the start, kept within what a stored step can hold: a loaded
+// clip may carry any float as a key time, and the conversion of one out of range is undefined.
+uint32_t TimeUnits(float secondsFromStart)
+{
+    const float units = secondsFromStart * kTimeUnitsPerSecond;
+    if (!(units > 0.0f))
+        return 0;
+    if (units >= 4294967295.0f)
+        return 0xFFFFFFFFu;
+    return static_cast<uint32_t>(units);
+}
 } // namespace
 
 void CompressedAnimationCurve::CompressTimes(const AnimationCurveQuaternion::KeyframeArray& keys)
@@ -20,7 +32,7 @@ void CompressedAnimationCurve::CompressTimes(const AnimationCurveQuaternion::Key
     uint32_t previous = 0;
     for (size_t i = 0; i < keys.size(); ++i)
     {
-        const uint32_t units = static_cast<uint32_t>((keys[i].time - start) * kTimeUnitsPerSecond);
+        const uint32_t units = TimeUnits(keys[i].time - start);
         steps[i] = units - previous;
         previous = units;
     }

@@ -359,6 +359,8 @@ TEST_F(AnimationClipFormatTest, CompressedTimesAreHundredthsFromTheEarlierOfZero
         {{0.0f, 0.5f, 1.25f}, {0, 50, 75}, {0.0f, 0.5f, 1.25f}},
         {{-1.0f, 0.0f, 0.5f}, {0, 100, 50}, {0.0f, 1.0f, 1.5f}},
         {{0.257f, 0.5f}, {25, 25}, {0.25f, 0.5f}},
+        // A key beyond what a stored step holds is kept at the end of the range.
+        {{0.0f, 1e27f}, {0, 4294967295u}, {0.0f, 42949672.95f}},
     };
     for (const auto& c : cases)
     {
