@@ -24,7 +24,8 @@ StatePacker::StatePacker(NetBitStream& stream_, bool reading_) : stream(&stream_
 }
 
 // A recorded string: its 32-bit length, then its bytes. A length that is not there gives the empty
-// string without moving on; bytes that are not all there give the empty string.
+// string without moving on; bytes that are not all there, or more than a text may hold (no side
+// records a longer one, so the record is damaged), give the empty string.
 bool StatePacker::FetchPreviousString(std::string& value)
 {
     value.clear();
@@ -37,7 +38,7 @@ bool StatePacker::FetchPreviousString(std::string& value)
     // Held at the largest position, so that a damaged length cannot wrap the cursor to the front.
     const uint64_t end = static_cast<uint64_t>(start) + length;
     previousReadPosition = end > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(end);
-    if (length <= previousSize - start)
+    if (length <= previousSize - start && length <= kMaxStringCharacters)
         value.assign(reinterpret_cast<const char*>(previousRecord + start), length);
     return true;
 }

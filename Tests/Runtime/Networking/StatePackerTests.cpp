@@ -306,6 +306,18 @@ TEST(StatePacker, DamagedPreviousRecordsReadAsZeroAndNeverPastTheirEnd)
     EXPECT_EQ(text, "");
     EXPECT_EQ(value, 0);
 
+    // A recorded text longer than any text may be, with all its bytes there, reads as empty too.
+    std::vector<uint8_t> tooLong = {0x01, 0x10, 0x00, 0x00};
+    tooLong.resize(tooLong.size() + StatePacker::kMaxStringCharacters + 1, 'a');
+    NetBitStream same(unchanged, 1, 1);
+    std::vector<uint8_t> kept;
+    StatePacker longReader(same, &kept, tooLong.data(), static_cast<uint32_t>(tooLong.size()), true);
+    text = "x";
+    longReader.SerializeString(text);
+    EXPECT_TRUE(longReader.ReadOK());
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(kept, std::vector<uint8_t>(4, 0));
+
     uint8_t block[3] = {};
     NetBitStream raw(unchanged, 1);
     StatePacker bytes(raw, true);
