@@ -251,4 +251,81 @@ TEST(InternalCallCoverageTest, TheLegacyParticleCallsAreRegisteredInOrderUnderTh
     EXPECT_EQ(declared, std::set<std::string>(expected.begin(), expected.end()));
     EXPECT_EQ(registered, declared);
 }
+// The network bindings' internal calls whose managed classes exist, "Class::member" in the
+// engine's namespace: NetworkPlayer (9), NetworkViewID (5), NetworkView (12), Network (58),
+// BitStream (11), NetworkMessageInfo (1). Ping's 5 and MasterServer's 13 are registered too, but
+// their classes come with the master-server and ping services.
+const char* const kNetworkCalls[] = {
+    "NetworkPlayer::Internal_GetIPAddress", "NetworkPlayer::Internal_GetPort", "NetworkPlayer::Internal_GetExternalIP",
+    "NetworkPlayer::Internal_GetExternalPort", "NetworkPlayer::Internal_GetLocalIP",
+    "NetworkPlayer::Internal_GetLocalPort", "NetworkPlayer::Internal_GetPlayerIndex", "NetworkPlayer::Internal_GetGUID",
+    "NetworkPlayer::Internal_GetLocalGUID", "NetworkViewID::get_unassigned", "NetworkViewID::INTERNAL_CALL_Internal_IsMine",
+    "NetworkViewID::INTERNAL_CALL_Internal_GetOwner", "NetworkViewID::INTERNAL_CALL_Internal_GetString",
+    "NetworkViewID::INTERNAL_CALL_Internal_Compare", "NetworkView::Internal_RPC", "NetworkView::Internal_RPC_Target",
+    "NetworkView::get_observed", "NetworkView::set_observed", "NetworkView::get_stateSynchronization",
+    "NetworkView::set_stateSynchronization", "NetworkView::Internal_GetViewID", "NetworkView::INTERNAL_CALL_Internal_SetViewID",
+    "NetworkView::get_group", "NetworkView::set_group", "NetworkView::SetScope", "NetworkView::INTERNAL_CALL_Find",
+    "Network::InitializeServer", "Network::Internal_InitializeServerDeprecated", "Network::get_incomingPassword",
+    "Network::set_incomingPassword", "Network::get_logLevel", "Network::set_logLevel", "Network::InitializeSecurity",
+    "Network::Internal_ConnectToSingleIP", "Network::Internal_ConnectToGuid", "Network::Internal_ConnectToIPs",
+    "Network::Disconnect", "Network::CloseConnection", "Network::get_connections", "Network::Internal_GetPlayer",
+    "Network::Internal_AllocateViewID", "Network::INTERNAL_CALL_Instantiate", "Network::INTERNAL_CALL_Destroy",
+    "Network::DestroyPlayerObjects", "Network::INTERNAL_CALL_Internal_RemoveRPCs", "Network::get_isClient",
+    "Network::get_isServer", "Network::get_peerType", "Network::SetLevelPrefix", "Network::GetLastPing",
+    "Network::GetAveragePing", "Network::get_sendRate", "Network::set_sendRate", "Network::get_isMessageQueueRunning",
+    "Network::set_isMessageQueueRunning", "Network::SetReceivingEnabled", "Network::Internal_SetSendingGlobal",
+    "Network::Internal_SetSendingSpecific", "Network::Internal_GetTime", "Network::get_minimumAllocatableViewIDs",
+    "Network::set_minimumAllocatableViewIDs", "Network::get_useNat", "Network::set_useNat", "Network::get_natFacilitatorIP",
+    "Network::set_natFacilitatorIP", "Network::get_natFacilitatorPort", "Network::set_natFacilitatorPort",
+    "Network::TestConnection", "Network::TestConnectionNAT", "Network::get_connectionTesterIP",
+    "Network::set_connectionTesterIP", "Network::get_connectionTesterPort", "Network::set_connectionTesterPort",
+    "Network::HavePublicAddress", "Network::get_maxConnections", "Network::set_maxConnections", "Network::get_proxyIP",
+    "Network::set_proxyIP", "Network::get_proxyPort", "Network::set_proxyPort", "Network::get_useProxy",
+    "Network::set_useProxy", "Network::get_proxyPassword", "Network::set_proxyPassword", "BitStream::Serializeb",
+    "BitStream::Serializec", "BitStream::Serializes", "BitStream::Serializei", "BitStream::Serializef",
+    "BitStream::INTERNAL_CALL_Serializeq", "BitStream::INTERNAL_CALL_Serializev", "BitStream::INTERNAL_CALL_Serializen",
+    "BitStream::get_isReading", "BitStream::get_isWriting", "BitStream::Serialize", "NetworkMessageInfo::NullNetworkView",
+};
+
+// Each is declared by the engine assembly as an internal call and registered, and the network
+// classes declare no internal call besides these.
+TEST(InternalCallCoverageTest, TheNetworkCallsAreDeclaredAndRegisteredUnderTheirNames)
+{
+    MonoImage* image = FindLoadedImage("VortaEngine.dll");
+    ASSERT_NE(image, nullptr);
+    std::set<std::string> expected;
+    for (const char* name : kNetworkCalls)
+        expected.insert(std::string("VortaEngine.") + name);
+    EXPECT_EQ(expected.size(), 96u) << "9 + 5 + 12 + 58 + 11 + 1, no name listed twice";
+    const std::set<std::string> networkClasses = {"VortaEngine.NetworkPlayer", "VortaEngine.NetworkViewID",
+                                                  "VortaEngine.NetworkView",   "VortaEngine.Network",
+                                                  "VortaEngine.BitStream",     "VortaEngine.NetworkMessageInfo"};
+    std::set<std::string> declared, registered;
+    const int rows = mono_image_get_table_rows(image, MONO_TABLE_TYPEDEF);
+    for (int row = 1; row < rows; ++row)
+    {
+        MonoClass* klass = mono_class_get(image, MONO_TOKEN_TYPE_DEF | static_cast<uint32_t>(row + 1));
+        if (klass == nullptr)
+            continue;
+        void* iterator = nullptr;
+        while (MonoMethod* method = mono_class_get_methods(klass, &iterator))
+        {
+            uint32_t implementation = 0;
+            mono_method_get_flags(method, &implementation);
+            const std::string name = FullName(klass, method);
+            if ((implementation & kMethodImplInternalCall) == 0 || networkClasses.count(name.substr(0, name.find("::"))) == 0)
+                continue;
+            declared.insert(name);
+            if (mono_lookup_internal_call(method) != nullptr)
+                registered.insert(name);
+        }
+    }
+    for (const std::string& name : expected)
+    {
+        EXPECT_TRUE(declared.count(name) != 0) << name << " is not declared as an internal call";
+        EXPECT_TRUE(registered.count(name) != 0) << name << " has no internal call registered";
+    }
+    for (const std::string& name : declared)
+        EXPECT_TRUE(expected.count(name) != 0) << name << " is a network internal call under no listed name";
+}
 } // namespace

@@ -80,6 +80,34 @@ namespace VortaEngineTests
             throw new Exception("the client was not ended: " + string.Join(" | ", RpcReceiver.heard.ToArray()));
         }
 
+        // A client that joins with the password and writes the outcome to the standard output
+        // ("joined" or "failed N"), then ends (or gives up after 30 seconds).
+        public static void RunOutcomeClient()
+        {
+            int port = int.Parse(Environment.GetEnvironmentVariable("VORTA_NETWORK_PEER_PORT"));
+            NetworkProbe.Install();
+            RpcReceiver.heard.Clear();
+            if (!ServicesProbe.MakeScript("ConnectionListener"))
+                throw new Exception("the listener is not a script");
+            new GameObject("Client").AddComponentGeneric<ConnectionListener>();
+            if (Network.Connect("127.0.0.1", port, "sesame") != NetworkConnectionError.NoError)
+                throw new Exception("the connection did not start");
+            for (int i = 0; i < 3000; ++i)
+            {
+                NetworkProbe.Pump(10);
+                string outcome = RpcReceiver.heard.Find(entry => entry == "joined" || entry.StartsWith("failed "));
+                if (outcome != null)
+                {
+                    Console.WriteLine("outcome " + outcome);
+                    Console.Out.Flush();
+                    Network.Disconnect();
+                    NetworkProbe.Uninstall();
+                    return;
+                }
+            }
+            throw new Exception("no outcome: " + string.Join(" | ", RpcReceiver.heard.ToArray()));
+        }
+
         // A server with the password it is given, which writes its port to the standard output as
         // "port N", and shuts down in order when a client calls "Hit" with 19 (or gives up after 60
         // seconds).
@@ -306,6 +334,44 @@ namespace VortaEngineTests
             finally
             {
                 ConnectionListener.stopQueue = false;
+                foreach (Process client in clients)
+                    if (client != null && !client.HasExited)
+                        client.Kill();
+                Network.Disconnect();
+                NetworkProbe.DestroyViews();
+                NetworkProbe.Uninstall();
+            }
+        }
+
+        public static void AServerOfFourConnectionsTakesFourClientProcessesAndRefusesTheFifth()
+        {
+            NetworkProbe.Install();
+            RpcReceiver.heard.Clear();
+            Process[] clients = new Process[5];
+            try
+            {
+                Assert.IsTrue(ServicesProbe.MakeScript("RpcReceiver"), "the receiver is a script");
+                Assert.IsTrue(ServicesProbe.MakeScript("ConnectionListener"), "the listener is a script");
+                GameObject holder = new GameObject("Server");
+                NetworkView view = holder.AddComponentGeneric<NetworkView>();
+                view.viewID = NetworkProbe.SceneViewID(5);
+                holder.AddComponentGeneric<RpcReceiver>();
+                holder.AddComponentGeneric<ConnectionListener>();
+                Network.incomingPassword = "sesame";
+                Assert.AreEqual(NetworkConnectionError.NoError, Network.InitializeServer(4, 0, false), "a server of four");
+                string port = Network.player.port.ToString();
+                string line;
+                for (int i = 0; i < 4; ++i)
+                    clients[i] = StartPeer("RunClient", "VORTA_NETWORK_PEER_PORT", port, "accepted", out line);
+                for (int player = 1; player <= 4; ++player)
+                    Assert.IsTrue(Heard("connected " + player, 30000), "player " + player + " joins: " + string.Join(" | ", RpcReceiver.heard.ToArray()));
+                clients[4] = StartPeer("RunOutcomeClient", "VORTA_NETWORK_PEER_PORT", port, "outcome ", out line);
+                Assert.AreEqual("outcome failed 18", line, "the fifth is refused: the server takes no more connections");
+                NetworkProbe.Pump(300);
+                Assert.AreEqual(4, Network.connections.Length, "four players stay");
+            }
+            finally
+            {
                 foreach (Process client in clients)
                     if (client != null && !client.HasExited)
                         client.Kill();
