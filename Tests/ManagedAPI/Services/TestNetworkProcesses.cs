@@ -191,6 +191,22 @@ namespace VortaEngineTests
             return server;
         }
 
+        // This process becomes a server of four connections with the password "sesame", its
+        // "Server" object carrying the scene view 5, a receiver of calls and a listener.
+        static NetworkView StartServerHere()
+        {
+            Assert.IsTrue(ServicesProbe.MakeScript("RpcReceiver"), "the receiver is a script");
+            Assert.IsTrue(ServicesProbe.MakeScript("ConnectionListener"), "the listener is a script");
+            GameObject holder = new GameObject("Server");
+            NetworkView view = holder.AddComponentGeneric<NetworkView>();
+            view.viewID = NetworkProbe.SceneViewID(5);
+            holder.AddComponentGeneric<RpcReceiver>();
+            holder.AddComponentGeneric<ConnectionListener>();
+            Network.incomingPassword = "sesame";
+            Assert.AreEqual(NetworkConnectionError.NoError, Network.InitializeServer(4, 0, false), "a server");
+            return view;
+        }
+
         static void Connect(int port, string password)
         {
             RpcReceiver.heard.Clear();
@@ -301,15 +317,7 @@ namespace VortaEngineTests
             Process[] clients = new Process[2];
             try
             {
-                Assert.IsTrue(ServicesProbe.MakeScript("RpcReceiver"), "the receiver is a script");
-                Assert.IsTrue(ServicesProbe.MakeScript("ConnectionListener"), "the listener is a script");
-                GameObject holder = new GameObject("Server");
-                NetworkView view = holder.AddComponentGeneric<NetworkView>();
-                view.viewID = NetworkProbe.SceneViewID(5);
-                holder.AddComponentGeneric<RpcReceiver>();
-                holder.AddComponentGeneric<ConnectionListener>();
-                Network.incomingPassword = "sesame";
-                Assert.AreEqual(NetworkConnectionError.NoError, Network.InitializeServer(4, 0, false), "a server");
+                StartServerHere();
                 ConnectionListener.stopQueue = true;
                 // Both clients' requests to join wait in this process's kit.
                 string line;
@@ -350,15 +358,7 @@ namespace VortaEngineTests
             Process[] clients = new Process[5];
             try
             {
-                Assert.IsTrue(ServicesProbe.MakeScript("RpcReceiver"), "the receiver is a script");
-                Assert.IsTrue(ServicesProbe.MakeScript("ConnectionListener"), "the listener is a script");
-                GameObject holder = new GameObject("Server");
-                NetworkView view = holder.AddComponentGeneric<NetworkView>();
-                view.viewID = NetworkProbe.SceneViewID(5);
-                holder.AddComponentGeneric<RpcReceiver>();
-                holder.AddComponentGeneric<ConnectionListener>();
-                Network.incomingPassword = "sesame";
-                Assert.AreEqual(NetworkConnectionError.NoError, Network.InitializeServer(4, 0, false), "a server of four");
+                StartServerHere();
                 string port = Network.player.port.ToString();
                 string line;
                 for (int i = 0; i < 4; ++i)
@@ -388,15 +388,7 @@ namespace VortaEngineTests
             Process client = null;
             try
             {
-                Assert.IsTrue(ServicesProbe.MakeScript("RpcReceiver"), "the receiver is a script");
-                Assert.IsTrue(ServicesProbe.MakeScript("ConnectionListener"), "the listener is a script");
-                GameObject holder = new GameObject("Server");
-                NetworkView view = holder.AddComponentGeneric<NetworkView>();
-                view.viewID = NetworkProbe.SceneViewID(5);
-                holder.AddComponentGeneric<RpcReceiver>();
-                holder.AddComponentGeneric<ConnectionListener>();
-                Network.incomingPassword = "sesame";
-                Assert.AreEqual(NetworkConnectionError.NoError, Network.InitializeServer(4, 0, false), "a server");
+                NetworkView view = StartServerHere();
 
                 ProcessStartInfo start = new ProcessStartInfo(NetworkProbe.HostProgram(), "--managed-peer=NetworkPeerProcess.RunClient");
                 start.UseShellExecute = false;
