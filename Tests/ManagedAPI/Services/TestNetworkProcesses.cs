@@ -207,6 +207,29 @@ namespace VortaEngineTests
             return view;
         }
 
+        // Runs the test with room for the given number of client processes; whichever it started are
+        // killed at the end, and the session is left.
+        static void WithClientProcesses(int count, Action<Process[]> test)
+        {
+            NetworkProbe.Install();
+            RpcReceiver.heard.Clear();
+            Process[] clients = new Process[count];
+            try
+            {
+                test(clients);
+            }
+            finally
+            {
+                ConnectionListener.stopQueue = false;
+                foreach (Process client in clients)
+                    if (client != null && !client.HasExited)
+                        client.Kill();
+                Network.Disconnect();
+                NetworkProbe.DestroyViews();
+                NetworkProbe.Uninstall();
+            }
+        }
+
         static void Connect(int port, string password)
         {
             RpcReceiver.heard.Clear();
@@ -312,11 +335,7 @@ namespace VortaEngineTests
 
         public static void ClearingTheMessageQueueFromAScriptMessageStopsTheLoopAfterThatPacket()
         {
-            NetworkProbe.Install();
-            RpcReceiver.heard.Clear();
-            Process[] clients = new Process[2];
-            try
-            {
+            WithClientProcesses(2, clients => {
                 StartServerHere();
                 ConnectionListener.stopQueue = true;
                 // Both clients' requests to join wait in this process's kit.
@@ -338,26 +357,12 @@ namespace VortaEngineTests
                 Assert.IsTrue(Heard("connected 1", 20000) && Heard("connected 2", 20000), "once it runs, the other joins: " +
                                                                                           string.Join(" | ", RpcReceiver.heard.ToArray()));
                 Assert.AreEqual(2, Network.connections.Length, "both are players");
-            }
-            finally
-            {
-                ConnectionListener.stopQueue = false;
-                foreach (Process client in clients)
-                    if (client != null && !client.HasExited)
-                        client.Kill();
-                Network.Disconnect();
-                NetworkProbe.DestroyViews();
-                NetworkProbe.Uninstall();
-            }
+            });
         }
 
         public static void AServerOfFourConnectionsTakesFourClientProcessesAndRefusesTheFifth()
         {
-            NetworkProbe.Install();
-            RpcReceiver.heard.Clear();
-            Process[] clients = new Process[5];
-            try
-            {
+            WithClientProcesses(5, clients => {
                 StartServerHere();
                 string port = Network.player.port.ToString();
                 string line;
@@ -369,16 +374,7 @@ namespace VortaEngineTests
                 Assert.AreEqual("outcome failed 18", line, "the fifth is refused: the server takes no more connections");
                 NetworkProbe.Pump(300);
                 Assert.AreEqual(4, Network.connections.Length, "four players stay");
-            }
-            finally
-            {
-                foreach (Process client in clients)
-                    if (client != null && !client.HasExited)
-                        client.Kill();
-                Network.Disconnect();
-                NetworkProbe.DestroyViews();
-                NetworkProbe.Uninstall();
-            }
+            });
         }
 
         public static void AClientProcessJoinsWithThePasswordCallsBackAndIsLostWhenKilled()
