@@ -16,6 +16,7 @@
 #include "Runtime/Scene/BuiltinShaderValues.h"
 #include "Runtime/Scene/ForwardLightSetup.h"
 #include "Runtime/Scene/Light.h"
+#include "Runtime/Scene/LightProbes.h"
 #include "Runtime/Scene/ObjectRenderSetup.h"
 #include "Runtime/Scene/Camera.h"
 #include "Runtime/Scene/CameraManager.h"
@@ -403,6 +404,23 @@ bool ShouldDrawForwardPass(uint32_t passOptions, int lightMode, bool vertexLitFa
 
 namespace
 {
+// The probes' light at a probe-lit renderer's probe position (its anchor, else its bounds'
+// centre), starting from the cell the renderer's last query ended in; false for any other object.
+bool InterpolateRendererProbes(const LightProbes& probes, const RenderObjectData& object, float out[27])
+{
+    SceneNodeRenderer* nodeRenderer = object.node->renderer;
+    BaseRenderer* base = nodeRenderer != nullptr ? nodeRenderer->AsBaseRenderer() : nullptr;
+    auto* renderer = base != nullptr && base->GetRendererType() != 9 ? dynamic_cast<Renderer*>(base) : nullptr;
+    if (renderer == nullptr || !renderer->GetUseLightProbes())
+        return false;
+    const Vector3f position = renderer->GetLightProbePosition(object.node->worldAABB.GetCenter());
+    int cell = -1;
+    float weights[4];
+    float extrusion = 0.0F;
+    probes.GetInterpolatedLightProbe(position, renderer, out, cell, weights, extrusion);
+    return true;
+}
+
 struct ForwardPrepared
 {
     // In list order; drawn in the order of At.
@@ -496,6 +514,11 @@ void BuildForwardPasses(const dynamic_array<RenderObjectData>& objects, bool opa
     // What the test below gives an object without lights that does not fall back to vertex
     // lighting (most objects): it then depends on the active lights alone.
     const bool ambientOnlyWithoutLights = IsAmbientOnlyLighting(0, activeLights, false, false);
+    // The scene's light probes, when it has a set holding probes.
+    const LightProbes* sceneProbes = GetLightProbes();
+    if (sceneProbes != nullptr && sceneProbes->GetProbeCount() == 0)
+        sceneProbes = nullptr;
+    float probeLight[LightProbeCoefficients::kCount];
     // Neighbours mostly draw with one shader: the last object's choice of subshader and passes
     // serves again while nothing it depends on differs.
     struct LastChoice
@@ -545,10 +568,10 @@ void BuildForwardPasses(const dynamic_array<RenderObjectData>& objects, bool opa
                 indices = results->lightIndices.data() + first;
             }
         }
-        // This loop hands the light setup no probe coefficients, so no object uses probes here.
-        const bool ambientOnly = lightCount == 0 && !fallback
+        const bool usesProbes = sceneProbes != nullptr && InterpolateRendererProbes(*sceneProbes, object, probeLight);
+        const bool ambientOnly = lightCount == 0 && !fallback && !usesProbes
                                      ? ambientOnlyWithoutLights
-                                     : IsAmbientOnlyLighting(lightCount, activeLights, false, fallback);
+                                     : IsAmbientOnlyLighting(lightCount, activeLights, usesProbes, fallback);
         if (ambientOnly && ambientOnlyOffset != kNoRecord)
         {
             // Unlit objects (a scene of sprites, say) all share the one record of the ambient.
@@ -565,7 +588,9 @@ void BuildForwardPasses(const dynamic_array<RenderObjectData>& objects, bool opa
             if (const BaseRenderer* base =
                     object.node->renderer != nullptr ? object.node->renderer->AsBaseRenderer() : nullptr)
                 lightNode.rendererType = base->GetRendererType();
+            lightNode.useLightProbes = usesProbes;
             ForwardLightSettings settings;
+            settings.probeCoefficients = usesProbes ? probeLight : nullptr;
             settings.lightmapped = lightmapped;
             settings.dualLightmaps = dualLightmaps;
             settings.vertexLitFallback = fallback;

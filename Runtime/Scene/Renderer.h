@@ -140,6 +140,9 @@ public:
     void SetUseLightProbes(bool use) { m_UseLightProbes = use; }
     int GetLightProbeAnchorID() const { return m_LightProbeAnchor.GetInstanceID(); }
     void SetLightProbeAnchor(int transformInstanceID) { m_LightProbeAnchor.SetInstanceID(transformInstanceID); }
+    // The light-probe cell the last query for this renderer ended in (-1 none), where the next starts.
+    int GetLastLightProbeTetIndex() const { return m_LastLightProbeTetIndex; }
+    void SetLastLightProbeTetIndex(int cell) { m_LastLightProbeTetIndex = cell; }
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -204,6 +207,7 @@ private:
     bool m_Visible = true;
     bool m_UseLightProbes = false;
     PPtr<Transform> m_LightProbeAnchor;
+    int m_LastLightProbeTetIndex = -1;
     LODGroup* m_LODGroup = nullptr;
     int16_t m_SortingLayer = 0;
     int16_t m_SortingOrder = 0;

@@ -14,6 +14,7 @@
 #include "Runtime/Scene/Projector.h"
 #include "Runtime/Scene/Flare.h"
 #include "Runtime/Scene/LensFlare.h"
+#include "Runtime/Scene/LightProbes.h"
 #include "Runtime/Scene/Halo.h"
 #include "Runtime/Scene/HaloManager.h"
 #include "Runtime/Scene/Light.h"
@@ -47,6 +48,7 @@ void EnrolSceneClasses()
     Flare::EnrolClass();
     LensFlare::EnrolClass();
     FlareLayer::EnrolClass();
+    LightProbes::EnrolClass();
     Renderer::EnrolClass();
     MeshRenderer::EnrolClass();
     MeshFilter::EnrolClass();

@@ -1,80 +1,49 @@
-// A light-probe module for the managed tests while the real one is still to come: a set of two
-// probes and one cell behind the module interface the bindings use, and a LightProbes object
-// (class 197) for scripts to hold.
+// A light-probe set for the managed tests, made by the scene module's LightProbes class: four
+// probes at the origin and one unit along each axis, probe p's coefficient k being p * 100 + k,
+// and one inner cell, so the light at a position inside is the position's barycentric blend.
 
-#include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/Object.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingManagedWrappers.h"
-#include "Runtime/Scene/ILightProbesModule.h"
+#include "Runtime/Scene/LightProbes.h"
 #include "Runtime/Scene/Renderer.h"
 
-#include <string>
 #include <vector>
 
 namespace
 {
-// Two probes at (0, 0, 0) and (1, 0, 0); probe p's coefficient k is p * 100 + k. The interpolated
-// light is the position's x in every coefficient, and a renderer is told so by its name.
-class TestLightProbesModule final : public ILightProbesModule
-{
-public:
-    std::vector<Vector3f> positions{Vector3f(0, 0, 0), Vector3f(1, 0, 0)};
-    std::vector<float> coefficients;
-    std::string queries;
-
-    TestLightProbesModule()
-    {
-        for (int p = 0; p < 2; ++p)
-            for (int k = 0; k < kCoefficientsPerProbe; ++k)
-                coefficients.push_back(float(p * 100 + k));
-    }
-    int GetCount(Object&) override { return int(positions.size()); }
-    int GetCellCount(Object&) override { return 1; }
-    const Vector3f* GetPositions(Object&) override { return positions.data(); }
-    const float* GetCoefficients(Object&) override { return coefficients.data(); }
-    void SetCoefficients(Object&, const float* values, size_t count) override
-    {
-        if (count != coefficients.size())
-        {
-            VORTA_ERROR("Number of coefficient sets (%i) has to be equal to current light probe count (%i).",
-                        int(count / kCoefficientsPerProbe), int(positions.size()));
-            return;
-        }
-        coefficients.assign(values, values + count);
-    }
-    void GetInterpolatedLightProbe(Object&, const Vector3f& position, Renderer* renderer,
-                                   float out[kCoefficientsPerProbe]) override
-    {
-        for (int k = 0; k < kCoefficientsPerProbe; ++k)
-            out[k] = position.x;
-        queries += renderer != nullptr ? renderer->GetName() : "(none)";
-        queries += ";";
-    }
-};
-
-TestLightProbesModule* s_Module = nullptr;
 int s_Probes = 0;
 
 MonoObject* LightProbesProbe_Install()
 {
-    if (s_Module == nullptr)
-    {
-        s_Module = new TestLightProbesModule();
-        SetILightProbesModule(s_Module);
-    }
-    Object* probes = Object::CreateByClassID(ILightProbesModule::kLightProbesClassID, 0, kMemBaseObject,
-                                             kCreateObjectDefault);
+    auto* probes = ObjectCast<LightProbes>(
+        Object::CreateByClassID(LightProbes::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     if (probes == nullptr)
         return nullptr;
     Object::AssignNewRuntimeInstanceID(probes);
+    std::vector<Vector3f> positions{Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)};
+    std::vector<LightProbeCoefficients> coefficients(positions.size());
+    for (size_t p = 0; p < positions.size(); ++p)
+        for (int k = 0; k < LightProbeCoefficients::kCount; ++k)
+            coefficients[p].sh[k] = float(p * 100 + k);
+    // Probes 1, 2, 3 weigh the position's x, y and z; probe 0 the rest.
+    Tetrahedron cell;
+    cell.indices[0] = 1;
+    cell.indices[1] = 2;
+    cell.indices[2] = 3;
+    cell.indices[3] = 0;
+    for (int r = 0; r < 3; ++r)
+        cell.matrix.e[r][r] = 1.0F;
+    std::vector<Vector3f> hullRays(positions.size(), Vector3f(0, 0, 1));
+    probes->SetBakedData(positions, coefficients, {cell}, hullRays);
     s_Probes = probes->GetInstanceID();
     return GetManagedWrapperForObject(probes);
 }
 
-MonoString* LightProbesProbe_Queries()
+int LightProbesProbe_RememberedCell(MonoObject* renderer)
 {
-    return NewScriptingString(s_Module != nullptr ? s_Module->queries.c_str() : "");
+    auto* native = ObjectCast<Renderer>(Object::FindLoaded(GetManagedObjectInstanceID(renderer)));
+    return native != nullptr ? native->GetLastLightProbeTetIndex() : -2;
 }
 
 void LightProbesProbe_Remove()
@@ -82,15 +51,12 @@ void LightProbesProbe_Remove()
     if (Object* probes = Object::FindLoaded(s_Probes))
         DestroyObjectNow(probes);
     s_Probes = 0;
-    SetILightProbesModule(nullptr);
-    delete s_Module;
-    s_Module = nullptr;
 }
 } // namespace
 
 void RegisterLightProbesProbeInternalCalls()
 {
     mono_add_internal_call("VortaEngineTests.LightProbesProbe::Install", reinterpret_cast<const void*>(&LightProbesProbe_Install));
-    mono_add_internal_call("VortaEngineTests.LightProbesProbe::Queries", reinterpret_cast<const void*>(&LightProbesProbe_Queries));
+    mono_add_internal_call("VortaEngineTests.LightProbesProbe::RememberedCell", reinterpret_cast<const void*>(&LightProbesProbe_RememberedCell));
     mono_add_internal_call("VortaEngineTests.LightProbesProbe::Remove", reinterpret_cast<const void*>(&LightProbesProbe_Remove));
 }

@@ -1395,7 +1395,7 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
             !CreateAtlasAssets(assets) || !CreateMeshes(assets) || !CreateTextures(assets) ||
             !CreateSprites(assets) || !CreateBitmapFonts(assets) || !CreateAtlasPages(assets) ||
             !CreateAudioClips(assets) || !CreateDynamicFonts(assets) || !CreateRenderTextures(assets) ||
-            !CreateAnimationClips(assets) || !CreateFlares(assets) ||
+            !CreateAnimationClips(assets) || !CreateFlares(assets) || !CreateLightProbes(assets) ||
             !CreateLevelShaders(assets) || !SetFontMaterials(assets) ||
             !SetPreloadAssets(*preload, assets.preloadAssets))
             return false;

@@ -164,6 +164,9 @@ private:
     bool CreateRenderTextures(LevelAssets& assets);
     bool CreateAnimationClips(LevelAssets& assets);
     bool CreateFlares(LevelAssets& assets);
+    bool CreateLightProbes(LevelAssets& assets);
+    bool CreateSceneFieldAssets(LevelAssets& assets, const std::vector<FieldAssetDescription>& list, int classID,
+                                const char* what);
     bool CreateBitmapFonts(LevelAssets& assets);
     bool CreateDynamicFonts(LevelAssets& assets);
     bool SetFontMaterials(LevelAssets& assets);

@@ -1705,7 +1705,7 @@ bool ParseSceneDescription(const std::string& text, const std::string& sourceNam
     bool ok = reader.OnlyKeys(json, "",
                               {"managers", "gameObjects", "sharedAssets", "atlases", "bitmapFonts", "clipLibraries",
                                "meshes", "textures", "sprites", "audioClips", "fonts", "renderTextures", "animationClips", "shaders",
-                               "materials", "flares"});
+                               "materials", "flares", "lightProbes"});
     // Atlases first: sprites are named by atlas and name everywhere else.
     if (ok && json.contains("atlases"))
         ok = reader.Atlases(json["atlases"], "atlases", out.atlases);
@@ -1758,6 +1758,8 @@ bool ParseSceneDescription(const std::string& text, const std::string& sourceNam
         ok = reader.Materials(json["materials"], "materials", out.materials);
     if (ok && json.contains("flares"))
         ok = reader.FieldAssets(json["flares"], "flares", "flare", out.flares);
+    if (ok && json.contains("lightProbes"))
+        ok = reader.FieldAssets(json["lightProbes"], "lightProbes", "light-probe set", out.lightProbes);
     // The prefabs fields name, and those their own fields name, in the order first named.
     for (size_t i = 0; ok && i < prefabs.referenced.size(); ++i)
     {

@@ -313,6 +313,8 @@ struct SceneDescription
     std::vector<AnimationClipDescription> animationClips;
     // Flare assets by their serialized fields ("m_FlareTexture" names a texture of the scene).
     std::vector<FieldAssetDescription> flares;
+    // Light-probe sets by their serialized fields; the lightmap settings' "m_LightProbes" names one.
+    std::vector<FieldAssetDescription> lightProbes;
     // Written to the level's shared-assets file after the textures, shaders first.
     std::vector<ShaderDescription> shaders;
     std::vector<MaterialDescription> materials;

@@ -5,6 +5,7 @@
 #include "Runtime/Scene/Projector.h"
 #include "Runtime/Scene/Flare.h"
 #include "Runtime/Scene/LensFlare.h"
+#include "Runtime/Scene/LightProbes.h"
 #include "Runtime/Scene/Halo.h"
 #include "Runtime/Scene/HaloManager.h"
 #include "Runtime/Scene/Light.h"
@@ -68,4 +69,5 @@ void EnrolTestProgramClasses()
     Flare::EnrolClass();
     LensFlare::EnrolClass();
     FlareLayer::EnrolClass();
+    LightProbes::EnrolClass();
 }

@@ -13,6 +13,8 @@
 #include "Runtime/Scene/Flare.h"
 #include "Runtime/Scene/Halo.h"
 #include "Runtime/Scene/LensFlare.h"
+#include "Runtime/Scene/LightProbes.h"
+#include "Runtime/Textures/LightmapSettings.h"
 #include "Runtime/Scene/LODGroup.h"
 #include "Runtime/Scene/Projector.h"
 #include "Runtime/Scene/Light.h"
@@ -595,6 +597,64 @@ TEST(DataBuilderComponentsTest, FlaresAreAssetsThatLensFlaresAndLightsName)
     for (Object* object : std::initializer_list<Object*>{sun, plain, source, lamp, layer})
         if (object != nullptr)
             DestroyObjectNowLocked(object);
+}
+
+TEST(DataBuilderComponentsTest, ALightProbeSetIsAnAssetTheLightmapSettingsName)
+{
+    // Every field of a new array element is given: coefficient k of probe p is p * 100 + k.
+    std::string coefficients;
+    for (int p = 0; p < 4; ++p)
+    {
+        coefficients += p == 0 ? "{" : ", {";
+        for (int k = 0; k < 27; ++k)
+            coefficients += (k == 0 ? "" : ", ") + std::string("\"sh[") + std::to_string(k) + "]\": " +
+                            std::to_string(p * 100 + k);
+        coefficients += "}";
+    }
+    std::string matrix;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            matrix += (r + c == 0 ? "" : ", ") + std::string("\"e") + std::to_string(r) + std::to_string(c) +
+                      "\": " + (r == c ? "1" : "0");
+    TemporaryFolder folder;
+    ProjectDescription project;
+    ASSERT_TRUE(ParseProject(folder, std::string(R"({)") + kMaterials + R"(,
+        "lightProbes": [{"name": "Baked", "fields": {
+            "bakedPositions": [[0, 0, 0], [1, 0, 0], [0, 1, 0], [0, 0, 1]],
+            "bakedCoefficients": [)" + coefficients + R"(],
+            "tetrahedra": [{"indices[0]": 1, "indices[1]": 2, "indices[2]": 3, "indices[3]": 0,
+                            "neighbors[0]": -1, "neighbors[1]": -1, "neighbors[2]": -1, "neighbors[3]": -1,
+                            "matrix": {)" + matrix + R"(}}],
+            "hullRays": [[0, 0, 1], [0, 0, 1], [0, 0, 1], [0, 0, 1]]}}],
+        "managers": [{"class": "LightmapSettings", "fields": {"m_LightProbes": "Baked"}}]})",
+                             project));
+    DataBuilder builder;
+    {
+        LogCapture quiet;
+        ASSERT_TRUE(builder.CreateObjects(project)) << quiet.Text();
+        ASSERT_TRUE(builder.WriteFiles(folder.Path()));
+    }
+    auto* probes = ReadBuilt<LightProbes>(builder, folder, "Baked");
+    ASSERT_NE(probes, nullptr);
+    ASSERT_EQ(probes->GetProbeCount(), 4);
+    ASSERT_EQ(probes->GetCellCount(), 1);
+    EXPECT_EQ(probes->GetPositions()[2], Vector3f(0, 1, 0));
+    EXPECT_EQ(probes->GetCoefficients()[0].sh[26], 26.0F);
+    EXPECT_EQ(probes->GetCoefficients()[1].sh[1], 101.0F);
+    EXPECT_EQ(probes->GetTetrahedra()[0].indices[3], 0);
+    EXPECT_EQ(probes->GetTetrahedra()[0].matrix.e[1][1], 1.0F);
+    float light[27], weights[4], t;
+    int cell = -1;
+    probes->GetInterpolatedLightProbe(Vector3f(0, 0, 0.5F), nullptr, light, cell, weights, t);
+    EXPECT_EQ(cell, 0);
+    EXPECT_FLOAT_EQ(light[26], 0.5F * 26 + 0.5F * 326) << "half probe 0, half probe 3";
+    auto* settings = ReadBuilt<LightmapSettings>(builder, folder, nullptr);
+    ASSERT_NE(settings, nullptr);
+    const Object* named = settings->GetLightProbes();
+    ASSERT_NE(named, nullptr);
+    EXPECT_STREQ(named->GetName(), "Baked");
+    DestroyObjectNowLocked(probes);
+    DestroyObjectNowLocked(settings);
 }
 
 TEST(DataBuilderComponentsTest, LODGroupsProjectorsAndHalosTakeTheirFieldsWithReferences)
