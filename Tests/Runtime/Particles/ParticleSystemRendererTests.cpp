@@ -778,6 +778,7 @@ TEST_F(LegacyParticleRendererTest, TheRendererIsInTheSceneWhileParticlesLiveAndI
     ASSERT_NE(renderer, nullptr);
     UpdateQueuedRenderers();
     EXPECT_EQ(renderer->GetSceneHandle(), -1) << "no particles yet";
+    EXPECT_FALSE(renderer->GetVisibilitySwitch()) << "its switch is off";
     Emit(Vector3f(1, 0, 0), 1.0f, ColorRGBA32(255, 0, 0, 255), Vector3f(3, 0, 0));
     emitter->StepFrame(0.0f);
     UpdateQueuedRenderers();
@@ -801,6 +802,7 @@ TEST_F(LegacyParticleRendererTest, TheRendererIsInTheSceneWhileParticlesLiveAndI
     emitter->StepFrame(0.0f);
     UpdateQueuedRenderers();
     EXPECT_EQ(renderer->GetSceneHandle(), -1);
+    EXPECT_FALSE(renderer->GetVisibilitySwitch());
 }
 
 TEST_F(LegacyParticleRendererTest, StoredFormChecksAndLoadRebuildTheTiles)
