@@ -8,13 +8,21 @@
 #include "Runtime/Particles/ParticleAnimator.h"
 #include "Runtime/Rendering/Mesh.h"
 #include "Tests/Runtime/Particles/ParticleTestSupport.h"
+#include "Tests/Support/BuildPaths.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
 #include <cmath>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -502,5 +510,97 @@ TEST_F(LegacyParticleTest, ThePlayerLoopStepsRegisteredEmittersAndSurvivesOnesTh
     calls.updateLegacyEmitters();
     EXPECT_TRUE(first->IsRegistered());
     EXPECT_EQ(first->GetParticles().size(), 5u);
+}
+
+uint32_t FloatBits(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
+
+// Steps one emitter (and its animator, when given settings for it) frame by frame on fresh
+// generators and records its counts every frame and its particles at the dumped frames and the
+// last, in the form legacy_steps.py computes for itself.
+class LegacyStepRecorder
+{
+public:
+    explicit LegacyStepRecorder(std::ostream& out) : m_Out(out) {}
+
+    void Run(const char* name, int frames, float dt, EllipsoidParticleEmitter& emitter,
+             const std::function<Vector3f(int)>& move = nullptr, std::initializer_list<int> dumpFrames = {})
+    {
+        ParticleEmitter::SeedGenerators();
+        ScopedTimeManager time(dt);
+        for (int frame = 0; frame < frames; ++frame)
+        {
+            time.Advance();
+            if (move)
+                emitter.GetGameObject()->GetTransform()->SetPosition(move(frame));
+            emitter.StepFrame(dt);
+            const LegacyParticleArray& particles = emitter.GetParticles();
+            m_Out << "frame " << name << " " << frame << " " << particles.size() << " " << particles.capacity() << " "
+                  << FloatBits(emitter.GetEmissionRemainder()) << "\n";
+            if (std::find(dumpFrames.begin(), dumpFrames.end(), frame) == dumpFrames.end() && frame != frames - 1)
+                continue;
+            for (size_t i = 0; i < particles.size(); ++i)
+            {
+                const LegacyParticle& p = particles[i];
+                m_Out << "particle " << name << " " << frame << " " << i;
+                for (float value : {p.position.x, p.position.y, p.position.z, p.velocity.x, p.velocity.y, p.velocity.z,
+                                    p.size, p.rotation, p.angularVelocity, p.energy, p.startEnergy})
+                    m_Out << " " << FloatBits(value);
+                m_Out << " " << int(p.color.r) << " " << int(p.color.g) << " " << int(p.color.b) << " "
+                      << int(p.color.a) << "\n";
+            }
+        }
+    }
+
+private:
+    std::ostream& m_Out;
+};
+
+TEST_F(LegacyParticleTest, TheEmitAndAnimateStepsMatchTheirModel)
+{
+    std::ostringstream out;
+    LegacyStepRecorder recorder(out);
+    recorder.Run("rate", 6, 1.0f / 60.0f, *MakeEllipsoid("Rate"));
+
+    EllipsoidParticleEmitter* burst = MakeEllipsoid("Burst");
+    burst->m_OneShot = true;
+    burst->minEmission = burst->maxEmission = 10.4f;
+    recorder.Run("oneshot", 3, 0.1f, *burst);
+
+    // 0.05 units a frame of 0.1 s along x: 0.5 units/s, scaled by 1.
+    EllipsoidParticleEmitter* moving = MakeEllipsoid("Moving");
+    moving->minEmission = moving->maxEmission = 20.0f;
+    moving->emitterVelocityScale = 1.0f;
+    moving->localVelocity = Vector3f(0, 1, 0);
+    recorder.Run("motion", 4, 0.1f, *moving, [](int frame) { return Vector3f(static_cast<float>(0.05 * frame), 0, 0); });
+
+    EllipsoidParticleEmitter* animated = MakeEllipsoid("Animated", true);
+    animated->minEmission = animated->maxEmission = 20.0f;
+    animated->minEnergy = 0.5f;
+    animated->maxEnergy = 1.5f;
+    animated->minSize = 0.5f;
+    animated->maxSize = 1.0f;
+    animated->localVelocity = Vector3f(1, 0, 0);
+    ParticleAnimator* animator = AnimatorOf(*animated);
+    ASSERT_NE(animator, nullptr);
+    animator->force = Vector3f(0, -9.81f, 0);
+    animator->damping = 0.5f;
+    animator->sizeGrow = 0.2f;
+    animator->rndForce = Vector3f(1, 2, 3);
+    animator->worldRotationAxis = Vector3f(0, 1, 0);
+    const ColorRGBA32 ramp[] = {ColorRGBA32(255, 0, 0, 255), ColorRGBA32(0, 255, 0, 200), ColorRGBA32(0, 0, 255, 100),
+                                ColorRGBA32(255, 255, 0, 50), ColorRGBA32(0, 255, 255, 0)};
+    std::copy(std::begin(ramp), std::end(ramp), animator->colorAnimation);
+    recorder.Run("animate", 40, 0.05f, *animated, nullptr, {0, 9, 19});
+
+    TemporaryFolder folder;
+    std::ofstream(folder / "steps.txt") << out.str();
+    const std::string command = std::string("/usr/bin/python3 ") + SourceFolder() +
+                                "/Tests/Runtime/ParticleStreams/legacy_steps.py " + (folder / "steps.txt");
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }
 } // namespace
