@@ -51,6 +51,24 @@ public:
     // After a successful query: clears visible[i] for every light sphere the kit finds hidden
     // from that camera. A kit that cannot tell keeps them all.
     virtual void FilterVisibleLights(const OcclusionData& data, const Sphere* spheres, int count, bool* visible) {}
+
+    // Which static objects and which of the boxes (minimum and maximum corners, six floats each)
+    // can throw a shadow along lightDirection into what the camera sees; scratch is the query's
+    // working memory (kShadowCasterScratchBytes, 16-byte aligned). Returns 0, or kQueryFailed
+    // (the caller culls by planes). A kit that cannot tell answers every object and box.
+    static constexpr size_t kShadowCasterScratchBytes = 40975;
+    virtual int QueryShadowCasters(const OcclusionData& data, const uint8_t* gateState, const Matrix4x4f& worldToClip,
+                                   const Vector3f& position, const Plane* extraClipPlanes, int extraClipPlaneCount,
+                                   const Vector3f& lightDirection, int staticObjectCount, const float* boxes,
+                                   int boxCount, void* scratch, std::vector<int>& outVisibleObjects,
+                                   std::vector<int>& outVisibleBoxes)
+    {
+        for (int i = 0; i < staticObjectCount; ++i)
+            outVisibleObjects.push_back(i);
+        for (int i = 0; i < boxCount; ++i)
+            outVisibleBoxes.push_back(i);
+        return 0;
+    }
 };
 
 // Null until the host installs a kit; the kit stays owned by the host.
