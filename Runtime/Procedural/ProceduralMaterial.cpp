@@ -3,7 +3,14 @@
 #include "Runtime/Loading/TransferFunctionRegistry.h"
 #include "Runtime/Procedural/ProceduralTexture.h"
 #include "Runtime/Procedural/SubstanceArchive.h"
+#include "Runtime/Procedural/SubstanceSystem.h"
 #include "Runtime/Shading/Shader.h"
+
+ProceduralMaterial::ProceduralMaterial(MemLabelId label, int mode) : Material(label, mode)
+{
+    if (SubstanceSystem* system = SubstanceSystem::Get())
+        m_LoadGeneration = system->GetLoadGeneration();
+}
 
 void ProceduralMaterial::RegisterClass()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Core/ISubstanceKit.h"
+#include "Runtime/Core/Mutex.h"
 #include "Runtime/Core/PPtr.h"
 #include "Runtime/Procedural/SubstanceInput.h"
 #include "Runtime/Shading/Material.h"
@@ -13,6 +14,10 @@
 
 class ProceduralTexture;
 class SubstanceArchive;
+struct SubstanceHandleRecord;
+struct SubstanceInputValue;
+struct SubstanceRequest;
+struct SubstanceTextureInputDesc;
 
 // 128 bits naming a procedural material's cache folder.
 struct Hash128
@@ -29,6 +34,14 @@ struct Hash128
         for (int i = 0; i < 16; ++i)
             transfer.Transfer(bytes[i], kNames[i]);
     }
+};
+
+// The state of one image input: where its pixels come from and the kit's descriptor of the
+// image handed over.
+struct SubstanceTextureInput
+{
+    Texture2D* source = nullptr;
+    SubstanceTextureInputDesc descriptor;
 };
 
 // A material whose textures the procedural texture kit generates from one graph (the prototype)
@@ -58,7 +71,8 @@ public:
         kCached = 4,
     };
 
-    ProceduralMaterial(MemLabelId label, int mode) : Material(label, mode) {}
+    // Records the system's load generation (0 without a system).
+    ProceduralMaterial(MemLabelId label, int mode);
 
     int GetClassID() const override { return kClassID; }
     static void RegisterClass();
@@ -139,12 +153,45 @@ public:
     static bool ReadCacheFile(ProceduralTexture& texture, const std::string& path,
                               std::map<ProceduralTexture*, SubstanceOutputData>& outputs);
     static bool WriteCacheFile(ProceduralTexture& texture, const std::string& path, const SubstanceOutputData& output);
+    // Lifecycle and linking.
+    bool IsInvalid() const { return HasFlag(kFlagInvalid); }
+    // The load generation current when the material was made.
+    int GetLoadGeneration() const { return m_LoadGeneration; }
+    // The package and output textures SetupSubstance resolved (null / empty before).
+    SubstanceArchive* GetResolvedPackage() const { return m_ResolvedPackage; }
+    const std::vector<ProceduralTexture*>& GetLoadedTextures() const { return m_LoadedTextures; }
+    // The kit handle shared with the materials linked in the same batch; null while the material
+    // has none. The record is freed by the last material that releases it.
+    SubstanceHandleRecord* GetHandleRecord() const { return m_HandleRecord; }
+    void SetHandleRecord(SubstanceHandleRecord* record) { m_HandleRecord = record; }
+    bool HasSubstanceHandle() const { return m_HandleRecord != nullptr; }
+
+    // Worker side of the inputs and the computation (defined with them). ApplyInputValue stores
+    // a normalized value under the inputs mutex; StartComputation runs the request's kit job and
+    // is false when nothing was started (the request is then dropped); UpdateAnimation gives
+    // "$time" at the animation rate; ApplyTextureInput answers the kit's request for an image.
+    void ApplyInputValue(const std::string& name, const SubstanceInputValue& value);
+    bool StartComputation(SubstanceRequest& request);
+    void UpdateAnimation(float time);
+    void ApplyTextureInput(uint32_t inputIndex, SubstanceTextureInputDesc* descriptor);
+    // Enumerations keep a known item value (else the first item's); integers round half up,
+    // ranged values are clamped (NaN becomes the minimum).
+    static void NormalizeInputValue(const SubstanceInput& input, float value[4]);
+    // Held by every named getter and setter and by ApplyInputValue.
+    static Mutex& GetInputsMutex();
+    // Queues a rebuild (nothing for a baked material).
+    void RebuildTextures();
+    // Gives up the kit handle record (the last holder frees it and, when the record owns it, the
+    // linked binary); every input is to be applied again.
+    void ReleaseSubstanceHandle();
 
 protected:
     ~ProceduralMaterial() override = default;
 
 private:
     void AfterRead();
+    void ApplyInputs(int pass, bool& changed, std::set<uint32_t>& regenerate);
+    void ApplyOutputs(int pass, bool& changed, std::set<uint32_t>& regenerate, const std::set<uint32_t>& cached);
 
     PPtr<SubstanceArchive> m_SubstancePackage;
     std::string m_PrototypeName;
@@ -157,4 +204,9 @@ private:
     float m_LastAnimationTime = 0.0F;
     uint32_t m_Flags = 0;
     int m_LoadingBehavior = kGenerate;
+    int m_LoadGeneration = 0;
+    SubstanceArchive* m_ResolvedPackage = nullptr;
+    std::vector<ProceduralTexture*> m_LoadedTextures;
+    SubstanceHandleRecord* m_HandleRecord = nullptr;
+    std::vector<SubstanceTextureInput> m_TextureInputs;
 };

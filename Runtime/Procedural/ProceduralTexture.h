@@ -90,6 +90,8 @@ public:
     // The material, resolved (and remembered) on demand.
     ProceduralMaterial* GetSubstanceMaterial();
     void SetCachedMaterial(ProceduralMaterial* material) { m_CachedMaterial = material; }
+    // The material as last resolved, without resolving (null when never resolved).
+    ProceduralMaterial* GetCachedMaterial() const { return m_CachedMaterial; }
 
     // The block of blockWidth x blockHeight kept pixels starting at column x, row y, as RGBA32
     // into `out` (zeroed by the caller): with a warning nothing for an output that is not raw or
