@@ -762,6 +762,20 @@ void UnlockObjectCreation()
     ObjectCreationMutex().Unlock();
 }
 
+int ReleaseObjectCreationLock()
+{
+    const int holds = ObjectCreationMutex().GetHoldCount();
+    for (int i = 0; i < holds; ++i)
+        ObjectCreationMutex().Unlock();
+    return holds;
+}
+
+void RetakeObjectCreationLock(int holds)
+{
+    for (int i = 0; i < holds; ++i)
+        ObjectCreationMutex().Lock();
+}
+
 void DestroyObjectNow(Object* object)
 {
     if (object == nullptr)

@@ -316,6 +316,11 @@ Object* LoadObjectByInstanceID(int instanceID);
 
 void LockObjectCreation();
 void UnlockObjectCreation();
+// Gives up every hold the calling thread has on the creation lock and returns how many it had;
+// RetakeObjectCreationLock takes that many again. For destructors that wait on another thread
+// which may need the lock.
+int ReleaseObjectCreationLock();
+void RetakeObjectCreationLock(int holds);
 
 void DestroyObjectNow(Object* object);
 void DestroyObjectNowLocked(Object* object);

@@ -6,10 +6,25 @@
 #include "Runtime/Procedural/SubstanceSystem.h"
 #include "Runtime/Shading/Shader.h"
 
+#include <algorithm>
+
 ProceduralMaterial::ProceduralMaterial(MemLabelId label, int mode) : Material(label, mode)
 {
     if (SubstanceSystem* system = SubstanceSystem::Get())
         m_LoadGeneration = system->GetLoadGeneration();
+}
+
+ProceduralMaterial::~ProceduralMaterial()
+{
+    if (SubstanceSystem* system = SubstanceSystem::Get())
+    {
+        // The worker may be computing this material and need the lock to finish.
+        const int holds = ReleaseObjectCreationLock();
+        system->CancelMaterial(this);
+        RetakeObjectCreationLock(holds);
+    }
+    ReleaseSubstanceHandle();
+    m_TextureInputs.clear();
 }
 
 void ProceduralMaterial::RegisterClass()
@@ -24,6 +39,194 @@ void ProceduralMaterial::RegisterClass()
 void ProceduralMaterial::EnrolClass()
 {
     Object::ReplaceClassCallbacks(kClassID, RegisterClass, nullptr, nullptr, nullptr);
+    Material::SetProceduralInstantiate([](const Material& source) -> Material* {
+        return Clone(static_cast<const ProceduralMaterial&>(source));
+    });
+}
+
+namespace
+{
+template <class T>
+T* ResolveForSetup(int instanceID, bool threaded)
+{
+    if (instanceID == 0)
+        return nullptr;
+    if (threaded)
+        return ObjectCast<T>(Object::FindLoadedLocked(instanceID));
+    return PPtr<T>(instanceID).Deref();
+}
+} // namespace
+
+void ProceduralMaterial::SetupSubstance(bool threaded)
+{
+    if (m_Textures.empty())
+    {
+        m_Flags |= kFlagInvalid;
+        return;
+    }
+    m_ResolvedPackage = ResolveForSetup<SubstanceArchive>(m_SubstancePackage.GetInstanceID(), threaded);
+    if (m_ResolvedPackage == nullptr)
+    {
+        m_SubstancePackage = PPtr<SubstanceArchive>();
+        if (m_LoadingBehavior != kBaked)
+        {
+            m_Flags |= kFlagInvalid;
+            return;
+        }
+    }
+    // One image-input state per input of the image type, numbered among those inputs.
+    size_t imageInput = 0;
+    for (SubstanceInput& input : m_Inputs)
+    {
+        if (input.internalType != SubstanceInput::kInternalImage)
+            continue;
+        if (m_TextureInputs.size() <= imageInput)
+            m_TextureInputs.resize(imageInput + 1);
+        Texture2D* source = ResolveForSetup<Texture2D>(input.value.texture.GetInstanceID(), threaded);
+        if (source == nullptr)
+            input.value.texture = PPtr<Texture2D>();
+        m_TextureInputs[imageInput++].source = source;
+    }
+    m_LoadedTextures.assign(m_Textures.size(), nullptr);
+    for (size_t i = 0; i < m_Textures.size(); ++i)
+    {
+        ProceduralTexture* texture = ResolveForSetup<ProceduralTexture>(m_Textures[i].GetInstanceID(), threaded);
+        if (texture == nullptr)
+        {
+            m_Textures[i] = PPtr<ProceduralTexture>();
+            m_Flags |= kFlagInvalid;
+            return;
+        }
+        m_LoadedTextures[i] = texture;
+        if (texture->GetCachedMaterial() == nullptr)
+            texture->SetCachedMaterial(this);
+    }
+}
+
+void ProceduralMaterial::AwakeAfterLoadThreaded()
+{
+    Material::AwakeAfterLoadThreaded();
+    SetupSubstance(true);
+    if (m_LoadingBehavior != kDoNothing && m_LoadingBehavior != kGenerateNotQueuedByLoadingThread && m_LoadingBehavior != kBaked)
+    {
+        if (SubstanceSystem* system = SubstanceSystem::Get())
+            system->QueueForInit(this);
+    }
+}
+
+void ProceduralMaterial::AwakeAfterLoad(int awakeMode)
+{
+    Material::AwakeAfterLoad(awakeMode);
+    SubstanceSystem* system = SubstanceSystem::Get();
+    if ((awakeMode & 0x2) == 0)
+    {
+        SetupSubstance(false);
+        if (m_LoadingBehavior != kDoNothing && system != nullptr)
+            system->QueueRebuild(this);
+    }
+    if (system != nullptr)
+        system->RegisterAnimated(this);
+}
+
+ProceduralMaterial* ProceduralMaterial::Clone(const ProceduralMaterial& source)
+{
+    ProceduralMaterial* clone = CreateObjectFromCode<ProceduralMaterial>();
+    if (clone == nullptr)
+        return nullptr;
+    clone->Reset();
+    clone->AwakeAfterLoad(kAwakeCreatedAtRuntime);
+    clone->m_SubstancePackage = source.m_SubstancePackage;
+    clone->m_PrototypeName = source.m_PrototypeName;
+    clone->m_Width = source.m_Width;
+    clone->m_Height = source.m_Height;
+    clone->m_Textures = source.m_Textures;
+    clone->m_AnimationUpdateRate = source.m_AnimationUpdateRate;
+    clone->m_Inputs = source.m_Inputs;
+    clone->m_Flags = (source.m_Flags & ~kFlagFixedSizeAndSeed) | kFlagKeepLinkedData | kFlagCloned;
+    clone->m_LoadingBehavior = source.m_LoadingBehavior;
+    clone->SetupSubstance(false);
+    // The awake above ran before the flags were copied: an animated source's clone joins the
+    // clock here.
+    if (SubstanceSystem* system = SubstanceSystem::Get())
+        system->RegisterAnimated(clone);
+    return clone;
+}
+
+void ProceduralMaterial::CloneTextures()
+{
+    m_Flags &= ~kFlagCloned;
+    if (m_LoadingBehavior == kBaked)
+        return;
+    for (PPtr<ProceduralTexture>& entry : m_Textures)
+    {
+        ProceduralTexture* source = entry.Deref();
+        ProceduralTexture* copy = source != nullptr ? ProceduralTexture::CloneForMaterial(*source, this) : nullptr;
+        entry = PPtr<ProceduralTexture>(copy);
+    }
+    for (SubstanceInput& input : m_Inputs)
+        input.flags |= SubstanceInput::kReapply;
+    SetupSubstance(false);
+    if (m_LoadingBehavior == kDoNothing)
+        m_Flags |= kFlagOnDemand;
+    if (SubstanceSystem* system = SubstanceSystem::Get())
+        system->QueueForInit(this);
+}
+
+void ProceduralMaterial::ReloadAll(bool unload, bool upload)
+{
+    std::vector<int> ids;
+    Object::FindObjectsOfType(kClassID, &ids, 0);
+    if (ids.empty())
+        return;
+    std::sort(ids.begin(), ids.end());
+    SubstanceSystem* system = SubstanceSystem::Get();
+    if (system != nullptr)
+        system->WaitForGeneration(nullptr);
+    for (int id : ids)
+    {
+        ProceduralMaterial* material = ObjectCast<ProceduralMaterial>(Object::FindLoaded(id));
+        if (material == nullptr)
+            continue;
+        for (ProceduralTexture* texture : material->m_LoadedTextures)
+        {
+            if (texture != nullptr)
+                texture->ForgetLastUpload();
+        }
+        if (material->m_LoadingBehavior == kBaked || (unload && !upload))
+        {
+            for (ProceduralTexture* texture : material->m_LoadedTextures)
+            {
+                if (texture == nullptr)
+                    continue;
+                if (unload)
+                    texture->UnloadFromGfxDevice(false);
+                if (upload)
+                    texture->UploadToGfxDevice();
+            }
+        }
+        else
+        {
+            material->RebuildTextures();
+        }
+    }
+    if (system != nullptr)
+    {
+        const int usage = system->GetProcessorUsage();
+        system->SetProcessorUsage(SubstanceSystem::kUsageAll);
+        system->WaitForGeneration(nullptr);
+        system->SetProcessorUsage(usage);
+    }
+}
+
+ProceduralTexture* ProceduralMaterial::GetGeneratedTexture(const std::string& name) const
+{
+    for (const PPtr<ProceduralTexture>& entry : m_Textures)
+    {
+        ProceduralTexture* texture = entry.Deref();
+        if (texture != nullptr && name == texture->GetName())
+            return texture;
+    }
+    return nullptr;
 }
 
 void ProceduralMaterial::AfterRead()

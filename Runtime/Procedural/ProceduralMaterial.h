@@ -78,6 +78,25 @@ public:
     static void RegisterClass();
     static void EnrolClass();
 
+    // Resolves the package, the image inputs' textures and the output textures (threaded: without
+    // loading anything); a material without textures, or whose package (unless baked) or any
+    // output does not resolve, becomes invalid.
+    void SetupSubstance(bool threaded);
+    void AwakeAfterLoadThreaded() override;
+    void AwakeAfterLoad(int awakeMode) override;
+
+    // A new material (run-time instance ID, owned by the object model) of the source's package,
+    // prototype, size, inputs and textures; it shows the source's textures until its first
+    // rebuild copies them (flag 0x8), and keeps its linked binary in the package (0x80).
+    static ProceduralMaterial* Clone(const ProceduralMaterial& source);
+    // Gives a clone its own textures and queues it for linking.
+    void CloneTextures();
+    // After every texture was unloaded and/or uploaded again: waits for the pending work, then
+    // regenerates (or re-uploads baked textures of) every loaded procedural material.
+    static void ReloadAll(bool unload, bool upload);
+    // The first output whose texture is named `name`, or null.
+    ProceduralTexture* GetGeneratedTexture(const std::string& name) const;
+
     // Stored layout: the material's fields, "m_Width", "m_Height", "m_Textures", "m_Flags",
     // "m_LoadingBehavior", "m_SubstancePackage", "m_Inputs", "m_PrototypeName" (aligned to 4),
     // "m_AnimationUpdateRate", "m_Hash". An empty prototype name becomes the object's name; a
@@ -186,7 +205,9 @@ public:
     void ReleaseSubstanceHandle();
 
 protected:
-    ~ProceduralMaterial() override = default;
+    // Cancels the material's pending work (with the creation lock released), then releases its
+    // handle record.
+    ~ProceduralMaterial() override;
 
 private:
     void AfterRead();

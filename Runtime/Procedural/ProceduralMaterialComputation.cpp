@@ -148,6 +148,11 @@ void ProceduralMaterial::UpdateAnimation(float time)
 
 void ProceduralMaterial::RebuildTextures()
 {
+    if (HasFlag(kFlagCloned))
+    {
+        CloneTextures();
+        return;
+    }
     if (m_LoadingBehavior == kBaked)
         return;
     if (SubstanceSystem* system = SubstanceSystem::Get())
@@ -262,8 +267,11 @@ bool ProceduralMaterial::StartComputation(SubstanceRequest& request)
         Mutex::AutoLock lock(system->GetBudgetMutex());
         system->MakeActive();
     }
+    // Outputs read from the disk cache are not computed again.
+    std::set<uint32_t> cached;
+    if (LoadFromCache(cached, request.outputs))
+        return true;
     std::set<uint32_t> regenerate;
-    const std::set<uint32_t> cached;
     bool changed = false;
     ApplyInputs(0, changed, regenerate);
     if (HasFlag(kFlagReadable))
@@ -283,6 +291,7 @@ bool ProceduralMaterial::StartComputation(SubstanceRequest& request)
         if (kit->Start(m_HandleRecord->handle, 0) != 0)
             VORTA_ERROR_OBJECT(GetInstanceID(), "Failed to start substance computation");
         kit->End(m_HandleRecord->handle);
+        SaveToCache(request.outputs, cached);
         return true;
     }
     kit->End(m_HandleRecord->handle);

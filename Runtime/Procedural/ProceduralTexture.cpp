@@ -6,6 +6,9 @@
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/TransferFunctionRegistry.h"
 #include "Runtime/Procedural/ProceduralMaterial.h"
+#include "Runtime/Procedural/SubstanceSystem.h"
+#include "Runtime/Shading/Glyphon/PropertySheet.h"
+#include "Runtime/Shading/Glyphon/TexEnv.h"
 
 #include <algorithm>
 #include <cstring>
@@ -37,7 +40,55 @@ void ProceduralTexture::EnrolClass()
 
 ProceduralTexture::~ProceduralTexture()
 {
+    if (SubstanceSystem* system = SubstanceSystem::Get())
+    {
+        // A material being destroyed is not loaded again only to cancel it.
+        if (m_CachedMaterial == nullptr)
+            m_CachedMaterial = ObjectCast<ProceduralMaterial>(Object::FindLoadedLocked(m_SubstanceMaterial.GetInstanceID()));
+        const int holds = ReleaseObjectCreationLock();
+        system->CancelTexture(this);
+        RetakeObjectCreationLock(holds);
+    }
     UnloadDeviceTexture();
+}
+
+ProceduralTexture* ProceduralTexture::CloneForMaterial(const ProceduralTexture& source, ProceduralMaterial* material)
+{
+    ProceduralTexture* copy = CreateObjectFromCode<ProceduralTexture>(kMemTexture);
+    if (copy == nullptr)
+        return nullptr;
+    copy->Reset();
+    copy->AwakeAfterLoad(kAwakeCreatedAtRuntime);
+    copy->m_SubstanceMaterial = material;
+    copy->m_CachedMaterial = material;
+    copy->m_SubstanceTextureUID = source.m_SubstanceTextureUID;
+    copy->m_Type = source.m_Type;
+    copy->m_AlphaSource = source.m_AlphaSource;
+    copy->m_Format = source.m_Format;
+    copy->m_ReplacedTextureID = source.GetTextureID();
+    copy->SetName(source.GetName());
+    copy->m_Flags |= kFlagBindToMaterial;
+    copy->SetUsageMode(source.m_LightmapFormat);
+    return copy;
+}
+
+void ProceduralTexture::BindToMaterial()
+{
+    m_Flags &= ~kFlagBindToMaterial;
+    ProceduralMaterial* material = GetSubstanceMaterial();
+    if (material == nullptr)
+        return;
+    Glyphon::PropertySheet* sheet = material->GetPropertySheet();
+    if (sheet == nullptr)
+        return;
+    std::vector<FastPropertyName> shown;
+    for (const auto& [name, entry] : sheet->GetTextures())
+    {
+        if (entry.texEnv != nullptr && static_cast<TextureID>(entry.texEnv->GetTextureID()) == m_ReplacedTextureID)
+            shown.push_back(name);
+    }
+    for (FastPropertyName name : shown)
+        material->SetTexture(name, this);
 }
 
 ProceduralMaterial* ProceduralTexture::GetSubstanceMaterial()
@@ -136,6 +187,8 @@ void ProceduralTexture::UploadSubstanceOutput(SubstanceOutputData output)
         m_BakedData.assign(pixels, pixels + size_t(width) * size_t(height) * 4);
         m_BakedParameters = TextureParameters{width, height, mipCount, format};
     }
+    if ((m_Flags & kFlagBindToMaterial) != 0)
+        BindToMaterial();
     m_TextureSettings.Apply(m_TextureID, kTexDim2D, mipCount != 1, colorSpace);
     m_State = kStateGenerated;
 }

@@ -90,6 +90,13 @@ public:
     // The material, resolved (and remembered) on demand.
     ProceduralMaterial* GetSubstanceMaterial();
     void SetCachedMaterial(ProceduralMaterial* material) { m_CachedMaterial = material; }
+    // A copy of `source` for `material`: same output, type, alpha source and formats, the
+    // source's name and usage code; it takes the source's place in the material's properties at
+    // its first upload. Owned by the object model; null when it cannot be made.
+    static ProceduralTexture* CloneForMaterial(const ProceduralTexture& source, ProceduralMaterial* material);
+    // Puts this texture into every texture property of its material that shows the replaced
+    // texture.
+    void BindToMaterial();
     // The material as last resolved, without resolving (null when never resolved).
     ProceduralMaterial* GetCachedMaterial() const { return m_CachedMaterial; }
 
@@ -180,6 +187,8 @@ private:
     int m_AlphaSource = 0;
     int m_Format = kFormatCompressed;
     uint32_t m_Flags = 0;
+    // For a copy: the device texture of its source, which the copy replaces in its material.
+    TextureID m_ReplacedTextureID = 0;
     int m_State = kStateNothing;
     int m_LastWidth = 0;
     int m_LastHeight = 0;

@@ -4,6 +4,7 @@
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/MemoryManager.h"
+#include "Runtime/Loading/PlayerLoop.h"
 #include "Runtime/Loading/TimeManager.h"
 #include "Runtime/Procedural/ProceduralMaterial.h"
 #include "Runtime/Procedural/ProceduralTexture.h"
@@ -14,6 +15,8 @@ namespace
 {
 SubstanceSystem* s_Instance = nullptr;
 constexpr uint64_t kMinimumWorkingBudget = 134217728;
+// The kit hands a finished output over with these flags, one output at a time.
+constexpr uint32_t kOutputRetrieveFlags = 2;
 
 // Output pixels are handed over allocated with the procedural label; integration and every drop
 // free them the same way.
@@ -55,13 +58,24 @@ void SubstanceSystem::CreateInstance(ISubstanceKit* kit, BatchLinker linker)
     if (s_Instance != nullptr)
         return;
     s_Instance = new SubstanceSystem(kit, linker);
+    // First in every iteration of the player loop; the device's reloads regenerate procedural
+    // textures.
+    GetPlayerLoopSubsystemCalls().updateProceduralMaterials = [] {
+        if (s_Instance != nullptr)
+            s_Instance->Update(false);
+    };
+    Texture::SetProceduralMaterialReload(ProceduralMaterial::ReloadAll);
 }
 
 void SubstanceSystem::DestroyInstance()
 {
-    SubstanceSystem* system = s_Instance;
+    if (s_Instance == nullptr)
+        return;
+    GetPlayerLoopSubsystemCalls().updateProceduralMaterials = nullptr;
+    Texture::SetProceduralMaterialReload(nullptr);
+    // The worker still reaches the instance through Get until the destructor has joined it.
+    delete s_Instance;
     s_Instance = nullptr;
-    delete system;
 }
 
 uint64_t SubstanceSystem::CacheSizeToBudget(int level)
@@ -176,11 +190,15 @@ void SubstanceSystem::ProcessOne()
     ProceduralMaterial* material = request->material;
     for (const auto& [name, value] : request->values)
         material->ApplyInputValue(name, value);
-    if (material == m_BudgetResetMaterial)
+    bool resetBudget;
     {
-        SetMemoryBudget(material, false, false);
-        m_BudgetResetMaterial = nullptr;
+        Mutex::AutoLock lock(m_ActiveBudgetMutex);
+        resetBudget = material == m_BudgetResetMaterial;
+        if (resetBudget)
+            m_BudgetResetMaterial = nullptr;
     }
+    if (resetBudget)
+        SetMemoryBudget(material, false, false);
     m_OutputMap.clear();
     const bool started = material->StartComputation(*request);
     if (started)
@@ -211,7 +229,7 @@ void SubstanceSystem::ProcessInitQueue()
             (material->HasFlag(ProceduralMaterial::kFlagOnDemand) || material->GetLoadingBehavior() != ProceduralMaterial::kDoNothing))
         {
             QueueRebuild(material);
-            m_BudgetResetMaterial = material;
+            SetBudgetResetMaterial(material);
         }
         Mutex::AutoLock lock(m_InitQueueMutex);
         auto found = std::find(m_InitQueue.begin(), m_InitQueue.end(), material);
@@ -659,6 +677,7 @@ void SubstanceSystem::MakeActive()
 
 void SubstanceSystem::SetBudgetResetMaterial(ProceduralMaterial* material)
 {
+    Mutex::AutoLock lock(m_ActiveBudgetMutex);
     m_BudgetResetMaterial = material;
 }
 
@@ -695,14 +714,19 @@ void SubstanceSystem::OnOutputCompleted(void* userData, SubstanceHandle* handle,
     ProceduralTexture* texture = found->second;
     ProceduralMaterial* material = system.m_CurrentRequest->material;
     SubstanceHandleRecord* record = material->GetHandleRecord();
-    SubstanceOutputData& output = system.m_CurrentRequest->outputs[texture];
-    if (output.pixels != nullptr)
+    OutputMap& outputs = system.m_CurrentRequest->outputs;
+    auto [entry, created] = outputs.try_emplace(texture);
+    if (!created && entry->second.pixels != nullptr)
+        VORTA_FREE(kMemSubstance, entry->second.pixels);
+    entry->second = SubstanceOutputData();
+    if (record == nullptr || system.m_Kit->GetOutput(record->handle, kOutputRetrieveFlags, texture->GetLinkedIdentifier(), 1, &entry->second) != 0 ||
+        entry->second.pixels == nullptr)
     {
-        VORTA_FREE(kMemSubstance, output.pixels);
-        output = SubstanceOutputData();
-    }
-    if (record == nullptr || system.m_Kit->GetOutput(record->handle, 0, texture->GetLinkedIdentifier(), 1, &output) != 0)
+        // An entry without pixels would be uploaded as an empty texture: the texture keeps what
+        // it shows instead.
+        outputs.erase(entry);
         VORTA_ERROR_OBJECT(material->GetInstanceID(), "Failed to retrieve substance texture data");
+    }
 }
 
 void SubstanceSystem::OnBudgetTooSmall(void* userData, SubstanceHandle*)

@@ -50,6 +50,8 @@ void RegisterProceduralMaterialStandIn()
                               sizeof(ProceduralMaterialStandIn), ProduceObject<ProceduralMaterialStandIn>, false);
 }
 
+Material::ProceduralInstantiate s_ProceduralInstantiate = nullptr;
+
 Material* NewBlankMaterial()
 {
     Material* material = CreateObjectFromCode<Material>(kMemBaseObject);
@@ -213,7 +215,9 @@ Material* Material::GetInstantiated(Material* material, int ownerInstanceID, boo
         VORTA_ERROR_OBJECT(ownerInstanceID,
                            "Instantiating material due to calling renderer.material during edit mode. This will leak "
                            "materials into the scene. You most likely want to use renderer.sharedMaterial instead.");
-    Material* copy = NewBlankMaterial();
+    Material* copy = s_ProceduralInstantiate != nullptr && material->GetClassID() == ProceduralMaterialStandIn::kClassID
+                         ? s_ProceduralInstantiate(*material)
+                         : NewBlankMaterial();
     if (!copy)
         return nullptr;
     copy->SetName((std::string(material->GetName()) + " (Instance)").c_str());
@@ -236,6 +240,11 @@ Material* Material::GetInstantiated(Material* material, int ownerInstanceID, boo
     if (Shader* shader = copy->m_Shader)
         copy->JoinShaderUsers(shader);
     return copy;
+}
+
+void Material::SetProceduralInstantiate(ProceduralInstantiate instantiate)
+{
+    s_ProceduralInstantiate = instantiate;
 }
 
 Material* Material::GetDefaultMaterial()

@@ -44,6 +44,10 @@ public:
     // Null when no shader object could be made.
     static Material* CreateMaterialFromText(const std::string& text, int hideFlags);
     static Material* CreateMaterialCopy(const Material* source, int hideFlags);
+    // Makes the blank copy of a procedural material (class 185) that a renderer instantiates;
+    // the procedural module installs it. Without it such a material is copied as a plain one.
+    using ProceduralInstantiate = Material* (*)(const Material& source);
+    static void SetProceduralInstantiate(ProceduralInstantiate instantiate);
     // The material itself when it was made for this owner (instance ID, 0 for none), else a
     // copy named "<name> (Instance)" made for it.
     static Material* GetInstantiated(Material* material, int ownerInstanceID, bool quiet);

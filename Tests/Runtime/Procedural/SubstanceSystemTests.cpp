@@ -1,0 +1,657 @@
+// The procedural texture system with its real worker thread, the real kit behind a recording
+// double, and the real device over the headless surface: requests queue, the worker computes,
+// Update integrates.
+#include "Runtime/Procedural/SubstanceSystem.h"
+
+#include "Runtime/Core/GameObjectUtility.h"
+#include "Runtime/Core/MemoryManager.h"
+#include "Runtime/GraphicsDevice/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/Procedural/ProceduralMaterial.h"
+#include "Runtime/Procedural/ProceduralTexture.h"
+#include "Runtime/Procedural/SubstanceArchive.h"
+#include "Platform/SubstanceKit/SubstanceFormat.h"
+#include "Tests/Runtime/GraphicsDevice/HeadlessDisplaySurface.h"
+#include "Tests/Runtime/Procedural/RecordingSubstanceKit.h"
+#include "Tests/Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace SubstanceSystemCases
+{
+using namespace SubstanceFormat;
+
+constexpr uint32_t kTintId = 1;
+constexpr uint32_t kFillOutputId = 3;
+
+// The records the test's linker hands to the materials it links; a material without one
+// becomes invalid, as one that fails to link.
+std::map<ProceduralMaterial*, SubstanceHandleRecord*> s_RecordsToHandOut;
+
+void LinkWithPreparedRecords(std::vector<ProceduralMaterial*>& materials)
+{
+    for (ProceduralMaterial* material : materials)
+    {
+        if (material->IsInvalid())
+            continue;
+        auto found = s_RecordsToHandOut.find(material);
+        if (found == s_RecordsToHandOut.end())
+        {
+            material->SetFlags(material->GetFlags() | ProceduralMaterial::kFlagInvalid);
+            continue;
+        }
+        ++found->second->referenceCount;
+        material->SetHandleRecord(found->second);
+        s_RecordsToHandOut.erase(found);
+    }
+}
+
+// One graph filling a 2 x 2 output with the colour of its float4 input "Tint"; `workingMemory`
+// counts in the kit's job estimate.
+std::vector<uint8_t> FillPackageBytes(uint32_t workingMemory)
+{
+    Input tint;
+    tint.id = kTintId;
+    tint.name = "Tint";
+    tint.internalType = 3;
+    Output fill;
+    fill.id = kFillOutputId;
+    fill.name = "fill";
+    fill.operation = kOperationFill;
+    fill.parameters[0] = kTintId;
+    Graph graph;
+    graph.prototype = "Fill";
+    graph.log2Width = 1;
+    graph.log2Height = 1;
+    graph.workingMemory = workingMemory;
+    graph.inputs = {tint};
+    graph.outputs = {fill};
+    Package package;
+    package.graphs = {graph};
+    return WritePackage(package);
+}
+
+class SubstanceSystemTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        m_Surface = HeadlessDisplaySurface::Create(8, 8, &error);
+        ASSERT_NE(m_Surface, nullptr) << error;
+        LogCapture quiet;
+        ASSERT_TRUE(InitializeGfxDevice(GfxDeviceSetup{m_Surface.get(), 1024}));
+        SubstanceSystem::CreateInstance(&m_Kit, LinkWithPreparedRecords);
+        m_System = SubstanceSystem::Get();
+        ASSERT_NE(m_System, nullptr);
+        ASSERT_NE(m_System->GetContext(), nullptr);
+        // Every record links the same graph: the formatted output's identifier is known once one
+        // is made.
+        FreeRecord(MakeRecord());
+    }
+    void TearDown() override
+    {
+        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
+            DestroyObjectImmediateChecked(*it, false);
+        for (const auto& [material, record] : s_RecordsToHandOut)
+            FreeRecord(record);
+        s_RecordsToHandOut.clear();
+        SubstanceSystem::DestroyInstance();
+        DestroyGfxDeviceGLES20();
+        m_Surface.reset();
+    }
+
+    // What PackSubstances makes for a batch: the linked fill graph in a private copy and a kit
+    // handle on the system's context.
+    SubstanceHandleRecord* MakeRecord(uint32_t workingMemory = 0)
+    {
+        ISubstanceKit& kit = m_Kit;
+        SubstanceLinkerContext* linkerContext = nullptr;
+        SubstanceLinker* linker = nullptr;
+        EXPECT_EQ(kit.CreateLinkerContext(&linkerContext, ISubstanceKit::kLinkerVersion, ISubstanceKit::kLinkerPlatform), 0);
+        EXPECT_EQ(kit.CreateLinker(&linker, linkerContext), 0);
+        const std::vector<uint8_t> bytes = FillPackageBytes(workingMemory);
+        EXPECT_EQ(kit.PushAssemblyMemory(linker, bytes.data(), bytes.size()), 0) << m_Kit.GetRealKit().GetLastError();
+        SubstanceChannelMapping mapping;
+        for (uint32_t c = 0; c < 4; ++c)
+        {
+            mapping.channels[c].output = kFillOutputId;
+            mapping.channels[c].channel = c;
+        }
+        EXPECT_EQ(kit.SetOutputFormat(linker, &m_FormattedId, ISubstanceKit::kFormatRGBA8, 1, 2, &mapping), 0);
+        kit.SelectOutputs(linker, 2, 0);
+        kit.SelectOutputs(linker, 1, kFillOutputId);
+        const void* data = nullptr;
+        size_t size = 0;
+        EXPECT_EQ(kit.Link(linker, &data, &size), 0) << m_Kit.GetRealKit().GetLastError();
+        void* copy = VORTA_MALLOC_ALIGNED(kMemSubstance, size, 32);
+        std::memcpy(copy, data, size);
+        kit.ReleaseLinker(linker);
+        kit.ReleaseLinkerContext(linkerContext);
+        auto* record = new (VORTA_MALLOC_ALIGNED(kMemSubstance, sizeof(SubstanceHandleRecord), 32)) SubstanceHandleRecord;
+        record->linkedData = copy;
+        record->ownsLinkedData = true;
+        EXPECT_EQ(kit.CreateHandle(&record->handle, m_System->GetContext(), copy, size, 0), 0) << m_Kit.GetRealKit().GetLastError();
+        return record;
+    }
+    void FreeRecord(SubstanceHandleRecord* record)
+    {
+        m_Kit.ReleaseHandle(record->handle);
+        VORTA_FREE(kMemSubstance, const_cast<void*>(record->linkedData));
+        VORTA_FREE(kMemSubstance, record);
+    }
+
+    // A readable material of the fill graph with one raw output texture, set up; with a record
+    // it is linked already.
+    ProceduralMaterial* MakeMaterial(SubstanceHandleRecord* record, int behavior = ProceduralMaterial::kGenerate)
+    {
+        SubstanceArchive* package = CreateObjectFromCode<SubstanceArchive>();
+        m_Objects.push_back(package);
+        ProceduralMaterial* material = CreateObjectFromCode<ProceduralMaterial>();
+        material->SetName("Fill");
+        material->SetFlags(ProceduralMaterial::kFlagReadable);
+        material->SetLoadingBehavior(behavior);
+        material->SetSubstancePackage(package);
+        m_Objects.push_back(material);
+        ProceduralTexture* texture = CreateObjectFromCode<ProceduralTexture>(kMemTexture);
+        texture->Reset();
+        texture->SetSubstanceMaterial(material);
+        texture->SetSubstanceTextureUID(uint64_t(kFillOutputId) << 32 | m_FormattedId);
+        texture->SetFormat(ProceduralTexture::kFormatRaw);
+        texture->AwakeAfterLoad(0);
+        m_Objects.push_back(texture);
+        material->SetTextures({texture});
+        SubstanceInput tint;
+        tint.name = "Tint";
+        tint.internalType = 3;
+        tint.internalIdentifier = kTintId;
+        tint.linkedIdentifier = kTintId;
+        tint.internalIndex = 0;
+        tint.alteredTexturesUID = {kFillOutputId};
+        material->GetInputs() = {tint};
+        material->SetupSubstance(false);
+        if (record != nullptr)
+        {
+            ++record->referenceCount;
+            material->SetHandleRecord(record);
+        }
+        return material;
+    }
+    static ProceduralTexture* TextureOf(ProceduralMaterial* material) { return material->GetLoadedTextures().at(0); }
+    // The first generated pixel, as the readable material keeps it.
+    static std::vector<uint8_t> FirstPixel(ProceduralMaterial* material)
+    {
+        const std::vector<uint8_t>& kept = TextureOf(material)->GetBakedData();
+        if (kept.size() < 4)
+            return {};
+        return std::vector<uint8_t>(kept.begin(), kept.begin() + 4);
+    }
+    static SubstanceInputValue Colour(float r, float g, float b, float a = 1.0F)
+    {
+        SubstanceInputValue value;
+        value.scalar[0] = r;
+        value.scalar[1] = g;
+        value.scalar[2] = b;
+        value.scalar[3] = a;
+        return value;
+    }
+
+    RecordingSubstanceKit m_Kit;
+    SubstanceSystem* m_System = nullptr;
+    uint32_t m_FormattedId = 0;
+    std::unique_ptr<HeadlessDisplaySurface> m_Surface;
+    std::vector<Object*> m_Objects;
+};
+
+const std::vector<uint8_t> kRed = {255, 0, 0, 255};
+const std::vector<uint8_t> kGreen = {0, 255, 0, 255};
+const std::vector<uint8_t> kBlue = {0, 0, 255, 255};
+} // namespace SubstanceSystemCases
+
+using namespace SubstanceSystemCases;
+
+TEST_F(SubstanceSystemTest, AQueuedRebuildIsComputedOnTheWorkerAndShownOnlyByUpdate)
+{
+    ProceduralMaterial* material = MakeMaterial(MakeRecord());
+    m_System->SetInputValue(material, "Tint", Colour(0, 1, 0));
+    m_System->QueueRebuild(material);
+    m_System->QueueRebuild(material);
+    EXPECT_TRUE(m_System->IsMaterialBusy(material));
+    EXPECT_EQ(m_Kit.Count("End"), 0) << "requesting a rebuild does not wake the worker";
+
+    m_System->Update(false);
+    m_Kit.WaitForCount("End", 1);
+    EXPECT_FALSE(TextureOf(material)->HasBeenGenerated()) << "pixels reach the device only in Update";
+    m_System->WaitForMaterial(material);
+    EXPECT_TRUE(TextureOf(material)->HasBeenGenerated());
+    EXPECT_EQ(FirstPixel(material), kGreen);
+    EXPECT_EQ(m_Kit.Count("End"), 1) << "two rebuild requests before the worker ran make one job";
+    EXPECT_FALSE(m_System->IsMaterialBusy(material));
+}
+
+TEST_F(SubstanceSystemTest, AValueSetWithoutARebuildIsDroppedByTheNextUpdate)
+{
+    ProceduralMaterial* material = MakeMaterial(MakeRecord());
+    m_System->SetInputValue(material, "Tint", Colour(0, 0, 1));
+    EXPECT_FALSE(m_System->IsMaterialBusy(material)) << "a value without a rebuild is no work";
+    m_System->Update(false);
+    m_System->QueueRebuild(material);
+    m_System->WaitForMaterial(material);
+    EXPECT_EQ(FirstPixel(material), (std::vector<uint8_t>{0, 0, 0, 0})) << "the dropped blue never reached the input";
+    EXPECT_EQ(material->FindInput("Tint")->value.scalar[2], 0.0F);
+}
+
+TEST_F(SubstanceSystemTest, AValueSetWhileARequestIsQueuedReplacesTheQueuedValueOfThatName)
+{
+    ProceduralMaterial* material = MakeMaterial(MakeRecord());
+    m_System->QueueRebuild(material);
+    m_System->SetInputValue(material, "Tint", Colour(1, 0, 0));
+    m_System->SetInputValue(material, "Tint", Colour(0, 0, 1));
+    m_System->WaitForMaterial(material);
+    EXPECT_EQ(FirstPixel(material), kBlue);
+}
+
+TEST_F(SubstanceSystemTest, AMaterialWithoutHandleTakesValuesAtOnceAndIsLinkedByTheWorker)
+{
+    ProceduralMaterial* material = MakeMaterial(nullptr);
+    m_System->SetInputValue(material, "Tint", Colour(1, 0, 0));
+    EXPECT_EQ(material->FindInput("Tint")->value.scalar[0], 1.0F) << "applied directly without a handle";
+    s_RecordsToHandOut[material] = MakeRecord();
+    m_System->QueueRebuild(material);
+    EXPECT_TRUE(m_System->IsMaterialBusy(material)) << "waiting for its handle counts as busy";
+    m_System->WaitForMaterial(material);
+    EXPECT_TRUE(material->HasSubstanceHandle());
+    EXPECT_EQ(FirstPixel(material), kRed);
+
+    // Without a record to give, the linker marks the material invalid: it is never queued again.
+    ProceduralMaterial* unlinked = MakeMaterial(nullptr);
+    m_System->QueueRebuild(unlinked);
+    m_System->WaitForMaterial(unlinked);
+    EXPECT_TRUE(unlinked->IsInvalid());
+    m_System->QueueRebuild(unlinked);
+    EXPECT_FALSE(m_System->IsMaterialBusy(unlinked));
+}
+
+TEST_F(SubstanceSystemTest, UpdateWithDropQueuedDropsTheQueueButIntegratesWhatIsFinished)
+{
+    SubstanceHandleRecord* record = MakeRecord();
+    ProceduralMaterial* finished = MakeMaterial(record);
+    ProceduralMaterial* queued = MakeMaterial(record);
+    // Before the first Update the worker sleeps: stopping the rebuilds empties the queue.
+    m_System->QueueRebuild(queued);
+    m_System->StopRebuilds();
+    EXPECT_FALSE(m_System->IsMaterialBusy(queued));
+
+    m_System->SetInputValue(finished, "Tint", Colour(0, 1, 0));
+    m_System->QueueRebuild(finished);
+    m_System->Update(false);
+    m_Kit.WaitForCount("End", 1);
+    // The worker is past its job's end; once the request is no longer current it is finished.
+    while (m_System->GetCurrentRequest() != nullptr)
+        std::this_thread::yield();
+
+    // Update wakes the worker before it drops the queue: a material ahead of `queued` keeps
+    // the worker inside its job, if the worker takes it at all, so `queued` is still queued when
+    // the queue is dropped.
+    ProceduralMaterial* blocker = MakeMaterial(record);
+    m_System->QueueRebuild(blocker);
+    m_System->QueueRebuild(queued);
+    m_Kit.HoldCall("Start", 1);
+    m_System->Update(true);
+    EXPECT_TRUE(TextureOf(finished)->HasBeenGenerated());
+    EXPECT_EQ(FirstPixel(finished), kGreen);
+    EXPECT_FALSE(m_System->IsMaterialBusy(queued));
+    m_Kit.Release();
+    m_System->WaitForMaterial(blocker);
+    EXPECT_FALSE(TextureOf(queued)->HasBeenGenerated());
+}
+
+TEST_F(SubstanceSystemTest, OneWakeUpComputesAtMostFortyRequests)
+{
+    SubstanceHandleRecord* record = MakeRecord();
+    std::vector<ProceduralMaterial*> materials;
+    for (int i = 0; i < SubstanceSystem::kRequestsPerWakeUp + 1; ++i)
+        materials.push_back(MakeMaterial(record));
+    for (ProceduralMaterial* material : materials)
+        m_System->QueueRebuild(material);
+    m_System->Update(false);
+    m_Kit.WaitForCount("End", SubstanceSystem::kRequestsPerWakeUp);
+    while (m_System->GetCurrentRequest() != nullptr)
+        std::this_thread::yield();
+    // Had the worker gone on to the last request, the queue would no longer hold it.
+    EXPECT_TRUE(m_System->IsMaterialBusy(materials.back()));
+    m_System->StopRebuilds();
+    m_System->Update(false);
+    for (size_t i = 0; i < materials.size(); ++i)
+        EXPECT_EQ(TextureOf(materials[i])->HasBeenGenerated(), i + 1 < materials.size()) << i;
+    EXPECT_EQ(m_Kit.Count("End"), SubstanceSystem::kRequestsPerWakeUp);
+}
+
+TEST_F(SubstanceSystemTest, AMaterialCancelledWhileItComputesWaitsForTheJobAndIsNeverIntegrated)
+{
+    ProceduralMaterial* material = MakeMaterial(MakeRecord());
+    m_System->SetInputValue(material, "Tint", Colour(0, 1, 0));
+    m_System->QueueRebuild(material);
+    // The budget's start comes first, then the job's.
+    m_Kit.HoldCall("Start", 2);
+    m_System->Update(false);
+    m_Kit.WaitUntilHeld();
+
+    std::atomic<bool> cancelled{false};
+    std::thread canceller([&] {
+        m_System->CancelMaterial(material);
+        cancelled = true;
+    });
+    // The cancel cannot pass the running job; it ends only after the job is let go.
+    EXPECT_FALSE(cancelled.load());
+    m_Kit.Release();
+    canceller.join();
+    EXPECT_TRUE(cancelled.load());
+    EXPECT_EQ(m_Kit.Count("End"), 1);
+    EXPECT_FALSE(m_System->IsMaterialBusy(material));
+    m_System->Update(false);
+    EXPECT_FALSE(TextureOf(material)->HasBeenGenerated());
+}
+
+TEST_F(SubstanceSystemTest, ALevelLoadWaitsForExactlyTheMaterialsOfItsGenerationWhileItsProgressAdvances)
+{
+    ProceduralMaterial* older = MakeMaterial(nullptr);
+    m_System->IncrementLoadGeneration();
+    ProceduralMaterial* first = MakeMaterial(nullptr);
+    ProceduralMaterial* second = MakeMaterial(nullptr);
+    EXPECT_EQ(older->GetLoadGeneration(), 0);
+    EXPECT_EQ(first->GetLoadGeneration(), 1);
+    EXPECT_TRUE(m_System->IsGenerationDone());
+
+    m_System->QueueForInit(older);
+    EXPECT_TRUE(m_System->IsGenerationDone()) << "an older generation's material does not hold the load";
+    m_System->QueueForInit(first);
+    m_System->QueueForInit(second);
+    EXPECT_FALSE(m_System->IsGenerationDone());
+    // The older material waits for its handle in the same batch; it gets none and is invalid.
+    s_RecordsToHandOut[first] = MakeRecord();
+    s_RecordsToHandOut[second] = MakeRecord();
+
+    float shown = 0.0F;
+    ProgressRecord progress;
+    progress.progress = &shown;
+    progress.scale = 0.5F;
+    m_System->WaitForGeneration(&progress);
+    EXPECT_TRUE(m_System->IsGenerationDone());
+    EXPECT_EQ(progress.total, 3.0F) << "every material waiting for a handle counts";
+    EXPECT_EQ(progress.done, 3.0F);
+    EXPECT_EQ(shown, 0.5F);
+    EXPECT_TRUE(TextureOf(first)->HasBeenGenerated());
+    EXPECT_TRUE(TextureOf(second)->HasBeenGenerated());
+    EXPECT_TRUE(older->IsInvalid());
+}
+
+TEST(SubstanceProgressRecord, AdvancesUpToItsTotalAndShowsTheScaledShare)
+{
+    float shown = -1.0F;
+    ProgressRecord progress{&shown, 2.0F, 4.0F, 0.0F};
+    progress.Advance(1.0F);
+    EXPECT_EQ(shown, 0.5F);
+    progress.Advance(10.0F);
+    EXPECT_EQ(progress.done, 4.0F);
+    EXPECT_EQ(shown, 2.0F);
+    ProgressRecord empty{&shown, 2.0F, 0.0F, 0.0F};
+    empty.Advance(1.0F);
+    EXPECT_EQ(shown, 1.0F) << "a load with nothing to wait for shows 1";
+}
+
+TEST(SubstanceProcessorUsage, EachCodeMarksTheProcessorsItLetsTheKitUse)
+{
+    struct Case
+    {
+        int usage;
+        int processors;
+        int usable; // processors 0..usable-1 get 9, the rest 1
+    };
+    const Case cases[] = {
+        {0, 1, 32}, {0, 8, 32}, {1, 1, 1}, {1, 8, 1}, {2, 1, 1}, {2, 8, 4}, {2, 3, 1}, {3, 8, 32}, {7, 4, 32},
+    };
+    for (const Case& c : cases)
+    {
+        uint8_t bytes[32];
+        SubstanceSystem::FillProcessorBytes(c.usage, c.processors, bytes);
+        for (int i = 0; i < 32; ++i)
+            EXPECT_EQ(bytes[i], i < c.usable ? 9 : 1) << "usage " << c.usage << " on " << c.processors << ", processor " << i;
+    }
+}
+
+TEST(SubstanceCacheLevels, EachLevelHasItsBudgetAndOthersOneByte)
+{
+    const std::pair<int, uint64_t> cases[] = {{0, 134217728}, {1, 268435456}, {2, 536870912}, {3, 0}, {4, 1}, {-1, 1}};
+    for (const auto& [level, budget] : cases)
+        EXPECT_EQ(SubstanceSystem::CacheSizeToBudget(level), budget) << level;
+}
+
+TEST_F(SubstanceSystemTest, AJobOverItsBudgetRaisesTheWorkingLevelTo256And512MiBThenNoLimit)
+{
+    // 600 MiB of working memory is more than every budget but no limit.
+    SubstanceHandleRecord* record = MakeRecord(600U << 20);
+    ProceduralMaterial* material = MakeMaterial(record);
+    m_System->SetProcessorUsage(SubstanceSystem::kUsageOne);
+    m_Kit.ClearCalls();
+    m_System->QueueRebuild(material);
+    m_System->WaitForMaterial(material);
+    EXPECT_EQ(m_Kit.Budgets(), (std::vector<uint64_t>{134217728, 268435456, 536870912, 0}));
+    EXPECT_EQ(record->workingLevel, 3);
+    EXPECT_TRUE(TextureOf(material)->HasBeenGenerated());
+    const SubstanceResources resources = m_Kit.GetRealKit().GetLastResources();
+    EXPECT_EQ(resources.processors[0], 9);
+    EXPECT_EQ(resources.processors[1], 1) << "usage 1 lets the kit use processor 0 only";
+
+    // The budget-reset material's handle first gets its cache budget (level 4: one byte), then
+    // the working budget of its level.
+    m_Kit.ClearCalls();
+    record->cacheLevel = 4;
+    m_System->SetBudgetResetMaterial(material);
+    m_System->QueueRebuild(material);
+    m_System->WaitForMaterial(material);
+    ASSERT_GE(m_Kit.Budgets().size(), 2U);
+    EXPECT_EQ(m_Kit.Budgets()[0], 1U);
+    EXPECT_EQ(m_Kit.Budgets()[1], 0U);
+}
+
+TEST_F(SubstanceSystemTest, FailedKitCallsAreLoggedAndTheWorkerGoesOn)
+{
+    struct Case
+    {
+        const char* call;
+        int nth;
+        const char* message;
+        bool generated;
+    };
+    const Case cases[] = {
+        {"SetResources", 1, "Failed to set substance memory budget", true},
+        {"Start", 1, "Failed to update substance memory budget", true},
+        {"Start", 2, "Failed to start substance computation", false},
+        {"PushOutputs", 1, "Failed to apply substance texture outputs", false},
+        {"SetInput", 1, "Failed to apply substance input", true},
+        {"GetOutput", 1, "Failed to retrieve substance texture data", false},
+    };
+    // One record for every case: a material of another record would first give the previous one
+    // its cache budget, one more start.
+    SubstanceHandleRecord* record = MakeRecord();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.call) + " " + std::to_string(c.nth));
+        ProceduralMaterial* material = MakeMaterial(record);
+        m_System->SetInputValue(material, "Tint", Colour(0, 1, 0));
+        m_System->QueueRebuild(material);
+        m_Kit.FailCall(c.call, c.nth);
+        LogCapture log;
+        m_System->WaitForMaterial(material);
+        EXPECT_TRUE(log.Contains(c.message)) << log.Text();
+        EXPECT_EQ(TextureOf(material)->HasBeenGenerated(), c.generated);
+        m_Kit.FailCall("none");
+    }
+}
+
+TEST_F(SubstanceSystemTest, AnAllocationTheKitAsksForThatCannotBeMadeIsRefusedWithItsMessage)
+{
+    LogCapture log;
+    EXPECT_EQ(SubstanceSystem::OnMalloc(m_System, size_t(1) << 60, 16), nullptr);
+    EXPECT_TRUE(log.Contains("Could not allocate memory in OnMalloc (SubstanceSystem)"));
+    void* block = SubstanceSystem::OnMalloc(m_System, 64, 32);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 32, 0U);
+    SubstanceSystem::OnFree(m_System, block);
+}
+
+TEST_F(SubstanceSystemTest, TheWorkerRunsUnderItsOwnNameFromCreationToDestruction)
+{
+    auto workerThreads = [] {
+        int count = 0;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        {
+            std::ifstream comm(task.path() / "comm");
+            std::string name;
+            std::getline(comm, name);
+            // Platform thread names are cut to 15 characters.
+            count += name == std::string("VortaSubstanceThread").substr(0, 15) ? 1 : 0;
+        }
+        return count;
+    };
+    // The worker names itself when it starts.
+    while (workerThreads() == 0)
+        std::this_thread::yield();
+    EXPECT_EQ(workerThreads(), 1);
+    EXPECT_EQ(m_System->GetProcessorUsage(), SubstanceSystem::kUsageOne);
+    SubstanceSystem::DestroyInstance();
+    EXPECT_EQ(SubstanceSystem::Get(), nullptr);
+    EXPECT_EQ(workerThreads(), 0) << "destruction wakes the sleeping worker and joins it";
+    SubstanceSystem::CreateInstance(&m_Kit, LinkWithPreparedRecords);
+    m_System = SubstanceSystem::Get();
+}
+
+namespace SubstanceSystemCases
+{
+class ProceduralMaterialLifecycleTest : public SubstanceSystemTest
+{
+};
+} // namespace SubstanceSystemCases
+
+TEST_F(ProceduralMaterialLifecycleTest, SetupMakesAMaterialInvalidWhenItsTexturesOrPackageDoNotResolve)
+{
+    struct Case
+    {
+        const char* name;
+        bool textures;
+        bool package;
+        bool danglingTexture;
+        int behavior;
+        bool invalid;
+    };
+    const Case cases[] = {
+        {"resolved", true, true, false, ProceduralMaterial::kGenerate, false},
+        {"no textures", false, true, false, ProceduralMaterial::kGenerate, true},
+        {"no package", true, false, false, ProceduralMaterial::kGenerate, true},
+        {"baked without package", true, false, false, ProceduralMaterial::kBaked, false},
+        {"a texture gone", true, true, true, ProceduralMaterial::kGenerate, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ProceduralMaterial* material = MakeMaterial(nullptr, c.behavior);
+        ProceduralTexture* texture = TextureOf(material);
+        texture->SetCachedMaterial(nullptr);
+        material->SetFlags(0);
+        if (!c.textures)
+            material->SetTextures({});
+        if (!c.package)
+            material->SetSubstancePackage(PPtr<SubstanceArchive>());
+        if (c.danglingTexture)
+            material->SetTextures({texture, PPtr<ProceduralTexture>(123456)});
+        material->SetupSubstance(false);
+        EXPECT_EQ(material->IsInvalid(), c.invalid);
+        if (!c.invalid)
+            EXPECT_EQ(texture->GetCachedMaterial(), material) << "a resolved output without material gets this one";
+    }
+}
+
+TEST_F(ProceduralMaterialLifecycleTest, ACloneShowsTheSourcesTexturesUntilItsFirstRebuildGivesItItsOwn)
+{
+    SubstanceHandleRecord* record = MakeRecord();
+    ProceduralMaterial* source = MakeMaterial(record);
+    source->SetFlags(source->GetFlags() | ProceduralMaterial::kFlagFixedSizeAndSeed);
+    m_System->SetInputValue(source, "Tint", Colour(1, 0, 0));
+    m_System->QueueRebuild(source);
+    m_System->WaitForMaterial(source);
+    ASSERT_EQ(FirstPixel(source), kRed);
+
+    ProceduralMaterial* clone = ProceduralMaterial::Clone(*source);
+    ASSERT_NE(clone, nullptr);
+    m_Objects.push_back(clone);
+    EXPECT_EQ(clone->GetFlags(), ProceduralMaterial::kFlagReadable | ProceduralMaterial::kFlagKeepLinkedData | ProceduralMaterial::kFlagCloned);
+    EXPECT_EQ(clone->GetTextures(), source->GetTextures());
+    EXPECT_FALSE(clone->HasSubstanceHandle()) << "the handle record is not copied";
+
+    s_RecordsToHandOut[clone] = MakeRecord();
+    clone->RebuildTextures();
+    EXPECT_FALSE(clone->HasFlag(ProceduralMaterial::kFlagCloned));
+    ASSERT_EQ(clone->GetTextures().size(), 1U);
+    ProceduralTexture* own = clone->GetTextures()[0];
+    ASSERT_NE(own, nullptr);
+    m_Objects.push_back(own);
+    EXPECT_NE(own, TextureOf(source));
+    EXPECT_STREQ(own->GetName(), TextureOf(source)->GetName());
+    EXPECT_EQ(own->GetSubstanceTextureUID(), TextureOf(source)->GetSubstanceTextureUID());
+    EXPECT_EQ(TextureOf(clone), own);
+    EXPECT_TRUE(m_System->IsMaterialBusy(clone)) << "queued for linking";
+
+    m_System->SetInputValue(clone, "Tint", Colour(0, 0, 1));
+    m_System->QueueRebuild(clone);
+    m_System->WaitForMaterial(clone);
+    EXPECT_EQ(FirstPixel(clone), kBlue);
+    EXPECT_EQ(FirstPixel(source), kRed) << "the source's texture is not the clone's any more";
+    EXPECT_EQ(own->GetFlags() & ProceduralTexture::kFlagBindToMaterial, 0U) << "bound at its first upload";
+}
+
+TEST_F(ProceduralMaterialLifecycleTest, TheLastMaterialOfAHandleRecordReleasesTheKitHandle)
+{
+    SubstanceHandleRecord* record = MakeRecord();
+    ProceduralMaterial* first = MakeMaterial(record);
+    ProceduralMaterial* second = MakeMaterial(record);
+    EXPECT_EQ(record->referenceCount, 2);
+    m_Kit.ClearCalls();
+    first->ReleaseSubstanceHandle();
+    EXPECT_FALSE(first->HasSubstanceHandle());
+    EXPECT_EQ(record->referenceCount, 1);
+    EXPECT_EQ(m_Kit.Count("ReleaseHandle"), 0);
+    EXPECT_NE(first->FindInput("Tint")->flags & SubstanceInput::kReapply, 0U) << "every input is applied again";
+    // Destroying the last holder frees the record, its kit handle and its private binary.
+    auto it = std::find(m_Objects.begin(), m_Objects.end(), second);
+    m_Objects.erase(it);
+    DestroyObjectImmediateChecked(second, false);
+    EXPECT_EQ(m_Kit.Count("ReleaseHandle"), 1);
+}
+
+TEST_F(ProceduralMaterialLifecycleTest, ReloadingEveryTextureRegeneratesWithAllProcessorsAndRestoresTheUsage)
+{
+    ProceduralMaterial* material = MakeMaterial(MakeRecord());
+    m_System->SetInputValue(material, "Tint", Colour(0, 1, 0));
+    m_System->QueueRebuild(material);
+    m_System->WaitForMaterial(material);
+    m_System->SetProcessorUsage(SubstanceSystem::kUsageHalf);
+    m_Kit.ClearCalls();
+    ProceduralMaterial::ReloadAll(true, true);
+    EXPECT_EQ(m_Kit.Count("End"), 1);
+    EXPECT_EQ(m_System->GetProcessorUsage(), SubstanceSystem::kUsageHalf);
+    ASSERT_FALSE(m_Kit.Resources().empty());
+    EXPECT_EQ(m_Kit.Resources().back().processors[31], 9) << "usage 3 while reloading";
+    EXPECT_EQ(FirstPixel(material), kGreen);
+    EXPECT_TRUE(TextureOf(material)->HasBeenGenerated());
+}
