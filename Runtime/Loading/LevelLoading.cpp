@@ -46,6 +46,9 @@ bool IsLevelObjectSelected(int classID, int loadType)
 
 void PreloadLevelOperation::Perform()
 {
+    const PreloadIntegrationHooks& hooks = GetPreloadIntegrationHooks();
+    if (hooks.beginProceduralLoad != nullptr)
+        hooks.beginProceduralLoad();
     if (!m_SharedAssetsPath.empty())
     {
         const int preloadDataID = EngineServices::InstanceIDForPathAndLocalID(m_SharedAssetsPath.c_str(), 1);
@@ -82,11 +85,15 @@ void PreloadLevelOperation::Perform()
         EngineServices::AllowIntegrationAndWait();
         EngineServices::LoadWholeFileThreaded(m_LevelPath.c_str(), &selected, true, &progress);
         EngineServices::MoveThreadLoadedObjectsToQueue(m_AwakeQueue);
+        if (hooks.waitForProceduralLoad != nullptr)
+            hooks.waitForProceduralLoad(&progress);
         SetProgress(0.9F);
         return;
     }
 
     EngineServices::AllowIntegrationAndWait();
+    if (hooks.waitForProceduralLoad != nullptr)
+        hooks.waitForProceduralLoad(&progress);
     SetProgress(1.0F);
     SetDone();
 }

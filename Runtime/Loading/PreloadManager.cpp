@@ -147,6 +147,10 @@ void PreloadManager::IntegratePreloadedOperations(bool waitForAll)
     StartThreadIfNeeded();
 
     UploadQueuedTextures();
+    const PreloadIntegrationHooks& hooks = GetPreloadIntegrationHooks();
+    // A synchronous load waits for all with the same call: only stopping drops queued work.
+    if (hooks.updateProcedural != nullptr && hooks.isProceduralLoadDone != nullptr && !hooks.isProceduralLoadDone())
+        hooks.updateProcedural(m_Stopping);
     EngineServices::IntegrateThreadLoadedObjects(GetIntegrationBudget());
 
     PreloadManagerOperation* waiting = m_WaitingForIntegration.load(std::memory_order_acquire);

@@ -8,6 +8,7 @@
 #include <vector>
 
 class PreloadManagerOperation;
+struct LoadProgress;
 
 // One background thread, "VortaPreload", performs the queued operations one at a time, highest
 // priority first; the main thread integrates their results during the player loop within a
@@ -88,6 +89,14 @@ struct PreloadIntegrationHooks
 {
     // Uploads the textures the loading thread queued for upload.
     void (*uploadQueuedTextures)() = nullptr;
+    // The procedural-material system's part, while it exists: a level load starts one more load
+    // generation; the loading thread waits for the generation's materials after reading the
+    // level (adding them to the load's progress); the main thread integrates their finished work
+    // while the generation is not done, and drops what is queued when the loader stops.
+    void (*beginProceduralLoad)() = nullptr;
+    void (*waitForProceduralLoad)(LoadProgress* progress) = nullptr;
+    bool (*isProceduralLoadDone)() = nullptr;
+    void (*updateProcedural)(bool dropQueued) = nullptr;
 };
 
 PreloadIntegrationHooks& GetPreloadIntegrationHooks();

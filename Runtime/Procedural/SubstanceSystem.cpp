@@ -4,7 +4,9 @@
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/MemoryManager.h"
+#include "Runtime/Loading/LoadProgress.h"
 #include "Runtime/Loading/PlayerLoop.h"
+#include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Loading/TimeManager.h"
 #include "Runtime/Procedural/ProceduralMaterial.h"
 #include "Runtime/Procedural/ProceduralTexture.h"
@@ -41,13 +43,6 @@ bool IsMaterialInList(const std::vector<ProceduralMaterial*>& list, const Proced
 }
 } // namespace
 
-void ProgressRecord::Advance(float n)
-{
-    done = std::min(done + n, total);
-    if (progress != nullptr)
-        *progress = total == 0.0F ? 1.0F : done * scale / total;
-}
-
 SubstanceSystem* SubstanceSystem::Get()
 {
     return s_Instance;
@@ -65,6 +60,20 @@ void SubstanceSystem::CreateInstance(ISubstanceKit* kit, BatchLinker linker)
             s_Instance->Update(false);
     };
     Texture::SetProceduralMaterialReload(ProceduralMaterial::ReloadAll);
+    PreloadIntegrationHooks& loading = GetPreloadIntegrationHooks();
+    loading.beginProceduralLoad = [] {
+        if (s_Instance != nullptr)
+            s_Instance->IncrementLoadGeneration();
+    };
+    loading.waitForProceduralLoad = [](LoadProgress* progress) {
+        if (s_Instance != nullptr)
+            s_Instance->WaitForGeneration(progress);
+    };
+    loading.isProceduralLoadDone = [] { return s_Instance == nullptr || s_Instance->IsGenerationDone(); };
+    loading.updateProcedural = [](bool dropQueued) {
+        if (s_Instance != nullptr)
+            s_Instance->Update(dropQueued);
+    };
 }
 
 void SubstanceSystem::DestroyInstance()
@@ -73,6 +82,11 @@ void SubstanceSystem::DestroyInstance()
         return;
     GetPlayerLoopSubsystemCalls().updateProceduralMaterials = nullptr;
     Texture::SetProceduralMaterialReload(nullptr);
+    PreloadIntegrationHooks& loading = GetPreloadIntegrationHooks();
+    loading.beginProceduralLoad = nullptr;
+    loading.waitForProceduralLoad = nullptr;
+    loading.isProceduralLoadDone = nullptr;
+    loading.updateProcedural = nullptr;
     // The worker still reaches the instance through Get until the destructor has joined it.
     delete s_Instance;
     s_Instance = nullptr;
@@ -361,7 +375,7 @@ bool SubstanceSystem::IsGenerationDone()
     return !listHas(m_FinishedMutex, m_Finished);
 }
 
-void SubstanceSystem::WaitForGeneration(ProgressRecord* progress)
+void SubstanceSystem::WaitForGeneration(LoadProgress* progress)
 {
     m_Waiting.store(true, std::memory_order_release);
     size_t waiting;
@@ -370,7 +384,7 @@ void SubstanceSystem::WaitForGeneration(ProgressRecord* progress)
         waiting = m_InitQueue.size();
     }
     if (progress != nullptr)
-        progress->total += static_cast<float>(waiting);
+        progress->AddTotal(static_cast<float>(waiting));
     while (!IsGenerationDone())
     {
         if (CurrentThreadIsMainThread())
@@ -382,7 +396,7 @@ void SubstanceSystem::WaitForGeneration(ProgressRecord* progress)
                 Mutex::AutoLock lock(m_InitQueueMutex);
                 now = m_InitQueue.size();
             }
-            progress->Advance(static_cast<float>(waiting) - static_cast<float>(now));
+            progress->Step(static_cast<float>(waiting) - static_cast<float>(now));
             waiting = now;
         }
         Thread::Sleep(0.001);

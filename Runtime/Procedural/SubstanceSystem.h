@@ -16,6 +16,7 @@
 class ProceduralMaterial;
 class ProceduralTexture;
 class SubstanceArchive;
+struct LoadProgress;
 
 // The value of one input as a request carries it: four floats, and the instance ID of the
 // texture of an image input (0 for none).
@@ -48,18 +49,6 @@ struct SubstanceHandleRecord
     // True when linkedData is a private copy the record frees (allocated with the procedural
     // label); false when a package keeps the binary.
     bool ownsLinkedData = false;
-};
-
-// A level load's progress. Advancing by n adds n to `done` up to `total` and, when `progress` is
-// set, stores done * scale / total there (1 when total is 0).
-struct ProgressRecord
-{
-    float* progress = nullptr;
-    float scale = 1.0F;
-    float total = 0.0F;
-    float done = 0.0F;
-
-    void Advance(float n);
 };
 
 // The one front end between procedural materials and the procedural texture kit. It owns the
@@ -142,7 +131,7 @@ public:
     int GetLoadGeneration() const { return m_LoadGeneration.load(std::memory_order_acquire); }
     void IncrementLoadGeneration() { m_LoadGeneration.fetch_add(1, std::memory_order_acq_rel); }
     bool IsGenerationDone();
-    void WaitForGeneration(ProgressRecord* progress);
+    void WaitForGeneration(LoadProgress* progress);
 
     // Called by the destructors of materials, textures and packages: every pending request of the
     // material (of the texture's material; of every material of the package) is dropped, after

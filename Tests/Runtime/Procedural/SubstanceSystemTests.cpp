@@ -6,6 +6,9 @@
 #include "Runtime/Core/GameObjectUtility.h"
 #include "Runtime/Core/MemoryManager.h"
 #include "Runtime/GraphicsDevice/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/Loading/LoadProgress.h"
+#include "Runtime/Loading/PlayerLoop.h"
+#include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Procedural/ProceduralMaterial.h"
 #include "Runtime/Procedural/ProceduralTexture.h"
 #include "Runtime/Procedural/SubstanceArchive.h"
@@ -382,32 +385,18 @@ TEST_F(SubstanceSystemTest, ALevelLoadWaitsForExactlyTheMaterialsOfItsGeneration
     s_RecordsToHandOut[first] = MakeRecord();
     s_RecordsToHandOut[second] = MakeRecord();
 
-    float shown = 0.0F;
-    ProgressRecord progress;
+    std::atomic<float> shown{0.0F};
+    LoadProgress progress;
     progress.progress = &shown;
     progress.scale = 0.5F;
     m_System->WaitForGeneration(&progress);
     EXPECT_TRUE(m_System->IsGenerationDone());
-    EXPECT_EQ(progress.total, 3.0F) << "every material waiting for a handle counts";
-    EXPECT_EQ(progress.done, 3.0F);
-    EXPECT_EQ(shown, 0.5F);
+    EXPECT_EQ(progress.totalItems, 3.0F) << "every material waiting for a handle counts";
+    EXPECT_EQ(progress.doneItems, 3.0F);
+    EXPECT_EQ(shown.load(), 0.5F);
     EXPECT_TRUE(TextureOf(first)->HasBeenGenerated());
     EXPECT_TRUE(TextureOf(second)->HasBeenGenerated());
     EXPECT_TRUE(older->IsInvalid());
-}
-
-TEST(SubstanceProgressRecord, AdvancesUpToItsTotalAndShowsTheScaledShare)
-{
-    float shown = -1.0F;
-    ProgressRecord progress{&shown, 2.0F, 4.0F, 0.0F};
-    progress.Advance(1.0F);
-    EXPECT_EQ(shown, 0.5F);
-    progress.Advance(10.0F);
-    EXPECT_EQ(progress.done, 4.0F);
-    EXPECT_EQ(shown, 2.0F);
-    ProgressRecord empty{&shown, 2.0F, 0.0F, 0.0F};
-    empty.Advance(1.0F);
-    EXPECT_EQ(shown, 1.0F) << "a load with nothing to wait for shows 1";
 }
 
 TEST(SubstanceProcessorUsage, EachCodeMarksTheProcessorsItLetsTheKitUse)
@@ -654,4 +643,45 @@ TEST_F(ProceduralMaterialLifecycleTest, ReloadingEveryTextureRegeneratesWithAllP
     EXPECT_EQ(m_Kit.Resources().back().processors[31], 9) << "usage 3 while reloading";
     EXPECT_EQ(FirstPixel(material), kGreen);
     EXPECT_TRUE(TextureOf(material)->HasBeenGenerated());
+}
+
+TEST_F(SubstanceSystemTest, ThePlayerLoopAndTheLevelLoaderReachTheSystemWhileItExists)
+{
+    PlayerLoopSubsystemCalls& loop = GetPlayerLoopSubsystemCalls();
+    PreloadIntegrationHooks& loading = GetPreloadIntegrationHooks();
+    ASSERT_NE(loop.updateProceduralMaterials, nullptr);
+    ASSERT_NE(loading.beginProceduralLoad, nullptr);
+    ASSERT_NE(loading.waitForProceduralLoad, nullptr);
+
+    // The loop's step wakes the worker and integrates.
+    ProceduralMaterial* looped = MakeMaterial(MakeRecord());
+    m_System->QueueRebuild(looped);
+    while (!TextureOf(looped)->HasBeenGenerated())
+        loop.updateProceduralMaterials();
+
+    // A load starts a generation; its loading thread waits for that generation's materials
+    // while the main thread's integration step runs.
+    loading.beginProceduralLoad();
+    EXPECT_EQ(m_System->GetLoadGeneration(), 1);
+    ProceduralMaterial* loaded = MakeMaterial(nullptr);
+    s_RecordsToHandOut[loaded] = MakeRecord();
+    m_System->QueueForInit(loaded);
+    EXPECT_FALSE(loading.isProceduralLoadDone());
+    std::atomic<bool> waited{false};
+    std::thread loadingThread([&] {
+        LoadProgress progress;
+        loading.waitForProceduralLoad(&progress);
+        waited = true;
+    });
+    while (!waited.load())
+        loading.updateProcedural(false);
+    loadingThread.join();
+    EXPECT_TRUE(loading.isProceduralLoadDone());
+    EXPECT_TRUE(TextureOf(loaded)->HasBeenGenerated());
+
+    SubstanceSystem::DestroyInstance();
+    EXPECT_EQ(loop.updateProceduralMaterials, nullptr);
+    EXPECT_EQ(loading.updateProcedural, nullptr);
+    SubstanceSystem::CreateInstance(&m_Kit, LinkWithPreparedRecords);
+    m_System = SubstanceSystem::Get();
 }
