@@ -881,6 +881,20 @@ int SubstanceKit::Link(SubstanceLinker* linker, const void** outData, size_t* ou
 {
     if (linker == nullptr || outData == nullptr || outSize == nullptr)
         return Fail("linking needs a linker and out pointers");
+    // A linker with neither a selection nor a formatted output links every graph it holds as it
+    // is: a handle of that binary describes the packages' inputs and computes nothing.
+    if (linker->selected.empty() && linker->formatted.empty() && !linker->graphs.empty())
+    {
+        LinkedBinary binary;
+        binary.graphs = linker->graphs;
+        binary.constants = linker->constants;
+        if (binary.graphs.size() > UINT16_MAX || binary.constants.size() > UINT16_MAX)
+            return Fail("the linked binary would be too large");
+        linker->linked = WriteLinkedBinary(binary);
+        *outData = linker->linked.data();
+        *outSize = linker->linked.size();
+        return 0;
+    }
     // A formatted output is linked when it or one of its sources, through other formatted
     // outputs too, is selected.
     std::set<uint32_t> reached = linker->selected;

@@ -10,23 +10,10 @@ namespace
 {
 const char kFormatVersion[] = "formatversion=\"1.0\"";
 
-// A scalar of an integer input as the preset writes it: toward zero, kept inside int's range
-// (NaN gives 0).
-int ToPresetInteger(float value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= static_cast<float>(INT_MAX))
-        return INT_MAX;
-    if (value <= static_cast<float>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(value);
-}
-
 void AppendScalar(std::string& text, float value, bool integer)
 {
     char buffer[64];
-    int length = integer ? std::snprintf(buffer, sizeof(buffer), "%d", ToPresetInteger(value))
+    int length = integer ? std::snprintf(buffer, sizeof(buffer), "%d", SubstanceScalarToInteger(value))
                          : std::snprintf(buffer, sizeof(buffer), "%f", static_cast<double>(value));
     if (length >= 0 && static_cast<size_t>(length) < sizeof(buffer))
     {

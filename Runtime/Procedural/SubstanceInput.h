@@ -112,3 +112,5 @@ struct SubstanceInput
 int GetSubstanceComponentCount(int internalType);
 // Whether the kit type holds integers (4, 8, 9, 10).
 bool IsSubstanceIntegerType(int internalType);
+// A scalar as an integer input takes it: toward zero, kept inside int's range (NaN gives 0).
+int SubstanceScalarToInteger(float value);

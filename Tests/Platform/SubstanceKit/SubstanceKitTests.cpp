@@ -540,6 +540,43 @@ TEST(SubstanceKit, TheLinkerRefusesWhatItCannotBuild)
     kit.ReleaseLinker(empty);
 }
 
+TEST(SubstanceKit, APackageLinkedWithNothingSelectedGivesAHandleThatDescribesItsInputs)
+{
+    Session session;
+    s_Session = &session;
+    SubstanceKit& kit = session.kit;
+    SubstanceLinkerContext* linkerContext = nullptr;
+    SubstanceLinker* linker = nullptr;
+    ASSERT_EQ(kit.CreateLinkerContext(&linkerContext, ISubstanceKit::kLinkerVersion, ISubstanceKit::kLinkerPlatform), 0);
+    ASSERT_EQ(kit.CreateLinker(&linker, linkerContext), 0);
+    const void* data = nullptr;
+    size_t size = 0;
+    // Nothing pushed: nothing to link.
+    EXPECT_NE(kit.Link(linker, &data, &size), 0);
+    const std::vector<uint8_t> bytes = WritePackage(FillPackage());
+    ASSERT_EQ(kit.PushAssemblyMemory(linker, bytes.data(), bytes.size()), 0);
+    ASSERT_EQ(kit.Link(linker, &data, &size), 0) << kit.GetLastError();
+
+    SubstanceContext* context = MakeContext(session);
+    ASSERT_EQ(kit.CreateHandle(&session.handle, context, data, size, 0), 0) << kit.GetLastError();
+    SubstanceInputDesc description;
+    ASSERT_EQ(kit.GetInputDesc(session.handle, 0, &description), 0);
+    EXPECT_EQ(description.inputId, 1U);
+    EXPECT_STREQ(description.identifier, "Tint");
+    ASSERT_EQ(kit.GetInputDesc(session.handle, 1, &description), 0);
+    EXPECT_EQ(description.inputId, 2U);
+    EXPECT_NE(kit.GetInputDesc(session.handle, 2, &description), 0);
+    // It has no output to compute.
+    const uint32_t output = 3;
+    EXPECT_NE(kit.PushOutputs(session.handle, ISubstanceKit::kOutputsCompute, &output, 1, 0), 0);
+    kit.ReleaseHandle(session.handle);
+    session.handle = nullptr;
+    kit.ReleaseContext(context);
+    kit.ReleaseLinker(linker);
+    kit.ReleaseLinkerContext(linkerContext);
+    s_Session = nullptr;
+}
+
 TEST(SubstanceKit, AHandleReadsTheLengthItsBinaryStatesOnlyWhenGivenNoSize)
 {
     Linked linked(FillPackage());
