@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Core/ISubstanceKit.h"
 #include "Runtime/Core/NamedObject.h"
 
 #include <cstddef>
@@ -8,6 +9,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+class ProceduralMaterial;
 
 // The bytes of one procedural package: the graphs (prototypes) procedural materials instantiate.
 // It also keeps, by prototype name, the linked binaries of materials that share one; it owns
@@ -22,6 +25,10 @@ public:
     int GetClassID() const override { return kClassID; }
     static void RegisterClass();
     static void EnrolClass();
+    // The class's post-initialize callback (graphics start-up) creates the procedural texture
+    // system with the host's kit; its cleanup callback destroys it.
+    static void CreateSubstanceSystem();
+    static void DestroySubstanceSystem();
 
     // Stored layout: the named-object part, "m_PackageData" (bytes, aligned to 4 twice).
     template <class TransferFunction>
@@ -59,3 +66,17 @@ private:
     std::set<std::string> m_AddedNames;
     std::map<std::string, uint8_t*> m_LinkedData;
 };
+
+// Links a batch of materials on the calling thread into one linked binary and one kit handle they
+// share (a SubstanceHandleRecord): afterwards each material of the batch either holds the record
+// or carries the invalid flag. Every package of the batch is left not added. Needs the procedural
+// texture system; without it the batch becomes invalid.
+void PackSubstances(std::vector<ProceduralMaterial*>& materials);
+// Gives each loaded texture of the material a formatted output of the linker (its channels by
+// the texture's usage and alpha source, its kit format by its texture format), keeps the graph
+// output as the texture's unlinked identifier and marks the textures that inputs alter.
+bool ShuffleOutputs(SubstanceLinker* linker, ProceduralMaterial& material);
+// The linker's renumbering report for the material being packed on this thread: an output
+// (kind 0) renumbers the first texture of that output, an input (kind 1) the first input of that
+// identifier.
+void OnLinkerUidChanged(int kind, uint32_t oldId, uint32_t newId);

@@ -24,6 +24,11 @@ public:
         std::lock_guard<std::mutex> lock(m_Mutex);
         m_Failures[name] = {nth, 0};
     }
+    void ClearFailures()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Failures.clear();
+    }
     // The nth call of that name from now on waits, before reaching the real kit, until Release.
     void HoldCall(const std::string& name, int nth)
     {
@@ -121,19 +126,34 @@ public:
     {
         return Pass("GetOutput", [&] { return m_Kit.GetOutput(h, f, id, n, d); });
     }
-    int CreateLinkerContext(SubstanceLinkerContext** c, uint32_t v, int p) override { return m_Kit.CreateLinkerContext(c, v, p); }
-    int SetLinkerCallback(SubstanceLinkerContext* c, int k, LinkerUidChangedFunction f) override { return m_Kit.SetLinkerCallback(c, k, f); }
-    int CreateLinker(SubstanceLinker** l, SubstanceLinkerContext* c) override { return m_Kit.CreateLinker(l, c); }
-    int PushAssemblyMemory(SubstanceLinker* l, const void* b, size_t s) override { return m_Kit.PushAssemblyMemory(l, b, s); }
+    int CreateLinkerContext(SubstanceLinkerContext** c, uint32_t v, int p) override
+    {
+        return Pass("CreateLinkerContext", [&] { return m_Kit.CreateLinkerContext(c, v, p); });
+    }
+    int SetLinkerCallback(SubstanceLinkerContext* c, int k, LinkerUidChangedFunction f) override
+    {
+        return Pass("SetLinkerCallback", [&] { return m_Kit.SetLinkerCallback(c, k, f); });
+    }
+    int CreateLinker(SubstanceLinker** l, SubstanceLinkerContext* c) override { return Pass("CreateLinker", [&] { return m_Kit.CreateLinker(l, c); }); }
+    int PushAssemblyMemory(SubstanceLinker* l, const void* b, size_t s) override
+    {
+        return Pass("PushAssemblyMemory", [&] { return m_Kit.PushAssemblyMemory(l, b, s); });
+    }
     int SetOutputFormat(SubstanceLinker* l, uint32_t* id, int f, int m, int mode, const SubstanceChannelMapping* map) override
     {
-        return m_Kit.SetOutputFormat(l, id, f, m, mode, map);
+        return Pass("SetOutputFormat", [&] { return m_Kit.SetOutputFormat(l, id, f, m, mode, map); });
     }
-    int SetConstantInput(SubstanceLinker* l, uint32_t id, const int32_t v[4]) override { return m_Kit.SetConstantInput(l, id, v); }
-    int SelectOutputs(SubstanceLinker* l, int mode, uint32_t id) override { return m_Kit.SelectOutputs(l, mode, id); }
-    int Link(SubstanceLinker* l, const void** d, size_t* s) override { return m_Kit.Link(l, d, s); }
-    int ReleaseLinker(SubstanceLinker* l) override { return m_Kit.ReleaseLinker(l); }
-    int ReleaseLinkerContext(SubstanceLinkerContext* c) override { return m_Kit.ReleaseLinkerContext(c); }
+    int SetConstantInput(SubstanceLinker* l, uint32_t id, const int32_t v[4]) override
+    {
+        return Pass("SetConstantInput", [&] { return m_Kit.SetConstantInput(l, id, v); });
+    }
+    int SelectOutputs(SubstanceLinker* l, int mode, uint32_t id) override { return Pass("SelectOutputs", [&] { return m_Kit.SelectOutputs(l, mode, id); }); }
+    int Link(SubstanceLinker* l, const void** d, size_t* s) override { return Pass("Link", [&] { return m_Kit.Link(l, d, s); }); }
+    int ReleaseLinker(SubstanceLinker* l) override { return Pass("ReleaseLinker", [&] { return m_Kit.ReleaseLinker(l); }); }
+    int ReleaseLinkerContext(SubstanceLinkerContext* c) override
+    {
+        return Pass("ReleaseLinkerContext", [&] { return m_Kit.ReleaseLinkerContext(c); });
+    }
 
 private:
     struct Countdown

@@ -94,6 +94,8 @@ protected:
         ASSERT_NE(m_Surface, nullptr) << error;
         LogCapture quiet;
         ASSERT_TRUE(InitializeGfxDevice(GfxDeviceSetup{m_Surface.get(), 1024}));
+        // The package class's start-up callback made a system with the host's kit (none here).
+        SubstanceSystem::DestroyInstance();
         SubstanceSystem::CreateInstance(&m_Kit, LinkWithPreparedRecords);
         m_System = SubstanceSystem::Get();
         ASSERT_NE(m_System, nullptr);
