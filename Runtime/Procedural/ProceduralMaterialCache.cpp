@@ -8,6 +8,7 @@
 #include "Runtime/Loading/WebCache.h"
 #include "Runtime/Procedural/ProceduralMaterial.h"
 #include "Runtime/Procedural/ProceduralTexture.h"
+#include "Runtime/Procedural/SubstanceSystem.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -124,8 +125,7 @@ bool ProceduralMaterial::ReadCacheFile(ProceduralTexture& texture, const std::st
     const int64_t expected = CacheDataSizeOf(texture, output);
     if (expected <= 0 || int64_t(dataSize) != expected || FileSizeAtPath(path) != int64_t(kCacheHeaderSize) + expected)
         return false;
-    void* pixels = MallocWithLabelAndOptions(dataSize, kCachePixelAlignment, kMemSubstance,
-                                             kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
+    void* pixels = SubstanceSystem::OnMalloc(nullptr, dataSize, kCachePixelAlignment);
     if (pixels == nullptr)
         return false;
     uint8_t extra = 0;
@@ -175,9 +175,8 @@ bool ProceduralMaterial::LoadFromCache(std::set<uint32_t>& cached, std::map<Proc
     if (files.empty())
         return false;
     bool readAll = true;
-    for (const PPtr<ProceduralTexture>& pointer : m_Textures)
+    for (ProceduralTexture* texture : m_LoadedTextures)
     {
-        ProceduralTexture* texture = pointer.Deref();
         if (texture == nullptr)
             continue;
         const std::string name = GetCacheFileName(*texture);

@@ -7,11 +7,17 @@
 #include "Runtime/Loading/WebCache.h"
 #include "Runtime/Procedural/ProceduralMaterial.h"
 #include "Runtime/Procedural/ProceduralTexture.h"
+#include "Runtime/Procedural/SubstanceArchive.h"
+#include "Runtime/Procedural/SubstanceSystem.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
+#include "Tests/Runtime/Procedural/ProceduralTestSupport.h"
+#include "Tests/Runtime/Procedural/RecordingSubstanceKit.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +26,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -120,6 +127,9 @@ protected:
         for (int i = 0; i < 16; ++i)
             hash.bytes[i] = uint8_t(i);
         material->SetHash(hash);
+        SubstanceArchive* package = CreateObjectFromCode<SubstanceArchive>();
+        material->SetSubstancePackage(PPtr<SubstanceArchive>(package->GetInstanceID()));
+        material->SetupSubstance(false);
         return material;
     }
     // The folder of the material made above.
@@ -398,5 +408,145 @@ TEST_F(ProceduralMaterialCacheTest, WithoutRoomInTheCacheNothingIsWrittenAndTheE
     material->SaveToCache(ComputedOutputs(made), {});
     EXPECT_FALSE(fs::exists(Folder()));
     EXPECT_EQ(material->GetLoadingBehavior(), ProceduralMaterial::kGenerate);
+}
+
+// A cached material generated through the procedural texture system: the worker reads the
+// folder before the job, and the job computes and saves only what was missing.
+class CachedGenerationTest : public ProceduralMaterialCacheTest
+{
+protected:
+    void SetUp() override
+    {
+        ProceduralMaterialCacheTest::SetUp();
+        m_Host.Start(m_Kit);
+        m_Package = CreateObjectFromCode<SubstanceArchive>();
+        m_Package->SetPackageData(ProceduralTestSupport::FillPackageBytes(false));
+    }
+    void TearDown() override
+    {
+        for (ProceduralMaterial* material : m_Materials)
+            DestroyObjectImmediateChecked(material, false);
+        m_Host.Stop();
+        ProceduralMaterialCacheTest::TearDown();
+    }
+
+    // A cached material of the fill graph (hash bytes 0..15), tinted green and linked.
+    ProceduralMaterial* MakeLinkedMaterial()
+    {
+        ProceduralMaterial* material = CreateObjectFromCode<ProceduralMaterial>();
+        m_Materials.push_back(material);
+        material->SetName("Fill");
+        material->SetPrototypeName("Fill");
+        material->SetLoadingBehavior(ProceduralMaterial::kCached);
+        material->SetSubstancePackage(PPtr<SubstanceArchive>(m_Package->GetInstanceID()));
+        ProceduralTexture* texture = MakeTexture(3, ProceduralTexture::kFormatRaw);
+        texture->SetSubstanceMaterial(PPtr<ProceduralMaterial>(material->GetInstanceID()));
+        material->SetTextures({PPtr<ProceduralTexture>(texture->GetInstanceID())});
+        SubstanceInput tint;
+        tint.name = "Tint";
+        tint.internalType = 3;
+        tint.internalIdentifier = 1;
+        tint.alteredTexturesUID = {3};
+        tint.flags = SubstanceInput::kReapply;
+        tint.value.scalar[1] = 1.0F;
+        tint.value.scalar[3] = 1.0F;
+        material->GetInputs() = {tint};
+        Hash128 hash;
+        for (int i = 0; i < 16; ++i)
+            hash.bytes[i] = uint8_t(i);
+        material->SetHash(hash);
+        material->SetupSubstance(false);
+        std::vector<ProceduralMaterial*> batch{material};
+        PackSubstances(batch);
+        EXPECT_NE(material->GetHandleRecord(), nullptr);
+        return material;
+    }
+    void Generate(ProceduralMaterial* material)
+    {
+        SubstanceSystem::Get()->QueueRebuild(material);
+        SubstanceSystem::Get()->WaitForMaterial(material);
+    }
+
+    RecordingSubstanceKit m_Kit;
+    ProceduralTestSupport::GenerationHost m_Host;
+    SubstanceArchive* m_Package = nullptr;
+    std::vector<ProceduralMaterial*> m_Materials;
+};
+
+// Run only as the child of the test below: generates the cached material once and is killed
+// right after its files are saved.
+TEST_F(CachedGenerationTest, DISABLED_GenerateThenDie)
+{
+    const char* library = getenv("VORTA_CACHE_TEST_LIBRARY");
+    ASSERT_NE(library, nullptr);
+    s_Library = library;
+    DestroyWebCacheManager();
+    Generate(MakeLinkedMaterial());
+    // The folder this process made for itself goes before the kill.
+    fs::remove_all(m_Library.Path());
+    if (m_Kit.Count("GetOutput") == 1)
+        raise(SIGKILL);
+}
+
+TEST_F(CachedGenerationTest, ARunKilledAfterItsSaveIsFollowedByOneThatReadsTheCacheAndStartsNoJob)
+{
+    // The first run, in a process of its own that ends with kill -9 after the save.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        setenv("VORTA_CACHE_TEST_LIBRARY", m_Library.Path().c_str(), 1);
+        execl("/proc/self/exe", "ProceduralTests", "--gtest_also_run_disabled_tests",
+              "--gtest_filter=CachedGenerationTest.DISABLED_GenerateThenDie", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the first run did not reach its save";
+    ASSERT_EQ(ListedFiles(), (std::vector<std::string>{"3.cache"}));
+
+    ProceduralMaterial* material = MakeLinkedMaterial();
+    m_Kit.ClearCalls();
+    Generate(material);
+    // No output pushed, none computed (the handle may still be started to take its budget).
+    EXPECT_EQ(m_Kit.Count("PushOutputs"), 0);
+    EXPECT_EQ(m_Kit.Count("GetOutput"), 0);
+    ProceduralTexture* texture = material->GetLoadedTextures().at(0);
+    EXPECT_TRUE(texture->HasBeenGenerated());
+    EXPECT_EQ(material->GetLoadingBehavior(), ProceduralMaterial::kGenerate);
+
+    // What was read is what the kit made: green, in every level.
+    Outputs outputs;
+    ASSERT_TRUE(ProceduralMaterial::ReadCacheFile(*texture, Folder() + "/3.cache", outputs));
+    const uint8_t* pixels = static_cast<const uint8_t*>(outputs[texture].pixels);
+    EXPECT_EQ(std::vector<uint8_t>(pixels, pixels + 4), (std::vector<uint8_t>{0, 255, 0, 255}));
+    FreeOutputs(outputs);
+}
+
+TEST_F(CachedGenerationTest, OnlyTheOutputsMissingFromTheCacheAreComputedAndTheyAreSavedOnce)
+{
+    ProceduralMaterial* first = MakeLinkedMaterial();
+    Generate(first);
+    EXPECT_EQ(m_Kit.Count("GetOutput"), 1);
+    ASSERT_EQ(ListedFiles(), (std::vector<std::string>{"3.cache"}));
+    EXPECT_EQ(first->GetLoadingBehavior(), ProceduralMaterial::kGenerate);
+    // Saved once: a later job of the same material computes without writing.
+    fs::remove(Folder() + "/3.cache");
+    SubstanceInputValue red;
+    red.scalar[0] = red.scalar[3] = 1.0F;
+    SubstanceSystem::Get()->SetInputValue(first, "Tint", red);
+    Generate(first);
+    EXPECT_EQ(m_Kit.Count("GetOutput"), 2);
+    EXPECT_FALSE(fs::exists(Folder() + "/3.cache"));
+
+    // The file damaged: the next material computes the output and writes it again.
+    ASSERT_GT(WriteCacheEntryInfo(Folder(), {"3.cache"}, GetCacheTime()), 0U);
+    WriteBytes(Folder() + "/3.cache", {1, 2, 3});
+    ProceduralMaterial* second = MakeLinkedMaterial();
+    m_Kit.ClearCalls();
+    Generate(second);
+    EXPECT_EQ(m_Kit.Count("GetOutput"), 1);
+    EXPECT_EQ(ReadBytes(Folder() + "/3.cache").size(), 16U + 16U + 4U);
+    EXPECT_TRUE(second->GetLoadedTextures().at(0)->HasBeenGenerated());
 }
 } // namespace ProceduralMaterialCache
