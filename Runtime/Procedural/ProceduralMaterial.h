@@ -172,6 +172,15 @@ public:
     static bool ReadCacheFile(ProceduralTexture& texture, const std::string& path,
                               std::map<ProceduralTexture*, SubstanceOutputData>& outputs);
     static bool WriteCacheFile(ProceduralTexture& texture, const std::string& path, const SubstanceOutputData& output);
+
+    // Queues four floats for the input of that name (nothing without one, or without the
+    // procedural texture system); getters see the value once the worker applied it.
+    void SetNamedValue(const std::string& name, const float value[4]);
+    // The inputs' values as preset text, and back: a text without the preset format version on
+    // its first line is refused (false, nothing changed); otherwise every usable input line is
+    // set and a rebuild is requested.
+    std::string GetPreset();
+    bool SetPreset(const std::string& text);
     // Lifecycle and linking.
     bool IsInvalid() const { return HasFlag(kFlagInvalid); }
     // The load generation current when the material was made.
