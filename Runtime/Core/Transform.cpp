@@ -19,6 +19,22 @@ constexpr float kAxisEpsilon = 1e-5F;
 constexpr float kRadiansToDegrees = 57.295776F;
 constexpr float kDegreesToRadians = 0.017453294F;
 
+// Resolving a child entry may load the child, and a loaded child's own check may add itself to
+// this very list, which can move its entries: a copy is resolved and written back only while the
+// list and the entry stayed where they were.
+template <class List>
+Transform* ResolveEntry(List& list, size_t i)
+{
+    auto entry = list[i];
+    const uintptr_t word = entry.GetWord();
+    const auto* data = list.data();
+    const size_t size = list.size();
+    Transform* resolved = entry.Resolve();
+    if (list.data() == data && list.size() == size && list[i].GetWord() == word)
+        list[i] = entry;
+    return resolved;
+}
+
 Quaternionf NormalizeOrIdentity(const Quaternionf& q)
 {
     float length = Magnitude(q);
@@ -123,7 +139,7 @@ void Transform::CheckConsistency()
 
     for (size_t i = 0; i < m_Children.size();)
     {
-        Transform* child = m_Children[i].Resolve();
+        Transform* child = ResolveEntry(m_Children, i);
         if (child == nullptr)
         {
             VORTA_ERROR_OBJECT(GetInstanceID(), "CheckConsistency: Transform child can't be loaded");
@@ -139,7 +155,7 @@ void Transform::CheckConsistency()
         bool removed = false;
         for (size_t j = i + 1; j < m_Children.size();)
         {
-            if (m_Children[j].Resolve() == child)
+            if (ResolveEntry(m_Children, j) == child)
             {
                 m_Children.erase(m_Children.begin() + static_cast<std::ptrdiff_t>(j));
                 removed = true;
@@ -603,13 +619,13 @@ void Transform::RegisterClass()
 
 Transform* Transform::GetChild(size_t index) const
 {
-    return index < m_Children.size() ? m_Children[index].Resolve() : nullptr;
+    return index < m_Children.size() ? ResolveEntry(m_Children, index) : nullptr;
 }
 
 size_t Transform::FindChildSlot(const Transform* child) const
 {
     for (size_t i = 0; i < m_Children.size(); ++i)
-        if (m_Children[i].Resolve() == child)
+        if (ResolveEntry(m_Children, i) == child)
             return i;
     return m_Children.size();
 }
