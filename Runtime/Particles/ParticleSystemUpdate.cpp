@@ -175,21 +175,22 @@ void ParticleSystem::BeginUpdateAll()
     std::vector<ParticleSystem*> budgeted, other;
     for (ParticleSystem* system : systems)
         (system->m_State.raycastBudget > 0 ? budgeted : other).push_back(system);
-    JobScheduler& scheduler = GetJobScheduler();
+    // Only a player that steps its systems in jobs has a scheduler.
+    JobScheduler* scheduler = playing.useJobs ? &GetJobScheduler() : nullptr;
     auto submit = [&](const std::vector<ParticleSystem*>& group, int& handle) {
         if (group.empty())
             return;
-        if (playing.useJobs)
-            handle = scheduler.CreateGroup(static_cast<int>(group.size()));
+        if (scheduler != nullptr)
+            handle = scheduler->CreateGroup(static_cast<int>(group.size()));
         for (ParticleSystem* system : group)
-            if (handle < 0 || !scheduler.SubmitJob(handle, UpdateJob, system, nullptr))
+            if (handle < 0 || !scheduler->SubmitJob(handle, UpdateJob, system, nullptr))
                 // Without a job group the system steps here, on the calling thread.
                 system->RunUpdateJob();
     };
     submit(budgeted, playing.budgetedGroup);
     if (playing.budgetedGroup >= 0)
     {
-        scheduler.CompleteGroup(playing.budgetedGroup);
+        scheduler->CompleteGroup(playing.budgetedGroup);
         playing.budgetedGroup = -1;
     }
     submit(other, playing.otherGroup);

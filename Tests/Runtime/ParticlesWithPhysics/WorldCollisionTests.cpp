@@ -371,7 +371,7 @@ TEST_F(WorldCollisionTest, ThreeLegacyHitsSendThreePairsAfterTheStepAndReceivers
     EllipsoidParticleEmitter* third = MakeLegacyRain(*thirdObject);
     ColliderOf(*third)->m_SendCollisionMessage = true;
     ParticleSystem* system = MakeSystem("Modular");
-    const int secondID = second->GetInstanceID(), systemID = system->GetInstanceID();
+    const int firstID = first->GetInstanceID(), secondID = second->GetInstanceID(), systemID = system->GetInstanceID();
     first->GetParticles() = {Falling(Vector3f(0, -0.1f, 0), Vector3f(0, -10, 0)),
                              Falling(Vector3f(1, -0.1f, 0), Vector3f(0, -10, 0))};
     second->GetParticles() = {Falling(Vector3f(3, 1, 0), Vector3f(0, 0, 0))};
@@ -379,7 +379,8 @@ TEST_F(WorldCollisionTest, ThreeLegacyHitsSendThreePairsAfterTheStepAndReceivers
     own->received.clear();
     hit->received.clear();
     own->onMessage = [&](Vorta::GameObject*) {
-        if (Object* self = Object::FindLoaded(first->GetInstanceID()))
+        // The emitter is gone after the first message: only its ID may be used.
+        if (Object* self = Object::FindLoaded(firstID))
             DestroyObjectImmediateChecked(self, false);
         if (Object* next = Object::FindLoaded(secondID))
             DestroyObjectImmediateChecked(next, false);
