@@ -100,7 +100,6 @@ void Transform::AwakeAfterLoad(int awakeMode)
 
 void Transform::CheckConsistency()
 {
-    Vorta::Component::CheckConsistency();
     float* values[] = {&m_LocalRotation.x, &m_LocalRotation.y, &m_LocalRotation.z, &m_LocalRotation.w,
                        &m_LocalPosition.x, &m_LocalPosition.y, &m_LocalPosition.z,
                        &m_LocalScale.x, &m_LocalScale.y, &m_LocalScale.z};
@@ -132,6 +131,10 @@ void Transform::CheckConsistency()
             break;
         }
     }
+
+    // Attaching to the game object tells the hierarchy below that it changed: only once no ring
+    // is left above this transform.
+    Vorta::Component::CheckConsistency();
 
     Transform* father = GetParent();
     if (father != nullptr && father->FindChildSlot(this) == father->m_Children.size())
@@ -675,7 +678,7 @@ void Transform::SendMessageToHierarchy(const MessageDescriptor& message, Message
     if (GameObject* gameObject = GetGameObject())
         gameObject->SendMessageToComponents(message, data);
     for (size_t i = 0; i < m_Children.size(); ++i)
-        if (Transform* child = GetChild(i))
+        if (Transform* child = GetChild(i); child != nullptr && child->GetParent() == this)
             child->SendMessageToHierarchy(message, data);
 }
 
@@ -683,8 +686,10 @@ void Transform::MarkHierarchyChanged()
 {
     m_CacheValid = false;
     m_HasChanged = true;
+    // Only children that name this transform as their parent: until every transform of a damaged
+    // file has been checked, a children list can name an ancestor, and the walk would not end.
     for (size_t i = 0; i < m_Children.size(); ++i)
-        if (Transform* child = GetChild(i))
+        if (Transform* child = GetChild(i); child != nullptr && child->GetParent() == this)
             child->MarkHierarchyChanged();
 }
 
@@ -702,7 +707,7 @@ void Transform::NotifyTransformChanged(int changeBits)
         gameObject->ReevaluateActiveState();
     // Children learn that something above them moved: bit 0 is set, the other bits kept.
     for (size_t i = 0; i < m_Children.size(); ++i)
-        if (Transform* child = GetChild(i))
+        if (Transform* child = GetChild(i); child != nullptr && child->GetParent() == this)
             child->NotifyTransformChanged(changeBits | 1);
 }
 
