@@ -25,6 +25,9 @@ constexpr float kDegreesToRadians = 0.017453294F;
 template <class List>
 Transform* ResolveEntry(List& list, size_t i)
 {
+    // Most entries are resolved already, and the walks of every frame come through here.
+    if (list[i].IsResolved())
+        return list[i].Resolve();
     auto entry = list[i];
     const uintptr_t word = entry.GetWord();
     const auto* data = list.data();
