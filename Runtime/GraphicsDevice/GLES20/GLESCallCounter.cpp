@@ -6,20 +6,6 @@
 
 namespace
 {
-enum GLESFunctionIndex
-{
-#define VORTA_GLES_INDEX(name, type) kGLES_##name,
-    VORTA_GLES_CORE_FUNCTIONS(VORTA_GLES_INDEX) VORTA_GLES_DRAW_FUNCTIONS(VORTA_GLES_INDEX) VORTA_GLES_EXTENSION_FUNCTIONS(VORTA_GLES_INDEX)
-#undef VORTA_GLES_INDEX
-        kGLESFunctionCount
-};
-
-const char* const kNames[kGLESFunctionCount] = {
-#define VORTA_GLES_NAME(name, type) "gl" #name,
-    VORTA_GLES_CORE_FUNCTIONS(VORTA_GLES_NAME) VORTA_GLES_DRAW_FUNCTIONS(VORTA_GLES_NAME) VORTA_GLES_EXTENSION_FUNCTIONS(VORTA_GLES_NAME)
-#undef VORTA_GLES_NAME
-};
-
 using AnyFunction = void (*)();
 AnyFunction s_Real[kGLESFunctionCount];
 uint64_t s_Counts[kGLESFunctionCount];
@@ -66,7 +52,7 @@ GLESCallCounter::~GLESCallCounter()
 uint64_t GLESCallCounter::Count(const char* name) const
 {
     for (int i = 0; i < kGLESFunctionCount; ++i)
-        if (strcmp(kNames[i], name) == 0)
+        if (strcmp(GetGLESFunctionName(i), name) == 0)
             return s_Counts[i];
     return 0;
 }
@@ -93,7 +79,7 @@ std::string GLESCallCounter::Describe() const
             continue;
         if (!text.empty())
             text += ", ";
-        text += kNames[i];
+        text += GetGLESFunctionName(i);
         text += ' ';
         text += std::to_string(s_Counts[i]);
     }

@@ -2,6 +2,21 @@
 
 GLESFunctions g_GLES;
 
+namespace
+{
+const char* const kGLESFunctionNames[kGLESFunctionCount] = {
+#define VORTA_GLES_NAME(name, type) "gl" #name,
+    VORTA_GLES_CORE_FUNCTIONS(VORTA_GLES_NAME) VORTA_GLES_DRAW_FUNCTIONS(VORTA_GLES_NAME)
+        VORTA_GLES_EXTENSION_FUNCTIONS(VORTA_GLES_NAME)
+#undef VORTA_GLES_NAME
+};
+} // namespace
+
+const char* GetGLESFunctionName(int index)
+{
+    return index >= 0 && index < kGLESFunctionCount ? kGLESFunctionNames[index] : nullptr;
+}
+
 void LinkGLESCoreFunctions()
 {
 #define VORTA_GLES_LINK(name, type) g_GLES.name = &gl##name;

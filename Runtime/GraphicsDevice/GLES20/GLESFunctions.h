@@ -108,6 +108,18 @@ struct GLESFunctions
 // The process-wide table.
 extern GLESFunctions g_GLES;
 
+// Each entry's place in the table, for the layers that stand between the device and GL.
+enum GLESFunctionIndex
+{
+#define VORTA_GLES_INDEX(name, type) kGLES_##name,
+    VORTA_GLES_CORE_FUNCTIONS(VORTA_GLES_INDEX) VORTA_GLES_DRAW_FUNCTIONS(VORTA_GLES_INDEX)
+        VORTA_GLES_EXTENSION_FUNCTIONS(VORTA_GLES_INDEX)
+#undef VORTA_GLES_INDEX
+            kGLESFunctionCount
+};
+// The entry's full name ("glEnable"); null for an index out of range.
+const char* GetGLESFunctionName(int index);
+
 // Returns the address of a GL entry point by its full name ("glDrawBuffersNV"), or null.
 using GLProcLookup = void* (*)(const char* name, void* userData);
 
