@@ -1396,7 +1396,7 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
             !CreateSprites(assets) || !CreateBitmapFonts(assets) || !CreateAtlasPages(assets) ||
             !CreateAudioClips(assets) || !CreateDynamicFonts(assets) || !CreateRenderTextures(assets) ||
             !CreateAnimationClips(assets) || !CreateFlares(assets) || !CreateLightProbes(assets) ||
-            !CreateLevelShaders(assets) || !SetFontMaterials(assets) ||
+            !CreateLevelShaders(assets) || !CreateProceduralAssets(assets) || !SetFontMaterials(assets) ||
             !SetPreloadAssets(*preload, assets.preloadAssets))
             return false;
     }

@@ -17,9 +17,11 @@ struct BakedFont;
 struct PreparedPageTexture;
 struct PackedAtlas;
 class BuildJobs;
+class Material;
 class Object;
 class ResourceManager;
 class ScriptMapper;
+class Texture;
 class Texture2D;
 namespace Vorta
 {
@@ -173,6 +175,13 @@ private:
     bool CreateAudioClips(LevelAssets& assets);
     // The scene's shaders and materials, the atlas pages' and bitmap fonts' materials after them.
     bool CreateLevelShaders(LevelAssets& assets);
+    // The scene's procedural packages, then its procedural materials with their output textures,
+    // after the materials (a procedural material's shader and texture slots are a material's).
+    bool CreateProceduralAssets(LevelAssets& assets);
+    // A material's saved properties, keywords, queue and shader from its description; a slot's
+    // texture is found by name through findTexture (null: none of that name, an error).
+    bool ApplyMaterialDescription(Material& material, const MaterialDescription& description, ScriptMapper* shaderNames,
+                                  const std::function<Texture*(const std::string&)>& findTexture);
     bool ListLevelsInBuildSettings(const ProjectDescription& project, size_t fileIndex);
     // The project's asset bundles, once every object exists; written by WriteFiles after the files.
     bool CreateAssetBundles(const ProjectDescription& project);

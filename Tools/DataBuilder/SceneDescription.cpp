@@ -1241,88 +1241,184 @@ public:
             const std::string at = where + "[" + std::to_string(i) + "]";
             const Json& entry = value[i];
             MaterialDescription material;
-            material.where = m_Source + ": " + at;
             if (!OnlyKeys(entry, at, {"name", "shader", "floats", "colors", "textures", "keywords", "renderQueue",
-                                      "resourcePath"}))
+                                      "resourcePath"}) ||
+                !MaterialEntry(entry, at, material))
                 return false;
-            if (!entry.contains("name") || !String(entry["name"], at + ".name", material.name, false))
-                return entry.contains("name") ? false : Fail(at, "a material needs a \"name\"");
-            if (!entry.contains("shader") || !String(entry["shader"], at + ".shader", material.shader, false))
-                return entry.contains("shader") ? false : Fail(at, "a material needs a \"shader\" name");
-            if (entry.contains("resourcePath") &&
-                !ResourcePath(entry["resourcePath"], at + ".resourcePath", material.resourcePath))
-                return false;
-            if (entry.contains("floats"))
-            {
-                if (!entry["floats"].is_object())
-                    return Fail(at + ".floats", "expected an object of property names and numbers");
-                for (auto it = entry["floats"].begin(); it != entry["floats"].end(); ++it)
-                {
-                    float number = 0;
-                    const Json one = Json::array({it.value()});
-                    if (!Floats(one, at + ".floats." + it.key(), &number, 1))
-                        return false;
-                    material.floats.emplace_back(it.key(), number);
-                }
-            }
-            if (entry.contains("colors"))
-            {
-                if (!entry["colors"].is_object())
-                    return Fail(at + ".colors", "expected an object of property names and [r, g, b, a]");
-                for (auto it = entry["colors"].begin(); it != entry["colors"].end(); ++it)
-                {
-                    std::array<float, 4> color{};
-                    if (!Floats(it.value(), at + ".colors." + it.key(), color.data(), 4))
-                        return false;
-                    material.colors.emplace_back(it.key(), color);
-                }
-            }
-            if (entry.contains("textures"))
-            {
-                if (!entry["textures"].is_object())
-                    return Fail(at + ".textures", "expected an object of property names and texture slots");
-                for (auto it = entry["textures"].begin(); it != entry["textures"].end(); ++it)
-                {
-                    const std::string slotWhere = at + ".textures." + it.key();
-                    MaterialDescription::TextureSlot slot;
-                    slot.property = it.key();
-                    if (!OnlyKeys(it.value(), slotWhere, {"texture", "scale", "offset"}))
-                        return false;
-                    if (it.value().contains("texture") &&
-                        !String(it.value()["texture"], slotWhere + ".texture", slot.texture, true))
-                        return false;
-                    if (it.value().contains("scale") && !Floats(it.value()["scale"], slotWhere + ".scale", slot.scale, 2))
-                        return false;
-                    if (it.value().contains("offset") &&
-                        !Floats(it.value()["offset"], slotWhere + ".offset", slot.offset, 2))
-                        return false;
-                    material.textures.push_back(slot);
-                }
-            }
-            if (entry.contains("keywords"))
-            {
-                const Json& keywords = entry["keywords"];
-                if (!keywords.is_array())
-                    return Fail(at + ".keywords", "expected an array of keyword names");
-                for (size_t k = 0; k < keywords.size(); ++k)
-                {
-                    std::string keyword;
-                    if (!String(keywords[k], at + ".keywords[" + std::to_string(k) + "]", keyword, false))
-                        return false;
-                    material.keywords.push_back(keyword);
-                }
-            }
-            if (entry.contains("renderQueue"))
-            {
-                // A whole number that fits the queue's 32 bits: a larger one would wrap silently.
-                const Json& queue = entry["renderQueue"];
-                const bool fits = queue.is_number_unsigned() ? queue.get<uint64_t>() <= uint64_t(INT32_MAX)
-                                                              : queue.is_number_integer() && queue.get<int64_t>() >= -1;
-                if (!fits)
-                    return Fail(at + ".renderQueue", "expected a whole number (-1 for the shader's queue)");
-                material.renderQueue = entry["renderQueue"].get<int>();
-            }
             out.push_back(std::move(material));
+        }
+        return true;
+    }
+
+    // The keys of one material: "name" and "shader", then what it saves for the shader.
+    bool MaterialEntry(const Json& entry, const std::string& at, MaterialDescription& material)
+    {
+        material.where = m_Source + ": " + at;
+        if (!entry.contains("name") || !String(entry["name"], at + ".name", material.name, false))
+            return entry.contains("name") ? false : Fail(at, "a material needs a \"name\"");
+        if (!entry.contains("shader") || !String(entry["shader"], at + ".shader", material.shader, false))
+            return entry.contains("shader") ? false : Fail(at, "a material needs a \"shader\" name");
+        if (entry.contains("resourcePath") &&
+            !ResourcePath(entry["resourcePath"], at + ".resourcePath", material.resourcePath))
+            return false;
+        if (entry.contains("floats"))
+        {
+            if (!entry["floats"].is_object())
+                return Fail(at + ".floats", "expected an object of property names and numbers");
+            for (auto it = entry["floats"].begin(); it != entry["floats"].end(); ++it)
+            {
+                float number = 0;
+                const Json one = Json::array({it.value()});
+                if (!Floats(one, at + ".floats." + it.key(), &number, 1))
+                    return false;
+                material.floats.emplace_back(it.key(), number);
+            }
+        }
+        if (entry.contains("colors"))
+        {
+            if (!entry["colors"].is_object())
+                return Fail(at + ".colors", "expected an object of property names and [r, g, b, a]");
+            for (auto it = entry["colors"].begin(); it != entry["colors"].end(); ++it)
+            {
+                std::array<float, 4> color{};
+                if (!Floats(it.value(), at + ".colors." + it.key(), color.data(), 4))
+                    return false;
+                material.colors.emplace_back(it.key(), color);
+            }
+        }
+        if (entry.contains("textures"))
+        {
+            if (!entry["textures"].is_object())
+                return Fail(at + ".textures", "expected an object of property names and texture slots");
+            for (auto it = entry["textures"].begin(); it != entry["textures"].end(); ++it)
+            {
+                const std::string slotWhere = at + ".textures." + it.key();
+                MaterialDescription::TextureSlot slot;
+                slot.property = it.key();
+                if (!OnlyKeys(it.value(), slotWhere, {"texture", "scale", "offset"}))
+                    return false;
+                if (it.value().contains("texture") &&
+                    !String(it.value()["texture"], slotWhere + ".texture", slot.texture, true))
+                    return false;
+                if (it.value().contains("scale") && !Floats(it.value()["scale"], slotWhere + ".scale", slot.scale, 2))
+                    return false;
+                if (it.value().contains("offset") &&
+                    !Floats(it.value()["offset"], slotWhere + ".offset", slot.offset, 2))
+                    return false;
+                material.textures.push_back(slot);
+            }
+        }
+        if (entry.contains("keywords"))
+        {
+            const Json& keywords = entry["keywords"];
+            if (!keywords.is_array())
+                return Fail(at + ".keywords", "expected an array of keyword names");
+            for (size_t k = 0; k < keywords.size(); ++k)
+            {
+                std::string keyword;
+                if (!String(keywords[k], at + ".keywords[" + std::to_string(k) + "]", keyword, false))
+                    return false;
+                material.keywords.push_back(keyword);
+            }
+        }
+        if (entry.contains("renderQueue"))
+        {
+            // A whole number that fits the queue's 32 bits: a larger one would wrap silently.
+            const Json& queue = entry["renderQueue"];
+            const bool fits = queue.is_number_unsigned() ? queue.get<uint64_t>() <= uint64_t(INT32_MAX)
+                                                          : queue.is_number_integer() && queue.get<int64_t>() >= -1;
+            if (!fits)
+                return Fail(at + ".renderQueue", "expected a whole number (-1 for the shader's queue)");
+            material.renderQueue = entry["renderQueue"].get<int>();
+        }
+        return true;
+    }
+
+    bool ProceduralPackages(const Json& value, const std::string& where, std::vector<ProceduralPackageDescription>& out)
+    {
+        if (!value.is_array())
+            return Fail(where, "expected an array of procedural packages");
+        out.resize(value.size());
+        for (size_t i = 0; i < value.size(); ++i)
+        {
+            const std::string at = where + "[" + std::to_string(i) + "]";
+            out[i].where = m_Source + ": " + at;
+            if (!OnlyKeys(value[i], at, {"name", "file"}))
+                return false;
+            for (const char* key : {"name", "file"})
+                if (!value[i].contains(key))
+                    return Fail(at, std::string("a procedural package needs a \"") + key + "\"");
+            if (!String(value[i]["name"], at + ".name", out[i].name, false) ||
+                !ContentPath(value[i]["file"], at + ".file", out[i].file))
+                return false;
+        }
+        return true;
+    }
+
+    bool ProceduralMaterials(const Json& value, const std::string& where, std::vector<ProceduralMaterialDescription>& out)
+    {
+        if (!value.is_array())
+            return Fail(where, "expected an array of procedural materials");
+        out.resize(value.size());
+        for (size_t i = 0; i < value.size(); ++i)
+        {
+            const std::string at = where + "[" + std::to_string(i) + "]";
+            const Json& entry = value[i];
+            ProceduralMaterialDescription& material = out[i];
+            material.where = m_Source + ": " + at;
+            if (!OnlyKeys(entry, at, {"name", "package", "prototype", "inputs", "outputs", "fields", "shader", "floats",
+                                      "colors", "textures", "keywords", "renderQueue", "resourcePath"}))
+                return false;
+            for (const char* key : {"package", "prototype"})
+                if (!entry.contains(key))
+                    return Fail(at, std::string("a procedural material needs a \"") + key + "\"");
+            if (!MaterialEntry(entry, at, material.material) ||
+                !String(entry["package"], at + ".package", material.package, false) ||
+                !String(entry["prototype"], at + ".prototype", material.prototype, false))
+                return false;
+            if (entry.contains("inputs") && !ProceduralInputs(entry["inputs"], at + ".inputs", material.inputs))
+                return false;
+            if (entry.contains("outputs"))
+            {
+                if (!entry["outputs"].is_object())
+                    return Fail(at + ".outputs", "expected an object of output names and their textures' fields");
+                for (auto it = entry["outputs"].begin(); it != entry["outputs"].end(); ++it)
+                    if (!Fields(it.value(), at + ".outputs." + it.key(), material.outputs[it.key()]))
+                        return false;
+            }
+            if (entry.contains("fields") && !Fields(entry["fields"], at + ".fields", material.fields))
+                return false;
+        }
+        return true;
+    }
+
+    // Input values by name: 1 to 4 numbers, or the name of a texture of the scene.
+    bool ProceduralInputs(const Json& value, const std::string& where,
+                          std::vector<ProceduralMaterialDescription::InputValue>& out)
+    {
+        if (!value.is_object())
+            return Fail(where, "expected an object of input names and values");
+        for (auto it = value.begin(); it != value.end(); ++it)
+        {
+            ProceduralMaterialDescription::InputValue input;
+            input.name = it.key();
+            input.where = where + "." + it.key();
+            const Json& given = it.value();
+            if (given.is_string())
+            {
+                if (!String(given, input.where, input.texture, false))
+                    return false;
+            }
+            else
+            {
+                const Json list = given.is_array() ? given : Json::array({given});
+                if (list.empty() || list.size() > 4)
+                    return Fail(input.where, "expected 1 to 4 finite numbers, or the name of a texture");
+                input.scalars.resize(list.size());
+                if (!Floats(list, input.where, input.scalars.data(), list.size()))
+                    return false;
+            }
+            out.push_back(std::move(input));
         }
         return true;
     }
@@ -1705,7 +1801,7 @@ bool ParseSceneDescription(const std::string& text, const std::string& sourceNam
     bool ok = reader.OnlyKeys(json, "",
                               {"managers", "gameObjects", "sharedAssets", "atlases", "bitmapFonts", "clipLibraries",
                                "meshes", "textures", "sprites", "audioClips", "fonts", "renderTextures", "animationClips", "shaders",
-                               "materials", "flares", "lightProbes"});
+                               "materials", "flares", "lightProbes", "proceduralPackages", "proceduralMaterials"});
     // Atlases first: sprites are named by atlas and name everywhere else.
     if (ok && json.contains("atlases"))
         ok = reader.Atlases(json["atlases"], "atlases", out.atlases);
@@ -1760,6 +1856,10 @@ bool ParseSceneDescription(const std::string& text, const std::string& sourceNam
         ok = reader.FieldAssets(json["flares"], "flares", "flare", out.flares);
     if (ok && json.contains("lightProbes"))
         ok = reader.FieldAssets(json["lightProbes"], "lightProbes", "light-probe set", out.lightProbes);
+    if (ok && json.contains("proceduralPackages"))
+        ok = reader.ProceduralPackages(json["proceduralPackages"], "proceduralPackages", out.proceduralPackages);
+    if (ok && json.contains("proceduralMaterials"))
+        ok = reader.ProceduralMaterials(json["proceduralMaterials"], "proceduralMaterials", out.proceduralMaterials);
     // The prefabs fields name, and those their own fields name, in the order first named.
     for (size_t i = 0; ok && i < prefabs.referenced.size(); ++i)
     {

@@ -289,6 +289,39 @@ struct SpriteDescription
     std::string where;
 };
 
+// A procedural package: the bytes of a package file of the procedural kit (below the content
+// folder), stored as a SubstanceArchive of the name.
+struct ProceduralPackageDescription
+{
+    std::string name;
+    std::string file;
+    std::string where;
+};
+
+// A procedural material: one graph (the prototype) of a package of the scene. Its inputs come
+// from the graph, with the values given here by input name (1 to 4 numbers, or for an image input
+// the name of a texture of the scene); its output textures are named after the graph's outputs.
+// "shader" and "textures" are a material's (a slot's texture names an output of this material or
+// a texture of the scene), "outputs" gives serialized fields of output textures by output name
+// ("Format": 1 raw, 0 compressed), "fields" the material's other serialized fields.
+struct ProceduralMaterialDescription
+{
+    struct InputValue
+    {
+        std::string name;
+        std::vector<float> scalars;
+        std::string texture;
+        std::string where;
+    };
+    MaterialDescription material;
+    std::string package;
+    std::string prototype;
+    std::vector<InputValue> inputs;
+    std::map<std::string, DescribedFields> outputs;
+    DescribedFields fields;
+    std::string where;
+};
+
 struct SceneDescription
 {
     // The scene's path as the build settings list it, relative to the content folder.
@@ -318,6 +351,9 @@ struct SceneDescription
     // Written to the level's shared-assets file after the textures, shaders first.
     std::vector<ShaderDescription> shaders;
     std::vector<MaterialDescription> materials;
+    // Written after the materials: packages, then the procedural materials with their textures.
+    std::vector<ProceduralPackageDescription> proceduralPackages;
+    std::vector<ProceduralMaterialDescription> proceduralMaterials;
     // Packed into pages and materials of the level's shared-assets file, each with its atlas
     // asset; clip libraries and fields name their sprites.
     std::vector<AtlasDescription> atlases;

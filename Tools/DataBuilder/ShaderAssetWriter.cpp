@@ -23,6 +23,59 @@ void ReportShaderErrors(const ShaderDescription& description, const ShaderErrors
     }
 }
 
+bool DataBuilder::ApplyMaterialDescription(Material& material, const MaterialDescription& description,
+                                           ScriptMapper* shaderNames,
+                                           const std::function<Texture*(const std::string&)>& findTexture)
+{
+    VortaPropertySheet& saved = material.GetSavedProperties();
+    for (const auto& [name, value] : description.floats)
+        saved.m_Floats[FastPropertyName(name.c_str())] = value;
+    for (const auto& [name, value] : description.colors)
+    {
+        ColorRGBAf color;
+        color.r = value[0];
+        color.g = value[1];
+        color.b = value[2];
+        color.a = value[3];
+        saved.m_Colors[FastPropertyName(name.c_str())] = color;
+    }
+    for (const MaterialDescription::TextureSlot& slot : description.textures)
+    {
+        VortaTexEnv env;
+        if (!slot.texture.empty())
+        {
+            Texture* texture = findTexture(slot.texture);
+            if (texture == nullptr)
+            {
+                VORTA_ERROR("%s: textures.%s: the scene has no texture named \"%s\"", description.where.c_str(),
+                            slot.property.c_str(), slot.texture.c_str());
+                return false;
+            }
+            env.m_Texture = PPtr<Texture>(texture);
+        }
+        env.m_Scale = Vector2f(slot.scale[0], slot.scale[1]);
+        env.m_Offset = Vector2f(slot.offset[0], slot.offset[1]);
+        saved.m_TexEnvs[FastPropertyName(slot.property.c_str())] = env;
+    }
+    material.SetShaderKeywords(description.keywords);
+    material.SetCustomRenderQueue(description.renderQueue);
+    Shader* shader = shaderNames != nullptr ? shaderNames->FindShader(description.shader) : nullptr;
+    if (shader != nullptr)
+        material.SetShader(shader);
+    else if (description.pageMaterial)
+    {
+        VORTA_ERROR("%s: no shader is named \"%s\"", description.where.c_str(), description.shader.c_str());
+        return false;
+    }
+    else
+    {
+        VORTA_WARNING("%s: no shader is named \"%s\"; the material draws with the error shader",
+                      description.where.c_str(), description.shader.c_str());
+        material.BuildProperties();
+    }
+    return true;
+}
+
 bool DataBuilder::CreateShadersAndMaterials(const SceneDescription& scene, ScriptMapper* shaderNames,
                                             ResourceManager* resources,
                                             const std::map<std::string, Texture2D*>& texturesByName, size_t fileIndex,
@@ -105,52 +158,12 @@ bool DataBuilder::CreateShadersAndMaterials(const SceneDescription& scene, Scrip
         m_Created.push_back(material->GetInstanceID());
         material->Reset();
         material->SetName(description.name.c_str());
-        VortaPropertySheet& saved = material->GetSavedProperties();
-        for (const auto& [name, value] : description.floats)
-            saved.m_Floats[FastPropertyName(name.c_str())] = value;
-        for (const auto& [name, value] : description.colors)
-        {
-            ColorRGBAf color;
-            color.r = value[0];
-            color.g = value[1];
-            color.b = value[2];
-            color.a = value[3];
-            saved.m_Colors[FastPropertyName(name.c_str())] = color;
-        }
-        for (const MaterialDescription::TextureSlot& slot : description.textures)
-        {
-            VortaTexEnv env;
-            if (!slot.texture.empty())
-            {
-                auto found = texturesByName.find(slot.texture);
-                if (found == texturesByName.end())
-                {
-                    VORTA_ERROR("%s: textures.%s: the scene has no texture named \"%s\"", description.where.c_str(),
-                                slot.property.c_str(), slot.texture.c_str());
-                    return false;
-                }
-                env.m_Texture = PPtr<Texture>(found->second);
-            }
-            env.m_Scale = Vector2f(slot.scale[0], slot.scale[1]);
-            env.m_Offset = Vector2f(slot.offset[0], slot.offset[1]);
-            saved.m_TexEnvs[FastPropertyName(slot.property.c_str())] = env;
-        }
-        material->SetShaderKeywords(description.keywords);
-        material->SetCustomRenderQueue(description.renderQueue);
-        Shader* shader = shaderNames != nullptr ? shaderNames->FindShader(description.shader) : nullptr;
-        if (shader != nullptr)
-            material->SetShader(shader);
-        else if (description.pageMaterial)
-        {
-            VORTA_ERROR("%s: no shader is named \"%s\"", description.where.c_str(), description.shader.c_str());
+        const auto findTexture = [&texturesByName](const std::string& name) -> Texture* {
+            auto found = texturesByName.find(name);
+            return found != texturesByName.end() ? found->second : nullptr;
+        };
+        if (!ApplyMaterialDescription(*material, description, shaderNames, findTexture))
             return false;
-        }
-        else
-        {
-            VORTA_WARNING("%s: no shader is named \"%s\"; the material draws with the error shader",
-                          description.where.c_str(), description.shader.c_str());
-            material->BuildProperties();
-        }
         PlaceNext(fileIndex, *material);
         preloadAssets.push_back(material->GetInstanceID());
         m_MaterialsByName[{scene.path, description.name}] = material->GetInstanceID();
