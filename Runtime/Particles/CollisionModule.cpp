@@ -2,6 +2,7 @@
 #include "Runtime/Loading/ModuleInterfaces.h"
 #include "Runtime/Particles/ParticleSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -91,37 +92,6 @@ void CollisionModule::PreparePlanes(const SystemSettings& settings, PlaybackStat
 void CollisionModule::ReleasePlanes(PlaybackState& state)
 {
     std::vector<CollisionPlane>().swap(state.collisionPlanes);
-}
-
-void CollisionModule::Respond(const Vector3f& x, const Vector3f& v, const Vector3f& contact, const Vector3f& n,
-                              float dampenFraction, float bounceFactor, Vector3f& outPosition,
-                              Vector3f& outTotalVelocity)
-{
-    const float keep = 1.0f - dampenFraction;
-    const float lose = 1.0f - bounceFactor;
-    const Vector3f e = x - contact;
-    const Vector3f mirrored = e - n * (2.0f * Dot(e, n));
-    const Vector3f damped = mirrored * keep;
-    outPosition = contact + damped - n * (lose * Dot(damped, n));
-    const Vector3f w = (v - n * (2.0f * Dot(v, n))) * keep;
-    outTotalVelocity = w - n * (lose * Dot(w, n));
-}
-
-void CollisionModule::QueryPlanes(const PlaybackState& state, const ParticleStore& store, size_t from,
-                                  std::vector<CollisionResult>& results) const
-{
-    const std::vector<CollisionPlane>& list = state.collisionPlanes;
-    for (size_t i = from; i < store.Count(); ++i)
-        for (const CollisionPlane& plane : list)
-            if (Dot(plane.normal, store.position[i]) + plane.distance <= particleRadius)
-            {
-                CollisionResult& result = results[i];
-                result.normal = plane.normal;
-                result.distance = plane.distance;
-                result.colliderInstanceID = 0;
-                result.bodyInstanceID = 0;
-                break;
-            }
 }
 
 int CollisionModule::QueryWorld(const SystemSettings& settings, const PlaybackState& state,
@@ -219,38 +189,127 @@ void CollisionModule::Update(ParticleSystem& system, ParticleStore& store, size_
     store.SetUsesCollisionEvents(collisionMessages);
     const size_t cursor = state.raycastCursor > 0 ? static_cast<size_t>(state.raycastCursor) : 0;
     const size_t start = cursor >= from && cursor < count ? cursor : from;
-    std::vector<CollisionResult> results(count);
+    const int64_t nextCursor = static_cast<int64_t>(start) + std::max(0, state.raycastBudget);
     bool anyHit = false;
-    int cast = 0;
     if (type == 0)
     {
-        QueryPlanes(state, store, from, results);
-        for (size_t i = from; i < count && !anyHit; ++i)
-            anyHit = results[i].distance != CollisionResult::kNoCollision;
+        // Planes cast no rays: the cursor still moves on by the whole budget.
+        state.raycastCursor = static_cast<int>(std::min<int64_t>(nextCursor, INT32_MAX));
+        state.raycastBudget = std::max(0, state.raycastBudget);
+        anyHit = CollidePlanes(system, store, from);
     }
-    else if (IRaycast* raycast = GetIRaycast())
+    else
     {
-        cast = QueryWorld(system.GetSettings(), state, store, from, start, state.raycastBudget, dt, *raycast, results,
-                          anyHit);
+        int cast = 0;
+        std::vector<CollisionResult>& results = state.collisionResults;
+        if (IRaycast* raycast = GetIRaycast())
+        {
+            if (results.size() < count)
+                results.resize(count);
+            std::fill(results.begin() + static_cast<std::ptrdiff_t>(from),
+                      results.begin() + static_cast<std::ptrdiff_t>(count), CollisionResult());
+            cast = QueryWorld(system.GetSettings(), state, store, from, start, state.raycastBudget, dt, *raycast,
+                              results, anyHit);
+        }
+        state.raycastCursor = static_cast<int>(std::min<int64_t>(nextCursor, INT32_MAX));
+        state.raycastBudget = std::max(0, state.raycastBudget - cast);
+        if (anyHit)
+            ApplyCollisions(system, store, from, dt, results);
     }
-    const int64_t nextCursor = static_cast<int64_t>(start) + std::max(0, state.raycastBudget);
-    state.raycastCursor = static_cast<int>(std::min<int64_t>(nextCursor, INT32_MAX));
-    state.raycastBudget = std::max(0, state.raycastBudget - cast);
-    if (!anyHit)
-        return;
-    ApplyCollisions(system, store, from, dt, results);
-    if (store.UsesCollisionEvents())
+    if (anyHit && store.UsesCollisionEvents())
         store.collisionEvents.Sort();
+}
+
+// Inlined: an out-of-line call per collision, its arguments passed through memory, costs about
+// as much as the response itself.
+[[gnu::always_inline]] inline bool CollisionModule::Answer(ParticleSystem& system, ParticleStore& store, size_t i,
+                                                          size_t& count, const CollisionResult& result,
+                                                          const Vector3f& x, const Vector3f& v, const Vector3f& contact)
+{
+    const PlaybackState& state = system.GetState();
+    const Vector3f n = result.normal;
+    Vector3f position, total;
+    Respond(x, v, contact, n, dampen, bounce, position, total);
+    store.position[i] = position;
+    store.velocity[i] = total - store.animatedVelocity[i];
+    const int collisionSubEmitters = static_cast<int>(state.subEmitters[SubModule::kCollision].size());
+    for (int k = 0; k < collisionSubEmitters; ++k)
+    {
+        float accumulator[2] = {0.0f, 0.0f};
+        system.EmitIntoSubEmitter(accumulator, SubModule::kCollision, k, store, i, 0.0f, kCollisionSubEmissionSpan,
+                                  1.0f);
+    }
+    store.lifetime[i] -= store.startLifetime[i] * energyLossOnCollision;
+    if (store.UsesCollisionEvents() && result.colliderInstanceID != 0)
+    {
+        const bool local = system.GetSettings().moveWithTransform;
+        ParticleCollisionEvent event;
+        event.intersection = local ? state.localToWorld.MultiplyPoint3(contact) : contact;
+        event.normal = local ? MultiplyVector(state.localToWorld, n) : n;
+        event.velocity = local ? MultiplyVector(state.localToWorld, v) : v;
+        event.colliderInstanceID = result.colliderInstanceID;
+        event.componentInstanceID = result.bodyInstanceID;
+        store.collisionEvents.Add(event);
+    }
+    const float killSpeedSquared = minKillSpeed * minKillSpeed;
+    if (store.lifetime[i] < 0.0f || SqrMagnitude(store.velocity[i] + store.animatedVelocity[i]) < killSpeedSquared)
+    {
+        system.KillParticle(store, i, count);
+        return true;
+    }
+    return false;
+}
+
+bool CollisionModule::CollidePlanes(ParticleSystem& system, ParticleStore& store, size_t from)
+{
+    const CollisionPlane* const planesBegin = system.GetState().collisionPlanes.data();
+    const CollisionPlane* const planesEnd = planesBegin + system.GetState().collisionPlanes.size();
+    const float radius = particleRadius;
+    bool anyHit = false;
+    size_t count = store.Count();
+    // A particle is answered before the next is tested; a killed one's slot takes the last
+    // particle, not answered yet, so every particle is tested at the position the step left.
+    for (size_t i = from; i < count;)
+    {
+        const Vector3f x = store.position[i];
+        const CollisionPlane* plane = planesBegin;
+        float s = 0.0f;
+        for (; plane != planesEnd; ++plane)
+        {
+            s = Dot(plane->normal, x) + plane->distance;
+            if (s <= radius)
+                break;
+        }
+        if (plane == planesEnd)
+        {
+            ++i;
+            continue;
+        }
+        anyHit = true;
+        const Vector3f n = plane->normal;
+        const Vector3f v = store.velocity[i] + store.animatedVelocity[i];
+        const float q = Dot(n, v);
+        if (q == 0.0f)
+        {
+            ++i;
+            continue;
+        }
+        const float tau = -(s - radius) / q;
+        CollisionResult result;
+        result.normal = n;
+        result.distance = plane->distance;
+        result.colliderInstanceID = 0;
+        result.bodyInstanceID = 0;
+        if (!Answer(system, store, i, count, result, x, v, x + v * tau))
+            ++i;
+    }
+    store.Resize(count);
+    return anyHit;
 }
 
 void CollisionModule::ApplyCollisions(ParticleSystem& system, ParticleStore& store, size_t from, float dt,
                                       std::vector<CollisionResult>& results)
 {
-    const SystemSettings& settings = system.GetSettings();
-    const PlaybackState& state = system.GetState();
-    const bool world = type != 0;
-    const float killSpeedSquared = minKillSpeed * minKillSpeed;
-    const int collisionSubEmitters = static_cast<int>(state.subEmitters[SubModule::kCollision].size());
     size_t count = store.Count();
     for (size_t i = from; i < count;)
     {
@@ -264,62 +323,25 @@ void CollisionModule::ApplyCollisions(ParticleSystem& system, ParticleStore& sto
         const float d = result.distance;
         const Vector3f x = store.position[i];
         const Vector3f v = store.velocity[i] + store.animatedVelocity[i];
-        Vector3f contact;
-        if (world)
+        const Vector3f dv = v * dt;
+        const float q = Dot(n, dv);
+        const Vector3f before = x - dv;
+        if (!result.rayHit && !(q < 0.0f))
         {
-            const Vector3f dv = v * dt;
-            const float q = Dot(n, dv);
-            const Vector3f before = x - dv;
-            if (!result.rayHit && !(q < 0.0f))
-            {
-                ++i;
-                continue;
-            }
-            const float tau = -(Dot(n, before) + d) / q;
-            if (!result.rayHit && !(tau >= 0.0f && tau <= 1.0f))
-            {
-                ++i;
-                continue;
-            }
-            contact = before + dv * tau + n * kContactOffset;
+            ++i;
+            continue;
         }
-        else
+        const float tau = -(Dot(n, before) + d) / q;
+        if (!result.rayHit && !(tau >= 0.0f && tau <= 1.0f))
         {
-            const float s = Dot(n, x) + d;
-            const float q = Dot(n, v);
-            if (s > particleRadius || q == 0.0f)
-            {
-                ++i;
-                continue;
-            }
-            const float tau = -(s - particleRadius) / q;
-            contact = x + v * tau;
+            ++i;
+            continue;
         }
-        Vector3f position, total;
-        Respond(x, v, contact, n, dampen, bounce, position, total);
-        store.position[i] = position;
-        store.velocity[i] = total - store.animatedVelocity[i];
-        for (int k = 0; k < collisionSubEmitters; ++k)
+        const Vector3f contact = before + dv * tau + n * kContactOffset;
+        if (Answer(system, store, i, count, result, x, v, contact))
         {
-            float accumulator[2] = {0.0f, 0.0f};
-            system.EmitIntoSubEmitter(accumulator, SubModule::kCollision, k, store, i, 0.0f, kCollisionSubEmissionSpan,
-                                      1.0f);
-        }
-        store.lifetime[i] -= store.startLifetime[i] * energyLossOnCollision;
-        if (store.UsesCollisionEvents() && result.colliderInstanceID != 0)
-        {
-            ParticleCollisionEvent event;
-            event.intersection = settings.moveWithTransform ? state.localToWorld.MultiplyPoint3(contact) : contact;
-            event.normal = settings.moveWithTransform ? MultiplyVector(state.localToWorld, n) : n;
-            event.velocity = settings.moveWithTransform ? MultiplyVector(state.localToWorld, v) : v;
-            event.colliderInstanceID = result.colliderInstanceID;
-            event.componentInstanceID = result.bodyInstanceID;
-            store.collisionEvents.Add(event);
-        }
-        if (store.lifetime[i] < 0.0f || SqrMagnitude(store.velocity[i] + store.animatedVelocity[i]) < killSpeedSquared)
-        {
-            results[i] = results[count - 1];
-            system.KillParticle(store, i, count);
+            // The last particle moved into the killed one's slot: its result goes with it.
+            results[i] = results[count];
             continue;
         }
         ++i;

@@ -87,6 +87,9 @@ struct PlaybackState
     // The collision planes of the current update, and where the next budgeted rays start.
     std::vector<CollisionPlane> collisionPlanes;
     int raycastCursor = 0;
+    // What each particle hit in a world-collision update; kept from update to update so that
+    // none allocates once the store stopped growing.
+    std::vector<CollisionResult> collisionResults;
     // The sub-emitters of the current update by kind (birth, collision, death).
     std::vector<SubEmitterRecord> subEmitters[3];
     // Sub-emissions of a threaded update, carried out when it finishes; at most eventCapacity.

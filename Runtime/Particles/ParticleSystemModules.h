@@ -546,17 +546,31 @@ struct CollisionModule : ParticleSystemModule
     void Update(ParticleSystem& system, ParticleStore& store, size_t from, float dt);
     // The response to one collision at contact point P on the plane with normal n: the new
     // position and total velocity (velocity + animated velocity in, the same out).
-    static void Respond(const Vector3f& position, const Vector3f& totalVelocity, const Vector3f& contact,
-                        const Vector3f& normal, float dampen, float bounce, Vector3f& outPosition,
-                        Vector3f& outTotalVelocity);
-    void QueryPlanes(const PlaybackState& state, const ParticleStore& store, size_t from,
-                     std::vector<CollisionResult>& results) const;
-    // Returns the number of rays cast; cachedLookups tells whether particles were left to the cache.
+    static void Respond(const Vector3f& x, const Vector3f& v, const Vector3f& contact, const Vector3f& n,
+                        float dampenFraction, float bounceFactor, Vector3f& outPosition, Vector3f& outTotalVelocity)
+    {
+        const float keep = 1.0f - dampenFraction;
+        const float lose = 1.0f - bounceFactor;
+        const Vector3f e = x - contact;
+        const Vector3f mirrored = e - n * (2.0f * Dot(e, n));
+        const Vector3f damped = mirrored * keep;
+        outPosition = contact + damped - n * (lose * Dot(damped, n));
+        const Vector3f w = (v - n * (2.0f * Dot(v, n))) * keep;
+        outTotalVelocity = w - n * (lose * Dot(w, n));
+    }
+    // Planes mode in one pass: each particle from index from on is tested against the planes in
+    // list order and answered at once by the first within reach. Returns whether any was in reach.
+    bool CollidePlanes(ParticleSystem& system, ParticleStore& store, size_t from);
+    // Returns the number of rays cast; anyHit tells whether a ray or the cache found a plane.
     int QueryWorld(const SystemSettings& settings, const PlaybackState& state, const ParticleStore& store,
                    size_t from, size_t start, int budget, float dt, IRaycast& raycast,
                    std::vector<CollisionResult>& results, bool& anyHit);
     void ApplyCollisions(ParticleSystem& system, ParticleStore& store, size_t from, float dt,
                          std::vector<CollisionResult>& results);
+    // Moves particle i off its contact point, runs its collision sub-emitters, takes its energy
+    // loss and records its event; returns whether it died (then it was removed, count is one less).
+    bool Answer(ParticleSystem& system, ParticleStore& store, size_t i, size_t& count, const CollisionResult& result,
+                const Vector3f& x, const Vector3f& v, const Vector3f& contact);
 
     void CheckConsistency()
     {
