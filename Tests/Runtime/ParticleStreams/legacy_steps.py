@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """A model of the legacy particle emitter's per-frame emission (rate and one-shot counts, the
-reserve, the emitter's motion, energies and the ellipsoid start values) and of the animator's
-per-frame pass (ageing and removal, colour ramp, damping, force, random force, axis turn,
-growth), in single precision, driven by the legacy xorshift generators of particle_streams.py.
+reserve, the emitter's motion, energies and the ellipsoid start values), of the mesh emitter's
+shapes (systematic vertices, triangle lists and strips, scale and normal velocity), of the
+script paths (emission, single particles in degrees, whole arrays written back), of deactivation,
+re-seeding on a level load and of the animator's per-frame pass (ageing and removal, colour
+ramp, damping, force, random force, axis turn, growth, stopSimulation, autodestruct), in single
+precision, driven by the legacy xorshift generators of particle_streams.py.
 
 It reads the records the engine printed (LegacyStepsMatchTheirModel in the particle tests),
 computes the same scenarios itself and compares: counts, capacities and colours exactly, floats
@@ -21,11 +24,15 @@ from particle_streams import Xorshift, bits, f32, legacy_float  # noqa: E402
 
 TWO_PI = f32(6.2831855)
 MAX_PARTICLES = 16250
+TRIANGLES, STRIP = 0, 1
 
 
 class Random:
     def __init__(self, seed):
         self.g = Xorshift(seed)
+
+    def get(self):
+        return self.g.get()
 
     def float(self):
         return legacy_float(self.g.get())
@@ -56,6 +63,25 @@ def powf(a, b):
     return f32(math.pow(a, b))
 
 
+def v_blend(a, b, c, u, w):
+    # a u + b w + c (1 - u - w), rounded as the engine's vector expression.
+    rest = f32(f32(1.0 - u) - w)
+    return v_add(v_add(v_scale(a, u), v_scale(b, w)), v_scale(c, rest))
+
+
+def color_byte(value):
+    clamped = (value if value < 1.0 else 1.0) if value > 0.0 else 0.0
+    return int(f32(f32(clamped * 255.0) + 0.5))
+
+
+def to_radians(degrees):
+    return f32(f32(degrees / f32(360.0)) * TWO_PI)
+
+
+def to_degrees(radians):
+    return f32(f32(f32(radians * 0.5) / f32(3.1415927)) * f32(360.0))
+
+
 class Particle:
     __slots__ = ("position", "velocity", "size", "rotation", "angular", "energy", "start", "color")
 
@@ -83,6 +109,7 @@ class Emitter:
         self.world_velocity = [0.0, 0.0, 0.0]
         self.velocity_scale = f32(0.05)
         self.one_shot = False
+        self.emit = True
         self.position = [0.0, 0.0, 0.0]
         for key, value in settings.items():
             setattr(self, key, value)
@@ -92,6 +119,37 @@ class Emitter:
         self.previous = [0.0, 0.0, 0.0]
         self.current = [0.0, 0.0, 0.0]
         self.first = True
+        self.has_emitted = False
+        self.is_emitting = False
+
+    def step(self, dt, animator):
+        """One frame of the emitter and its animator."""
+        if self.emit:
+            self.has_emitted = True
+        self.is_emitting = self.emit
+        if self.emit:
+            withheld = animator is not None and self.one_shot and not self.particles and \
+                animator.should_destruct(self)
+            if not withheld:
+                self.emit_for_frame(dt)
+        if animator is not None:
+            animator.animate(self, dt)
+
+    def snap(self):
+        self.previous = self.current = list(self.position)
+
+    def emit_script(self, count, dt):
+        if count <= 0:
+            return
+        self.snap()
+        self.emit_count(count, 0.0, dt)
+
+    def reactivate(self):
+        # Deactivation forgets that the emitter emitted; activation snaps it and drops a burst.
+        self.has_emitted = False
+        self.snap()
+        if self.one_shot:
+            self.particles = []
 
     def emit_for_frame(self, dt):
         if self.one_shot:
@@ -127,27 +185,146 @@ class Emitter:
         for _ in range(old, new):
             self.particles.append(self.spawn_one(base, dt))
 
-    def spawn_one(self, base, dt):
-        g = self.gens["ellipsoid"]
-        p = Particle()
+    def init_energy(self, p, g, dt):
         e = g.ranged(self.min_energy, self.max_energy)
         e = 0.0 if e < 0 else min(e, f32(1e20))
         p.energy = f32(f32(e + dt) + f32(0.001))
         p.start = e
+
+    def spawn_one(self, base, dt):
+        g = self.gens["ellipsoid"]
+        p = Particle()
+        self.init_energy(p, g, dt)
         along = g.ranged(0.0, dt)
         path = g.float()
         p.position = v_add(v_add(self.previous, v_scale(base, along)), v_scale(v_sub(self.current, self.previous), path))
         for _ in range(3):  # the shape point: zero axes place it at the emitter
             g.float()
-        for _ in range(3):  # the ball draw of the random velocity, which is zero
-            g.float()
         p.velocity = list(base)
-        g.ranged(-0.0, 0.0)  # the random angular velocity draw
+        return self.finish_draws(p, g)
+
+    def finish_draws(self, p, g):
+        """The draws every shape ends with: the random velocity's ball (zero here), the random
+        angular velocity (zero) and the size."""
+        for _ in range(3):
+            g.float()
+        g.ranged(-0.0, 0.0)
         p.rotation = 0.0
         p.angular = 0.0
         p.color = (255, 255, 255, 255)
         p.size = g.ranged(self.min_size, self.max_size)
         return p
+
+
+class MeshEmitter(Emitter):
+    """A mesh emitter with an unrotated transform of uniform scale, no random velocity and
+    normals along +y (or none)."""
+
+    def __init__(self, gens, points, indices, topology=TRIANGLES, normals=True, **settings):
+        self.points = points
+        self.indices = indices
+        self.topology = topology
+        self.normals = [[0.0, 1.0, 0.0]] * len(points) if normals else None
+        self.scale = f32(1.0)
+        self.systematic = False
+        self.interpolate = False
+        self.min_normal = self.max_normal = 0.0
+        self.vertex = 0
+        Emitter.__init__(self, gens, **settings)
+
+    def spawn_one(self, base, dt):
+        g = self.gens["mesh"]
+        if not self.indices:  # no usable mesh: one vertex at the origin, no normals
+            return self.from_vertex([0.0, 0.0, 0.0], None, base, dt)
+        count = len(self.points)
+        if self.systematic:
+            if count == 0:
+                return Particle()
+            if self.vertex >= count:
+                self.vertex = 0
+            v = self.vertex
+            self.vertex = 0 if v + 1 == count else v + 1
+            return self.from_vertex(self.points[v], self.normal(v), base, dt)
+        if self.interpolate:
+            if self.topology == TRIANGLES:
+                return self.from_list(len(self.indices) // 3, base, dt)
+            return self.from_strip(len(self.indices), base, dt)
+        v = g.get() % count
+        return self.from_vertex(self.points[v], self.normal(v), base, dt)
+
+    def normal(self, v):
+        return self.normals[v] if self.normals is not None else None
+
+    def from_vertex(self, point, normal, base, dt):
+        p = Particle()
+        self.init_energy(p, self.gens["mesh"], dt)
+        return self.finish(p, point, normal, base, dt)
+
+    def pick(self, g):
+        u, w = g.float(), g.float()
+        if f32(u + w) > 1.0:
+            u, w = f32(1.0 - u), f32(1.0 - w)
+        return u, w
+
+    def from_triangle(self, p, i0, i1, i2, u, w, base, dt):
+        if max(i0, i1, i2) >= len(self.points):
+            return Particle()
+        point = v_blend(self.points[i0], self.points[i1], self.points[i2], u, w)
+        normal = None
+        if self.normals is not None:
+            normal = v_blend(self.normals[i0], self.normals[i1], self.normals[i2], u, w)
+        return self.finish(p, point, normal, base, dt)
+
+    def from_list(self, triangles, base, dt):
+        g = self.gens["mesh"]
+        p = Particle()
+        self.init_energy(p, g, dt)
+        t = g.get() % triangles if triangles >= 1 else 0
+        u, w = self.pick(g)
+        if triangles < 1:
+            return Particle()
+        i = self.indices
+        return self.from_triangle(p, i[3 * t], i[3 * t + 1], i[3 * t + 2], u, w, base, dt)
+
+    def from_strip(self, count, base, dt):
+        g = self.gens["mesh"]
+        p = Particle()
+        self.init_energy(p, g, dt)
+        i = self.indices
+
+        def degenerate(j):
+            return i[j - 2] == i[j - 1] or i[j - 1] == i[j] or i[j - 2] == i[j]
+
+        # No triangle to choose (fewer than three indices, or every one degenerate): the record
+        # stays unstarted and the animator drops it in the frame.
+        if count < 3 or all(degenerate(j) for j in range(2, count)):
+            return Particle()
+        j = 2 + g.get() % (count - 2)
+        while degenerate(j):
+            j += 1
+            if j >= count:
+                j = 2 + g.get() % (count - 2)
+        u, w = self.pick(g)
+        return self.from_triangle(p, i[j - 2], i[j - 1], i[j], u, w, base, dt)
+
+    def finish(self, p, point, normal, base, dt):
+        g = self.gens["mesh"]
+        scaled = v_scale(point, self.scale)
+        n = [0.0, 0.0, 0.0]
+        if normal is not None:
+            n = v_scale(normal, f32(1.0 / self.scale))
+            squared = f32(f32(f32(n[0] * n[0]) + f32(n[1] * n[1])) + f32(n[2] * n[2]))
+            if squared != 0.0:
+                length = f32(math.sqrt(squared))
+                n = [f32(c / length) for c in n]
+        p.position = v_add(self.previous, v_scale(base, g.ranged(0.0, dt)))
+        p.position = v_add(p.position, v_scale(v_sub(self.current, self.previous), g.float()))
+        p.position = v_add(p.position, scaled)
+        p.velocity = v_add(base, v_scale(n, g.ranged(self.min_normal, self.max_normal)))
+        return self.finish_draws(p, g)
+
+
+OFF, ARMED, ARMED_AND_SEEN = 0, 1, 2
 
 
 class Animator:
@@ -162,11 +339,28 @@ class Animator:
         self.rnd_force = [0.0, 0.0, 0.0]
         self.force = [0.0, 0.0, 0.0]
         self.damping = 1.0
+        self.stop = False
+        self.autodestruct = OFF
+        self.destroyed = False
         for key, value in settings.items():
             setattr(self, key, value)
 
-    def animate(self, particles, dt):
+    def should_destruct(self, emitter):
+        if self.autodestruct == OFF:
+            return False
+        if self.autodestruct == ARMED_AND_SEEN:
+            return True
+        return emitter.has_emitted and not emitter.is_emitting
+
+    def animate(self, emitter, dt):
+        particles = emitter.particles
         if not particles:
+            if self.should_destruct(emitter):
+                self.destroyed = True
+            return
+        if self.autodestruct == ARMED:
+            self.autodestruct = ARMED_AND_SEEN
+        if self.stop:
             return
         damping = powf(self.damping, dt)
         grow = powf(f32(1.0 + self.size_grow), dt)
@@ -199,7 +393,7 @@ class Animator:
 
 
 def fresh_generators():
-    return {"emitter": Random(5), "animator": Random(2), "ellipsoid": Random(3)}
+    return {"emitter": Random(5), "animator": Random(2), "ellipsoid": Random(3), "mesh": Random(4)}
 
 
 def particle_record(name, frame, index, p):
@@ -216,14 +410,149 @@ def run(name, frames, dt, emitter_settings, animator_settings=None, move=None, d
     for frame in range(frames):
         if move is not None:
             emitter.position = move(frame)
-        emitter.emit_for_frame(dt)
-        if animator is not None:
-            animator.animate(emitter.particles, dt)
-        lines.append("frame %s %d %d %d %d" % (name, frame, len(emitter.particles), emitter.capacity,
-                                               bits(emitter.remainder)))
+        emitter.step(dt, animator)
+        lines.append(frame_record(name, frame, emitter))
         if frame in dump_frames or frame == frames - 1:
-            lines += [particle_record(name, frame, i, p) for i, p in enumerate(emitter.particles)]
+            lines += dump(name, frame, emitter)
     return lines
+
+
+def frame_record(name, frame, emitter):
+    return "frame %s %d %d %d %d" % (name, frame, len(emitter.particles), emitter.capacity, bits(emitter.remainder))
+
+
+def dump(name, label, emitter, indices=None):
+    particles = emitter.particles
+    chosen = range(len(particles)) if indices is None else [i for i in indices if i < len(particles)]
+    return ["count %s %d %d" % (name, label, len(particles))] + \
+        [particle_record(name, label, i, particles[i]) for i in chosen]
+
+
+SQUARE = [[0.0, 0.0, 0.0], [1.0, 0.0, 0.0], [1.0, 0.0, 1.0], [0.0, 0.0, 1.0]]
+STRIP_POINTS = [[0.0, 0.0, 0.0], [1.0, 0.0, 0.0], [0.0, 1.0, 0.0], [1.0, 1.0, 0.0]]
+# Strips of no, one and two indices, one whose every triangle is degenerate, a good one,
+# degenerate triangles around a good one (the search walks on to it or past the end, drawing
+# again) and a good triangle only at the end.
+STRIPS = [[], [0], [0, 1], [0, 0, 1, 1, 2, 2], [0, 1, 2, 3], [0, 0, 1, 2, 2, 2], [0, 0, 1, 1, 2, 3]]
+WRITTEN = 20000
+WRITTEN_DUMPED = (0, 1, 2, 3, 1000, 7777, 14000, 16248, 16249)
+
+
+def written_record(i):
+    """The i-th record a script writes back: energy 0 for every tenth and fourth."""
+    return {"position": [f32(i), f32(1.0), f32(-2.0)], "velocity": [f32(0.25), f32(i % 3), 0.0],
+            "size": f32(0.5), "rotation": f32(i % 360), "angular": f32(-(i % 90)),
+            "energy": 0.0 if i % 10 == 0 else f32(f32(i % 4) * f32(0.5)), "start": f32(0.75),
+            "color": [f32(f32(f32(i % 5) * f32(0.3)) - f32(0.2)), f32(2.0), f32(-1.0), f32(0.5)]}
+
+
+def write_particles(emitter, records):
+    emitter.particles = []
+    for r in records[:MAX_PARTICLES]:
+        p = Particle()
+        p.position, p.velocity, p.size = list(r["position"]), list(r["velocity"]), r["size"]
+        p.rotation, p.angular = to_radians(r["rotation"]), to_radians(r["angular"])
+        p.energy = r["energy"]
+        p.start = max(r["start"], r["energy"])
+        p.color = tuple(color_byte(c) for c in r["color"])
+        if p.energy > 0.0:
+            emitter.particles.append(p)
+
+
+def script_cases(dt):
+    """The mesh shapes, the script paths, deactivation, autodestruct, stopSimulation and
+    re-seeding, each on fresh generators, in the order the engine runs them."""
+    lines = []
+    gens = fresh_generators()
+    mesh = MeshEmitter(gens, SQUARE, [0, 1, 2, 0, 2, 3], systematic=True, interpolate=True)
+    mesh.emit_script(6, dt)  # vertices 0, 1, 2, 3, 0, 1: systematic wins over triangles
+    lines += dump("systematic", 0, mesh)
+    mesh.emit_script(1, dt)  # the walk goes on at vertex 2
+    lines += dump("systematic", 1, mesh)
+
+    gens = fresh_generators()
+    mesh = MeshEmitter(gens, SQUARE, [0, 1, 2, 0, 2, 3], systematic=True, scale=f32(2.0),
+                       min_normal=f32(1.0), max_normal=f32(1.0))
+    mesh.emit_script(4, dt)
+    lines += dump("scaled", 0, mesh)
+
+    gens = fresh_generators()
+    five = [[0.0, 0.0, 0.0], [1.0, 0.0, 0.0], [0.0, 1.0, 0.0], [50.0, 50.0, 50.0]]
+    mesh = MeshEmitter(gens, five, [0, 1, 2, 3, 3], interpolate=True)  # one triangle, two spare
+    mesh.emit_script(40, dt)
+    lines += dump("list5", 0, mesh)
+
+    for n, indices in enumerate(STRIPS):
+        gens = fresh_generators()
+        name = "strip%d" % n
+        mesh = MeshEmitter(gens, STRIP_POINTS, indices, topology=STRIP, interpolate=True, emit=False)
+        animator = Animator(gens, animate_color=False)
+        mesh.emit_script(10, dt)
+        lines += dump(name, 0, mesh)
+        mesh.step(dt, animator)
+        lines += dump(name, 1, mesh)
+
+    gens = fresh_generators()
+    emitter = Emitter(gens)
+    emitter.particles.append(single_particle([1.0, 2.0, 3.0], f32(180.0), f32(90.0)))
+    emitter.particles.append(single_particle([0.0, 0.0, 0.0], f32(-45.0), f32(720.0)))
+    lines += dump("emit3", 0, emitter)
+    for i, p in enumerate(emitter.particles):
+        lines.append("degrees emit3 %d %d %d" % (i, bits(to_degrees(p.rotation)), bits(to_degrees(p.angular))))
+
+    emitter = Emitter(fresh_generators())
+    write_particles(emitter, [written_record(i) for i in range(WRITTEN)])
+    lines += dump("written", 0, emitter, WRITTEN_DUMPED)
+    write_particles(emitter, [dict(written_record(i), energy=0.0) for i in range(10)])
+    lines += dump("written", 1, emitter)
+
+    gens = fresh_generators()
+    burst = Emitter(gens, one_shot=True, min_emission=f32(10.4), max_emission=f32(10.4))
+    for frame in range(2):
+        burst.step(f32(0.1), None)
+        lines.append(frame_record("reactivated", frame, burst))
+    burst.reactivate()
+    lines += dump("reactivated", 2, burst)
+    burst.step(f32(0.1), None)
+    lines.append(frame_record("reactivated", 3, burst))
+    lines += dump("reactivated", 3, burst)
+
+    gens = fresh_generators()
+    firework = Emitter(gens, one_shot=True, min_emission=f32(5.0), max_emission=f32(5.0),
+                       min_energy=f32(0.15), max_energy=f32(0.15))
+    animator = Animator(gens, autodestruct=ARMED)
+    for frame in range(6):
+        firework.step(f32(0.1), animator)
+        lines.append(frame_record("firework", frame, firework))
+        lines.append("alive firework %d %d" % (frame, 0 if animator.destroyed else 1))
+        if animator.destroyed:
+            break
+
+    lines += run("stopped", 6, f32(1.0 / 60.0), {}, {"stop": True, "force": [0.0, f32(-9.81), 0.0]})
+
+    gens = fresh_generators()
+    emitter = Emitter(gens, local_velocity=[f32(1.0), 0.0, 0.0])
+    emitter.emit_script(10, dt)
+    lines += dump("reseeded", 0, emitter)
+    emitter.particles = []
+    emitter.emit_script(10, dt)  # the sequence goes on
+    lines += dump("reseeded", 1, emitter)
+    gens.update(fresh_generators())  # a level was loaded
+    emitter.particles = []
+    emitter.emit_script(10, dt)
+    lines += dump("reseeded", 2, emitter)
+    return lines
+
+
+def single_particle(position, rotation, angular):
+    p = Particle()
+    p.position = list(position)
+    p.velocity = [0.0, f32(1.0), 0.0]
+    p.size = f32(0.5)
+    p.energy = p.start = f32(2.0)
+    p.color = (255, 128, 0, 255)
+    p.rotation, p.angular = to_radians(rotation), to_radians(angular)
+    return p
 
 
 def expected():
@@ -244,6 +573,7 @@ def expected():
                   "colors": [(255, 0, 0, 255), (0, 255, 0, 200), (0, 0, 255, 100), (255, 255, 0, 50),
                              (0, 255, 255, 0)]},
                  dump_frames=(0, 9, 19))
+    lines += script_cases(f32(0.1))
     return lines
 
 
@@ -257,7 +587,9 @@ def same(got, want):
     g, w = got.split(), want.split()
     if len(g) != len(w) or g[:4] != w[:4]:
         return False
-    if g[0] == "frame":
+    if g[0] == "degrees":
+        return all(ulps(int(a), int(b)) <= 4 for a, b in zip(g[3:], w[3:]))
+    if g[0] != "particle":
         return g == w
     # particle name frame index: 13 floats as bits, then 4 colour bytes.
     floats_ok = all(ulps(int(a), int(b)) <= 4 for a, b in zip(g[4:17], w[4:17]))

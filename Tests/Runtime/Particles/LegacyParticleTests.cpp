@@ -7,6 +7,7 @@
 #include "Runtime/Particles/MeshParticleEmitter.h"
 #include "Runtime/Particles/ParticleAnimator.h"
 #include "Runtime/Rendering/Mesh.h"
+#include "Tests/Runtime/Loading/TransferTestSupport.h"
 #include "Tests/Runtime/Particles/ParticleTestSupport.h"
 #include "Tests/Support/BuildPaths.h"
 #include "Tests/Support/LogCapture.h"
@@ -28,6 +29,8 @@
 
 namespace
 {
+class LegacyStepRecorder;
+
 class LegacyParticleTest : public ParticleTest
 {
 protected:
@@ -56,6 +59,7 @@ protected:
     {
         return static_cast<ParticleAnimator*>(emitter.GetGameObject()->FindComponentDerived(ParticleAnimator::kClassID));
     }
+    void RecordScriptCases(LegacyStepRecorder& recorder);
     static LegacyParticle Still(float energy, float startEnergy)
     {
         LegacyParticle p{};
@@ -265,6 +269,29 @@ Mesh* MakePointsMesh(const std::vector<Vector3f>& points, const std::vector<uint
     return mesh;
 }
 
+// Loaded data may hold a triangle list whose index count is not a multiple of 3, which a script
+// cannot set: the four points with the indices 0, 1, 2, 3, 3, 3 stored, sub-mesh 0 saying five.
+Mesh* MakeLoadedFiveIndexMesh()
+{
+    Mesh* written = MakePointsMesh({Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(50, 50, 50)},
+                                   {0, 1, 2, 3, 3, 3}, kPrimitiveTriangles);
+    std::vector<uint8_t> bytes = WriteObject(*written);
+    DestroyObjectNow(written);
+    // The sub-mesh list: one entry, first byte 0, 6 indices, topology 0.
+    const std::vector<uint8_t> entry = LayoutBytes().U32(1).U32(0).U32(6).U32(kPrimitiveTriangles).Get();
+    const auto found = std::search(bytes.begin(), bytes.end(), entry.begin(), entry.end());
+    EXPECT_NE(found, bytes.end());
+    EXPECT_EQ(std::search(found + 1, bytes.end(), entry.begin(), entry.end()), bytes.end());
+    if (found == bytes.end())
+        return nullptr;
+    found[8] = 5;
+    Mesh* loaded = CreateObjectFromCode<Mesh>();
+    EXPECT_TRUE(ReadObject(*loaded, bytes));
+    loaded->AwakeAfterLoad(kAwakeCreatedAtRuntime);
+    EXPECT_EQ(loaded->GetSubMesh(0).indexCount, 5u);
+    return loaded;
+}
+
 TEST_F(LegacyParticleTest, MeshEmittersWalkVerticesInOrderOrPickTriangles)
 {
     ScopedTimeManager time(0.1f);
@@ -303,17 +330,20 @@ TEST_F(LegacyParticleTest, MeshEmittersWalkVerticesInOrderOrPickTriangles)
     // Triangles of a list of five indices: one triangle, the last two indices never used.
     emitter->m_Systematic = false;
     emitter->m_MinNormalVelocity = emitter->m_MaxNormalVelocity = 0.0f;
-    Mesh* five = MakePointsMesh({Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(50, 50, 50)},
-                                {0, 1, 2, 3, 3}, kPrimitiveTriangles);
+    Mesh* five = MakeLoadedFiveIndexMesh();
+    ASSERT_NE(five, nullptr);
     emitter->m_Mesh = PPtr<Mesh>(five);
     emitter->ClearParticles();
     emitter->EmitFromScript(40);
+    float spread = 0.0f;
     for (const LegacyParticle& p : emitter->GetParticles())
     {
+        spread = std::max(spread, p.position.x + p.position.y);
         EXPECT_GE(p.position.x, -1e-5f);
         EXPECT_GE(p.position.y, -1e-5f);
         EXPECT_LE(p.position.x + p.position.y, 1.0f + 1e-5f) << "inside the first triangle";
     }
+    EXPECT_GT(spread, 0.5f) << "spread over the triangle, not all at the emitter";
 }
 
 TEST_F(LegacyParticleTest, StripsWithoutATriangleLeaveTheirParticlesToDieInTheFrame)
@@ -527,7 +557,7 @@ class LegacyStepRecorder
 public:
     explicit LegacyStepRecorder(std::ostream& out) : m_Out(out) {}
 
-    void Run(const char* name, int frames, float dt, EllipsoidParticleEmitter& emitter,
+    void Run(const char* name, int frames, float dt, ParticleEmitter& emitter,
              const std::function<Vector3f(int)>& move = nullptr, std::initializer_list<int> dumpFrames = {})
     {
         ParticleEmitter::SeedGenerators();
@@ -537,28 +567,226 @@ public:
             time.Advance();
             if (move)
                 emitter.GetGameObject()->GetTransform()->SetPosition(move(frame));
-            emitter.StepFrame(dt);
-            const LegacyParticleArray& particles = emitter.GetParticles();
-            m_Out << "frame " << name << " " << frame << " " << particles.size() << " " << particles.capacity() << " "
-                  << FloatBits(emitter.GetEmissionRemainder()) << "\n";
-            if (std::find(dumpFrames.begin(), dumpFrames.end(), frame) == dumpFrames.end() && frame != frames - 1)
-                continue;
-            for (size_t i = 0; i < particles.size(); ++i)
-            {
-                const LegacyParticle& p = particles[i];
-                m_Out << "particle " << name << " " << frame << " " << i;
-                for (float value : {p.position.x, p.position.y, p.position.z, p.velocity.x, p.velocity.y, p.velocity.z,
-                                    p.size, p.rotation, p.angularVelocity, p.energy, p.startEnergy})
-                    m_Out << " " << FloatBits(value);
-                m_Out << " " << int(p.color.r) << " " << int(p.color.g) << " " << int(p.color.b) << " "
-                      << int(p.color.a) << "\n";
-            }
+            Frame(name, frame, dt, emitter);
+            if (std::find(dumpFrames.begin(), dumpFrames.end(), frame) != dumpFrames.end() || frame == frames - 1)
+                Dump(name, frame, emitter);
         }
     }
+
+    // One step of the emitter (the time manager's frame must be advanced by the caller).
+    void Frame(const char* name, int frame, float dt, ParticleEmitter& emitter)
+    {
+        emitter.StepFrame(dt);
+        const LegacyParticleArray& particles = emitter.GetParticles();
+        m_Out << "frame " << name << " " << frame << " " << particles.size() << " " << particles.capacity() << " "
+              << FloatBits(emitter.GetEmissionRemainder()) << "\n";
+    }
+
+    // The particle count, then every particle or those of the given indices.
+    void Dump(const char* name, int label, const ParticleEmitter& emitter, std::initializer_list<size_t> indices = {})
+    {
+        const LegacyParticleArray& particles = emitter.GetParticles();
+        m_Out << "count " << name << " " << label << " " << particles.size() << "\n";
+        std::vector<size_t> chosen(indices);
+        if (indices.size() == 0)
+            for (size_t i = 0; i < particles.size(); ++i)
+                chosen.push_back(i);
+        for (size_t i : chosen)
+        {
+            if (i >= particles.size())
+                continue;
+            const LegacyParticle& p = particles[i];
+            m_Out << "particle " << name << " " << label << " " << i;
+            for (float value : {p.position.x, p.position.y, p.position.z, p.velocity.x, p.velocity.y, p.velocity.z,
+                                p.size, p.rotation, p.angularVelocity, p.energy, p.startEnergy})
+                m_Out << " " << FloatBits(value);
+            m_Out << " " << int(p.color.r) << " " << int(p.color.g) << " " << int(p.color.b) << " " << int(p.color.a)
+                  << "\n";
+        }
+    }
+
+    std::ostream& Out() { return m_Out; }
 
 private:
     std::ostream& m_Out;
 };
+
+// The mesh shapes, the script paths, deactivation, autodestruct, stopSimulation and re-seeding,
+// each on freshly seeded generators, in the order legacy_steps.py computes them.
+void LegacyParticleTest::RecordScriptCases(LegacyStepRecorder& recorder)
+{
+    constexpr float kDelta = 0.1f;
+    const std::vector<Vector3f> square = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(1, 0, 1), Vector3f(0, 0, 1)};
+    const std::vector<uint16_t> squareTriangles = {0, 1, 2, 0, 2, 3};
+    auto meshEmitter = [&](const char* name, Mesh* mesh) {
+        Vorta::GameObject* gameObject = MakeGameObject(name);
+        auto* emitter =
+            static_cast<MeshParticleEmitter*>(AddComponentByClassName(*gameObject, "MeshParticleEmitter", nullptr));
+        emitter->m_Mesh = PPtr<Mesh>(mesh);
+        return emitter;
+    };
+    {
+        ParticleEmitter::SeedGenerators();
+        ScopedTimeManager time(kDelta);
+        time.Advance();
+        // Vertices 0, 1, 2, 3, 0, 1 (systematic wins over triangles), then the walk goes on at 2.
+        MeshParticleEmitter* systematic =
+            meshEmitter("Systematic", MakePointsMesh(square, squareTriangles, kPrimitiveTriangles));
+        systematic->m_Systematic = systematic->m_InterpolateTriangles = true;
+        systematic->EmitFromScript(6);
+        recorder.Dump("systematic", 0, *systematic);
+        systematic->EmitFromScript(1);
+        recorder.Dump("systematic", 1, *systematic);
+    }
+    {
+        ParticleEmitter::SeedGenerators();
+        ScopedTimeManager time(kDelta);
+        time.Advance();
+        MeshParticleEmitter* scaled =
+            meshEmitter("Scaled", MakePointsMesh(square, squareTriangles, kPrimitiveTriangles));
+        scaled->GetGameObject()->GetTransform()->SetLocalScale(Vector3f(2, 2, 2));
+        scaled->m_Systematic = true;
+        scaled->m_MinNormalVelocity = scaled->m_MaxNormalVelocity = 1.0f;
+        scaled->EmitFromScript(4);
+        recorder.Dump("scaled", 0, *scaled);
+    }
+    {
+        ParticleEmitter::SeedGenerators();
+        ScopedTimeManager time(kDelta);
+        time.Advance();
+        // Five indices make one triangle; the last two are never used.
+        MeshParticleEmitter* five = meshEmitter("List5", MakeLoadedFiveIndexMesh());
+        five->m_InterpolateTriangles = true;
+        five->EmitFromScript(40);
+        recorder.Dump("list5", 0, *five);
+    }
+    // Strips of no, one and two indices, one whose every triangle is degenerate, a good one,
+    // degenerate triangles around a good one and a good triangle only at the end; the animator
+    // drops unstarted particles in the frame.
+    const std::vector<Vector3f> stripPoints = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0),
+                                               Vector3f(1, 1, 0)};
+    const std::vector<std::vector<uint16_t>> strips = {
+        {}, {0}, {0, 1}, {0, 0, 1, 1, 2, 2}, {0, 1, 2, 3}, {0, 0, 1, 2, 2, 2}, {0, 0, 1, 1, 2, 3}};
+    for (size_t n = 0; n < strips.size(); ++n)
+    {
+        ParticleEmitter::SeedGenerators();
+        ScopedTimeManager time(kDelta);
+        time.Advance();
+        const std::string name = "strip" + std::to_string(n);
+        MeshParticleEmitter* strip =
+            meshEmitter(name.c_str(), MakePointsMesh(stripPoints, strips[n], kPrimitiveTriangleStripDeprecated));
+        ASSERT_NE(AddComponentByClassName(*strip->GetGameObject(), "ParticleAnimator", nullptr), nullptr);
+        AnimatorOf(*strip)->m_DoesAnimateColor = false;
+        strip->m_InterpolateTriangles = true;
+        strip->m_Emit = false;
+        strip->EmitFromScript(10);
+        recorder.Dump(name.c_str(), 0, *strip);
+        strip->StepFrame(kDelta);
+        recorder.Dump(name.c_str(), 1, *strip);
+    }
+    {
+        ParticleEmitter::SeedGenerators();
+        ScopedTimeManager time(kDelta);
+        time.Advance();
+        EllipsoidParticleEmitter* single = MakeEllipsoid("Single");
+        const ColorRGBA32 orange(255, 128, 0, 255);
+        single->EmitParticle(Vector3f(1, 2, 3), Vector3f(0, 1, 0), 0.5f, 2.0f, orange, 180.0f, 90.0f);
+        single->EmitParticle(Vector3f(0, 0, 0), Vector3f(0, 1, 0), 0.5f, 2.0f, orange, -45.0f, 720.0f);
+        recorder.Dump("emit3", 0, *single);
+        ManagedLegacyParticle read[2] = {};
+        ASSERT_TRUE(single->ReadParticles(read, 0, 2));
+        for (int i = 0; i < 2; ++i)
+            recorder.Out() << "degrees emit3 " << i << " " << FloatBits(read[i].rotation) << " "
+                           << FloatBits(read[i].angularVelocity) << "\n";
+
+        // 20,000 records: the first 16,250 are taken, less those of energy 0.
+        std::vector<ManagedLegacyParticle> written(20000);
+        for (size_t i = 0; i < written.size(); ++i)
+        {
+            ManagedLegacyParticle& r = written[i];
+            r.position = Vector3f(static_cast<float>(i), 1.0f, -2.0f);
+            r.velocity = Vector3f(0.25f, static_cast<float>(i % 3), 0.0f);
+            r.size = 0.5f;
+            r.rotation = static_cast<float>(i % 360);
+            r.angularVelocity = -static_cast<float>(i % 90);
+            r.energy = i % 10 == 0 ? 0.0f : static_cast<float>(i % 4) * 0.5f;
+            r.startEnergy = 0.75f;
+            const float colour[4] = {static_cast<float>(i % 5) * 0.3f - 0.2f, 2.0f, -1.0f, 0.5f};
+            std::copy(std::begin(colour), std::end(colour), r.color);
+        }
+        {
+            LogCapture log;
+            single->WriteParticles(written.data(), written.size());
+        }
+        recorder.Dump("written", 0, *single, {0, 1, 2, 3, 1000, 7777, 14000, 16248, 16249});
+        for (size_t i = 0; i < 10; ++i)
+            written[i].energy = 0.0f;
+        single->WriteParticles(written.data(), 10);
+        recorder.Dump("written", 1, *single);
+    }
+    {
+        ParticleEmitter::SeedGenerators();
+        ScopedTimeManager time(kDelta);
+        EllipsoidParticleEmitter* burst = MakeEllipsoid("Reactivated");
+        burst->m_OneShot = true;
+        burst->minEmission = burst->maxEmission = 10.4f;
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            time.Advance();
+            recorder.Frame("reactivated", frame, kDelta, *burst);
+        }
+        burst->GetGameObject()->Deactivate(kDeactivateNormal);
+        burst->GetGameObject()->Activate();
+        recorder.Dump("reactivated", 2, *burst);
+        time.Advance();
+        recorder.Frame("reactivated", 3, kDelta, *burst);
+        recorder.Dump("reactivated", 3, *burst);
+    }
+    {
+        ParticleEmitter::SeedGenerators();
+        ScopedTimeManager time(kDelta);
+        auto* calls = CreateObjectFromCode<DelayedCallManager>();
+        ManagerTable::SetManager(kDelayedCallManagerSlot, calls);
+        EllipsoidParticleEmitter* firework = MakeEllipsoid("Firework", true);
+        firework->m_OneShot = true;
+        firework->minEmission = firework->maxEmission = 5.0f;
+        firework->minEnergy = firework->maxEnergy = 0.15f;
+        AnimatorOf(*firework)->SetAutodestruct(true);
+        const int id = firework->GetGameObject()->GetInstanceID();
+        for (int frame = 0; frame < 6; ++frame)
+        {
+            time.Advance();
+            recorder.Frame("firework", frame, kDelta, *firework);
+            calls->Update(kRunDynamicFrameRate);
+            const bool alive = Object::FindLoaded(id) != nullptr;
+            recorder.Out() << "alive firework " << frame << " " << (alive ? 1 : 0) << "\n";
+            if (!alive)
+                break;
+        }
+        ManagerTable::SetManager(kDelayedCallManagerSlot, nullptr);
+        DestroyObjectNow(calls);
+    }
+    EllipsoidParticleEmitter* stopped = MakeEllipsoid("Stopped", true);
+    AnimatorOf(*stopped)->stopSimulation = true;
+    AnimatorOf(*stopped)->force = Vector3f(0, -9.81f, 0);
+    recorder.Run("stopped", 6, 1.0f / 60.0f, *stopped);
+    {
+        // Loading a level seeds the generators again: the third batch repeats the first.
+        GlobalCallbacks::Get().didLoadLevel.Invoke();
+        ScopedTimeManager time(kDelta);
+        time.Advance();
+        EllipsoidParticleEmitter* reseeded = MakeEllipsoid("Reseeded");
+        reseeded->localVelocity = Vector3f(1, 0, 0);
+        for (int batch = 0; batch < 3; ++batch)
+        {
+            if (batch == 2)
+                GlobalCallbacks::Get().didLoadLevel.Invoke();
+            reseeded->ClearParticles();
+            reseeded->EmitFromScript(10);
+            recorder.Dump("reseeded", batch, *reseeded);
+        }
+    }
+}
 
 TEST_F(LegacyParticleTest, TheEmitAndAnimateStepsMatchTheirModel)
 {
@@ -596,6 +824,7 @@ TEST_F(LegacyParticleTest, TheEmitAndAnimateStepsMatchTheirModel)
                                 ColorRGBA32(255, 255, 0, 50), ColorRGBA32(0, 255, 255, 0)};
     std::copy(std::begin(ramp), std::end(ramp), animator->colorAnimation);
     recorder.Run("animate", 40, 0.05f, *animated, nullptr, {0, 9, 19});
+    RecordScriptCases(recorder);
 
     TemporaryFolder folder;
     std::ofstream(folder / "steps.txt") << out.str();
