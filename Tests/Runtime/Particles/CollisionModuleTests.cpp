@@ -130,6 +130,42 @@ TEST_F(CollisionModuleTest, PlanesComeFromTheirTransformsIntoTheSimulationSpace)
     EXPECT_TRUE(system->GetState().collisionPlanes.empty()) << "planes live for one update";
 }
 
+// A particle killed by its collision takes the last one into its slot, which is still to be
+// tested at the position the step left it, and its own kill is answered too.
+TEST_F(CollisionModuleTest, TheLastParticleMovedIntoAKilledOnesSlotIsStillCollided)
+{
+    Vorta::GameObject* floor = MakeGameObject("Floor");
+    ParticleSystem* system = MakeSystem("Colliding");
+    system->GetSettings().moveWithTransform = false;
+    CollisionModule& module = system->GetCollisionModule();
+    module.enabled = true;
+    module.planes[0] = PPtr<Transform>(floor->GetTransform());
+    module.energyLossOnCollision = 0.5f;
+    // Below the floor: dies (life 0.25 - 0.5); above it: untouched; below: bounces (life 1 - 0.5);
+    // below: dies.
+    const float lifetimes[] = {0.25f, 1.0f, 1.0f, 0.25f};
+    const float heights[] = {-0.1f, 0.5f, -0.2f, -0.3f};
+    ParticleStore& store = system->GetParticles();
+    store.Resize(4);
+    for (size_t i = 0; i < 4; ++i)
+    {
+        store.position[i] = Vector3f(static_cast<float>(i), heights[i], 0);
+        store.velocity[i] = Vector3f(0, -1, 0);
+        store.lifetime[i] = lifetimes[i];
+        store.startLifetime[i] = 1.0f;
+    }
+    system->UpdateEmitterTransform(0.02f);
+    module.Update(*system, store, 0, 0.02f);
+    ASSERT_EQ(store.Count(), 2u);
+    // The last (x = 3) moved into slot 0 and died there; then x = 2 moved in and bounced.
+    EXPECT_EQ(store.position[0].x, 2.0f);
+    EXPECT_NEAR(store.velocity[0].y, 1.0f, 1e-5f);
+    EXPECT_NEAR(store.lifetime[0], 0.5f, 1e-6f);
+    EXPECT_EQ(store.position[1], Vector3f(1, 0.5f, 0));
+    EXPECT_EQ(store.velocity[1], Vector3f(0, -1, 0));
+    EXPECT_EQ(store.lifetime[1], 1.0f);
+}
+
 TEST_F(CollisionModuleTest, AParticleFallingOntoAFloorBouncesThroughTheWholeStep)
 {
     Vorta::GameObject* floor = MakeGameObject("Floor");
