@@ -25,6 +25,7 @@
 #include "Runtime/Scene/RenderSettings.h"
 #include "Runtime/Scene/SceneCulling.h"
 #include "Runtime/Scene/SkyboxDrawing.h"
+#include "Runtime/Scene/VertexLitRenderLoop.h"
 #include "Runtime/Scene/ViewportMatrices.h"
 #include "Runtime/Shading/Glyphon/ChannelBindings.h"
 #include "Runtime/Shading/Glyphon/Pass.h"
@@ -1108,7 +1109,6 @@ void DropDestroyedObjects(const DestroyedObjectWatch& watch, CullResults& result
 
 void RenderSceneWithPath(RenderLoop& loop, int renderingPath, CullResults& results, bool skipRenderables)
 {
-    (void)renderingPath;
     if (GetGfxDevicePtr() == nullptr)
         return;
     GfxDevice& device = GetGfxDevice();
@@ -1120,7 +1120,12 @@ void RenderSceneWithPath(RenderLoop& loop, int renderingPath, CullResults& resul
     const bool linear = GetActiveColorSpace() == 1;
     loop.m_QueueFirst = 0;
     loop.m_QueueEnd = kLastOpaqueQueue + 1;
-    ForwardRenderLoopPrepare(loop, loop.m_OpaqueObjects, true, true);
+    // Path 0 is vertex-lit; every other path draws forward.
+    const bool vertexLit = renderingPath == 0;
+    if (vertexLit)
+        VertexLitRenderLoop::Prepare(loop, loop.m_OpaqueObjects, true, results.activeLights, linear, true);
+    else
+        ForwardRenderLoopPrepare(loop, loop.m_OpaqueObjects, true, true);
     if (loop.m_Camera->GetClearFlags() == kCameraClearSkybox)
     {
         device.SetSRGBWrite(linear);
@@ -1146,7 +1151,10 @@ void RenderSceneWithPath(RenderLoop& loop, int renderingPath, CullResults& resul
     }
     loop.m_QueueFirst = kLastOpaqueQueue + 1;
     loop.m_QueueEnd = 5000;
-    ForwardRenderLoopPrepare(loop, loop.m_TransparentObjects, false, false);
+    if (vertexLit)
+        VertexLitRenderLoop::Prepare(loop, loop.m_TransparentObjects, false, results.activeLights, linear, false);
+    else
+        ForwardRenderLoopPrepare(loop, loop.m_TransparentObjects, false, false);
     // Only the pre-pass path has a normals buffer for the transparent objects' depth; this
     // engine draws every path forward, so there is none.
     RenderDepthTexturesForForwardObjects(*loop.m_Camera, nullptr, nullptr, loop.m_TransparentObjects, false, false);

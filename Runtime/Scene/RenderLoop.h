@@ -81,7 +81,8 @@ void BuildRenderObjects(RenderLoop& loop, CullResults& results);
 // the render then reads nothing freed.
 void DropDestroyedObjects(const DestroyedObjectWatch& watch, CullResults& results, RenderLoop* loop);
 
-// Draws one camera's scene: the opaque list, then the transparent list, through the forward loop.
+// Draws one camera's scene: the opaque list, the skybox, then the transparent list, through the loop of
+// the rendering path (0 vertex-lit; 1 forward; 2, the pre-pass, forward).
 void RenderSceneWithPath(RenderLoop& loop, int renderingPath, CullResults& results, bool skipRenderables);
 
 // The forward loop over one list: passes sorted (opaque front to back, transparent back to
