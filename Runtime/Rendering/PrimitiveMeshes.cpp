@@ -4,6 +4,7 @@
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Rendering/Mesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -146,6 +147,71 @@ void Cylinder(Builder& builder)
             builder.Triangle(centre, first + s, first + s + 1);
     }
 }
+// The light volumes: a sphere of 20 faces (icosahedron) or, subdivided twice, of 320 (icosphere),
+// each scaled so that its faces just enclose the unit sphere; flat-shaded faces.
+void LightSphere(Builder& builder, int subdivisions)
+{
+    const float t = (1.0f + std::sqrt(5.0f)) / 2.0f;
+    std::vector<Vector3f> points = {{-1, t, 0}, {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
+                                    {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
+    std::vector<int> faces = {0, 11, 5, 0, 5,  1, 0, 1, 7, 0, 7,  10, 0, 10, 11, 1, 5, 9, 5, 11,
+                              4, 11, 10, 2, 10, 7, 6, 7, 1, 8, 3,  9,  4, 3,  4, 2, 3, 2, 6, 3,
+                              6, 8,  3, 8,  9, 4, 9, 5, 2, 4, 11, 6, 2,  10, 8, 6, 7, 9, 8, 1};
+    for (Vector3f& p : points)
+        p = Normalize(p);
+    for (int level = 0; level < subdivisions; ++level)
+    {
+        std::vector<int> finer;
+        for (size_t f = 0; f + 2 < faces.size(); f += 3)
+        {
+            int mid[3];
+            for (int e = 0; e < 3; ++e)
+            {
+                points.push_back(Normalize(points[faces[f + e]] + points[faces[f + (e + 1) % 3]]));
+                mid[e] = static_cast<int>(points.size() - 1);
+            }
+            const int a = faces[f], b = faces[f + 1], c = faces[f + 2];
+            finer.insert(finer.end(), {a, mid[0], mid[2], b, mid[1], mid[0], c, mid[2], mid[1], mid[0], mid[1], mid[2]});
+        }
+        faces.swap(finer);
+    }
+    float inner = 1.0f;
+    for (size_t f = 0; f + 2 < faces.size(); f += 3)
+    {
+        const Vector3f& a = points[faces[f]];
+        const Vector3f normal = Normalize(Cross(points[faces[f + 1]] - a, points[faces[f + 2]] - a));
+        inner = std::min(inner, std::fabs(Dot(normal, a)));
+    }
+    for (size_t f = 0; f + 2 < faces.size(); f += 3)
+    {
+        const Vector3f a = points[faces[f]] / inner, b = points[faces[f + 1]] / inner, c = points[faces[f + 2]] / inner;
+        const Vector3f normal = Normalize(a + b + c);
+        builder.Triangle(builder.Vertex(a, normal, Vector2f(0, 0)), builder.Vertex(b, normal, Vector2f(1, 0)),
+                         builder.Vertex(c, normal, Vector2f(0, 1)));
+    }
+}
+
+// A spot light's volume: the apex at the origin, the square base at z = 1 over x, y in [-1, 1].
+void LightPyramid(Builder& builder)
+{
+    const Vector3f apex(0, 0, 0);
+    const Vector3f base[4] = {{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}};
+    for (int side = 0; side < 4; ++side)
+    {
+        const Vector3f& b = base[side];
+        const Vector3f& c = base[(side + 1) % 4];
+        // Away from a point inside (on the axis, half way up).
+        const Vector3f cross = Normalize(Cross(b - apex, c - apex));
+        const Vector3f normal = Dot(cross, (apex + b + c) / 3.0f - Vector3f(0, 0, 0.5f)) < 0 ? -cross : cross;
+        builder.Triangle(builder.Vertex(apex, normal, Vector2f(0.5f, 0.5f)), builder.Vertex(b, normal, Vector2f(0, 0)),
+                         builder.Vertex(c, normal, Vector2f(1, 0)));
+    }
+    const Vector3f back(0, 0, 1);
+    int32_t corners[4];
+    for (int k = 0; k < 4; ++k)
+        corners[k] = builder.Vertex(base[k], back, Vector2f(0.5f + 0.5f * base[k].x, 0.5f + 0.5f * base[k].y));
+    builder.Quad(corners[0], corners[1], corners[2], corners[3]);
+}
 } // namespace
 
 bool BuildPrimitiveMesh(Mesh& mesh, std::string_view name)
@@ -169,6 +235,12 @@ bool BuildPrimitiveMesh(Mesh& mesh, std::string_view name)
             position = Vector3f(u - 0.5f, v - 0.5f, 0);
             normal = Vector3f(0, 0, -1);
         });
+    else if (name == "icosahedron.fbx")
+        LightSphere(builder, 0);
+    else if (name == "icosphere.fbx")
+        LightSphere(builder, 2);
+    else if (name == "pyramid.fbx")
+        LightPyramid(builder);
     else
         return false;
     builder.Into(mesh);

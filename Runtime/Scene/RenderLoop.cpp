@@ -18,6 +18,7 @@
 #include "Runtime/Scene/Light.h"
 #include "Runtime/Scene/LightProbes.h"
 #include "Runtime/Scene/ObjectRenderSetup.h"
+#include "Runtime/Scene/PrePassRenderLoop.h"
 #include "Runtime/Scene/Camera.h"
 #include "Runtime/Scene/CameraManager.h"
 #include "Runtime/Scene/CustomPropertiesOverride.h"
@@ -39,6 +40,7 @@
 #include "Runtime/Shading/ShaderKeywords.h"
 #include "Runtime/Textures/LightmapSettings.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/TempRenderTexturePool.h"
 
 #include <algorithm>
 #include <array>
@@ -63,6 +65,29 @@ void RenderLoop::PrepareForRender(bool skipRenderables, bool hasReplacementShade
     m_HasReplacementShader = hasReplacementShader;
     m_OpaqueObjects.resize_uninitialized(0);
     m_TransparentObjects.resize_uninitialized(0);
+}
+
+void RenderLoop::AddTempTexture(RenderTexture* texture)
+{
+    if (texture == nullptr)
+        return;
+    if (m_TempTextureCount >= kMaxTempTextures)
+    {
+        // More than a render makes: give it back at once rather than lose it.
+        if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+            pool->ReleaseTemporary(texture);
+        return;
+    }
+    m_TempTextures[m_TempTextureCount++] = texture;
+}
+
+void RenderLoop::ReleaseTempTextures()
+{
+    TempRenderTexturePool* pool = GetTempRenderTexturePool();
+    for (int i = 0; i < m_TempTextureCount; ++i)
+        if (pool != nullptr)
+            pool->ReleaseTemporary(m_TempTextures[i]);
+    m_TempTextureCount = 0;
 }
 
 void BuildRenderObjects(RenderLoop& loop, CullResults& results)
@@ -1120,9 +1145,20 @@ void RenderSceneWithPath(RenderLoop& loop, int renderingPath, CullResults& resul
     const bool linear = GetActiveColorSpace() == 1;
     loop.m_QueueFirst = 0;
     loop.m_QueueEnd = kLastOpaqueQueue + 1;
-    // Path 0 is vertex-lit; every other path draws forward.
     const bool vertexLit = renderingPath == 0;
-    if (vertexLit)
+    PrePassRenderLoop::Outputs prePass;
+    if (renderingPath == 2)
+    {
+        dynamic_array<RenderObjectData> leftovers;
+        PrePassRenderLoop::Render(loop, loop.m_OpaqueObjects, leftovers, prePass, results.activeLights, linear);
+        if (!leftovers.empty())
+        {
+            ForwardRenderLoopPrepare(loop, leftovers, true, false);
+            RenderDepthTexturesForForwardObjects(*loop.m_Camera, prePass.normalsBuffer, prePass.depthNormals,
+                                                 leftovers, true, true);
+        }
+    }
+    else if (vertexLit)
         VertexLitRenderLoop::Prepare(loop, loop.m_OpaqueObjects, true, results.activeLights, linear, true);
     else
         ForwardRenderLoopPrepare(loop, loop.m_OpaqueObjects, true, true);
@@ -1155,9 +1191,9 @@ void RenderSceneWithPath(RenderLoop& loop, int renderingPath, CullResults& resul
         VertexLitRenderLoop::Prepare(loop, loop.m_TransparentObjects, false, results.activeLights, linear, false);
     else
         ForwardRenderLoopPrepare(loop, loop.m_TransparentObjects, false, false);
-    // Only the pre-pass path has a normals buffer for the transparent objects' depth; this
-    // engine draws every path forward, so there is none.
-    RenderDepthTexturesForForwardObjects(*loop.m_Camera, nullptr, nullptr, loop.m_TransparentObjects, false, false);
+    // Only the pre-pass path has a normals buffer for the transparent objects' depth.
+    RenderDepthTexturesForForwardObjects(*loop.m_Camera, prePass.normalsBuffer, prePass.depthNormals,
+                                         loop.m_TransparentObjects, false, false);
     loop.m_CullResults = nullptr;
     device.SetWireframe(wireframe);
 }
@@ -1219,12 +1255,15 @@ void RenderCameraScene(Camera& camera, CullResults& results, int renderingPath)
     {
         RenderLoop nested(camera);
         RenderSceneWithPath(nested, renderingPath, results, false);
+        nested.ReleaseTempTextures();
         return;
     }
     if (!loop)
         loop = std::make_unique<RenderLoop>(camera);
     loop->m_Camera = &camera;
     RenderSceneWithPath(*loop, renderingPath, results, false);
+    // The pre-pass's buffers live to the end of the camera's scene.
+    loop->ReleaseTempTextures();
 }
 
 void InstallForwardRenderPath()

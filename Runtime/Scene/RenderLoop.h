@@ -11,6 +11,7 @@
 
 class BaseRenderer;
 class Camera;
+class RenderTexture;
 class DestroyedObjectWatch;
 class Material;
 class Shader;
@@ -55,6 +56,10 @@ public:
     explicit RenderLoop(Camera& camera) : m_Camera(&camera) {}
 
     void PrepareForRender(bool skipRenderables, bool hasReplacementShader);
+    // Keeps a temporary of the pool until the camera's render ends (at most eight a render).
+    void AddTempTexture(RenderTexture* texture);
+    // Gives every kept temporary back to the pool.
+    void ReleaseTempTextures();
 
     Camera* m_Camera;
     CullResults* m_CullResults = nullptr;
@@ -68,6 +73,9 @@ public:
     int m_QueueEnd = 2501;
     dynamic_array<RenderObjectData> m_OpaqueObjects;
     dynamic_array<RenderObjectData> m_TransparentObjects;
+    static constexpr int kMaxTempTextures = 8;
+    RenderTexture* m_TempTextures[kMaxTempTextures] = {};
+    int m_TempTextureCount = 0;
 };
 
 // Fills the loop's two lists from the visible nodes of the results, one entry per material slot:
@@ -82,7 +90,8 @@ void BuildRenderObjects(RenderLoop& loop, CullResults& results);
 void DropDestroyedObjects(const DestroyedObjectWatch& watch, CullResults& results, RenderLoop* loop);
 
 // Draws one camera's scene: the opaque list, the skybox, then the transparent list, through the loop of
-// the rendering path (0 vertex-lit; 1 forward; 2, the pre-pass, forward).
+// the rendering path: 0 vertex-lit; 1 forward; 2 the pre-pass for the opaque objects (those
+// without a pre-pass subshader and the transparent ones forward).
 void RenderSceneWithPath(RenderLoop& loop, int renderingPath, CullResults& results, bool skipRenderables);
 
 // The forward loop over one list: passes sorted (opaque front to back, transparent back to

@@ -73,6 +73,8 @@ public:
     bool GetDepthOption() const { return m_DepthOption; }
     void SetDepthOption(bool option) { m_DepthOption = option; }
     bool IsDepthTexture() const { return m_DepthIsTexture; }
+    // The texture its depth surface draws into, for sampling; 0 when its depth is no texture.
+    TextureID GetDepthTextureID() const { return m_DepthIsTexture ? m_DepthTextureID : 0; }
     int GetRegisteredMemory() const { return m_RegisteredMemory; }
 
     RenderSurfaceHandle GetColorSurface() const { return m_ColorSurface; }

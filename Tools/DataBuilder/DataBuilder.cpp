@@ -999,6 +999,8 @@ constexpr BuiltinShaderSource kBuiltinShaderSources[] = {
     {"Internal-GUITextureClip.shader", "Shaders/Internal-GUITextureClip.shader"},
     {"Internal-GUITextureClipText.shader", "Shaders/Internal-GUITextureClipText.shader"},
     {"Internal-GUITextureBlit.shader", "Shaders/Internal-GUITextureBlit.shader"},
+    {"Internal-PrePassLighting.shader", "Shaders/Internal-PrePassLighting.shader"},
+    {"Internal-CombineDepthNormals.shader", "Shaders/Internal-CombineDepthNormals.shader"},
 };
 
 

@@ -332,10 +332,18 @@ RenderDepthSurface* CreateRenderDepthSurfaceGLES20(GfxDeviceGLES20& device, Text
     SetCommonSurfaceFields(device, *surface, texture, renderbuffer, width, height, flags, samples);
     surface->depthFormat = depthFormat;
 
-    // A depth texture always gets 16-bit depth, whatever format was asked.
-    const DepthStorage storage = DepthStorageFor(texture != 0 ? kDepthFormat16 : depthFormat);
+    // A depth texture gets its storage by the depth format like a renderbuffer, but packed
+    // depth-stencil only where the device can attach such a texture (the pre-pass marks its
+    // lights in the stencil of the camera's depth texture); without a format it is 16-bit.
+    const int textureDepthFormat = depthFormat == kDepthFormatNone ||
+                                           (depthFormat == kDepthFormat24 && caps.hasStencil &&
+                                            !caps.hasPackedDepthStencilTexture)
+                                       ? kDepthFormat16
+                                       : depthFormat;
+    const DepthStorage storage = DepthStorageFor(texture != 0 ? textureDepthFormat : depthFormat);
     if (texture != 0 && TextureIdMap::Find(texture) != 0)
     {
+        surface->stencil = storage.stencil;
         BindSurfaceTexture(device, *surface, kTexDim2D);
         g_GLES.TexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(storage.textureFormat), width, height, 0,
                           storage.textureFormat, storage.textureType, nullptr);

@@ -66,7 +66,9 @@ TEST_F(GLES20SurfaceTest, DepthSurfacesOfEveryKindAttachAndClear)
         {false, kDepthFormat16, 16, 0},
         {false, kDepthFormat24, 24, 8},
         {true, kDepthFormat16, 16, 0},
-        {true, kDepthFormat24, 16, 0}, // a depth texture is 16-bit
+        // A 24-bit depth texture is packed depth-stencil, as its renderbuffer would be: this
+        // device attaches such a texture as both.
+        {true, kDepthFormat24, 24, 8},
         {false, kDepthFormatNone, 0, 0},
     };
     const float grey[4] = {0.5f, 0.5f, 0.5f, 1};

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -88,8 +89,52 @@ TEST(PrimitiveMeshTest, TheQuadFacesTheCameraAndOtherNamesAreRefused)
     std::vector<Vector3f> normals(4);
     mesh->GetNormals(normals.data());
     EXPECT_EQ(normals[0].z, -1.0f) << "towards a camera looking along +z";
-    EXPECT_FALSE(BuildPrimitiveMesh(*mesh, "icosphere.fbx"));
     EXPECT_FALSE(BuildPrimitiveMesh(*mesh, "cube.fbx")) << "names are exact";
     EXPECT_EQ(mesh->GetVertexCount(), 4u) << "a refused name leaves the mesh as it was";
     DestroyObjectNow(mesh);
+}
+
+TEST(PrimitiveMeshTest, TheLightVolumesEncloseTheirLightsRangeAndFaceOutwards)
+{
+    struct Case
+    {
+        const char* name;
+        size_t faces;
+        bool sphere;
+    };
+    for (const Case& c : {Case{"icosahedron.fbx", 20, true}, Case{"icosphere.fbx", 320, true},
+                          Case{"pyramid.fbx", 6, false}})
+    {
+        SCOPED_TRACE(c.name);
+        Mesh* mesh = CreateObjectFromCode<Mesh>();
+        mesh->Reset();
+        ASSERT_TRUE(BuildPrimitiveMesh(*mesh, c.name));
+        std::vector<Vector3f> positions(mesh->GetVertexCount());
+        mesh->GetVertices(positions.data());
+        std::vector<uint32_t> triangles;
+        mesh->GetTriangles(triangles);
+        ASSERT_EQ(triangles.size(), 3 * c.faces);
+        // Every face's plane, facing out, at a distance of 1 or more from the centre for the
+        // spheres (the nearest exactly 1); the pyramid's sides hold the cone of radius z.
+        const Vector3f inside = c.sphere ? Vector3f::zero : Vector3f(0, 0, 0.5f);
+        float nearest = 1e9f;
+        for (size_t t = 0; t < triangles.size(); t += 3)
+        {
+            const Vector3f& a = positions[triangles[t]];
+            const Vector3f normal =
+                Normalize(Cross(positions[triangles[t + 1]] - a, positions[triangles[t + 2]] - a));
+            EXPECT_GT(Dot(normal, a - inside), 0.0f) << "face " << t / 3 << " faces out";
+            if (c.sphere)
+                nearest = std::min(nearest, Dot(normal, a));
+        }
+        if (c.sphere)
+            EXPECT_NEAR(nearest, 1.0f, 1e-4f);
+        else
+        {
+            const AABB& bounds = mesh->GetBounds();
+            EXPECT_TRUE(Near(bounds.GetMin().x, -1) && Near(bounds.GetMax().y, 1) && Near(bounds.GetMin().z, 0) &&
+                        Near(bounds.GetMax().z, 1));
+        }
+        DestroyObjectNow(mesh);
+    }
 }

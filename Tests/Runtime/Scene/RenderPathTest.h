@@ -22,6 +22,7 @@
 #include "Runtime/Shading/Material.h"
 #include "Runtime/Shading/Shader.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/TempRenderTexturePool.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
 #include "Tests/Runtime/GraphicsDevice/GLES20DeviceTest.h"
 
@@ -57,6 +58,10 @@ protected:
             return;
         GetCameraManager().SetWindowRect(Rectf{0, 0, kWidth, kHeight});
         InstallForwardRenderPath();
+        // The pre-pass path draws through temporaries of the pool.
+        ownPool = GetTempRenderTexturePool() == nullptr;
+        if (ownPool)
+            CreateTempRenderTexturePool();
         settings = static_cast<RenderSettings*>(
             Object::CreateByClassID(RenderSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         Object::AssignNewRuntimeInstanceID(settings);
@@ -91,6 +96,9 @@ protected:
         }
         managers.clear();
         GetCameraManager().SetCurrentCamera(nullptr);
+        if (ownPool)
+            DestroyTempRenderTexturePool();
+        ownPool = false;
         GLES20DeviceTest::TearDown();
     }
 
@@ -200,16 +208,16 @@ protected:
     }
 
     // Every pixel of the display against the colour the function gives for its world position
-    // on the plane z = 0.
-    template <class F>
-    void ExpectPicture(const std::string& what, F&& expected, int tolerance)
+    // on the plane z = 0 (seen by the orthographic camera, or as where gives it).
+    template <class F, class Where = Vector3f (*)(int, int)>
+    void ExpectPicture(const std::string& what, F&& expected, int tolerance, Where where = &WorldAt)
     {
         const std::vector<Pixel> pixels = ReadPixels(0, 0, kWidth, kHeight);
         int wrong = 0;
         for (int py = 0; py < kHeight; ++py)
             for (int px = 0; px < kWidth; ++px)
             {
-                const Rgb want = expected(WorldAt(px, py));
+                const Rgb want = expected(where(px, py));
                 const Pixel& got = pixels[static_cast<size_t>(py * kWidth + px)];
                 const uint8_t bytes[3] = {ToByte(want.r), ToByte(want.g), ToByte(want.b)};
                 for (int c = 0; c < 3; ++c)
@@ -232,6 +240,7 @@ protected:
     QualitySettings* quality = nullptr;
     Camera* camera = nullptr;
     Mesh* grid = nullptr;
+    bool ownPool = false;
     std::vector<std::pair<int, Object*>> managers;
 };
 } // namespace RenderPathTesting

@@ -128,6 +128,8 @@ TEST_F(DataBuilderTest, FilesFollowThePlayersLayout)
         {"Internal-GUITextureClip.shader", "Hidden/Internal-GUITextureClip"},
         {"Internal-GUITextureClipText.shader", "Hidden/Internal-GUITextureClipText"},
         {"Internal-GUITextureBlit.shader", "Hidden/Internal-GUITextureBlit"},
+        {"Internal-PrePassLighting.shader", "Hidden/Internal-PrePassLighting"},
+        {"Internal-CombineDepthNormals.shader", "Hidden/Internal-CombineDepthNormals"},
     };
     const BuiltFile& resources = File("vorta default resources");
     size_t expected = 0;
