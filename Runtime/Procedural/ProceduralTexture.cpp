@@ -43,8 +43,8 @@ ProceduralTexture::~ProceduralTexture()
     if (SubstanceSystem* system = SubstanceSystem::Get())
     {
         // A material being destroyed is not loaded again only to cancel it.
-        if (m_CachedMaterial == nullptr)
-            m_CachedMaterial = ObjectCast<ProceduralMaterial>(Object::FindLoadedLocked(m_SubstanceMaterial.GetInstanceID()));
+        if (GetCachedMaterial() == nullptr)
+            m_CachedMaterialID = m_SubstanceMaterial.GetInstanceID();
         const int holds = ReleaseObjectCreationLock();
         system->CancelTexture(this);
         RetakeObjectCreationLock(holds);
@@ -60,7 +60,7 @@ ProceduralTexture* ProceduralTexture::CloneForMaterial(const ProceduralTexture& 
     copy->Reset();
     copy->AwakeAfterLoad(kAwakeCreatedAtRuntime);
     copy->m_SubstanceMaterial = material;
-    copy->m_CachedMaterial = material;
+    copy->SetCachedMaterial(material);
     copy->m_SubstanceTextureUID = source.m_SubstanceTextureUID;
     copy->m_Type = source.m_Type;
     copy->m_AlphaSource = source.m_AlphaSource;
@@ -91,11 +91,25 @@ void ProceduralTexture::BindToMaterial()
         material->SetTexture(name, this);
 }
 
+void ProceduralTexture::SetCachedMaterial(ProceduralMaterial* material)
+{
+    m_CachedMaterialID = material != nullptr ? material->GetInstanceID() : 0;
+}
+
+ProceduralMaterial* ProceduralTexture::GetCachedMaterial() const
+{
+    return m_CachedMaterialID != 0 ? ObjectCast<ProceduralMaterial>(Object::FindLoadedLocked(m_CachedMaterialID)) : nullptr;
+}
+
 ProceduralMaterial* ProceduralTexture::GetSubstanceMaterial()
 {
-    if (m_CachedMaterial == nullptr)
-        m_CachedMaterial = m_SubstanceMaterial.Deref();
-    return m_CachedMaterial;
+    ProceduralMaterial* material = GetCachedMaterial();
+    if (material == nullptr)
+    {
+        material = m_SubstanceMaterial.Deref();
+        SetCachedMaterial(material);
+    }
+    return material;
 }
 
 void ProceduralTexture::Upload(const uint8_t* pixels, size_t size, int width, int height, int format, int mipCount,
@@ -236,13 +250,20 @@ void ProceduralTexture::FinishAwake()
 void ProceduralTexture::GetPixels32(int x, int y, int blockWidth, int blockHeight, uint8_t* out)
 {
     ProceduralMaterial* material = GetSubstanceMaterial();
-    const char* name = material != nullptr ? material->GetName() : "";
+    if (material == nullptr)
+    {
+        VORTA_WARNING("The procedural texture %s has no material (it was destroyed or never set): GetPixels32 gives "
+                      "no pixels.",
+                      GetName());
+        return;
+    }
+    const char* name = material->GetName();
     if (m_Format != kFormatRaw)
     {
         VORTA_WARNING("Substance %s should be set to RAW in order to use GetPixels32 on its texture outputs.", name);
         return;
     }
-    if (material == nullptr || !material->HasFlag(ProceduralMaterial::kFlagReadable))
+    if (!material->HasFlag(ProceduralMaterial::kFlagReadable))
     {
         VORTA_WARNING("The isReadable property of Substance %s should be set to true in order to use GetPixels32 on its "
                       "texture outputs.",

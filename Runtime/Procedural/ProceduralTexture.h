@@ -87,9 +87,11 @@ public:
     void ForgetLastUpload();
     bool HasBeenGenerated() const { return m_State == kStateGenerated; }
 
-    // The material, resolved (and remembered) on demand.
+    // The material, resolved (and remembered) on demand; null once it is destroyed.
     ProceduralMaterial* GetSubstanceMaterial();
-    void SetCachedMaterial(ProceduralMaterial* material) { m_CachedMaterial = material; }
+    // Remembered by instance ID, so that a material destroyed before its textures is never
+    // reached through them.
+    void SetCachedMaterial(ProceduralMaterial* material);
     // A copy of `source` for `material`: same output, type, alpha source and formats, the
     // source's name and usage code; it takes the source's place in the material's properties at
     // its first upload. Owned by the object model; null when it cannot be made.
@@ -97,8 +99,9 @@ public:
     // Puts this texture into every texture property of its material that shows the replaced
     // texture.
     void BindToMaterial();
-    // The material as last resolved, without resolving (null when never resolved).
-    ProceduralMaterial* GetCachedMaterial() const { return m_CachedMaterial; }
+    // The material as last resolved, without resolving or loading anything (null when never
+    // resolved, and once that material is destroyed). Any thread.
+    ProceduralMaterial* GetCachedMaterial() const;
 
     // The block of blockWidth x blockHeight kept pixels starting at column x, row y, as RGBA32
     // into `out` (zeroed by the caller): with a warning nothing for an output that is not raw or
@@ -173,7 +176,8 @@ private:
                 int colorSpace);
     bool BakedDataIsUsable() const;
 
-    ProceduralMaterial* m_CachedMaterial = nullptr;
+    // The instance ID of the material as last resolved (0: none).
+    int m_CachedMaterialID = 0;
     void NormalizeFormat()
     {
         if (m_Format != kFormatCompressed && m_Format != kFormatRaw)

@@ -368,6 +368,46 @@ TEST_F(SubstanceSystemTest, AMaterialCancelledWhileItComputesWaitsForTheJobAndIs
     EXPECT_FALSE(TextureOf(material)->HasBeenGenerated());
 }
 
+// A texture outlives its material: the texture neither reads the destroyed material on its next
+// upload, its GetPixels32 or its own destruction, nor mistakes it for a live one.
+TEST_F(SubstanceSystemTest, ATextureWhoseMaterialIsDestroyedFirstNeverReachesThatMaterial)
+{
+    ProceduralMaterial* material = MakeMaterial(MakeRecord());
+    ProceduralTexture* texture = TextureOf(material);
+    m_System->SetInputValue(material, "Tint", Colour(0, 1, 0));
+    m_System->QueueRebuild(material);
+    m_System->WaitForMaterial(material);
+    ASSERT_EQ(FirstPixel(material), kGreen);
+    ASSERT_EQ(texture->GetCachedMaterial(), material);
+
+    m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), material));
+    DestroyObjectImmediateChecked(material, false);
+    EXPECT_EQ(texture->GetCachedMaterial(), nullptr);
+    EXPECT_EQ(texture->GetSubstanceMaterial(), nullptr);
+
+    // An output still uploads; without a readable material nothing new is kept for scripts.
+    std::vector<uint8_t> red = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
+    SubstanceOutputData output;
+    output.pixels = red.data();
+    output.width = 2;
+    output.height = 2;
+    output.mipCount = 1;
+    texture->UploadSubstanceOutput(output);
+    EXPECT_TRUE(texture->HasBeenGenerated());
+    EXPECT_EQ(texture->GetDataWidth(), 2);
+
+    LogCapture log;
+    std::vector<uint8_t> block(4, 0);
+    texture->GetPixels32(0, 0, 1, 1, block.data());
+    EXPECT_EQ(block, (std::vector<uint8_t>{0, 0, 0, 0}));
+    EXPECT_TRUE(log.Contains("has no material (it was destroyed or never set): GetPixels32 gives no pixels.")) << log.Text();
+
+    // Its destruction cancels nothing of the destroyed material.
+    m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), texture));
+    DestroyObjectImmediateChecked(texture, false);
+    EXPECT_TRUE(m_System->IsGenerationDone());
+}
+
 TEST_F(SubstanceSystemTest, ALevelLoadWaitsForExactlyTheMaterialsOfItsGenerationWhileItsProgressAdvances)
 {
     ProceduralMaterial* older = MakeMaterial(nullptr);
