@@ -14,15 +14,14 @@
 #include "Runtime/Textures/Texture2D.h"
 
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <vector>
 
 // VortaEngine.ProceduralMaterial: the materials' inputs, cache and generated textures belong to
-// the procedural front end, reached through its interface holder. Input values are read and
-// written under the front end's input lock; the cache flags are not. Without the front end every
-// member but the static isSupported says so in the log, reads give their defaults and writes
-// change nothing. Absent inputs read as false, 0, zeros, -1 or null and take no writes.
+// the procedural texture system, reached through its interface holder. Every value written goes
+// to the system (which stores it when it applies it); reads see only stored values. Without the
+// system every member but the static isSupported says so in the log, reads give their defaults
+// and writes change nothing. Absent inputs read as false, 0, zeros, -1 or null and take no writes.
 
 namespace
 {
@@ -30,9 +29,8 @@ struct Receiver
 {
     Object* material = nullptr;
     IProceduralModule* module = nullptr;
-    ProceduralMaterialState* state = nullptr;
 
-    explicit operator bool() const { return state != nullptr; }
+    explicit operator bool() const { return module != nullptr; }
 };
 
 IProceduralModule* ModuleOrSay(const char* member)
@@ -43,89 +41,44 @@ IProceduralModule* ModuleOrSay(const char* member)
     return module;
 }
 
-// The receiver's material and its state, or nothing (raised for a missing receiver, said in the
-// log for a missing front end).
+// The receiver's material and the module, or nothing (raised for a missing receiver, said in the
+// log for a missing module).
 Receiver MaterialOf(MonoObject* self, const char* member)
 {
     Object* material = ObjectOfClassOrRaise(&self, IProceduralModule::kProceduralMaterialClassID);
     IProceduralModule* module = material != nullptr ? ModuleOrSay(member) : nullptr;
     if (module == nullptr)
         return {};
-    return {material, module, &module->GetMaterialState(*material)};
+    return {material, module};
 }
 
-// The first input of that name (a null name names none).
-ProceduralInput* FindInput(ProceduralMaterialState& state, MonoString* name, size_t* index = nullptr)
+// A null name names no input.
+std::string NameOf(MonoString* name)
 {
-    if (name == nullptr)
-        return nullptr;
-    const std::string key = ScriptingStringToUTF8(name);
-    for (size_t i = 0; i < state.inputs.size(); ++i)
-        if (state.inputs[i].name == key)
-        {
-            if (index != nullptr)
-                *index = i;
-            return &state.inputs[i];
-        }
-    return nullptr;
+    return name != nullptr ? ScriptingStringToUTF8(name) : std::string();
 }
 
-// read(input) under the input lock, or `absent` when there is no such input.
+// read(input) of the first input of that name, or `absent` when there is none.
 template <typename Result, typename Read>
 Result ReadInput(MonoObject* self, MonoString* name, const char* member, Result absent, Read read)
 {
     const Receiver receiver = MaterialOf(self, member);
-    if (!receiver)
+    ProceduralInput input;
+    if (!receiver || name == nullptr || !receiver.module->GetInput(*receiver.material, NameOf(name), input))
         return absent;
-    std::lock_guard<std::mutex> lock(receiver.module->GetInputLock());
-    const ProceduralInput* input = FindInput(*receiver.state, name);
-    return input != nullptr ? read(*input) : absent;
+    return read(input);
 }
 
-// write(state, index, input) under the input lock; when it reports a change the front end hears
-// of it.
-template <typename Write>
-void WriteInput(MonoObject* self, MonoString* name, const char* member, Write write)
+void WriteValue(MonoObject* self, MonoString* name, const char* member, float x, float y, float z, float w)
 {
     const Receiver receiver = MaterialOf(self, member);
-    if (!receiver)
+    if (!receiver || name == nullptr)
         return;
-    std::lock_guard<std::mutex> lock(receiver.module->GetInputLock());
-    size_t index = 0;
-    ProceduralInput* input = FindInput(*receiver.state, name, &index);
-    if (input != nullptr && write(*receiver.state, index, *input))
-        receiver.module->InputValueChanged(*receiver.material, index);
+    const float value[4] = {x, y, z, w};
+    receiver.module->SetInputValue(*receiver.material, NameOf(name), value);
 }
 
-void SetValue(ProceduralInput& input, float x, float y, float z, float w)
-{
-    input.value[0] = x;
-    input.value[1] = y;
-    input.value[2] = z;
-    input.value[3] = w;
-}
-
-// The level the front end works with for a cache budget: none, light, medium, heavy budgets give
-// 1, 2 and 3 (the two largest share one), anything else 0.
-int CacheLevelOf(int size)
-{
-    switch (size)
-    {
-        case 0:
-            return 1;
-        case 1:
-            return 2;
-        case 2:
-        case 3:
-            return 3;
-        default:
-            return 0;
-    }
-}
-
-constexpr int kNoCacheRecordLevel = 4;
-
-// A copy of what a description shows, taken under the input lock.
+// A copy of what a description shows.
 struct Description
 {
     std::string name;
@@ -152,17 +105,14 @@ MonoArray* ProceduralMaterial_GetProceduralPropertyDescriptions(MonoObject* self
     if (!receiver)
         return nullptr;
     std::vector<Description> descriptions;
+    for (const ProceduralInput& input : receiver.module->GetInputs(*receiver.material))
     {
-        std::lock_guard<std::mutex> lock(receiver.module->GetInputLock());
-        for (const ProceduralInput& input : receiver.state->inputs)
-        {
-            Description description{input.name,    input.label,   input.group, input.type,
-                                    uint8_t((input.flags & ProceduralInput::kHasRange) != 0 ? 1 : 0),
-                                    input.minimum, input.maximum, input.step,  {}};
-            for (const ProceduralInput::EnumItem& item : input.enumValues)
-                description.enumOptions.push_back(item.text);
-            descriptions.push_back(std::move(description));
-        }
+        Description description{input.name,    input.label,   input.group, input.type,
+                                uint8_t((input.flags & ProceduralInput::kHasRange) != 0 ? 1 : 0),
+                                input.minimum, input.maximum, input.step,  {}};
+        for (const ProceduralInput::EnumItem& item : input.enumValues)
+            description.enumOptions.push_back(item.text);
+        descriptions.push_back(std::move(description));
     }
     MonoManager* manager = GetMonoManagerPtr();
     MonoClass* klass = manager != nullptr ? manager->GetCommonClasses().proceduralPropertyDescription : nullptr;
@@ -207,10 +157,7 @@ MonoBoolean ProceduralMaterial_GetProceduralBoolean(MonoObject* self, MonoString
 
 void ProceduralMaterial_SetProceduralBoolean(MonoObject* self, MonoString* name, MonoBoolean value)
 {
-    WriteInput(self, name, "SetProceduralBoolean", [value](ProceduralMaterialState&, size_t, ProceduralInput& input) {
-        SetValue(input, value != 0 ? 1.0F : 0.0F, 0.0F, 0.0F, 0.0F);
-        return true;
-    });
+    WriteValue(self, name, "SetProceduralBoolean", value != 0 ? 1.0F : 0.0F, 0.0F, 0.0F, 0.0F);
 }
 
 float ProceduralMaterial_GetProceduralFloat(MonoObject* self, MonoString* name)
@@ -220,10 +167,7 @@ float ProceduralMaterial_GetProceduralFloat(MonoObject* self, MonoString* name)
 
 void ProceduralMaterial_SetProceduralFloat(MonoObject* self, MonoString* name, float value)
 {
-    WriteInput(self, name, "SetProceduralFloat", [value](ProceduralMaterialState&, size_t, ProceduralInput& input) {
-        SetValue(input, value, 0.0F, 0.0F, 0.0F);
-        return true;
-    });
+    WriteValue(self, name, "SetProceduralFloat", value, 0.0F, 0.0F, 0.0F);
 }
 
 Vector4f ProceduralMaterial_GetProceduralVector(MonoObject* self, MonoString* name)
@@ -236,10 +180,7 @@ Vector4f ProceduralMaterial_GetProceduralVector(MonoObject* self, MonoString* na
 void ProceduralMaterial_INTERNAL_CALL_SetProceduralVector(MonoObject* self, MonoString* name, const Vector4f* value)
 {
     const Vector4f v = value != nullptr ? *value : Vector4f();
-    WriteInput(self, name, "SetProceduralVector", [&v](ProceduralMaterialState&, size_t, ProceduralInput& input) {
-        SetValue(input, v.x, v.y, v.z, v.w);
-        return true;
-    });
+    WriteValue(self, name, "SetProceduralVector", v.x, v.y, v.z, v.w);
 }
 
 ColorRGBAf ProceduralMaterial_GetProceduralColor(MonoObject* self, MonoString* name)
@@ -252,10 +193,7 @@ ColorRGBAf ProceduralMaterial_GetProceduralColor(MonoObject* self, MonoString* n
 void ProceduralMaterial_INTERNAL_CALL_SetProceduralColor(MonoObject* self, MonoString* name, const ColorRGBAf* value)
 {
     const ColorRGBAf c = value != nullptr ? *value : ColorRGBAf(0.0F, 0.0F, 0.0F, 0.0F);
-    WriteInput(self, name, "SetProceduralColor", [&c](ProceduralMaterialState&, size_t, ProceduralInput& input) {
-        SetValue(input, c.r, c.g, c.b, c.a);
-        return true;
-    });
+    WriteValue(self, name, "SetProceduralColor", c.r, c.g, c.b, c.a);
 }
 
 int ProceduralMaterial_GetProceduralEnum(MonoObject* self, MonoString* name)
@@ -271,12 +209,9 @@ int ProceduralMaterial_GetProceduralEnum(MonoObject* self, MonoString* name)
 
 void ProceduralMaterial_SetProceduralEnum(MonoObject* self, MonoString* name, int index)
 {
-    WriteInput(self, name, "SetProceduralEnum", [index](ProceduralMaterialState&, size_t, ProceduralInput& input) {
-        if (index < 0 || size_t(index) >= input.enumValues.size())
-            return false;
-        input.value[0] = static_cast<float>(input.enumValues[size_t(index)].value);
-        return true;
-    });
+    const Receiver receiver = MaterialOf(self, "SetProceduralEnum");
+    if (receiver && name != nullptr)
+        receiver.module->SetEnumInput(*receiver.material, NameOf(name), index);
 }
 
 // Scripts give texture inputs a Texture2D and read one back: only a Texture2D is handed out, so
@@ -293,71 +228,53 @@ void ProceduralMaterial_SetProceduralTexture(MonoObject* self, MonoString* name,
 {
     const Object* native = ScriptingObjectToNative<Object>(&texture);
     const int32_t id = native != nullptr && native->IsDerivedFromClass(Texture2D::kClassID) ? native->GetInstanceID() : 0;
-    WriteInput(self, name, "SetProceduralTexture", [id](ProceduralMaterialState& state, size_t index, ProceduralInput& input) {
-        if (input.type != ProceduralInput::kTypeTexture)
-            return false;
-        size_t slot = 0;
-        for (size_t i = 0; i < index; ++i)
-            slot += state.inputs[i].type == ProceduralInput::kTypeTexture ? 1 : 0;
-        if (state.textureSlots.size() <= slot)
-            state.textureSlots.resize(slot + 1, 0);
-        state.textureSlots[slot] = id;
-        input.texture = id;
-        return true;
-    });
+    const Receiver receiver = MaterialOf(self, "SetProceduralTexture");
+    if (receiver && name != nullptr)
+        receiver.module->SetTextureInput(*receiver.material, NameOf(name), id);
 }
 
 MonoBoolean ProceduralMaterial_IsProceduralPropertyCached(MonoObject* self, MonoString* name)
 {
     const Receiver receiver = MaterialOf(self, "IsProceduralPropertyCached");
-    const ProceduralInput* input = receiver ? FindInput(*receiver.state, name) : nullptr;
-    return input != nullptr && (input->flags & ProceduralInput::kCached) != 0 ? 1 : 0;
+    return receiver && name != nullptr && receiver.module->IsInputCached(*receiver.material, NameOf(name)) ? 1 : 0;
 }
 
 void ProceduralMaterial_CacheProceduralProperty(MonoObject* self, MonoString* name, MonoBoolean value)
 {
     const Receiver receiver = MaterialOf(self, "CacheProceduralProperty");
-    if (ProceduralInput* input = receiver ? FindInput(*receiver.state, name) : nullptr)
-        input->flags = value != 0 ? input->flags | ProceduralInput::kCached : input->flags & ~ProceduralInput::kCached;
+    if (receiver && name != nullptr)
+        receiver.module->SetInputCached(*receiver.material, NameOf(name), value != 0);
 }
 
 void ProceduralMaterial_ClearCache(MonoObject* self)
 {
-    const Receiver receiver = MaterialOf(self, "ClearCache");
-    if (!receiver)
-        return;
-    for (ProceduralInput& input : receiver.state->inputs)
-        input.flags &= ~ProceduralInput::kCached;
-    receiver.module->DropCachedOutputs(*receiver.material);
+    if (const Receiver receiver = MaterialOf(self, "ClearCache"))
+        receiver.module->ClearCache(*receiver.material);
 }
 
-// The getter gives the level the setter derived, not the budget asked for.
+// The getter gives the working level the setter derived, not the code asked for.
 int ProceduralMaterial_get_cacheSize(MonoObject* self)
 {
     const Receiver receiver = MaterialOf(self, "cacheSize");
-    if (!receiver)
-        return 0;
-    return receiver.state->cache ? receiver.state->cache->level : kNoCacheRecordLevel;
+    return receiver ? receiver.module->GetCacheSize(*receiver.material) : 0;
 }
 
 void ProceduralMaterial_set_cacheSize(MonoObject* self, int size)
 {
-    // The levels live in the material's kit-handle record: a material without one keeps nothing.
-    const Receiver receiver = MaterialOf(self, "cacheSize");
-    if (receiver && receiver.state->cache)
-        receiver.state->cache = ProceduralMaterialState::Cache{size, CacheLevelOf(size)};
+    if (const Receiver receiver = MaterialOf(self, "cacheSize"))
+        receiver.module->SetCacheSize(*receiver.material, size);
 }
 
 int ProceduralMaterial_get_animationUpdateRate(MonoObject* self)
 {
     const Receiver receiver = MaterialOf(self, "animationUpdateRate");
-    return receiver ? receiver.state->animationUpdateRate : 0;
+    return receiver ? receiver.module->GetAnimationUpdateRate(*receiver.material) : 0;
 }
 
 void ProceduralMaterial_set_animationUpdateRate(MonoObject* self, int rate)
 {
     if (const Receiver receiver = MaterialOf(self, "animationUpdateRate"))
-        receiver.state->animationUpdateRate = rate;
+        receiver.module->SetAnimationUpdateRate(*receiver.material, rate);
 }
 
 void ProceduralMaterial_RebuildTextures(MonoObject* self)
@@ -369,10 +286,7 @@ void ProceduralMaterial_RebuildTextures(MonoObject* self)
 void ProceduralMaterial_RebuildTexturesImmediately(MonoObject* self)
 {
     if (const Receiver receiver = MaterialOf(self, "RebuildTexturesImmediately"))
-    {
-        receiver.module->RebuildTextures(*receiver.material);
-        receiver.module->ProcessNow(*receiver.material);
-    }
+        receiver.module->RebuildTexturesImmediately(*receiver.material);
 }
 
 MonoBoolean ProceduralMaterial_get_isProcessing(MonoObject* self)
@@ -390,8 +304,8 @@ void ProceduralMaterial_StopRebuilds()
 MonoBoolean ProceduralMaterial_get_isLoadTimeGenerated(MonoObject* self)
 {
     const Receiver receiver = MaterialOf(self, "isLoadTimeGenerated");
-    return receiver && ((receiver.state->flags & ProceduralMaterialState::kAnimated) != 0 ||
-                        receiver.state->loadingBehavior != 0)
+    return receiver && ((receiver.module->GetMaterialFlags(*receiver.material) & IProceduralModule::kMaterialAnimated) != 0 ||
+                        receiver.module->GetLoadingBehavior(*receiver.material) != 0)
                ? 1
                : 0;
 }
@@ -399,13 +313,13 @@ MonoBoolean ProceduralMaterial_get_isLoadTimeGenerated(MonoObject* self)
 void ProceduralMaterial_set_isLoadTimeGenerated(MonoObject* self, MonoBoolean value)
 {
     if (const Receiver receiver = MaterialOf(self, "isLoadTimeGenerated"))
-        receiver.state->loadingBehavior = value != 0 ? 1 : 0;
+        receiver.module->SetLoadingBehavior(*receiver.material, value != 0 ? 1 : 0);
 }
 
 int ProceduralMaterial_get_loadingBehavior(MonoObject* self)
 {
     const Receiver receiver = MaterialOf(self, "loadingBehavior");
-    return receiver ? receiver.state->loadingBehavior : 0;
+    return receiver ? receiver.module->GetLoadingBehavior(*receiver.material) : 0;
 }
 
 MonoBoolean ProceduralMaterial_get_isSupported()
@@ -445,7 +359,7 @@ MonoArray* ProceduralMaterial_GetGeneratedTextures(MonoObject* self)
     const Receiver receiver = MaterialOf(self, "GetGeneratedTextures");
     if (!receiver)
         return nullptr;
-    const std::vector<int32_t> textures = receiver.state->textures;
+    const std::vector<int32_t> textures = receiver.module->GetGeneratedTextures(*receiver.material);
     MonoArray* array = mono_array_new(mono_domain_get(), ClassIDToScriptingClass(Texture::kClassID), textures.size());
     for (size_t i = 0; array != nullptr && i < textures.size(); ++i)
         SetScriptingArrayElement(array, i, ManagedObjectOfClass(textures[i], Texture::kClassID));
@@ -457,28 +371,20 @@ MonoObject* ProceduralMaterial_GetGeneratedTexture(MonoObject* self, MonoString*
     const Receiver receiver = MaterialOf(self, "GetGeneratedTexture");
     if (!receiver || name == nullptr)
         return nullptr;
-    const std::string key = ScriptingStringToUTF8(name);
-    for (const int32_t id : receiver.state->textures)
-    {
-        Object* texture = id != 0 ? PPtr<Object>(id).Deref() : nullptr;
-        if (texture != nullptr && texture->IsDerivedFromClass(IProceduralModule::kProceduralTextureClassID) &&
-            key == texture->GetName())
-            return GetManagedWrapperForObject(texture);
-    }
-    return nullptr;
+    Object* texture = receiver.module->GetGeneratedTexture(*receiver.material, NameOf(name));
+    return texture != nullptr ? GetManagedWrapperForObject(texture) : nullptr;
 }
 
 MonoBoolean ProceduralMaterial_get_isReadable(MonoObject* self)
 {
     const Receiver receiver = MaterialOf(self, "isReadable");
-    return receiver && (receiver.state->flags & ProceduralMaterialState::kReadable) != 0 ? 1 : 0;
+    return receiver && (receiver.module->GetMaterialFlags(*receiver.material) & IProceduralModule::kMaterialReadable) != 0 ? 1 : 0;
 }
 
 void ProceduralMaterial_set_isReadable(MonoObject* self, MonoBoolean value)
 {
     if (const Receiver receiver = MaterialOf(self, "isReadable"))
-        receiver.state->flags = value != 0 ? receiver.state->flags | ProceduralMaterialState::kReadable
-                                           : receiver.state->flags & ~ProceduralMaterialState::kReadable;
+        receiver.module->SetReadable(*receiver.material, value != 0);
 }
 
 void RegisterProceduralMaterialBindings()

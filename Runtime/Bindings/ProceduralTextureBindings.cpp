@@ -5,7 +5,6 @@
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Object.h"
-#include "Runtime/GraphicsDevice/TextureFormat.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingManagedWrappers.h"
 #include "Runtime/Mono/ScriptingObjectToNative.h"
@@ -44,9 +43,7 @@ MonoObject* ProceduralTexture_GetProceduralMaterial(MonoObject* self)
 {
     Object* texture = ProceduralTextureOrRaise(&self);
     IProceduralModule* module = texture != nullptr ? ModuleOrSay("GetProceduralMaterial") : nullptr;
-    if (module == nullptr)
-        return nullptr;
-    Object* material = PPtr<Object>(module->GetProceduralMaterial(*texture)).Deref();
+    Object* material = module != nullptr ? module->GetProceduralMaterial(*texture) : nullptr;
     return material != nullptr ? GetManagedWrapperForObject(material) : nullptr;
 }
 
@@ -57,9 +54,9 @@ MonoBoolean ProceduralTexture_HasBeenGenerated(MonoObject* self)
     return module != nullptr && module->HasBeenGenerated(*texture) ? 1 : 0;
 }
 
-// The array is sized by the block (at least 1 x 1); the texture's pixels are converted into it
-// from the first row on, and only as many as the array holds: a block smaller than the texture
-// gets the texture's first pixels, never more than it has room for.
+// The array is sized by the block (at least 1 x 1) and filled with the kept pixels of the block
+// whose corner is (x, y); what lies outside the kept pixels stays zero, and nothing is written
+// past the array.
 MonoArray* ProceduralTexture_GetPixels32(MonoObject* self, int x, int y, int blockWidth, int blockHeight)
 {
     Object* texture = ProceduralTextureOrRaise(&self);
@@ -70,41 +67,8 @@ MonoArray* ProceduralTexture_GetPixels32(MonoObject* self, int x, int y, int blo
     IProceduralModule* module = ModuleOrSay("GetPixels32");
     if (array == nullptr || module == nullptr)
         return array;
-    const IProceduralModule::Pixels pixels = module->GetPixels(*texture);
-    if (pixels.outputFormat != IProceduralModule::kOutputFormatRaw)
-    {
-        VORTA_WARNING("Substance %s should be set to RAW in order to use GetPixels32 on its texture outputs.",
-                      pixels.materialName.c_str());
-        return array;
-    }
-    if (!pixels.materialReadable)
-    {
-        VORTA_WARNING("The isReadable property of Substance %s should be set to true in order to use GetPixels32 on "
-                      "its texture outputs.",
-                      pixels.materialName.c_str());
-        return array;
-    }
-    if (pixels.data == nullptr || pixels.width <= 0 || pixels.height <= 0 ||
-        (pixels.format != kTexFormatRGBA32 && pixels.format != kTexFormatARGB32))
-        return array;
-    // The block starts at column x, row y of the kept pixels; what lies outside them stays zero.
-    auto* out = static_cast<ColorRGBA32*>(GetScriptingArrayElementAddress(array, 0, sizeof(ColorRGBA32)));
-    const int columns = std::max(blockWidth, 1), rows = std::max(blockHeight, 1);
-    for (int row = 0; row < rows; ++row)
-    {
-        const int64_t sourceRow = int64_t(y) + row;
-        if (sourceRow < 0 || sourceRow >= pixels.height)
-            continue;
-        for (int column = 0; column < columns; ++column)
-        {
-            const int64_t sourceColumn = int64_t(x) + column;
-            if (sourceColumn < 0 || sourceColumn >= pixels.width)
-                continue;
-            const uint8_t* p = pixels.data + (size_t(sourceRow) * size_t(pixels.width) + size_t(sourceColumn)) * 4;
-            out[size_t(row) * size_t(columns) + size_t(column)] =
-                pixels.format == kTexFormatRGBA32 ? ColorRGBA32(p[0], p[1], p[2], p[3]) : ColorRGBA32(p[1], p[2], p[3], p[0]);
-        }
-    }
+    auto* out = static_cast<uint8_t*>(GetScriptingArrayElementAddress(array, 0, sizeof(ColorRGBA32)));
+    module->GetPixels32(*texture, x, y, blockWidth, blockHeight, out);
     return array;
 }
 

@@ -193,6 +193,8 @@ public:
     SubstanceHandleRecord* GetHandleRecord() const { return m_HandleRecord; }
     void SetHandleRecord(SubstanceHandleRecord* record) { m_HandleRecord = record; }
     bool HasSubstanceHandle() const { return m_HandleRecord != nullptr; }
+    // The image inputs' states, numbered among the image inputs (made by SetupSubstance).
+    std::vector<SubstanceTextureInput>& GetTextureInputs() { return m_TextureInputs; }
 
     // Worker side of the inputs and the computation (defined with them). ApplyInputValue stores
     // a normalized value under the inputs mutex; StartComputation runs the request's kit job and

@@ -9,6 +9,7 @@
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Loading/TimeManager.h"
 #include "Runtime/Procedural/ProceduralMaterial.h"
+#include "Runtime/Procedural/ProceduralModule.h"
 #include "Runtime/Procedural/ProceduralTexture.h"
 
 #include <algorithm>
@@ -74,12 +75,14 @@ void SubstanceSystem::CreateInstance(ISubstanceKit* kit, BatchLinker linker)
         if (s_Instance != nullptr)
             s_Instance->Update(dropQueued);
     };
+    PublishProceduralModule(true);
 }
 
 void SubstanceSystem::DestroyInstance()
 {
     if (s_Instance == nullptr)
         return;
+    PublishProceduralModule(false);
     GetPlayerLoopSubsystemCalls().updateProceduralMaterials = nullptr;
     Texture::SetProceduralMaterialReload(nullptr);
     PreloadIntegrationHooks& loading = GetPreloadIntegrationHooks();

@@ -1,16 +1,15 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
-#include <optional>
 #include <string>
 #include <vector>
 
 class Object;
 
-// One input of a procedural material as the front end keeps it. Every value lives in the four
-// floats (a boolean is 1 or 0 in the first, a float is the first, an enumeration value is the
-// option's numeric value in the first); a texture input holds a texture's instance ID.
+// One input of a procedural material as scripts see it: a copy taken under the procedural
+// system's input lock. Every value lives in the four floats (a boolean is 1 or 0 in the first, a
+// float is the first, an enumeration value is the option's numeric value in the first); a
+// texture input holds a texture's instance ID.
 struct ProceduralInput
 {
     // Bits of `flags`.
@@ -41,96 +40,87 @@ struct ProceduralInput
     std::vector<EnumItem> enumValues;
 };
 
-// A procedural material's stored state (a live object of class ProceduralMaterial, 185), which
-// the script bindings read and write directly. Input values are shared with the front end's
-// worker thread: they are read and written only under the front end's input lock.
-struct ProceduralMaterialState
-{
-    // Bits of `flags`.
-    // The material is animated: it receives "$time" and counts as generated at load.
-    static constexpr uint32_t kAnimated = 1U << 2;
-    static constexpr uint32_t kReadable = 1U << 12;
-
-    // The cache budget a script asked for and the level the front end works with.
-    struct Cache
-    {
-        int size = 0;
-        int level = 0;
-    };
-
-    uint32_t flags = 0;
-    int loadingBehavior = 0;
-    int animationUpdateRate = 0;
-    std::vector<ProceduralInput> inputs;
-    // The generated textures' instance IDs, in output order.
-    std::vector<int32_t> textures;
-    // The textures scripts gave to the texture inputs: slot n belongs to the n-th input of type
-    // ProceduralInput::kTypeTexture.
-    std::vector<int32_t> textureSlots;
-    // The levels of the material's kit-handle record; none while the material has no record.
-    std::optional<Cache> cache;
-};
-
-// What the script bindings ask of the procedural-texture front end about its materials and their
-// generated textures (a live object of class ProceduralTexture, 186). The front end publishes one
-// object through the holder below while it is part of the player; while the holder is null the
-// bindings report that it is missing and change nothing.
+// What the script bindings ask of the procedural texture system about its materials (live
+// objects of class ProceduralMaterial, 185) and their generated textures (ProceduralTexture,
+// 186). The procedural module publishes one object through the holder below while its system
+// exists; while the holder is null the bindings report that it is missing and change nothing.
+//
+// Reads see only stored values: a value set is stored when the system applies it (at once for a
+// material without a kit handle, else by the worker before its next job), so a value set and
+// read back before that reads the earlier one.
 class IProceduralModule
 {
 public:
     static constexpr int kProceduralMaterialClassID = 185;
     static constexpr int kProceduralTextureClassID = 186;
-    // The output format that hands its pixels to scripts.
-    static constexpr int kOutputFormatRaw = 1;
 
-    // A generated texture's pixels as the front end holds them: `width` x `height` pixels in one
-    // of the two 32-bit formats it produces (the texture formats RGBA32 or ARGB32), or none.
-    struct Pixels
-    {
-        const uint8_t* data = nullptr;
-        int width = 0;
-        int height = 0;
-        int format = 0;
-        // The texture's output format, and what its material allows.
-        int outputFormat = 0;
-        bool materialReadable = false;
-        std::string materialName;
-    };
+    // Bits of a material's flags scripts see.
+    // The material is animated: it receives "$time" (and counts as generated at load).
+    static constexpr uint32_t kMaterialAnimated = 1U << 2;
+    static constexpr uint32_t kMaterialReadable = 1U << 12;
+    // What get_cacheSize reads for a material without a kit-handle record.
+    static constexpr int kNoCacheRecordLevel = 4;
 
     virtual ~IProceduralModule() = default;
 
     // Generated textures.
     virtual int GetProceduralOutputType(Object& texture) = 0;
-    // The instance ID of the material that generates the texture.
-    virtual int32_t GetProceduralMaterial(Object& texture) = 0;
+    // The material that generates the texture, or null.
+    virtual Object* GetProceduralMaterial(Object& texture) = 0;
     virtual bool HasBeenGenerated(Object& texture) = 0;
-    virtual Pixels GetPixels(Object& texture) = 0;
+    // The block of blockWidth x blockHeight kept pixels whose corner is (x, y), as RGBA32 into
+    // `out` (max(1, blockWidth) x max(1, blockHeight) x 4 bytes, zeroed by the caller); pixels
+    // outside the kept ones stay zero. Unreadable textures log why and write nothing.
+    virtual void GetPixels32(Object& texture, int x, int y, int blockWidth, int blockHeight, uint8_t* out) = 0;
 
-    // Materials.
-    virtual ProceduralMaterialState& GetMaterialState(Object& material) = 0;
-    // The lock the worker thread holds while it reads input values.
-    virtual std::mutex& GetInputLock() = 0;
-    // Called, with the input lock held, after the value of `material`'s input `index` changed:
-    // the front end queues the change for the next regeneration.
-    virtual void InputValueChanged(Object& material, size_t index) = 0;
-    // Drops the material's cached outputs (the inputs' cache flags are already cleared).
-    virtual void DropCachedOutputs(Object& material) = 0;
-    // Queues the regeneration of the material's textures; processes the queued regeneration of
-    // the material now; whether its textures are being generated.
+    // Inputs, each taken under the input lock. GetInput copies the first input of that name.
+    virtual std::vector<ProceduralInput> GetInputs(Object& material) = 0;
+    virtual bool GetInput(Object& material, const std::string& name, ProceduralInput& out) = 0;
+    // Hands four floats to the system for the first input of that name (nothing without one).
+    virtual void SetInputValue(Object& material, const std::string& name, const float value[4]) = 0;
+    // The value of the enumeration's option `index`; nothing outside 0..count-1.
+    virtual void SetEnumInput(Object& material, const std::string& name, int index) = 0;
+    // A Texture2D (0: none) for an input that takes a script's texture; nothing for others.
+    virtual void SetTextureInput(Object& material, const std::string& name, int32_t texture) = 0;
+    // The cache flag of an input, read and written without the input lock.
+    virtual bool IsInputCached(Object& material, const std::string& name) = 0;
+    virtual void SetInputCached(Object& material, const std::string& name, bool cached) = 0;
+    // Clears every input's cache flag, gives the material's kit handle its cache budget at its
+    // next job and queues a rebuild.
+    virtual void ClearCache(Object& material) = 0;
+    // The kit-handle record's working level (kNoCacheRecordLevel without a record); setting a
+    // ProceduralCacheSize code changes nothing without a record.
+    virtual int GetCacheSize(Object& material) = 0;
+    virtual void SetCacheSize(Object& material, int code) = 0;
+
+    // The material's stored settings.
+    virtual uint32_t GetMaterialFlags(Object& material) = 0;
+    virtual void SetReadable(Object& material, bool readable) = 0;
+    virtual int GetLoadingBehavior(Object& material) = 0;
+    virtual void SetLoadingBehavior(Object& material, int behavior) = 0;
+    virtual int GetAnimationUpdateRate(Object& material) = 0;
+    virtual void SetAnimationUpdateRate(Object& material, int rate) = 0;
+    // The generated textures' instance IDs, in output order (0 for an entry that names none).
+    virtual std::vector<int32_t> GetGeneratedTextures(Object& material) = 0;
+    // The first generated texture of that name, or null.
+    virtual Object* GetGeneratedTexture(Object& material, const std::string& name) = 0;
+
+    // Queues the regeneration of the material's textures; the same, then waits until they are
+    // shown; whether the material has pending work.
     virtual void RebuildTextures(Object& material) = 0;
-    virtual void ProcessNow(Object& material) = 0;
+    virtual void RebuildTexturesImmediately(Object& material) = 0;
     virtual bool IsProcessing(Object& material) = 0;
-    // Cancels every pending regeneration.
+    // Drops every queued regeneration.
     virtual void StopRebuilds() = 0;
     virtual int GetProcessorUsage() = 0;
     virtual void SetProcessorUsage(int usage) = 0;
-    // The material's inputs as preset text, and back: text the front end does not accept (a
-    // preset without its format version) gives false and changes nothing; accepted text sets the
-    // inputs it names and queues a rebuild.
+    // The material's inputs as preset text, and back: text the system does not accept (a preset
+    // without its format version) gives false and changes nothing; accepted text sets the inputs
+    // it names and queues a rebuild.
     virtual std::string GetPresetText(Object& material) = 0;
     virtual bool SetPresetText(Object& material, const std::string& text) = 0;
 };
 
-// Null while the procedural front end is not part of the player.
+// Null while the procedural texture system does not exist.
 IProceduralModule* GetIProceduralModule();
 void SetIProceduralModule(IProceduralModule* module);

@@ -4,6 +4,7 @@
 // come from the engine's test assembly and from the game scripts' test assembly, which runs
 // against the game scripts (Assembly-CSharp.dll) loaded beside them.
 
+#include "Classes/HostSubstanceKit.h"
 #include "Classes/HostWebTransfers.h"
 #include "Platform/Host/EngineHostServices.h"
 #include "Runtime/Core/MainThread.h"
@@ -185,6 +186,8 @@ int main(int argc, char** argv)
     AddModuleInternalCallRegistration(&RegisterBundleProbeInternalCalls);
     // The 3-D physics starts from the class initialisers on the player's kit.
     InstallPhysicsKitForManagedTests();
+    // The procedural texture system starts from the class initialisers on the player's kit.
+    InstallHostSubstanceKit();
     const char* const testAssemblies[] = {"VortaEngineTests.dll", "GameTests.dll"};
     StartScriptingTestRuntime({"VortaEngine.dll", "", testAssemblies[0], "Assembly-CSharp.dll", testAssemblies[1]});
     MakeHostBuiltinResources();

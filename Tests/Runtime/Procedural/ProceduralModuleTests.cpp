@@ -1,0 +1,75 @@
+// The procedural module's answers to the script bindings, as the system publishes them.
+#include "Runtime/Core/GameObjectUtility.h"
+#include "Runtime/Procedural/ProceduralMaterial.h"
+#include "Runtime/Procedural/SubstanceArchive.h"
+#include "Runtime/Procedural/SubstanceSystem.h"
+#include "Runtime/Textures/IProceduralModule.h"
+#include "Tests/Runtime/Core/ObjectTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
+class ProceduralModuleTest : public ObjectTest
+{
+protected:
+    void TearDown() override
+    {
+        if (m_Material != nullptr)
+            DestroyObjectImmediateChecked(m_Material, false);
+        SubstanceSystem::DestroyInstance();
+        ObjectTest::TearDown();
+    }
+    ProceduralMaterial* m_Material = nullptr;
+};
+
+TEST_F(ProceduralModuleTest, TheSystemPublishesItWhileItExists)
+{
+    SubstanceSystem::DestroyInstance();
+    EXPECT_EQ(GetIProceduralModule(), nullptr);
+    SubstanceSystem::CreateInstance(nullptr, PackSubstances);
+    EXPECT_NE(GetIProceduralModule(), nullptr);
+    SubstanceSystem::DestroyInstance();
+    EXPECT_EQ(GetIProceduralModule(), nullptr);
+}
+
+// Value reads wait for a holder of the inputs lock (the worker applying values); the cache flag
+// is read and written without it.
+TEST_F(ProceduralModuleTest, ValueReadsTakeTheInputsLockWhileCacheFlagsDoNot)
+{
+    SubstanceSystem::DestroyInstance();
+    SubstanceSystem::CreateInstance(nullptr, PackSubstances);
+    IProceduralModule* module = GetIProceduralModule();
+    ASSERT_NE(module, nullptr);
+    m_Material = CreateObjectFromCode<ProceduralMaterial>();
+    SubstanceInput roughness;
+    roughness.name = "Roughness";
+    roughness.value.scalar[0] = 0.25F;
+    m_Material->GetInputs() = {roughness};
+
+    std::atomic<bool> released{false};
+    std::promise<void> locked;
+    std::promise<void> cacheDone;
+    std::thread worker([&] {
+        Mutex::AutoLock lock(ProceduralMaterial::GetInputsMutex());
+        locked.set_value();
+        // Were the cache flag to take the lock, this gives up after a while instead of hanging.
+        cacheDone.get_future().wait_for(std::chrono::seconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        released = true;
+    });
+    locked.get_future().wait();
+    module->SetInputCached(*m_Material, "Roughness", true);
+    EXPECT_TRUE(module->IsInputCached(*m_Material, "Roughness"));
+    EXPECT_FALSE(released) << "the cache flag is written without the inputs lock";
+    cacheDone.set_value();
+    ProceduralInput input;
+    ASSERT_TRUE(module->GetInput(*m_Material, "Roughness", input));
+    EXPECT_TRUE(released) << "the value is read only once the holder lets go of the inputs";
+    EXPECT_EQ(input.value[0], 0.25F);
+    EXPECT_EQ(input.flags & ProceduralInput::kCached, ProceduralInput::kCached);
+    worker.join();
+}
