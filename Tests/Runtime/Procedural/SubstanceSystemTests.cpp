@@ -4,6 +4,7 @@
 #include "Runtime/Procedural/SubstanceSystem.h"
 
 #include "Runtime/Core/GameObjectUtility.h"
+#include "Runtime/Core/HostServices.h"
 #include "Runtime/Core/MemoryManager.h"
 #include "Runtime/GraphicsDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/Loading/LoadProgress.h"
@@ -25,6 +26,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <new>
 #include <string>
 #include <thread>
@@ -439,6 +441,172 @@ TEST_F(SubstanceSystemTest, ALevelLoadWaitsForExactlyTheMaterialsOfItsGeneration
     EXPECT_TRUE(TextureOf(first)->HasBeenGenerated());
     EXPECT_TRUE(TextureOf(second)->HasBeenGenerated());
     EXPECT_TRUE(older->IsInvalid());
+}
+
+// More than 40 finished requests wait at once only when the worker finished two wake-ups'
+// worth between two integrations: the first job is held until a second Update has signalled,
+// so the worker's second wake-up follows its first without an integration between them.
+TEST_F(SubstanceSystemTest, OneUpdateIntegratesAtMostFortyFinishedRequests)
+{
+    constexpr int kCount = SubstanceSystem::kIntegrationsPerUpdate + 5;
+    SubstanceHandleRecord* record = MakeRecord();
+    std::vector<ProceduralMaterial*> materials;
+    for (int i = 0; i < kCount; ++i)
+        materials.push_back(MakeMaterial(record));
+    for (ProceduralMaterial* material : materials)
+        m_System->QueueRebuild(material);
+    m_Kit.HoldCall("End", 1);
+    m_System->Update(false);
+    // The worker is inside its first job, past its wake-up: this signal wakes it again later.
+    m_Kit.WaitUntilHeld();
+    m_System->Update(false);
+    m_Kit.Release();
+    m_Kit.WaitForCount("End", kCount);
+    while (m_System->GetCurrentRequest() != nullptr)
+        std::this_thread::yield();
+    auto generated = [&] {
+        return std::count_if(materials.begin(), materials.end(),
+                             [](ProceduralMaterial* m) { return TextureOf(m)->HasBeenGenerated(); });
+    };
+    ASSERT_EQ(generated(), 0) << "nothing was integrated while the jobs ran";
+
+    m_System->Update(false);
+    EXPECT_EQ(generated(), SubstanceSystem::kIntegrationsPerUpdate);
+    for (int i = 0; i < kCount; ++i)
+        EXPECT_EQ(TextureOf(materials[size_t(i)])->HasBeenGenerated(), i < SubstanceSystem::kIntegrationsPerUpdate)
+            << "in the order they finished: " << i;
+    m_System->Update(false);
+    EXPECT_EQ(generated(), kCount);
+}
+
+// A material the worker links for its first rebuild becomes the budget-reset material: its
+// first job gives its handle the cache budget before the working one; later jobs do not.
+TEST_F(SubstanceSystemTest, AMaterialLinkedByTheWorkerGivesItsHandleTheCacheBudgetBeforeItsFirstJobOnly)
+{
+    ProceduralMaterial* material = MakeMaterial(nullptr);
+    SubstanceHandleRecord* record = MakeRecord();
+    record->cacheLevel = 2;
+    record->workingLevel = 1;
+    s_RecordsToHandOut[material] = record;
+    m_Kit.ClearCalls();
+    m_System->QueueRebuild(material);
+    m_System->WaitForMaterial(material);
+    ASSERT_TRUE(TextureOf(material)->HasBeenGenerated());
+    EXPECT_EQ(m_Kit.Budgets(), (std::vector<uint64_t>{536870912, 268435456})) << "cache level 2, then working level 1";
+
+    m_Kit.ClearCalls();
+    m_System->QueueRebuild(material);
+    m_System->WaitForMaterial(material);
+    EXPECT_EQ(m_Kit.Budgets(), (std::vector<uint64_t>{268435456})) << "only the working budget";
+}
+
+// The resources record of each job lets the kit use the processors the usage code gives, on a
+// host of one processor and on one of six.
+TEST_F(SubstanceSystemTest, EachJobsResourcesMarkTheProcessorsOfTheUsageOnOneAndOnSixProcessors)
+{
+    struct Case
+    {
+        int usage;
+        int processors;
+        int usable; // processors 0..usable-1 get 9, the rest 1
+    };
+    const Case cases[] = {
+        {0, 1, 32}, {1, 1, 1}, {2, 1, 1}, {3, 1, 32}, {0, 6, 32}, {1, 6, 1}, {2, 6, 3}, {3, 6, 32},
+    };
+    const HostServices saved = GetHostServices();
+    static int s_Processors = 1;
+    ProceduralMaterial* material = MakeMaterial(MakeRecord());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("usage " + std::to_string(c.usage) + " on " + std::to_string(c.processors));
+        HostServices services = saved;
+        s_Processors = c.processors;
+        services.getProcessorCount = [] { return s_Processors; };
+        SetHostServices(services);
+        m_System->SetProcessorUsage(c.usage);
+        EXPECT_EQ(m_System->GetProcessorUsage(), c.usage);
+        m_Kit.ClearCalls();
+        m_System->QueueRebuild(material);
+        m_System->WaitForMaterial(material);
+        const std::vector<SubstanceResources> resources = m_Kit.Resources();
+        ASSERT_FALSE(resources.empty());
+        const SubstanceResources& last = m_Kit.GetRealKit().GetLastResources();
+        for (int i = 0; i < 32; ++i)
+        {
+            EXPECT_EQ(resources.back().processors[i], i < c.usable ? 9 : 1) << "processor " << i;
+            EXPECT_EQ(last.processors[i], resources.back().processors[i]) << "the kit holds the record it was given";
+        }
+    }
+    SetHostServices(saved);
+    m_System->SetProcessorUsage(SubstanceSystem::kUsageOne);
+}
+
+// A level load waits on the loading thread, while the main thread steps the frames, for exactly
+// the materials made since the load began: its progress reaches its end once they are linked,
+// while their jobs still run; a rebuild of an older material still computing does not hold it.
+TEST_F(SubstanceSystemTest, ALoadWaitingOnTheLoadingThreadAdvancesItsProgressAndEndsWithItsOwnGeneration)
+{
+    ProceduralMaterial* older = MakeMaterial(MakeRecord());
+    m_System->IncrementLoadGeneration();
+    ProceduralMaterial* first = MakeMaterial(nullptr);
+    ProceduralMaterial* second = MakeMaterial(nullptr);
+    s_RecordsToHandOut[first] = MakeRecord();
+    s_RecordsToHandOut[second] = MakeRecord();
+    m_System->QueueForInit(first);
+    m_System->QueueForInit(second);
+
+    // The wait shows its progress from its first round on; until then the value is not one a
+    // progress can take.
+    std::atomic<float> shown{-1.0F};
+    LoadProgress progress;
+    progress.progress = &shown;
+    progress.scale = 0.5F;
+    std::atomic<bool> loaded{false};
+    m_Kit.HoldCall("End", 1);
+    std::thread loading([&] {
+        m_System->WaitForGeneration(&progress);
+        loaded = true;
+    });
+    // The worker sleeps until an Update: the wait counts both materials before they are linked.
+    while (shown.load() == -1.0F)
+        std::this_thread::yield();
+    EXPECT_EQ(shown.load(), 0.0F);
+    m_System->Update(false);
+    m_Kit.WaitUntilHeld();
+    // Both are linked; the first one's job is held inside the kit.
+    while (shown.load() != 0.5F)
+        std::this_thread::yield();
+    EXPECT_FALSE(loaded.load()) << "linked is not generated";
+
+    // The older material's rebuild, with a value to apply, stops the worker at that value for as
+    // long as another thread holds the inputs lock.
+    m_System->SetInputValue(older, "Tint", Colour(0, 0, 1));
+    m_System->QueueRebuild(older);
+    std::promise<void> lockTaken;
+    std::promise<void> letGo;
+    std::thread holder([&] {
+        Mutex::AutoLock lock(ProceduralMaterial::GetInputsMutex());
+        lockTaken.set_value();
+        letGo.get_future().wait();
+    });
+    lockTaken.get_future().wait();
+    m_Kit.Release();
+    while (!loaded.load())
+    {
+        m_System->Update(false);
+        std::this_thread::yield();
+    }
+    loading.join();
+    EXPECT_TRUE(TextureOf(first)->HasBeenGenerated());
+    EXPECT_TRUE(TextureOf(second)->HasBeenGenerated());
+    EXPECT_EQ(progress.totalItems, 2.0F);
+    EXPECT_EQ(progress.doneItems, 2.0F);
+    EXPECT_TRUE(m_System->IsMaterialBusy(older)) << "the load ended while the older material still computes";
+    EXPECT_FALSE(TextureOf(older)->HasBeenGenerated());
+    letGo.set_value();
+    holder.join();
+    m_System->WaitForMaterial(older);
+    EXPECT_EQ(FirstPixel(older), kBlue);
 }
 
 TEST(SubstanceProcessorUsage, EachCodeMarksTheProcessorsItLetsTheKitUse)
