@@ -188,6 +188,12 @@ public:
     // The package and output textures SetupSubstance resolved (null / empty before).
     SubstanceArchive* GetResolvedPackage() const { return m_ResolvedPackage; }
     const std::vector<ProceduralTexture*>& GetLoadedTextures() const { return m_LoadedTextures; }
+    // Called by a texture being destroyed: the entries that held it hold null from then on.
+    void ForgetLoadedTexture(const ProceduralTexture* texture)
+    {
+        for (ProceduralTexture*& entry : m_LoadedTextures)
+            entry = entry == texture ? nullptr : entry;
+    }
     // The kit handle shared with the materials linked in the same batch; null while the material
     // has none. The record is freed by the last material that releases it.
     SubstanceHandleRecord* GetHandleRecord() const { return m_HandleRecord; }

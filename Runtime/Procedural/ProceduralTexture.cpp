@@ -49,6 +49,12 @@ ProceduralTexture::~ProceduralTexture()
         system->CancelTexture(this);
         RetakeObjectCreationLock(holds);
     }
+    // Materials keep their outputs by pointer (a clone also its source's): none of them may reach
+    // this texture once it is gone. The material's pending work is cancelled above.
+    std::vector<Object*> materials;
+    Object::FindObjectsOfTypeArray(ProceduralMaterial::kClassID, &materials, 0);
+    for (Object* material : materials)
+        static_cast<ProceduralMaterial*>(material)->ForgetLoadedTexture(this);
     UnloadDeviceTexture();
 }
 

@@ -218,7 +218,10 @@ std::vector<ProceduralMaterial*> AddToLinker(SubstanceSystem& system, SubstanceL
         }
         t_PackedMaterial = material;
         for (ProceduralTexture* texture : material->GetLoadedTextures())
-            texture->SetLinkedIdentifier(texture->GetOutputIdentifier());
+        {
+            if (texture != nullptr)
+                texture->SetLinkedIdentifier(texture->GetOutputIdentifier());
+        }
         std::vector<SubstanceInput>& inputs = material->GetInputs();
         if (!inputs.empty() && inputs.front().internalIdentifier == 0 && !LearnInputIdentifiers(system, *material, *package))
         {
@@ -271,6 +274,8 @@ bool SelectOutputs(ISubstanceKit* kit, SubstanceLinker* linker, std::vector<Proc
         ProceduralMaterial* material = packed[i];
         for (ProceduralTexture* texture : material->GetLoadedTextures())
         {
+            if (texture == nullptr)
+                continue;
             if (kit->SelectOutputs(linker, 1, texture->GetUnlinkedIdentifier()) != 0)
             {
                 VORTA_ERROR_OBJECT(material->GetInstanceID(), "Failed to pack substance (Substance_Linker_Select_Select)");
@@ -432,6 +437,8 @@ bool ShuffleOutputs(SubstanceLinker* linker, ProceduralMaterial& material)
     const std::vector<ProceduralTexture*>& textures = material.GetLoadedTextures();
     for (ProceduralTexture* texture : textures)
     {
+        if (texture == nullptr)
+            continue;
         texture->SetUnlinkedIdentifier(texture->GetLinkedIdentifier());
         texture->SetFlags(texture->GetFlags() & ~ProceduralTexture::kFlagAlteredByInput);
         const uint32_t self = texture->GetLinkedIdentifier();
@@ -466,7 +473,7 @@ bool ShuffleOutputs(SubstanceLinker* linker, ProceduralMaterial& material)
             {
                 for (const ProceduralTexture* other : textures)
                 {
-                    if (other->GetType() == texture->GetAlphaSource())
+                    if (other != nullptr && other->GetType() == texture->GetAlphaSource())
                     {
                         alphaTexture = other;
                         set(3, other->GetLinkedIdentifier(), 0, 0.0F, 1.0F);
@@ -503,7 +510,7 @@ void OnLinkerUidChanged(int kind, uint32_t oldId, uint32_t newId)
     {
         for (ProceduralTexture* texture : material->GetLoadedTextures())
         {
-            if (texture->GetOutputIdentifier() == oldId)
+            if (texture != nullptr && texture->GetOutputIdentifier() == oldId)
             {
                 texture->SetLinkedIdentifier(newId);
                 return;

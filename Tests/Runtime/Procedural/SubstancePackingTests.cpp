@@ -291,6 +291,20 @@ TEST_F(SubstancePackingTest, EachTexturesChannelsFollowItsUsageAndAlphaSource)
     EXPECT_EQ(material->GetInputs()[1].alteredTexturesUID, (std::set<uint32_t>{3, 5}));
 }
 
+// An output texture destroyed before its material leaves a gap the linker passes over.
+TEST_F(SubstancePackingTest, AMaterialLinksWithTheTexturesItStillHas)
+{
+    ProceduralMaterial* bricks = MakeBricks();
+    ProceduralTexture* noise = bricks->GetLoadedTextures().at(1);
+    DestroyObjectImmediateChecked(bricks->GetLoadedTextures().at(0), false);
+    ASSERT_EQ(bricks->GetLoadedTextures().at(0), nullptr);
+    Pack({bricks});
+    ASSERT_TRUE(bricks->HasSubstanceHandle()) << "linked";
+    EXPECT_FALSE(bricks->IsInvalid());
+    EXPECT_NE(noise->GetLinkedIdentifier(), noise->GetOutputIdentifier()) << "the kept output is formatted";
+    DestroyObjectImmediateChecked(noise, false);
+}
+
 TEST_F(SubstancePackingTest, AFailureMarksOnlyTheMaterialsItConcernsInvalidAndSaysWhy)
 {
     struct Case

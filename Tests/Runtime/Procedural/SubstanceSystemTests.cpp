@@ -410,6 +410,31 @@ TEST_F(SubstanceSystemTest, ATextureWhoseMaterialIsDestroyedFirstNeverReachesTha
     EXPECT_TRUE(m_System->IsGenerationDone());
 }
 
+// A material outlives one of its textures: its jobs, its reload and its clone's reload never
+// reach the destroyed texture.
+TEST_F(SubstanceSystemTest, AMaterialWhoseTextureIsDestroyedFirstNeverReachesThatTexture)
+{
+    ProceduralMaterial* material = MakeMaterial(MakeRecord());
+    ProceduralMaterial* clone = ProceduralMaterial::Clone(*material);
+    ASSERT_NE(clone, nullptr);
+    m_Objects.push_back(clone);
+    ProceduralTexture* texture = TextureOf(material);
+    ASSERT_EQ(TextureOf(clone), texture) << "a clone shows its source's textures";
+    m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), texture));
+    DestroyObjectImmediateChecked(texture, false);
+    EXPECT_EQ(material->GetLoadedTextures(), std::vector<ProceduralTexture*>{nullptr});
+    EXPECT_EQ(clone->GetLoadedTextures(), std::vector<ProceduralTexture*>{nullptr});
+
+    m_Kit.ClearCalls();
+    m_System->SetInputValue(material, "Tint", Colour(0, 1, 0));
+    m_System->QueueRebuild(material);
+    m_System->WaitForMaterial(material);
+    EXPECT_EQ(m_Kit.Count("PushOutputs"), 0) << "no output is left to compute";
+    EXPECT_EQ(material->FindInput("Tint")->value.scalar[1], 1.0F) << "the value is still applied";
+    ProceduralMaterial::ReloadAll(true, true);
+    EXPECT_FALSE(m_System->IsMaterialBusy(material));
+}
+
 TEST_F(SubstanceSystemTest, ALevelLoadWaitsForExactlyTheMaterialsOfItsGenerationWhileItsProgressAdvances)
 {
     ProceduralMaterial* older = MakeMaterial(nullptr);
