@@ -439,6 +439,34 @@ TEST_F(PrePassRenderLoopTest, ACameraAskingForDepthNormalsGetsThemFromTheNormals
     }
 }
 
+TEST_F(PrePassRenderLoopTest, APointLightsVolumeIsTheFinerSphereOnlyAboveAQuarterOfTheScreenHeight)
+{
+    AddPlane(lit);
+    const uint32_t planeTriangles = [&] {
+        Render();
+        return GetGfxDevice().GetFrameStats().GetDrawStats().triangles;
+    }();
+    struct Case
+    {
+        const char* what;
+        float range;
+        uint32_t volumeTriangles;
+    };
+    // Each volume is drawn twice: the stencil mark, then the light.
+    const Case cases[] = {
+        {"a light over about half the screen height: icosphere", 3.0F, 2 * 320},
+        {"a light over about a seventh of it: icosahedron", 0.8F, 2 * 20},
+    };
+    for (const Case& c : cases)
+    {
+        Light* light = AddLight({kPointLight, {0, 0, -0.5F}, {1, 1, 1}, 0.5F, c.range});
+        Render();
+        EXPECT_EQ(GetGfxDevice().GetFrameStats().GetDrawStats().triangles, planeTriangles + c.volumeTriangles)
+            << c.what;
+        DestroyObjectImmediateChecked(light->GetGameObject(), true);
+    }
+}
+
 TEST(PrePassLayerBitsTest, TheFirstFourLayersSomeLightLeavesOutGetStencilBitsThreeToZero)
 {
     struct Case
