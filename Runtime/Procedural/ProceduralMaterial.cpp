@@ -1,5 +1,6 @@
 #include "Runtime/Procedural/ProceduralMaterial.h"
 
+#include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/TransferFunctionRegistry.h"
 #include "Runtime/Procedural/ProceduralTexture.h"
 #include "Runtime/Procedural/SubstanceArchive.h"
@@ -52,7 +53,14 @@ T* ResolveForSetup(int instanceID, bool threaded)
     if (instanceID == 0)
         return nullptr;
     if (threaded)
-        return ObjectCast<T>(Object::FindLoadedLocked(instanceID));
+    {
+        if (Object* registered = Object::FindLoadedLocked(instanceID))
+            return ObjectCast<T>(registered);
+        // What the loading thread read in this load reaches the registry only when the main
+        // thread integrates it: the package and outputs a material names are found there.
+        auto* files = dynamic_cast<PersistentManager*>(GetPersistentManagerPtr());
+        return files != nullptr ? ObjectCast<T>(files->FindThreadLoadedObject(instanceID)) : nullptr;
+    }
     return PPtr<T>(instanceID).Deref();
 }
 } // namespace

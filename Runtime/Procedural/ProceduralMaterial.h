@@ -5,9 +5,11 @@
 #include "Runtime/Core/PPtr.h"
 #include "Runtime/Procedural/SubstanceInput.h"
 #include "Runtime/Shading/Material.h"
+#include "Runtime/Textures/PixelImage.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,12 +38,19 @@ struct Hash128
     }
 };
 
-// The state of one image input: where its pixels come from and the kit's descriptor of the
-// image handed over.
+// The state of one image input: where its pixels come from, the kit's descriptor of the image
+// handed over, the image (made at the kit's first request) and, for a 16-bit format, the pixels
+// widened to 16 bits a channel (procedural label). The material owns both.
 struct SubstanceTextureInput
 {
+    struct BufferFree
+    {
+        void operator()(uint16_t* pixels) const;
+    };
     Texture2D* source = nullptr;
     SubstanceTextureInputDesc descriptor;
+    std::unique_ptr<OwnedPixelImage> image;
+    std::unique_ptr<uint16_t, BufferFree> buffer16;
 };
 
 // A material whose textures the procedural texture kit generates from one graph (the prototype)
@@ -228,6 +237,9 @@ protected:
 
 private:
     void AfterRead();
+    // The image of an image input: its source's pixels flipped to the kit's rows, opaque white
+    // without a source, opaque red (logged) when the source's pixels cannot be read.
+    void FillTextureInput(SubstanceTextureInput& state);
     void ApplyInputs(int pass, bool& changed, std::set<uint32_t>& regenerate);
     void ApplyOutputs(int pass, bool& changed, std::set<uint32_t>& regenerate, const std::set<uint32_t>& cached);
 

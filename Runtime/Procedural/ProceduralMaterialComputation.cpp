@@ -1,10 +1,15 @@
 // The worker's side of a procedural material: applying queued input values and turning one
 // generation request into one job of the procedural texture kit.
 #include "Runtime/Core/LogAssert.h"
+#include "Runtime/Core/MemoryManager.h"
+#include "Runtime/GraphicsDevice/BlitSurface.h"
+#include "Runtime/GraphicsDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevice/TextureFormat.h"
 #include "Runtime/Procedural/ProceduralMaterial.h"
 #include "Runtime/Procedural/ProceduralTexture.h"
 #include "Runtime/Procedural/SubstanceSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -13,6 +18,27 @@ namespace
 bool IsFixedInput(const std::string& name)
 {
     return name == "$outputsize" || name == "$randomseed";
+}
+
+// The engine format an image input's kit format is handed over in, and the channels of its
+// 16-bit form (0: handed over as 8 bits a channel).
+struct ImageInputFormat
+{
+    int kitFormat;
+    int textureFormat;
+    int wideChannels;
+};
+constexpr ImageInputFormat kImageInputFormats[] = {
+    {0, kTexFormatRGBA32, 0}, {1, kTexFormatDXT1, 0},  {8, kTexFormatRGB24, 0},  {9, kTexFormatDXT3, 0},
+    {12, kTexFormatAlpha8, 0}, {16, kTexFormatRGBA32, 4}, {17, kTexFormatDXT5, 0}, {24, kTexFormatRGB24, 3},
+};
+
+const ImageInputFormat* FindImageInputFormat(int kitFormat)
+{
+    for (const ImageInputFormat& format : kImageInputFormats)
+        if (format.kitFormat == kitFormat)
+            return &format;
+    return nullptr;
 }
 
 int32_t TruncateToInt(float v)
@@ -225,9 +251,13 @@ void ProceduralMaterial::ApplyOutputs(int pass, bool& changed, std::set<uint32_t
     SubstanceSystem* system = SubstanceSystem::Get();
     if (pass == 0)
     {
+        // A texture showing the placeholder has received no pixels either, though the device
+        // holds its one pixel: without this a material whose every input its binary fixes would
+        // never generate.
         for (ProceduralTexture* texture : m_LoadedTextures)
         {
-            if (texture != nullptr && texture->GetDataWidth() == 0)
+            if (texture != nullptr &&
+                (texture->GetDataWidth() == 0 || texture->GetState() == ProceduralTexture::kStatePlaceholder))
             {
                 regenerate.insert(texture->GetOutputIdentifier());
                 changed = true;
@@ -298,16 +328,128 @@ bool ProceduralMaterial::StartComputation(SubstanceRequest& request)
     return false;
 }
 
+void SubstanceTextureInput::BufferFree::operator()(uint16_t* pixels) const
+{
+    VORTA_FREE(kMemSubstance, pixels);
+}
+
 void ProceduralMaterial::ApplyTextureInput(uint32_t inputIndex, SubstanceTextureInputDesc* descriptor)
 {
+    const SubstanceInput* input = nullptr;
     size_t k = 0;
-    for (const SubstanceInput& input : m_Inputs)
+    for (const SubstanceInput& candidate : m_Inputs)
     {
-        if (input.internalIndex == inputIndex && input.internalType == SubstanceInput::kInternalImage)
+        if (candidate.internalIndex == inputIndex)
+        {
+            input = &candidate;
             break;
-        if (input.internalType == SubstanceInput::kInternalImage)
+        }
+        if (candidate.internalType == SubstanceInput::kInternalImage)
             ++k;
     }
-    if (descriptor == nullptr || k >= m_TextureInputs.size())
+    if (input == nullptr || descriptor == nullptr || k >= m_TextureInputs.size())
+    {
         VORTA_ERROR_OBJECT(GetInstanceID(), "Failed to push Substance texture input");
+        return;
+    }
+    const ImageInputFormat* format = FindImageInputFormat(descriptor->requestedFormat);
+    if (format == nullptr)
+    {
+        VORTA_ERROR_OBJECT(GetInstanceID(), "Failed to push Substance texture input : unsupported format");
+        return;
+    }
+    // The kit's request decides what is allocated: never more than the largest texture.
+    const uint64_t width = descriptor->requestedWidth;
+    const uint64_t height = descriptor->requestedHeight;
+    const uint64_t largest = uint64_t(std::max(GetGraphicsCaps().maxTextureSize, 1));
+    if (width == 0 || height == 0 || width > largest || height > largest)
+    {
+        VORTA_ERROR_OBJECT(GetInstanceID(),
+                           "Failed to push Substance texture input : %llu x %llu pixels asked for (1 to %llu a side)",
+                           static_cast<unsigned long long>(width), static_cast<unsigned long long>(height),
+                           static_cast<unsigned long long>(largest));
+        return;
+    }
+
+    SubstanceTextureInput& state = m_TextureInputs[k];
+    SubstanceTextureInputDesc& stored = state.descriptor;
+    SubstanceOutputData& header = stored.image;
+    if (state.image == nullptr)
+        state.image = std::make_unique<OwnedPixelImage>();
+    if (header.pixels == nullptr || header.width != width || header.height != height ||
+        header.format != descriptor->requestedFormat)
+    {
+        if (descriptor != &stored)
+        {
+            stored.requestedWidth = descriptor->requestedWidth;
+            stored.requestedHeight = descriptor->requestedHeight;
+            stored.requestedFormat = descriptor->requestedFormat;
+            stored.requestedMips = descriptor->requestedMips;
+        }
+        header.width = uint16_t(width);
+        header.height = uint16_t(height);
+        header.format = descriptor->requestedFormat;
+        header.kitByte = 0;
+        header.mipCount = descriptor->requestedMips;
+        state.image->Reformat(int(width), int(height), format->textureFormat, true);
+        state.buffer16.reset();
+        header.pixels = state.image->GetData();
+        if (format->wideChannels != 0)
+        {
+            const uint64_t bytes = width * height * 2 * uint64_t(format->wideChannels);
+            void* buffer = MallocWithLabelAndOptions(size_t(bytes), 16, kMemSubstance, kAllocateOptionReturnNullIfOutOfMemory,
+                                                     __FILE__, __LINE__);
+            header.pixels = buffer;
+            if (buffer == nullptr)
+            {
+                VORTA_ERROR_OBJECT(GetInstanceID(), "Could not allocate memory for textureInput.buffer (ApplyTextureInput)");
+                return;
+            }
+            state.buffer16.reset(static_cast<uint16_t*>(buffer));
+        }
+    }
+    FillTextureInput(state);
+    if (format->wideChannels != 0)
+    {
+        // Every 8-bit channel c as c x 257, rows as the image holds them.
+        const OwnedPixelImage& image = *state.image;
+        const size_t rowValues = size_t(width) * size_t(format->wideChannels);
+        uint16_t* out = state.buffer16.get();
+        for (int y = 0; image.IsValid() && y < image.GetHeight(); ++y)
+        {
+            const uint8_t* row = image.GetRowPtr(y);
+            for (size_t i = 0; i < rowValues; ++i)
+                out[size_t(y) * rowValues + i] = uint16_t(row[i] * 257U);
+        }
+    }
+    if (descriptor != &stored)
+        descriptor->image = header;
+}
+
+void ProceduralMaterial::FillTextureInput(SubstanceTextureInput& state)
+{
+    OwnedPixelImage& image = *state.image;
+    constexpr int kEveryChannel = kClearColorChannels | kClearAlphaChannel;
+    if (state.source == nullptr)
+    {
+        const uint8_t white[4] = {255, 255, 255, 255};
+        image.Fill(white, kEveryChannel);
+        return;
+    }
+    // Texture rows start at the bottom; the kit's start at the top.
+    if (state.source->ExtractImage(image))
+    {
+        image.FlipVertical();
+        return;
+    }
+    VORTA_ERROR_OBJECT(GetInstanceID(), "Incorrect ProceduralMaterial input");
+    if (state.source->GetRawImageData() == nullptr)
+        VORTA_ERROR_OBJECT(state.source->GetInstanceID(),
+                           "ProceduralMaterial: Unexpected error (Texture input is not in RAM), try a reimport");
+    else
+        VORTA_ERROR_OBJECT(state.source->GetInstanceID(),
+                           "ProceduralMaterial: Texture input is compressed in undecompressable format, you should "
+                           "switch it to RAW, then reimport the material");
+    const uint8_t red[4] = {255, 0, 0, 255};
+    image.Fill(red, kEveryChannel);
 }

@@ -48,6 +48,14 @@ public:
         m_Changed.notify_all();
     }
 
+    // Lets the held call go on and keeps the holds, so that a HoldCall made while it waited
+    // applies to the calls after it.
+    void ReleaseHeld()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Released = true;
+        m_Changed.notify_all();
+    }
     std::vector<std::string> Calls() const
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
