@@ -3,6 +3,7 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/GraphicsDevice/BlitSurface.h"
+#include "Runtime/GraphicsDevice/GLES20/GLESFunctions.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/HalfFloat.h"
 #include "Runtime/GraphicsDevice/PixelLayout.h"
@@ -138,9 +139,9 @@ bool GetUncompressedGLFormat(int uploadFormat, bool sRGB, GLFormat& out)
 
 void PrepareUnit0(GLenum target, unsigned glTexture)
 {
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(target, glTexture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    g_GLES.ActiveTexture(GL_TEXTURE0);
+    g_GLES.BindTexture(target, glTexture);
+    g_GLES.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
 }
 
 // Uploads one level; false after logging when the format has no GL mapping.
@@ -157,7 +158,7 @@ bool UploadLevel(GLenum target, int glLevel, int uploadFormat, bool compressed, 
                 VORTA_ERROR("Format not supported: %u!", unsigned(uploadFormat));
             return false;
         }
-        glCompressedTexImage2D(target, glLevel, GLenum(internalFormat), width, height, 0, size, pixels);
+        g_GLES.CompressedTexImage2D(target, glLevel, GLenum(internalFormat), width, height, 0, size, pixels);
         return true;
     }
     GLFormat gl;
@@ -167,7 +168,7 @@ bool UploadLevel(GLenum target, int glLevel, int uploadFormat, bool compressed, 
             VORTA_ERROR("Format not supported: %u!", unsigned(uploadFormat));
         return false;
     }
-    glTexImage2D(target, glLevel, gl.internalFormat, width, height, 0, gl.format, gl.type, pixels);
+    g_GLES.TexImage2D(target, glLevel, gl.internalFormat, width, height, 0, gl.format, gl.type, pixels);
     return true;
 }
 } // namespace
@@ -234,7 +235,7 @@ size_t UploadTexture2DGLES20(unsigned glTexture, int dimension, const uint8_t* d
             }
         }
         if (g_DeviceCaps.flushesAfterTextureUpload)
-            glFlush();
+            g_GLES.Flush();
         total += levelSize;
         if (levelData != nullptr)
             levelData += levelSize;
@@ -244,7 +245,7 @@ size_t UploadTexture2DGLES20(unsigned glTexture, int dimension, const uint8_t* d
     // The highest level is the last one uploaded, so that a chain shortened by skipped or
     // dropped levels stays mipmap-complete.
     if (g_DeviceCaps.hasMaxMipLevel && uploaded > 0)
-        glTexParameteri(GL_TEXTURE_2D, kTextureMaxLevel, uploaded - 1);
+        g_GLES.TexParameteri(GL_TEXTURE_2D, kTextureMaxLevel, uploaded - 1);
     return total;
 }
 
@@ -275,9 +276,9 @@ void UploadTextureSubData2DGLES20(unsigned glTexture, const uint8_t* data, int m
         }
         if (data == nullptr)
             return;
-        glCompressedTexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height, GLenum(internalFormat), size, data);
+        g_GLES.CompressedTexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height, GLenum(internalFormat), size, data);
         if (g_DeviceCaps.flushesAfterTextureUpload)
-            glFlush();
+            g_GLES.Flush();
         return;
     }
     LevelPixels pixels(format, uploadFormat, decompress);
@@ -285,9 +286,9 @@ void UploadTextureSubData2DGLES20(unsigned glTexture, const uint8_t* data, int m
     GLFormat gl;
     if (levelPixels == nullptr || !GetUncompressedGLFormat(uploadFormat, sRGB, gl))
         return;
-    glTexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height, gl.format, gl.type, levelPixels);
+    g_GLES.TexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height, gl.format, gl.type, levelPixels);
     if (g_DeviceCaps.flushesAfterTextureUpload)
-        glFlush();
+        g_GLES.Flush();
 }
 
 size_t UploadTextureCubeGLES20(unsigned glTexture, const uint8_t* data, int bytesPerFace, int faceSize, int format,
@@ -310,7 +311,7 @@ size_t UploadTextureCubeGLES20(unsigned glTexture, const uint8_t* data, int byte
                 UploadLevel(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), level, uploadFormat, compressed, sRGB, size, size,
                             levelPixels, false);
             if (g_DeviceCaps.flushesAfterTextureUpload)
-                glFlush();
+                g_GLES.Flush();
             total += levelSize;
             if (levelData != nullptr)
                 levelData += levelSize;
@@ -330,20 +331,20 @@ bool ReadbackImageGLES20(int format, int imageWidth, int imageHeight, int imageR
     if (imageData == nullptr || width <= 0 || height <= 0 || destinationX < 0 || destinationY < 0 ||
         destinationX + width > imageWidth || destinationY + height > imageHeight)
         return false;
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    g_GLES.PixelStorei(GL_PACK_ALIGNMENT, 1);
     const int bytes = GetBytesPerPixel(format);
     uint8_t* destination = imageData + ptrdiff_t(destinationY) * imageRowBytes + ptrdiff_t(destinationX) * bytes;
     GLint readFormat = 0, readType = 0;
-    glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT, &readFormat);
-    glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_TYPE, &readType);
+    g_GLES.GetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT, &readFormat);
+    g_GLES.GetIntegerv(GL_IMPLEMENTATION_COLOR_READ_TYPE, &readType);
     if (GetUncompressedGLFormat(format, false, gl) && GLint(gl.format) == readFormat && GLint(gl.type) == readType &&
         width == imageWidth && imageRowBytes == width * bytes)
     {
-        glReadPixels(x, y, width, height, gl.format, gl.type, destination);
+        g_GLES.ReadPixels(x, y, width, height, gl.format, gl.type, destination);
         return true;
     }
     std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
-    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    g_GLES.ReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     BlitSurface target(width, height, imageRowBytes, GetPixelLayout(format), destination);
     target.Blit(BlitSurface(width, height, width * 4, GetPixelLayout(kTexFormatRGBA32), rgba.data()), kBlitScaleNone);
     return true;

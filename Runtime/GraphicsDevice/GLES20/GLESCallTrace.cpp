@@ -592,6 +592,39 @@ struct Hooks<kGLES_TexImage2D> : DefaultHooks
 };
 
 template <>
+struct Hooks<kGLES_TexSubImage2D> : DefaultHooks
+{
+    static void Before(GLESTracedCall& call, GLenum target, GLint level, GLint x, GLint y, GLsizei width,
+                       GLsizei height, GLenum format, GLenum type, const void* pixels)
+    {
+        DefaultHooks::Before(call, target, level, x, y, width, height, format, type);
+        PutMemory(call, pixels, UploadBytes(width, height, format, type));
+    }
+};
+
+template <>
+struct Hooks<kGLES_CompressedTexImage2D> : DefaultHooks
+{
+    static void Before(GLESTracedCall& call, GLenum target, GLint level, GLenum internalFormat, GLsizei width,
+                       GLsizei height, GLint border, GLsizei size, const void* data)
+    {
+        DefaultHooks::Before(call, target, level, internalFormat, width, height, border, size);
+        PutMemory(call, data, size);
+    }
+};
+
+template <>
+struct Hooks<kGLES_CompressedTexSubImage2D> : DefaultHooks
+{
+    static void Before(GLESTracedCall& call, GLenum target, GLint level, GLint x, GLint y, GLsizei width,
+                       GLsizei height, GLenum format, GLsizei size, const void* data)
+    {
+        DefaultHooks::Before(call, target, level, x, y, width, height, format, size);
+        PutMemory(call, data, size);
+    }
+};
+
+template <>
 struct Hooks<kGLES_PixelStorei> : DefaultHooks
 {
     static void Before(GLESTracedCall& call, GLenum name, GLint value)

@@ -66,7 +66,10 @@ typedef void(GL_APIENTRYP PFNGLGETQUERYOBJECTUI64VNVPROC)(GLuint id, GLenum pnam
     X(Uniform4fv, PFNGLUNIFORM4FVPROC)                                \
     X(UniformMatrix3fv, PFNGLUNIFORMMATRIX3FVPROC)                    \
     X(UniformMatrix4fv, PFNGLUNIFORMMATRIX4FVPROC)                    \
-    X(Viewport, PFNGLVIEWPORTPROC)
+    X(Viewport, PFNGLVIEWPORTPROC)                                    \
+    X(CompressedTexImage2D, PFNGLCOMPRESSEDTEXIMAGE2DPROC)            \
+    X(CompressedTexSubImage2D, PFNGLCOMPRESSEDTEXSUBIMAGE2DPROC)      \
+    X(TexSubImage2D, PFNGLTEXSUBIMAGE2DPROC)
 
 // The extension entry points, in the order they are resolved.
 #define VORTA_GLES_EXTENSION_FUNCTIONS(X)                                            \

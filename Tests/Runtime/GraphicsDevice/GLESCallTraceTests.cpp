@@ -1,5 +1,6 @@
 #include "Runtime/GraphicsDevice/GLES20/GLESCallCounter.h"
 #include "Runtime/GraphicsDevice/GLES20/GLESCallTrace.h"
+#include "Runtime/GraphicsDevice/TextureFormat.h"
 #include "Tests/Runtime/GraphicsDevice/DrawTest.h"
 
 #include <gtest/gtest.h>
@@ -96,7 +97,9 @@ TEST_F(GLESCallTraceTest, CallsAreKeptWithTheirArgumentsValuesAndTheMemoryTheyRe
     for (size_t i = 0; i < expected.size(); ++i)
     {
         if (!expected[i].empty())
+        {
             EXPECT_EQ(texts[i], expected[i]) << "call " << i;
+        }
     }
 
     // Memory by size and hash: the same bytes give the same text, other bytes another.
@@ -206,4 +209,41 @@ TEST_F(GLESCallTraceTest, DeviceDrawsAreKeptAndTwoDifferentDrawsGiveDifferentLis
         EXPECT_EQ(difference.find("glBuffer"), difference.find(": ") + 2) << difference;
     }
     EXPECT_EQ(ReadPixel(8, 4), (Pixel{255, 0, 0, 255})) << "the last draw was the deeper red one";
+}
+
+TEST_F(GLESCallTraceTest, TextureUploadsAreKeptLevelByLevelWithTheirPixels)
+{
+    // A 4 x 4 RGBA texture with its full chain: 64, 16 and 4 bytes.
+    std::vector<uint8_t> pixels(64 + 16 + 4);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<uint8_t>(i * 7);
+    const TextureID texture = device->CreateTextureID();
+    std::vector<std::string> texts;
+    {
+        GLESCallTrace trace;
+        device->UploadTexture2D(texture, kTexDim2D, pixels.data(), static_cast<int>(pixels.size()), 4, 4,
+                                kTexFormatRGBA32, 3, 0, 0, 0, 0);
+        texts = Described(trace.Take());
+        pixels[70] ^= 1; // the second level changes
+        device->UploadTexture2D(texture, kTexDim2D, pixels.data(), static_cast<int>(pixels.size()), 4, 4,
+                                kTexFormatRGBA32, 3, 0, 0, 0, 0);
+        const std::vector<std::string> again = Described(trace.Take());
+        std::vector<std::string> levels;
+        std::vector<std::string> levelsAgain;
+        for (const std::string& text : texts)
+            if (text.rfind("glTexImage2D(", 0) == 0)
+                levels.push_back(text);
+        for (const std::string& text : again)
+            if (text.rfind("glTexImage2D(", 0) == 0)
+                levelsAgain.push_back(text);
+        ASSERT_EQ(levels.size(), 3U) << ::testing::PrintToString(texts);
+        ASSERT_EQ(levelsAgain.size(), 3U);
+        const char* sizes[3] = {", 64 bytes #", ", 16 bytes #", ", 4 bytes #"};
+        for (int level = 0; level < 3; ++level)
+        {
+            EXPECT_NE(levels[level].find(sizes[level]), std::string::npos) << levels[level];
+            EXPECT_EQ(levels[level] == levelsAgain[level], level != 1) << "level " << level;
+        }
+    }
+    device->DeleteTexture(texture);
 }

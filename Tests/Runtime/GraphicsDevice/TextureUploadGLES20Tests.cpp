@@ -4,6 +4,7 @@
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/TextureDecompression.h"
 #include "Runtime/GraphicsDevice/TextureFormat.h"
+#include "Runtime/GraphicsDevice/GLES20/GLESFunctions.h"
 #include "Runtime/GraphicsDevice/TextureUploadGLES20.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TextureDrawing.h"
@@ -42,6 +43,8 @@ protected:
         std::string error;
         m_Surface = HeadlessGLSurface::Create(8, 8, &error);
         ASSERT_NE(m_Surface, nullptr) << error;
+        // The uploads call GL through the device's entry-point table, which no device fills here.
+        LinkGLESCoreFunctions();
         m_SavedCaps = g_DeviceCaps;
         g_DeviceCaps.maxTextureSize = 1024;
         g_DeviceCaps.hasMaxMipLevel = true;
