@@ -23,6 +23,9 @@ struct RatioPair
     const char* row;
     const char* reference;
     double goal; // the ratio the row must stay at or under; 0 prints no goal
+    // Compares the benchmark thread's CPU times (the CPU column) instead of the real times: for
+    // work whose driver runs on threads of its own.
+    bool threadCpu = false;
 };
 
 class RatioReporter : public benchmark::ConsoleReporter
@@ -35,8 +38,12 @@ public:
         benchmark::ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+            {
                 m_Times[run.benchmark_name()].push_back(run.GetAdjustedRealTime() *
                                                          UnitToNanoseconds(run.time_unit));
+                m_CpuTimes[run.benchmark_name()].push_back(run.GetAdjustedCPUTime() *
+                                                            UnitToNanoseconds(run.time_unit));
+            }
     }
 
     void Finalize() override
@@ -89,9 +96,10 @@ private:
 
     void PrintPair(const RatioPair& pair) const
     {
-        auto row = m_Times.find(pair.row);
-        auto reference = m_Times.find(pair.reference);
-        if (row == m_Times.end() || reference == m_Times.end())
+        const std::map<std::string, std::vector<double>>& times = pair.threadCpu ? m_CpuTimes : m_Times;
+        auto row = times.find(pair.row);
+        auto reference = times.find(pair.reference);
+        if (row == times.end() || reference == times.end())
             return;
         const std::vector<double>& a = row->second;
         const std::vector<double>& b = reference->second;
@@ -101,8 +109,8 @@ private:
                 ratios.push_back(a[i] / b[i]);
         const double ratio = Median(a) / Median(b);
         const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
-        std::printf("%s against %s: %s against %s, ratio %.3f (repetitions %.3f - %.3f, %zu runs)", pair.row,
-                    pair.reference, Side(a).c_str(), Side(b).c_str(), ratio, ratios.empty() ? 0.0 : *low,
+        std::printf("%s against %s%s: %s against %s, ratio %.3f (repetitions %.3f - %.3f, %zu runs)", pair.row,
+                    pair.reference, pair.threadCpu ? " (thread CPU)" : "", Side(a).c_str(), Side(b).c_str(), ratio, ratios.empty() ? 0.0 : *low,
                     ratios.empty() ? 0.0 : *high, ratios.size());
         if (pair.goal > 0)
             std::printf(", goal %.2f: %s", pair.goal, ratio <= pair.goal ? "met" : "not met");
@@ -111,6 +119,7 @@ private:
 
     std::vector<RatioPair> m_Pairs;
     std::map<std::string, std::vector<double>> m_Times;
+    std::map<std::string, std::vector<double>> m_CpuTimes;
 };
 
 // Initialises the library with the defaults above placed before the program's own arguments

@@ -15,7 +15,9 @@
 // byte; the program stops with status 1 otherwise.
 //
 // Rows: BM_Engine/0 and BM_Reference/0 measure the passes as they are issued; /1 adds glFinish
-// to each pass, so that the driver's drawing of the map is inside the time of both.
+// to each pass, so that the driver's drawing of the map is inside the time of both. The ratios
+// printed: rows /0 by the calling thread's CPU time (the engine's culling, keys, sort, batching
+// and GL calls; the driver rasterises on threads of its own), and rows /0 and /1 by real time.
 //
 //   taskset -c 0,1 BenchShadowCasters --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 //
@@ -652,6 +654,7 @@ int main(int argc, char** argv)
         return 1;
     }
     return bench::RunBenchmarksWithRatios(argc, argv,
-                                          {{"BM_Engine/0/real_time", "BM_Reference/0/real_time", 1.3},
+                                          {{"BM_Engine/0/real_time", "BM_Reference/0/real_time", 1.3, true},
+                                           {"BM_Engine/0/real_time", "BM_Reference/0/real_time", 1.3},
                                            {"BM_Engine/1/real_time", "BM_Reference/1/real_time", 1.3}});
 }
