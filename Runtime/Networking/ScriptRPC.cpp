@@ -300,10 +300,17 @@ bool DecodeArguments(const std::vector<MonoType*>& types, NetBitStream& stream, 
             const size_t size = ArrayElementSize(element, common);
             int32_t count = 0;
             packer.SerializeInt(count);
-            // A count the remaining bits cannot hold is refused before the array is made.
-            if (size == 0 || !packer.ReadOK() || count < 0 ||
-                static_cast<uint64_t>(count) * size * 8 > stream.GetBitsRemaining())
+            if (size == 0 || !packer.ReadOK())
             {
+                ok = false;
+                break;
+            }
+            // A count the remaining bits cannot hold is refused before the array is made.
+            if (count < 0 || static_cast<uint64_t>(count) * size * 8 > stream.GetBitsRemaining())
+            {
+                NetworkError(0, "An arriving RPC's array argument %d claims %d elements of %zu bytes, but only %zu bits "
+                                "of the call are left.",
+                             static_cast<int>(i), count, size, stream.GetBitsRemaining());
                 ok = false;
                 break;
             }

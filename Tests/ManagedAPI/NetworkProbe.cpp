@@ -10,6 +10,7 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingObjectToNative.h"
 #include "Runtime/Networking/NetworkManager.h"
+#include "Runtime/Networking/ScriptRPC.h"
 
 #include <unistd.h>
 
@@ -24,9 +25,96 @@ namespace
 constexpr int kPeerCount = 3;
 NetworkManager* s_Managers[kPeerCount] = {};
 
+// The wait the latest shutdown of any peer was given; -1 before the first.
+int64_t s_LastShutdownWait = -1;
+
+// The host's kit peer, which writes down the wait of each shutdown.
+class ShutdownRecordingPeer final : public INetworkPeer
+{
+public:
+    explicit ShutdownRecordingPeer(std::unique_ptr<INetworkPeer> peer) : m_Peer(std::move(peer)) {}
+
+    bool Startup(uint16_t maxConnections, uint16_t port) override { return m_Peer->Startup(maxConnections, port); }
+    void Shutdown(uint32_t blockMilliseconds) override
+    {
+        s_LastShutdownWait = blockMilliseconds;
+        m_Peer->Shutdown(blockMilliseconds);
+    }
+    bool IsActive() const override { return m_Peer->IsActive(); }
+    void SetMaximumIncomingConnections(uint16_t count) override { m_Peer->SetMaximumIncomingConnections(count); }
+    void SetIncomingPassword(const void* bytes, size_t length) override { m_Peer->SetIncomingPassword(bytes, length); }
+    std::string GetIncomingPassword() const override { return m_Peer->GetIncomingPassword(); }
+    void InitializeSecurity() override { m_Peer->InitializeSecurity(); }
+    void DisableSecurity() override { m_Peer->DisableSecurity(); }
+    bool Connect(const char* host, uint16_t port, const void* password, size_t passwordLength, int attempts,
+                 int intervalMilliseconds) override
+    {
+        return m_Peer->Connect(host, port, password, passwordLength, attempts, intervalMilliseconds);
+    }
+    bool IsConnected(const SystemAddress& address) const override { return m_Peer->IsConnected(address); }
+    void CloseConnection(const SystemAddress& address, bool sendNotice) override
+    {
+        m_Peer->CloseConnection(address, sendNotice);
+    }
+    bool Send(const uint8_t* data, size_t bitCount, NetworkReliability reliability,
+              const SystemAddress& target) override
+    {
+        return m_Peer->Send(data, bitCount, reliability, target);
+    }
+    std::unique_ptr<NetworkPacket> Receive() override { return m_Peer->Receive(); }
+    void RegisterRemoteProcedure(const char* name, RemoteCallHandler handler) override
+    {
+        m_Peer->RegisterRemoteProcedure(name, std::move(handler));
+    }
+    bool CallRemoteProcedure(const char* name, const uint8_t* bits, uint32_t bitCount, const SystemAddress& target,
+                             bool withTimestamp) override
+    {
+        return m_Peer->CallRemoteProcedure(name, bits, bitCount, target, withTimestamp);
+    }
+    bool SendRemoteCall(const OutgoingRemoteCall& call) override { return m_Peer->SendRemoteCall(call); }
+    std::string RunRemoteProcedurePacket(const uint8_t* data, size_t length, const SystemAddress& sender) override
+    {
+        return m_Peer->RunRemoteProcedurePacket(data, length, sender);
+    }
+    bool Ping(const char* host, uint16_t port) override { return m_Peer->Ping(host, port); }
+    int GetLastPing(const SystemAddress& address) const override { return m_Peer->GetLastPing(address); }
+    uint64_t GetGuid() const override { return m_Peer->GetGuid(); }
+    uint64_t GetGuidOf(const SystemAddress& address) const override { return m_Peer->GetGuidOf(address); }
+    SystemAddress GetInternalAddress() const override { return m_Peer->GetInternalAddress(); }
+    SystemAddress GetExternalAddress() const override { return m_Peer->GetExternalAddress(); }
+
+private:
+    std::unique_ptr<INetworkPeer> m_Peer;
+};
+
+class ShutdownRecordingKit final : public INetworkKit
+{
+public:
+    explicit ShutdownRecordingKit(INetworkKit& kit) : m_Kit(kit) {}
+
+    std::unique_ptr<INetworkPeer> CreatePeer() override
+    {
+        std::unique_ptr<INetworkPeer> peer = m_Kit.CreatePeer();
+        return peer ? std::make_unique<ShutdownRecordingPeer>(std::move(peer)) : nullptr;
+    }
+    uint64_t GetTime() const override { return m_Kit.GetTime(); }
+    bool ResolveHost(const char* name, std::string& dotted) const override { return m_Kit.ResolveHost(name, dotted); }
+
+private:
+    INetworkKit& m_Kit;
+};
+
+std::unique_ptr<ShutdownRecordingKit> s_RecordingKit;
+
 void NetworkProbe_Install()
 {
     InstallHostNetKit();
+    if (INetworkKit* hostKit = GetNetworkKit())
+    {
+        s_RecordingKit = std::make_unique<ShutdownRecordingKit>(*hostKit);
+        SetNetworkKit(s_RecordingKit.get());
+    }
+    s_LastShutdownWait = -1;
     for (NetworkManager*& manager : s_Managers)
         manager = CreateObjectFromCode<NetworkManager>();
     ManagerTable::SetManager(kNetworkManagerSlot, s_Managers[0]);
@@ -41,7 +129,51 @@ void NetworkProbe_Uninstall()
             DestroyObjectNow(manager);
             manager = nullptr;
         }
+    if (s_RecordingKit)
+    {
+        // The host kit is put back so that it is removed as the one installed.
+        InstallHostNetKit();
+        s_RecordingKit.reset();
+    }
     RemoveHostNetKit();
+}
+
+int64_t NetworkProbe_LastShutdownWait()
+{
+    return s_LastShutdownWait;
+}
+
+// The view-identifier batches the script's manager was given (a client) or took (a server).
+int NetworkProbe_BatchCount()
+{
+    NetworkManager* manager = s_Managers[0];
+    if (manager == nullptr)
+        return -1;
+    ViewIDPool& pool = manager->GetViewIDPool();
+    return static_cast<int>(manager->IsServer() ? pool.GetAllocatedBatches().size() : pool.GetReceivedBatches().size());
+}
+
+// Runs a remote call as if it had arrived from the first player: the view identifier and the
+// mode, then `bitCount` bits of `bits` as the rest of its parameters.
+void NetworkProbe_ReceiveCall(MonoString* name, NetworkViewID viewID, int mode, MonoArray* bits, int bitCount)
+{
+    NetworkManager* manager = GetNetworkManagerPtr();
+    const size_t available = bits != nullptr ? GetScriptingArrayLengthNoCheck(bits) * 8 : 0;
+    if (manager == nullptr || bitCount < 0 || static_cast<size_t>(bitCount) > available)
+        return;
+    NetBitStream stream;
+    viewID.Write(stream);
+    stream.WriteBits(static_cast<uint32_t>(mode) & 7u, 3);
+    const auto* bytes = bitCount > 0 ? reinterpret_cast<const uint8_t*>(mono_array_addr_with_size(bits, 1, 0)) : nullptr;
+    for (int i = 0; i < bitCount; ++i)
+        stream.WriteBit(((bytes[i / 8] >> (7 - i % 8)) & 1) != 0);
+    const std::string function = ScriptingStringToUTF8(name);
+    RemoteCallParameters call;
+    call.bits = stream.GetData().data();
+    call.bitCount = static_cast<uint32_t>(stream.GetBitCount());
+    call.sender = manager->GetPlayerAddress(1);
+    call.name = function.c_str();
+    ReceiveRPC(call);
 }
 
 // Puts peer 0 (the script's own), 1 or 2 in the slot; other numbers leave the slot as it is.
@@ -130,4 +262,10 @@ void RegisterNetworkProbeInternalCalls()
                            reinterpret_cast<const void*>(&NetworkProbe_PumpPeers));
     mono_add_internal_call("VortaEngineTests.NetworkProbe::NameAsPrefab",
                            reinterpret_cast<const void*>(&NetworkProbe_NameAsPrefab));
+    mono_add_internal_call("VortaEngineTests.NetworkProbe::LastShutdownWait",
+                           reinterpret_cast<const void*>(&NetworkProbe_LastShutdownWait));
+    mono_add_internal_call("VortaEngineTests.NetworkProbe::BatchCount",
+                           reinterpret_cast<const void*>(&NetworkProbe_BatchCount));
+    mono_add_internal_call("VortaEngineTests.NetworkProbe::ReceiveCall",
+                           reinterpret_cast<const void*>(&NetworkProbe_ReceiveCall));
 }

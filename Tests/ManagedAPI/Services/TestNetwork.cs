@@ -47,6 +47,18 @@ namespace VortaEngineTests
             heard.Add(name + " Words");
         }
 
+        [RPC]
+        void Counted(int[] numbers)
+        {
+            heard.Add(name + " Counted " + string.Join(",", Array.ConvertAll(numbers, n => n.ToString())));
+        }
+
+        [RPC]
+        void Places(Vector3[] points)
+        {
+            heard.Add(name + " Places " + points.Length);
+        }
+
         void Unmarked(int value)
         {
             heard.Add(name + " Unmarked");
@@ -233,6 +245,74 @@ namespace VortaEngineTests
                 NetworkProbe.Pump(100);
                 Assert.AreEqual(0, RpcReceiver.heard.Count, "nothing ran anywhere");
             });
+        }
+
+        // A call arriving with an array count the rest of its bits cannot hold is refused before
+        // the array is made; one whose count fits runs.
+        public static void AnArrivingArrayCountTheCallCannotHoldIsRefusedBeforeTheArrayIsMade()
+        {
+            WithSession((atServer, atClient) => {
+                // The count (32 bits, highest first), then the elements' bytes as they lie in memory.
+                byte[] fiveAndSix = { 5, 0, 0, 0, 6, 0, 0, 0 };
+                var cases = new[] {
+                    new { function = "Counted", count = 2, elements = fiveAndSix, error = "" },
+                    new { function = "Counted", count = 3, elements = fiveAndSix,
+                          error = "Error:An arriving RPC's array argument 0 claims 3 elements of 4 bytes, but only 64 bits of the call are left." },
+                    new { function = "Counted", count = 1 << 20, elements = fiveAndSix,
+                          error = "Error:An arriving RPC's array argument 0 claims 1048576 elements of 4 bytes, but only 64 bits of the call are left." },
+                    new { function = "Counted", count = -1, elements = new byte[0],
+                          error = "Error:An arriving RPC's array argument 0 claims -1 elements of 4 bytes, but only 0 bits of the call are left." },
+                    new { function = "Places", count = int.MaxValue, elements = new byte[0],
+                          error = "Error:An arriving RPC's array argument 0 claims 2147483647 elements of 12 bytes, but only 0 bits of the call are left." },
+                };
+                foreach (var test in cases)
+                {
+                    RpcReceiver.heard.Clear();
+                    byte[] bits = new byte[4 + test.elements.Length];
+                    for (int i = 0; i < 4; ++i)
+                        bits[i] = (byte)((uint)test.count >> (24 - 8 * i));
+                    Array.Copy(test.elements, 0, bits, 4, test.elements.Length);
+                    List<string> log = LogCapture.During(() => NetworkProbe.ReceiveCall(test.function, atServer.viewID, 0, bits, bits.Length * 8));
+                    string seen = test.function + " " + test.count + ": " + string.Join(" | ", log.ToArray()) + " / " +
+                                  string.Join(" | ", RpcReceiver.heard.ToArray());
+                    if (test.error.Length == 0)
+                    {
+                        Assert.AreEqual(0, log.Count, "a count that fits logs nothing: " + seen);
+                        Assert.AreEqual("Server Counted 5,6", string.Join(" | ", RpcReceiver.heard.ToArray()), "and runs: " + seen);
+                        continue;
+                    }
+                    Assert.IsTrue(log.Contains(test.error), "the count is refused: " + seen);
+                    Assert.IsTrue(log.Contains("Error:Failed to invoke arriving RPC method because the parameters didn't match the function declaration. '" +
+                                               test.function + "' of 'RpcReceiver'."), "as a call that does not match: " + seen);
+                    Assert.AreEqual(0, RpcReceiver.heard.Count, "and nothing runs: " + seen);
+                }
+            });
+        }
+
+        // The call without a wait gives the kit 200 milliseconds to say goodbye; a wait below zero is none.
+        public static void DisconnectingWaitsTheTimeItIsGivenAndTwoHundredMillisecondsWithout()
+        {
+            NetworkProbe.Install();
+            try
+            {
+                var cases = new[] {
+                    new { disconnect = (Action)(() => Network.Disconnect(35)), wait = 35L },
+                    new { disconnect = (Action)(() => Network.Disconnect()), wait = 200L },
+                    new { disconnect = (Action)(() => Network.Disconnect(-5)), wait = 0L },
+                };
+                for (int i = 0; i < cases.Length; ++i)
+                {
+                    Assert.AreEqual(NetworkConnectionError.NoError, Network.InitializeServer(4, 0, false), "a server " + i);
+                    cases[i].disconnect();
+                    Assert.AreEqual(cases[i].wait, NetworkProbe.LastShutdownWait(), "the kit's wait, case " + i);
+                    Assert.AreEqual(NetworkPeerType.Disconnected, Network.peerType, "and the peer is disconnected, case " + i);
+                }
+            }
+            finally
+            {
+                Network.Disconnect(0);
+                NetworkProbe.Uninstall();
+            }
         }
 
         public static void BufferedCallsAreRemovedByPlayerAndGroup()

@@ -9,6 +9,8 @@ namespace VortaEngineTests
     {
         // Set: the first player's arrival stops the message queue.
         public static bool stopQueue;
+        // The view-identifier batches this peer held when it heard it had joined; -1 before.
+        public static int batchesAtJoin = -1;
 
         void OnPlayerConnected(NetworkPlayer player)
         {
@@ -24,6 +26,7 @@ namespace VortaEngineTests
 
         void OnConnectedToServer()
         {
+            batchesAtJoin = NetworkProbe.BatchCount();
             RpcReceiver.heard.Add("joined");
         }
 
@@ -81,7 +84,8 @@ namespace VortaEngineTests
         }
 
         // A client that joins with the password and writes the outcome to the standard output
-        // ("joined" or "failed N"), then ends (or gives up after 30 seconds).
+        // ("joined with N batches", N the view-identifier batches it was given, or "failed N"),
+        // then ends (or gives up after 30 seconds).
         public static void RunOutcomeClient()
         {
             int port = int.Parse(Environment.GetEnvironmentVariable("VORTA_NETWORK_PEER_PORT"));
@@ -98,7 +102,7 @@ namespace VortaEngineTests
                 string outcome = RpcReceiver.heard.Find(entry => entry == "joined" || entry.StartsWith("failed "));
                 if (outcome != null)
                 {
-                    Console.WriteLine("outcome " + outcome);
+                    Console.WriteLine("outcome " + outcome + (outcome == "joined" ? " with " + ConnectionListener.batchesAtJoin + " batches" : ""));
                     Console.Out.Flush();
                     Network.Disconnect();
                     NetworkProbe.Uninstall();
@@ -151,9 +155,9 @@ namespace VortaEngineTests
         }
 
         // Starts the other peer's method in a process of the test host with the environment variable
-        // set, and gives the first line it writes that starts with the wanted text. This process's
-        // network managers do not update meanwhile.
-        static Process StartPeer(string method, string variable, string value, string wanted, out string line)
+        // set, and gives the first line it writes that starts with the wanted text. Meanwhile only
+        // the managers of this process whose bits are set update (bit 0: the script's own).
+        static Process StartPeer(string method, string variable, string value, string wanted, out string line, int peers = 0)
         {
             ProcessStartInfo start = new ProcessStartInfo(NetworkProbe.HostProgram(), "--managed-peer=NetworkPeerProcess." + method);
             start.UseShellExecute = false;
@@ -174,7 +178,7 @@ namespace VortaEngineTests
                 lock (guard)
                     if (written != null)
                         break;
-                NetworkProbe.PumpPeers(0, 20);
+                NetworkProbe.PumpPeers(peers, 20);
             }
             lock (guard)
                 line = written;
@@ -374,6 +378,23 @@ namespace VortaEngineTests
                 Assert.AreEqual("outcome failed 18", line, "the fifth is refused: the server takes no more connections");
                 NetworkProbe.Pump(300);
                 Assert.AreEqual(4, Network.connections.Length, "four players stay");
+            });
+        }
+
+        // The server hands a joining client as many batches of 50 identifiers as its minimum needs.
+        public static void AClientProcessIsGivenTheBatchesTheServersMinimumNeeds()
+        {
+            WithClientProcesses(3, clients => {
+                StartServerHere();
+                string port = Network.player.port.ToString();
+                int[][] cases = { new[] { 100, 2 }, new[] { 101, 3 }, new[] { 1, 1 } };
+                for (int i = 0; i < cases.Length; ++i)
+                {
+                    Network.minimumAllocatableViewIDs = cases[i][0];
+                    string line;
+                    clients[i] = StartPeer("RunOutcomeClient", "VORTA_NETWORK_PEER_PORT", port, "outcome ", out line, 1);
+                    Assert.AreEqual("outcome joined with " + cases[i][1] + " batches", line, "minimum " + cases[i][0]);
+                }
             });
         }
 

@@ -25,6 +25,14 @@ namespace VortaEngineTests
             foreach (VortaEngine.Object view in VortaEngine.Object.FindObjectsOfType(typeof(VortaEngine.NetworkView)))
                 VortaEngine.Object.DestroyImmediate(((VortaEngine.NetworkView)view).gameObject, false);
         }
+        // The wait in milliseconds the latest shutdown of a peer's kit was given; -1 before any.
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern long LastShutdownWait();
+        // The view-identifier batches the script's own manager was given (a client) or took (a server).
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int BatchCount();
+        // Runs a remote call in the script's manager as if it had arrived from player 1: the view
+        // identifier and the mode, then the first bitCount bits of bits (from the top bit of the
+        // first byte) as its arguments.
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void ReceiveCall(string name, VortaEngine.NetworkViewID id, int mode, byte[] bits, int bitCount);
         // This test program's path, to start the other peer of a session as a second process.
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern string HostProgram();
     }
