@@ -25,16 +25,23 @@ namespace
 constexpr int kPeerCount = 3;
 NetworkManager* s_Managers[kPeerCount] = {};
 
-// The wait the latest shutdown of any peer was given; -1 before the first.
+// The wait the latest shutdown of any peer was given, and the connections the latest start-up
+// asked the kit to hold; -1 before the first.
 int64_t s_LastShutdownWait = -1;
+int s_LastStartupConnections = -1;
 
-// The host's kit peer, which writes down the wait of each shutdown.
+// The host's kit peer, which writes down the connections of each start-up and the wait of each
+// shutdown.
 class ShutdownRecordingPeer final : public INetworkPeer
 {
 public:
     explicit ShutdownRecordingPeer(std::unique_ptr<INetworkPeer> peer) : m_Peer(std::move(peer)) {}
 
-    bool Startup(uint16_t maxConnections, uint16_t port) override { return m_Peer->Startup(maxConnections, port); }
+    bool Startup(uint16_t maxConnections, uint16_t port) override
+    {
+        s_LastStartupConnections = maxConnections;
+        return m_Peer->Startup(maxConnections, port);
+    }
     void Shutdown(uint32_t blockMilliseconds) override
     {
         s_LastShutdownWait = blockMilliseconds;
@@ -115,6 +122,7 @@ void NetworkProbe_Install()
         SetNetworkKit(s_RecordingKit.get());
     }
     s_LastShutdownWait = -1;
+    s_LastStartupConnections = -1;
     for (NetworkManager*& manager : s_Managers)
         manager = CreateObjectFromCode<NetworkManager>();
     ManagerTable::SetManager(kNetworkManagerSlot, s_Managers[0]);
@@ -141,6 +149,11 @@ void NetworkProbe_Uninstall()
 int64_t NetworkProbe_LastShutdownWait()
 {
     return s_LastShutdownWait;
+}
+
+int NetworkProbe_LastStartupConnections()
+{
+    return s_LastStartupConnections;
 }
 
 // The view-identifier batches the script's manager was given (a client) or took (a server).
@@ -264,6 +277,8 @@ void RegisterNetworkProbeInternalCalls()
                            reinterpret_cast<const void*>(&NetworkProbe_NameAsPrefab));
     mono_add_internal_call("VortaEngineTests.NetworkProbe::LastShutdownWait",
                            reinterpret_cast<const void*>(&NetworkProbe_LastShutdownWait));
+    mono_add_internal_call("VortaEngineTests.NetworkProbe::LastStartupConnections",
+                           reinterpret_cast<const void*>(&NetworkProbe_LastStartupConnections));
     mono_add_internal_call("VortaEngineTests.NetworkProbe::BatchCount",
                            reinterpret_cast<const void*>(&NetworkProbe_BatchCount));
     mono_add_internal_call("VortaEngineTests.NetworkProbe::ReceiveCall",

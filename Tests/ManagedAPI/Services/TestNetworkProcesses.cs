@@ -368,6 +368,7 @@ namespace VortaEngineTests
         {
             WithClientProcesses(5, clients => {
                 StartServerHere();
+                Assert.AreEqual(6, NetworkProbe.LastStartupConnections(), "the kit holds two connections more than the players");
                 string port = Network.player.port.ToString();
                 string line;
                 for (int i = 0; i < 4; ++i)

@@ -27,6 +27,8 @@ namespace VortaEngineTests
         }
         // The wait in milliseconds the latest shutdown of a peer's kit was given; -1 before any.
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern long LastShutdownWait();
+        // The connections the latest start-up of a peer asked its kit to hold; -1 before any.
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int LastStartupConnections();
         // The view-identifier batches the script's own manager was given (a client) or took (a server).
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern int BatchCount();
         // Runs a remote call in the script's manager as if it had arrived from player 1: the view

@@ -1,0 +1,159 @@
+#pragma once
+
+// A networking kit for the network fuzz targets: its peer hands the packets queued on it to the
+// manager and drops every send. A remote call packet is 11, a byte naming the procedure (its
+// index, modulo the count, in the list the kit was made with), then the parameter bits; it runs
+// the handler registered under that name, from one of four sender addresses, without time stamp.
+
+#include "Runtime/Networking/NetworkKit.h"
+#include "Runtime/Networking/NetworkManager.h"
+
+#include <deque>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace FeedNetwork
+{
+inline SystemAddress Address(uint32_t host, uint16_t port)
+{
+    SystemAddress address;
+    address.binaryAddress = host;
+    address.port = port;
+    return address;
+}
+
+inline const SystemAddress kSenders[4] = {Address(0x0100007Fu, 5000), Address(0x0100007Fu, 5001),
+                                          Address(0x0200007Fu, 10746), Address(0x0A02000Au, 4321)};
+
+class FeedPeer final : public INetworkPeer
+{
+public:
+    explicit FeedPeer(const std::vector<std::string>& procedureNames) : m_ProcedureNames(procedureNames) {}
+
+    bool Startup(uint16_t, uint16_t) override
+    {
+        m_Active = true;
+        return true;
+    }
+    void Shutdown(uint32_t) override { m_Active = false; }
+    bool IsActive() const override { return m_Active; }
+    void SetMaximumIncomingConnections(uint16_t) override {}
+    void SetIncomingPassword(const void* bytes, size_t length) override
+    {
+        m_Password.assign(static_cast<const char*>(bytes), bytes != nullptr ? length : 0);
+    }
+    std::string GetIncomingPassword() const override { return m_Password; }
+    void InitializeSecurity() override {}
+    void DisableSecurity() override {}
+    bool Connect(const char*, uint16_t, const void*, size_t, int, int) override { return m_Active; }
+    bool IsConnected(const SystemAddress&) const override { return false; }
+    void CloseConnection(const SystemAddress&, bool) override {}
+    bool Send(const uint8_t*, size_t, NetworkReliability, const SystemAddress&) override { return true; }
+    std::unique_ptr<NetworkPacket> Receive() override
+    {
+        if (packets.empty())
+            return nullptr;
+        auto packet = std::make_unique<NetworkPacket>(std::move(packets.front()));
+        packets.pop_front();
+        return packet;
+    }
+    void RegisterRemoteProcedure(const char* name, RemoteCallHandler handler) override
+    {
+        m_Procedures[name] = std::move(handler);
+    }
+    bool CallRemoteProcedure(const char*, const uint8_t*, uint32_t, const SystemAddress&, bool) override
+    {
+        return true;
+    }
+    std::string RunRemoteProcedurePacket(const uint8_t* data, size_t length, const SystemAddress& sender) override
+    {
+        if (length < 2 || m_ProcedureNames.empty())
+            return "short call";
+        const std::string& name = m_ProcedureNames[data[1] % m_ProcedureNames.size()];
+        const auto found = m_Procedures.find(name);
+        if (found == m_Procedures.end())
+            return "unknown call";
+        RemoteCallParameters call;
+        call.bits = data + 2;
+        call.bitCount = static_cast<uint32_t>((length - 2) * 8);
+        call.sender = sender;
+        call.name = name.c_str();
+        found->second(call);
+        return std::string();
+    }
+    bool Ping(const char*, uint16_t) override { return m_Active; }
+    int GetLastPing(const SystemAddress&) const override { return -1; }
+    uint64_t GetGuid() const override { return 1; }
+    uint64_t GetGuidOf(const SystemAddress&) const override { return 2; }
+    SystemAddress GetInternalAddress() const override { return Address(0, 5002); }
+    SystemAddress GetExternalAddress() const override { return Address(0, 5002); }
+
+    std::deque<NetworkPacket> packets;
+
+private:
+    std::vector<std::string> m_ProcedureNames;
+    bool m_Active = false;
+    std::string m_Password;
+    std::map<std::string, RemoteCallHandler> m_Procedures;
+};
+
+class FeedKit final : public INetworkKit
+{
+public:
+    explicit FeedKit(std::vector<std::string> procedureNames) : m_ProcedureNames(std::move(procedureNames)) {}
+
+    std::unique_ptr<INetworkPeer> CreatePeer() override
+    {
+        auto peer = std::make_unique<FeedPeer>(m_ProcedureNames);
+        last = peer.get();
+        return peer;
+    }
+    uint64_t GetTime() const override { return 1000; }
+    bool ResolveHost(const char* name, std::string& dotted) const override
+    {
+        dotted = name;
+        return true;
+    }
+    FeedPeer* last = nullptr;
+
+private:
+    std::vector<std::string> m_ProcedureNames;
+};
+
+// Puts the manager in the role an input asks for: 0 a server on port 5002, 1 a client connecting
+// to sender 0, any other number disconnected.
+inline void TakeRole(NetworkManager& manager, int role)
+{
+    if (role == 0)
+        manager.InitializeServer(8, 5002, false);
+    else if (role == 1)
+        manager.ConnectToSingleIP("127.0.0.1", 5000, 0, "");
+    else
+        manager.Disconnect(0, true);
+}
+
+// Queues the packets of an input on the peer: each is one byte naming its sender (the low two
+// bits: one of the four addresses), two bytes of length (highest first) and the bytes, cut at
+// the input's end. With `prefix` each packet starts with that byte before its own bytes.
+inline void QueuePackets(FeedPeer& peer, const uint8_t* data, size_t size, const uint8_t* prefix = nullptr)
+{
+    size_t at = 0;
+    while (at + 3 <= size)
+    {
+        const uint8_t sender = data[at];
+        const size_t length = static_cast<size_t>(data[at + 1]) << 8 | data[at + 2];
+        at += 3;
+        const size_t taken = length < size - at ? length : size - at;
+        NetworkPacket packet;
+        packet.sender = kSenders[sender & 3];
+        packet.senderGuid = sender;
+        if (prefix != nullptr)
+            packet.data.push_back(*prefix);
+        packet.data.insert(packet.data.end(), data + at, data + at + taken);
+        peer.packets.push_back(std::move(packet));
+        at += taken;
+    }
+}
+} // namespace FeedNetwork
