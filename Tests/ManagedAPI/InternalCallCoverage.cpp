@@ -10,6 +10,8 @@
 #include "Runtime/Scene/ISkinnedMeshModule.h"
 #include "Tests/Support/ScriptingTestRuntime.h"
 
+#include <mono/metadata/appdomain.h>
+#include <mono/metadata/assembly.h>
 #include <mono/metadata/loader.h>
 #include <mono/metadata/metadata.h>
 #include <mono/metadata/tokentype.h>
@@ -301,25 +303,13 @@ TEST(InternalCallCoverageTest, TheNetworkCallsAreDeclaredAndRegisteredUnderTheir
                                                   "VortaEngine.NetworkView",   "VortaEngine.Network",
                                                   "VortaEngine.BitStream",     "VortaEngine.NetworkMessageInfo"};
     std::set<std::string> declared, registered;
-    const int rows = mono_image_get_table_rows(image, MONO_TABLE_TYPEDEF);
-    for (int row = 1; row < rows; ++row)
-    {
-        MonoClass* klass = mono_class_get(image, MONO_TOKEN_TYPE_DEF | static_cast<uint32_t>(row + 1));
-        if (klass == nullptr)
-            continue;
-        void* iterator = nullptr;
-        while (MonoMethod* method = mono_class_get_methods(klass, &iterator))
-        {
-            uint32_t implementation = 0;
-            mono_method_get_flags(method, &implementation);
-            const std::string name = FullName(klass, method);
-            if ((implementation & kMethodImplInternalCall) == 0 || networkClasses.count(name.substr(0, name.find("::"))) == 0)
-                continue;
-            declared.insert(name);
-            if (mono_lookup_internal_call(method) != nullptr)
-                registered.insert(name);
-        }
-    }
+    ForEachInternalCall(image, [&](const std::string& name, bool isRegistered) {
+        if (networkClasses.count(name.substr(0, name.find("::"))) == 0)
+            return;
+        declared.insert(name);
+        if (isRegistered)
+            registered.insert(name);
+    });
     for (const std::string& name : expected)
     {
         EXPECT_TRUE(declared.count(name) != 0) << name << " is not declared as an internal call";
@@ -327,5 +317,42 @@ TEST(InternalCallCoverageTest, TheNetworkCallsAreDeclaredAndRegisteredUnderTheir
     }
     for (const std::string& name : declared)
         EXPECT_TRUE(expected.count(name) != 0) << name << " is a network internal call under no listed name";
+}
+
+// The ping and master-server classes come with their services; their stand-ins declare the calls
+// the engine registers for them (Ping 5, MasterServer 13), which are found under their names.
+TEST(InternalCallCoverageTest, ThePingAndMasterServerCallsAreRegisteredBeforeTheirClassesExist)
+{
+    const std::string path = GetTestDataFolder() + "/Managed/NetworkServiceStandIns.dll";
+    MonoAssembly* assembly = mono_domain_assembly_open(mono_domain_get(), path.c_str());
+    ASSERT_NE(assembly, nullptr) << path;
+    const std::set<std::string> expected = {
+        "VortaEngine.Ping::.ctor",
+        "VortaEngine.Ping::DestroyPing",
+        "VortaEngine.Ping::get_isDone",
+        "VortaEngine.Ping::get_time",
+        "VortaEngine.Ping::get_ip",
+        "VortaEngine.MasterServer::get_ipAddress",
+        "VortaEngine.MasterServer::set_ipAddress",
+        "VortaEngine.MasterServer::get_port",
+        "VortaEngine.MasterServer::set_port",
+        "VortaEngine.MasterServer::RequestHostList",
+        "VortaEngine.MasterServer::PollHostList",
+        "VortaEngine.MasterServer::RegisterHost",
+        "VortaEngine.MasterServer::UnregisterHost",
+        "VortaEngine.MasterServer::ClearHostList",
+        "VortaEngine.MasterServer::get_updateRate",
+        "VortaEngine.MasterServer::set_updateRate",
+        "VortaEngine.MasterServer::get_dedicatedServer",
+        "VortaEngine.MasterServer::set_dedicatedServer",
+    };
+    std::set<std::string> declared, registered;
+    ForEachInternalCall(mono_assembly_get_image(assembly), [&](const std::string& name, bool isRegistered) {
+        declared.insert(name);
+        if (isRegistered)
+            registered.insert(name);
+    });
+    EXPECT_EQ(declared, expected);
+    EXPECT_EQ(registered, expected);
 }
 } // namespace
