@@ -48,6 +48,14 @@ namespace VortaEngineTests
         }
 
         [RPC]
+        void Others(NetworkPlayer[] players, NetworkViewID[] ids, Quaternion[] turns)
+        {
+            heard.Add(name + " Others " + string.Join(",", Array.ConvertAll(players, p => p.ToString())) + " " +
+                      string.Join(",", Array.ConvertAll(ids, id => id.ToString())) + " " + turns.Length + ":" +
+                      (turns.Length > 0 ? turns[turns.Length - 1].y.ToString("R") : ""));
+        }
+
+        [RPC]
         void Counted(int[] numbers)
         {
             heard.Add(name + " Counted " + string.Join(",", Array.ConvertAll(numbers, n => n.ToString())));
@@ -207,6 +215,13 @@ namespace VortaEngineTests
                 string expected = "Client Take True -7 " + 0.1f.ToString("R") + " 4096:xxxxxxxx 0 " + sent + " 1,2,3 1 4,5,6 1:2.5 5 2:9 2";
                 Assert.IsTrue(Heard(expected), "every value arrives, the text cut at 4096 characters: " +
                                                string.Join(" | ", RpcReceiver.heard.ToArray()));
+                // Arrays of the other element types travel as their bytes too.
+                NetworkViewID second = Network.AllocateViewID();
+                atServer.RPC("Others", RPCMode.Others, new NetworkPlayer[] { Network.player, Network.connections[0] },
+                             new NetworkViewID[] { sent, second },
+                             new Quaternion[] { new Quaternion(0, 0, 0, 1), new Quaternion(0.5f, 0.25f, 0.5f, 0.5f) });
+                string others = "Client Others 0,1 " + sent + "," + second + " 2:" + 0.25f.ToString("R");
+                Assert.IsTrue(Heard(others), "players, identifiers and rotations arrive: " + string.Join(" | ", RpcReceiver.heard.ToArray()));
             });
         }
 
