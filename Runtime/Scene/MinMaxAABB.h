@@ -24,5 +24,12 @@ struct MinMaxAABB
         m_Min = Min(m_Min, p);
         m_Max = Max(m_Max, p);
     }
+    // Grows every side by the amount (an empty box stays empty).
+    void Expand(float amount)
+    {
+        const Vector3f grow(amount, amount, amount);
+        m_Min = m_Min - grow;
+        m_Max = m_Max + grow;
+    }
     AABB ToAABB() const { return AABB((m_Min + m_Max) * 0.5F, (m_Max - m_Min) * 0.5F); }
 };

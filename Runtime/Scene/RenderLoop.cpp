@@ -15,6 +15,7 @@
 #include "Runtime/Scene/BatchRenderer.h"
 #include "Runtime/Scene/BuiltinShaderValues.h"
 #include "Runtime/Scene/ForwardLightSetup.h"
+#include "Runtime/Scene/ForwardShadows.h"
 #include "Runtime/Scene/Light.h"
 #include "Runtime/Scene/LightProbes.h"
 #include "Runtime/Scene/ObjectRenderSetup.h"
@@ -25,6 +26,8 @@
 #include "Runtime/Scene/MeshRenderer.h"
 #include "Runtime/Scene/RenderSettings.h"
 #include "Runtime/Scene/SceneCulling.h"
+#include "Runtime/Scene/ShadowKeywords.h"
+#include "Runtime/Scene/ShadowMaps.h"
 #include "Runtime/Scene/SkyboxDrawing.h"
 #include "Runtime/Scene/VertexLitRenderLoop.h"
 #include "Runtime/Scene/ViewportMatrices.h"
@@ -225,6 +228,9 @@ namespace
 {
 constexpr uint32_t kFirstPassFlag = 1U << 24;
 constexpr uint32_t kMultiPassFlag = 1U << 25;
+// The object is in the shadow range and its renderer receives shadows (set only while the loop
+// draws shadows).
+constexpr uint32_t kReceivesShadowsFlag = 1U << 26;
 
 // What the draw loop reads of a pass, in draw order: four to a cache line, so that a loop whose
 // draw order skips through the list (objects of a few materials mixed, drawn material by
@@ -316,9 +322,6 @@ struct ForwardStateKey
     uint8_t rendererType = 0;
     bool receiveShadows = false;
 
-    // This loop draws no shadow maps, so no object receives shadows in it.
-    static constexpr bool kObjectReceivesShadows = false;
-
     int Pass() const { return static_cast<int>(passAndLightMode & 0xFF); }
     int LightMode() const { return static_cast<int>(passAndLightMode >> 8); }
 
@@ -330,7 +333,7 @@ struct ForwardStateKey
     }
 
     static ForwardStateKey Make(const RenderObjectData& object, const PassEntry& entry, const BaseRenderer& renderer,
-                                const ForwardLightsBlock& entryLights)
+                                const ForwardLightsBlock& entryLights, bool receives)
     {
         ForwardStateKey key;
         key.material = object.material;
@@ -345,7 +348,7 @@ struct ForwardStateKey
         key.lights = &entryLights;
         key.lightmapIndex = object.lightmapIndex;
         key.rendererType = renderer.GetRendererType();
-        key.receiveShadows = kObjectReceivesShadows;
+        key.receiveShadows = receives;
         return key;
     }
 
@@ -373,11 +376,11 @@ struct ForwardStateKey
     // lights alike), compared field by field as they are read: the draw loop asks this of every
     // pass, and most passes match the one before.
     bool Matches(const RenderObjectData& object, const PassEntry& entry, const BaseRenderer& renderer,
-                 const ForwardLightsBlock& entryLights) const
+                 const ForwardLightsBlock& entryLights, bool receives) const
     {
         if (object.material != material || object.shader != shader || entry.subShader != subShader ||
             (entry.flags & 0xFFFFU) != passAndLightMode || renderer.GetRendererType() != rendererType ||
-            object.lightmapIndex != lightmapIndex || receiveShadows != kObjectReceivesShadows ||
+            object.lightmapIndex != lightmapIndex || receiveShadows != receives ||
             renderer.GetPropertyBlockHash() != customPropertiesHash)
             return false;
         const VisibleNode& node = *object.node;
@@ -447,6 +450,68 @@ bool InterpolateRendererProbes(const LightProbes& probes, const RenderObjectData
     return true;
 }
 
+// What the objects of an opaque list ask of shadows, gathered while their passes are made.
+struct ForwardShadowGather
+{
+    // The camera's shadow range; null while the loop draws no shadows.
+    const ShadowCullData* cull = nullptr;
+    // Spot and point lights may cast too, through the additive passes.
+    bool additionalLights = false;
+    // The first shadow-casting main light of a receiving object, and the bounds of the
+    // receivers it lights.
+    const ActiveLight* mainLight = nullptr;
+    MinMaxAABB mainReceiverBounds;
+    // The additive lights that cast onto receivers, with their receivers' bounds.
+    std::vector<ShadowLightEntry> lights;
+
+    void Reset(const ShadowCullData* shadowRange, bool additional)
+    {
+        cull = shadowRange;
+        additionalLights = additional;
+        mainLight = nullptr;
+        mainReceiverBounds = MinMaxAABB();
+        lights.clear();
+    }
+
+    // The object receives: its main light (the first that casts becomes the main shadow light)
+    // and its shadow-casting additive lights take its bounds.
+    void AddReceiver(const AABB& bounds, const ForwardLightsBlock& block, bool additivePassUsesShadows)
+    {
+        if (block.mainLight != nullptr && block.mainLight->light != nullptr && block.mainLight->light->GetShadows() != 0)
+        {
+            if (mainLight == nullptr)
+                mainLight = block.mainLight;
+            if (block.mainLight == mainLight)
+                MergeShadowBounds(mainReceiverBounds, bounds);
+        }
+        if (!additionalLights || !additivePassUsesShadows)
+            return;
+        for (int k = 0; k < block.pixelLightCount; ++k)
+        {
+            const ActiveLight* light = block.GetLights()[k];
+            if (light->light == nullptr || light->light->GetShadows() == 0)
+                continue;
+            auto found = std::find_if(lights.begin(), lights.end(),
+                                      [light](const ShadowLightEntry& e) { return e.light == light; });
+            if (found != lights.end())
+            {
+                MergeShadowBounds(found->receiverBounds, bounds);
+                continue;
+            }
+            // A light whose range ends before the shadow distance along the view starts.
+            if (light->type != kDirectionalLight &&
+                Dot(light->light->GetWorldPosition() - cull->eyePosition, cull->viewDirection) -
+                        light->light->GetRange() >
+                    cull->shadowDistance)
+                continue;
+            ShadowLightEntry entry;
+            entry.light = light;
+            MergeShadowBounds(entry.receiverBounds, bounds);
+            lights.push_back(entry);
+        }
+    }
+};
+
 struct ForwardPrepared
 {
     // In list order; drawn in the order of At.
@@ -460,6 +525,7 @@ struct ForwardPrepared
     bool ordered = false;
     // The draw loop's batch queue, kept with its capacity from frame to frame.
     std::vector<BatchInstance> batchInstances;
+    ForwardShadowGather shadows;
 
     size_t Count() const { return passes.size(); }
     const PassEntry& At(size_t drawIndex) const { return passes[ordered ? order[drawIndex] : drawIndex]; }
@@ -502,10 +568,14 @@ void SortPasses(ForwardPrepared& out, bool opaque)
 }
 
 // Every object's accepted passes (at most two each), each with the object's subshader and light
-// record, sorted in draw order. Without results the objects have no lights.
+// record, sorted in draw order. Without results the objects have no lights. With shadows, the
+// receivers' lights are gathered into out.shadows.
 void BuildForwardPasses(const dynamic_array<RenderObjectData>& objects, bool opaque, const CullResults* results,
-                        ForwardPrepared& out)
+                        bool shadows, ForwardPrepared& out)
 {
+    const bool gatherShadows = shadows && results != nullptr && results->cullLights;
+    // Spot and point lights cast whenever shadows are on at all.
+    out.shadows.Reset(gatherShadows ? &results->shadowCullData : nullptr, gatherShadows);
     static const ActiveLights kNoLights;
     const ActiveLights& activeLights = results != nullptr ? results->activeLights : kNoLights;
     const bool perObjectLights =
@@ -643,6 +713,19 @@ void BuildForwardPasses(const dynamic_array<RenderObjectData>& objects, bool opa
                 ambientOnlyOffset = lightOffset;
         }
         const bool additiveLights = out.LightsAt(lightOffset).pixelLightCount > 0;
+        uint32_t receivesFlag = 0;
+        if (gatherShadows && IsInShadowRange(results->shadowCullData, object.node->worldAABB))
+        {
+            const BaseRenderer* base =
+                object.renderer != nullptr
+                    ? object.renderer
+                    : (object.node->renderer != nullptr ? object.node->renderer->AsBaseRenderer() : nullptr);
+            if (base != nullptr && base->GetReceiveShadows())
+            {
+                receivesFlag = kReceivesShadowsFlag;
+                out.shadows.AddReceiver(object.node->worldAABB, out.LightsAt(lightOffset), sub.additivePassUsesShadows);
+            }
+        }
 
         if (!last.passesChosen || additiveLights != last.additiveLights)
         {
@@ -667,7 +750,7 @@ void BuildForwardPasses(const dynamic_array<RenderObjectData>& objects, bool opa
             PassEntry& pass = out.passes[passCount];
             pass.object = static_cast<int>(i);
             pass.flags = static_cast<uint32_t>(last.accepted[k]) | (static_cast<uint32_t>(last.lightModes[k]) << 8) |
-                         (k == 0 ? kFirstPassFlag : 0) | (last.count == 2 ? kMultiPassFlag : 0);
+                         (k == 0 ? kFirstPassFlag : 0) | (last.count == 2 ? kMultiPassFlag : 0) | receivesFlag;
             pass.lightOffset = static_cast<uint32_t>(lightOffset);
             pass.subShader = subShader;
             MakeSortKeys(object, pass, out.keys[passCount]);
@@ -728,7 +811,7 @@ void SetLODFade(GfxDevice& device, float fade, float invScale)
 void ForwardDrawOrder(const dynamic_array<RenderObjectData>& objects, bool opaque, std::vector<int>& order)
 {
     ForwardPrepared prepared;
-    BuildForwardPasses(objects, opaque, nullptr, prepared);
+    BuildForwardPasses(objects, opaque, nullptr, false, prepared);
     order.clear();
     for (size_t p = 0; p < prepared.Count(); ++p)
         order.push_back(prepared.At(p).object);
@@ -746,7 +829,7 @@ std::unique_ptr<ForwardPrepared>& SharedForwardLists()
 } // namespace
 
 void ForwardRenderLoopPrepare(RenderLoop& loop, dynamic_array<RenderObjectData>& objects, bool opaque,
-                              bool clearFirst)
+                              bool clearFirst, const ForwardLoopExtras& extras)
 {
     using namespace Glyphon;
     GfxDevice& device = GetGfxDevice();
@@ -764,7 +847,9 @@ void ForwardRenderLoopPrepare(RenderLoop& loop, dynamic_array<RenderObjectData>&
         DepthGuard() { ++s_ForwardLoopDepth; }
         ~DepthGuard() { --s_ForwardLoopDepth; }
     } depthGuard;
-    BuildForwardPasses(objects, opaque, loop.m_CullResults, prepared);
+    // Only the opaque list receives shadows.
+    const bool shadows = opaque && loop.m_CullResults != nullptr && AreShadowsWanted();
+    BuildForwardPasses(objects, opaque, loop.m_CullResults, shadows, prepared);
 
     // The additive passes scissor each light's screen rectangle; what was in force comes back.
     const bool scissorWasOn = device.IsScissorEnabled();
@@ -780,6 +865,48 @@ void ForwardRenderLoopPrepare(RenderLoop& loop, dynamic_array<RenderObjectData>&
     const int viewport[4] = {renderRect.x, renderRect.y, renderRect.width, renderRect.height};
     const LightmapSettings* lightmapSettings = GetLightmapSettingsPtr();
     const RenderSettings* renderSettings = GetRenderSettingsPtr();
+
+    // The shadow maps the receivers read, drawn before the camera's target is cleared.
+    SetNoShadowsKeywords();
+    const bool softShadows = AreSoftShadowsEnabled(GetShadowDeviceInfo(), GetShadowQualityInfo());
+    ForwardShadowGather& gathered = prepared.shadows;
+    ShadowLightEntry mainShadow;
+    mainShadow.light = gathered.mainLight;
+    const bool shadowsActive = gathered.mainLight != nullptr || !gathered.lights.empty();
+    if (shadowsActive)
+    {
+        ShadowCascadeData cascades;
+        const CullResults& results = *loop.m_CullResults;
+        if (mainShadow.light != nullptr && extras.externalShadowTexture == nullptr)
+        {
+            mainShadow.receiverBounds = gathered.mainReceiverBounds;
+            mainShadow.receiverBounds.Expand(0.01F);
+            const bool dualInForward = lightmapSettings != nullptr &&
+                                       lightmapSettings->GetLightmapsMode() == kDualLightmapsMode &&
+                                       lightmapSettings->GetUseDualLightmapsInForward();
+            RenderForwardShadowMap(results, cascades, mainShadow, loop.m_WorldToCameraMatrix, softShadows,
+                                   dualInForward);
+            if (mainShadow.map == nullptr)
+                mainShadow.light = nullptr;
+        }
+        else if (mainShadow.light != nullptr)
+            mainShadow.map = extras.externalShadowTexture;
+        for (ShadowLightEntry& entry : gathered.lights)
+        {
+            entry.receiverBounds.Expand(0.01F);
+            RenderForwardShadowMap(results, cascades, entry, loop.m_WorldToCameraMatrix, softShadows, false);
+        }
+        loop.m_Camera->SetupRender(kRenderFlagSetRenderTarget);
+        SetNoShadowsKeywords();
+    }
+    const ActiveLight* const mainShadowLight = mainShadow.light;
+    const ShadowCullData* const shadowRange = shadowsActive ? &loop.m_CullResults->shadowCullData : nullptr;
+    auto shadowEntryOf = [&](const ActiveLight* light) -> const ShadowLightEntry* {
+        for (const ShadowLightEntry& entry : gathered.lights)
+            if (entry.light == light)
+                return entry.map != nullptr ? &entry : nullptr;
+        return nullptr;
+    };
 
     // In linear colour space the loop writes sRGB into the back buffer and sRGB textures.
     RenderTexture* currentTarget = loop.m_Camera->GetCurrentTargetTexture();
@@ -873,9 +1000,14 @@ void ForwardRenderLoopPrepare(RenderLoop& loop, dynamic_array<RenderObjectData>&
             continue;
         const ForwardLightsBlock& lights = prepared.LightsAt(entry.lightOffset);
         const bool additive = entry.LightMode() == kLightModeForwardAdd;
-        if (!additive && havePrevious && previous.Matches(object, entry, *base, lights))
+        const bool receives = shadowsActive && (entry.flags & kReceivesShadowsFlag) != 0;
+        if (!additive && havePrevious && previous.Matches(object, entry, *base, lights, receives))
         {
-            if (object.staticBatchKey == 0 && (entry.flags & kMultiPassFlag) != 0)
+            // A second pass, a pre-pass leftover or a caster under a shadowed main light draws
+            // on its own.
+            if (object.staticBatchKey == 0 &&
+                ((entry.flags & kMultiPassFlag) != 0 || extras.prePassLeftovers ||
+                 (mainShadowLight != nullptr && base->GetCastShadows())))
                 batch.Flush();
             if (passApplied)
                 batch.AddLikeLast(*base, object.subsetIndex, channels, object.node->worldMatrix,
@@ -883,7 +1015,7 @@ void ForwardRenderLoopPrepare(RenderLoop& loop, dynamic_array<RenderObjectData>&
             continue;
         }
         batch.Flush();
-        previous = ForwardStateKey::Make(object, entry, *base, lights);
+        previous = ForwardStateKey::Make(object, entry, *base, lights, receives);
         havePrevious = true;
         const ForwardStateKey& key = previous;
         const float invScale = key.invScale;
@@ -908,6 +1040,14 @@ void ForwardRenderLoopPrepare(RenderLoop& loop, dynamic_array<RenderObjectData>&
                     SetLightScissorRect(
                         Rectf{light.screenRect[0], light.screenRect[1], light.screenRect[2], light.screenRect[3]},
                         viewport, false, device);
+                const ShadowLightEntry* lightShadow =
+                    receives && light.light->GetShadows() != 0 ? shadowEntryOf(&light) : nullptr;
+                if (lightShadow != nullptr)
+                {
+                    SetShadowMapForLight(*shadowRange, light, lightShadow->map, &lightShadow->worldToShadow, false);
+                    SetShadowsKeywords(light.type, light.light->GetShadows(), light.type == kDirectionalLight,
+                                       softShadows);
+                }
                 const Glyphon::VertexChannelMap* passChannels = nullptr;
                 {
                     // The renderer's block over the material while the pass is applied.
@@ -922,18 +1062,28 @@ void ForwardRenderLoopPrepare(RenderLoop& loop, dynamic_array<RenderObjectData>&
                               static_cast<int>(object.node->transformType));
                     batch.Flush();
                 }
+                if (lightShadow != nullptr)
+                    SetNoShadowsKeywords();
                 if (scissored)
                     restoreScissor();
             }
             continue;
         }
 
+        bool baseShadowed = false;
         switch (key.LightMode())
         {
         case kLightModeForwardBase:
             SetWorldIdentity(device);
             SetupForwardBaseLights(lights);
             SetupObjectLightmaps(lightmapSettings, object.lightmapIndex, tilingOffset, false);
+            if (receives && mainShadowLight != nullptr && lights.mainLight == mainShadowLight)
+            {
+                SetShadowMapForLight(*shadowRange, *mainShadowLight, mainShadow.map, &mainShadow.worldToShadow,
+                                     false);
+                SetShadowsKeywords(mainShadowLight->type, mainShadowLight->light->GetShadows(), true, softShadows);
+                baseShadowed = true;
+            }
             break;
         case kLightModeVertex:
         case kLightModeVertexLM:
@@ -962,9 +1112,22 @@ void ForwardRenderLoopPrepare(RenderLoop& loop, dynamic_array<RenderObjectData>&
             batch.Add(*base, object.subsetIndex, channels, object.node->worldMatrix,
                       static_cast<int>(object.node->transformType));
         }
+        if (baseShadowed)
+            SetNoShadowsKeywords();
     }
     batch.Flush();
+    SetNoShadowsKeywords();
     restoreScissor();
+    TempRenderTexturePool* pool = GetTempRenderTexturePool();
+    if (pool != nullptr)
+    {
+        if (mainShadow.map != nullptr && mainShadow.map != extras.externalShadowTexture)
+            pool->ReleaseTemporary(mainShadow.map);
+        for (ShadowLightEntry& entry : gathered.lights)
+            if (entry.map != nullptr)
+                pool->ReleaseTemporary(entry.map);
+    }
+    gathered.lights.clear();
     if (renderables != nullptr)
         invokeRenderables(loop.m_QueueEnd - 1);
     device.SetSRGBWrite(false);

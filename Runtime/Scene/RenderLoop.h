@@ -94,10 +94,22 @@ void DropDestroyedObjects(const DestroyedObjectWatch& watch, CullResults& result
 // without a pre-pass subshader and the transparent ones forward).
 void RenderSceneWithPath(RenderLoop& loop, int renderingPath, CullResults& results, bool skipRenderables);
 
+class RenderTexture;
+// What the pre-pass path hands the forward loop for the objects it cannot draw itself: they
+// draw unbatched, and the main light's shadows come from the screen-space texture when one is
+// given (its owner releases it).
+struct ForwardLoopExtras
+{
+    bool prePassLeftovers = false;
+    RenderTexture* externalShadowTexture = nullptr;
+};
+
 // The forward loop over one list: passes sorted (opaque front to back, transparent back to
-// front, sorting layer and order first), equal state applied once and batched.
+// front, sorting layer and order first), equal state applied once and batched. For the opaque
+// list, the shadow maps its receivers need are drawn first (when the device and the quality
+// level have shadows) and released at the end.
 void ForwardRenderLoopPrepare(RenderLoop& loop, dynamic_array<RenderObjectData>& objects, bool opaque,
-                              bool clearFirst);
+                              bool clearFirst, const ForwardLoopExtras& extras = ForwardLoopExtras());
 
 // The objects' indices in the order the forward loop draws their passes (an object with two
 // passes appears twice; one without a usable subshader not at all).
@@ -135,7 +147,6 @@ void RenderObjectsWithReplacement(const dynamic_array<RenderObjectData>& objects
 void RenderNodesWithReplacement(const dynamic_array<VisibleNode>& nodes, Shader& replacement,
                                 const std::string& tagName);
 
-class RenderTexture;
 // Adds the objects drawn outside the pre-pass to its textures: unless skipDepth, with the
 // built-in depth shader into the normals buffer's colour and the camera target's depth (which
 // serves as the depth texture; only on devices with packed depth-stencil depth textures and

@@ -5,6 +5,7 @@
 #include "Tests/Runtime/Shading/ShadingTestSupport.h"
 
 #include "Platform/Host/HeadlessGLSurface.h"
+#include "Runtime/Shading/ShaderKeywords.h"
 #include "Tests/Support/BuildPaths.h"
 #include "Tools/ShaderTool/ShaderFileSet.h"
 
@@ -78,8 +79,13 @@ GLuint BuildProgram(const std::string& glsl, std::string& log)
     return program;
 }
 
-std::vector<std::string> VertexProgramTexts(const std::string& path)
+// The GLSL of every vertex program variant of the file; variants for native shadow-map
+// comparison only where the driver has it, as the shader builder keeps them.
+std::vector<std::string> VertexProgramTexts(const std::string& path, bool shadowSamplers)
 {
+    ShaderKeywordSet native;
+    native.Enable(GetShaderKeywordIndex("SHADOWS_NATIVE"));
+    const uint64_t nativeShadows = native.GetMask();
     std::vector<std::string> texts;
     std::string text;
     if (!ShaderFileSet::ReadFile(path, text))
@@ -94,7 +100,8 @@ std::vector<std::string> VertexProgramTexts(const std::string& path)
                 const auto& pass = static_cast<const ParserPass&>(*base);
                 if (pass.programs[kProgramVertex])
                     for (const auto& variant : pass.programs[kProgramVertex]->subPrograms)
-                        texts.push_back(variant->text.substr(6));
+                        if (shadowSamplers || (variant->keywordMask & nativeShadows) == 0)
+                            texts.push_back(variant->text.substr(6));
             }
     return texts;
 }
@@ -128,12 +135,14 @@ TEST_F(ShaderCorpusOnDriverTest, TheTestRecordMatchesWhatTheDriverOffers)
 
 TEST_F(ShaderCorpusOnDriverTest, GlesProgramsCompileAndLinkOnTheDriver)
 {
+    const bool shadowSamplers =
+        HasExtension(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), "GL_EXT_shadow_samplers");
     int linked = 0;
     for (const auto& item : std::filesystem::directory_iterator(ShaderCorpusFolder()))
     {
         if (item.path().extension() != ".shader")
             continue;
-        for (const std::string& glsl : VertexProgramTexts(item.path().string()))
+        for (const std::string& glsl : VertexProgramTexts(item.path().string(), shadowSamplers))
         {
             std::string log;
             GLuint program = BuildProgram(glsl, log);
@@ -147,7 +156,7 @@ TEST_F(ShaderCorpusOnDriverTest, GlesProgramsCompileAndLinkOnTheDriver)
 
 TEST_F(ShaderCorpusOnDriverTest, TheColoredInternalShaderDrawsItsVertexColours)
 {
-    const auto texts = VertexProgramTexts(std::string(ShaderCorpusFolder()) + "/Internal-Colored.shader");
+    const auto texts = VertexProgramTexts(std::string(ShaderCorpusFolder()) + "/Internal-Colored.shader", false);
     ASSERT_EQ(texts.size(), 1u);
     std::string log;
     GLuint program = BuildProgram(texts[0], log);
