@@ -273,11 +273,50 @@ protected:
     {
         Rgb color;
         int label;
+        bool shadowed = false;
     };
 
+    // One light's share at a surface point of the model (its normal given): the lit shader's
+    // light, and whether the point is in the light's shadow or outside its cone.
+    float LightAt(const LightDesc& light, const Vector3f& p, const Vector3f& normal, bool& shadowed, bool& inCone) const
+    {
+        const Vector3f forward = Normalize(light.direction);
+        Vector3f toLight;
+        float atten = 1.0F;
+        inCone = true;
+        if (light.type == kDirectionalLight)
+            toLight = -forward;
+        else
+        {
+            const Vector3f offset = light.position - p;
+            toLight = Normalize(offset);
+            atten = std::max(0.0F, 1.0F - SqrMagnitude(offset) / (light.range * light.range));
+            if (light.type == kSpotLight)
+            {
+                const float along = Dot(-offset, forward);
+                const float across = Magnitude(-offset - forward * along);
+                inCone = along > 0.0F && across / along < std::tan(light.spotAngle * 0.5F * 3.14159265F / 180.0F);
+                if (!inCone)
+                    atten = 0.0F;
+            }
+        }
+        const float facing = Dot(normal, toLight);
+        shadowed = false;
+        if (facing > 0.0F)
+        {
+            // The way to the light from just off the surface.
+            const Vector3f start = p + normal * 1e-3F;
+            const Vector3f way = light.type == kDirectionalLight ? toLight * 100.0F : light.position - start;
+            float along = 0.0F;
+            shadowed = CastRay(solids, start, way, along) >= 0 && along < 1.0F;
+        }
+        const float shadow = shadowed ? 1.0F - light.strength : 1.0F;
+        return light.intensity * std::max(0.0F, facing) * atten * shadow;
+    }
+
     // The ray cast of the scene through each pixel's centre: the first solid, its face's normal,
-    // whether the way from the point to the light meets a solid, and the lit shader's light there.
-    std::vector<ModelPixel> Model(const LightDesc& light) const
+    // whether the way from the point to each light meets a solid, and the lit shader's light there.
+    std::vector<ModelPixel> Model(const std::vector<LightDesc>& lights) const
     {
         Matrix4x4f clipToWorld;
         InvertMatrixByElimination(camera->GetWorldToClipMatrix(), clipToWorld);
@@ -288,7 +327,6 @@ protected:
                             (m.Get(1, 0) * x + m.Get(1, 1) * y + m.Get(1, 2) * z + m.Get(1, 3)) / w,
                             (m.Get(2, 0) * x + m.Get(2, 1) * y + m.Get(2, 2) * z + m.Get(2, 3)) / w);
         };
-        const Vector3f forward = Normalize(light.direction);
         std::vector<ModelPixel> out(static_cast<size_t>(kTargetWidth) * kTargetHeight);
         for (int py = 0; py < kTargetHeight; ++py)
             for (int px = 0; px < kTargetWidth; ++px)
@@ -302,7 +340,7 @@ protected:
                 const int hit = CastRay(solids, nearPoint, direction, t);
                 if (hit < 0 || t > 1.0F)
                 {
-                    pixel = {kBackground, -1};
+                    pixel = {kBackground, -1, false};
                     continue;
                 }
                 const Vector3f p = nearPoint + direction * t;
@@ -322,44 +360,21 @@ protected:
                     }
                 Vector3f normal(0, 0, 0);
                 normal[face / 2] = face % 2 == 0 ? -1.0F : 1.0F;
-
-                Vector3f toLight;
-                float atten = 1.0F;
-                bool inCone = true;
-                if (light.type == kDirectionalLight)
-                    toLight = -forward;
-                else
+                float lit = 0.0F;
+                pixel.label = hit * 64 + face;
+                for (size_t k = 0; k < lights.size(); ++k)
                 {
-                    const Vector3f offset = light.position - p;
-                    toLight = Normalize(offset);
-                    atten = std::max(0.0F, 1.0F - SqrMagnitude(offset) / (light.range * light.range));
-                    if (light.type == kSpotLight)
-                    {
-                        const float along = Dot(-offset, forward);
-                        const float across = Magnitude(-offset - forward * along);
-                        inCone = along > 0.0F && across / along < std::tan(light.spotAngle * 0.5F * 3.14159265F / 180.0F);
-                        if (!inCone)
-                            atten = 0.0F;
-                    }
+                    bool shadowed = false, inCone = true;
+                    lit += LightAt(lights[k], p, normal, shadowed, inCone);
+                    pixel.label += (static_cast<int>(shadowed) * 2 + static_cast<int>(inCone)) << (8 + 2 * k);
+                    pixel.shadowed = pixel.shadowed || shadowed;
                 }
-                const float facing = Dot(normal, toLight);
-                bool shadowed = false;
-                if (facing > 0.0F)
-                {
-                    // The way to the light from just off the surface.
-                    const Vector3f start = p + normal * 1e-3F;
-                    const Vector3f way = light.type == kDirectionalLight ? toLight * 100.0F : light.position - start;
-                    float along = 0.0F;
-                    shadowed = CastRay(solids, start, way, along) >= 0 && along < 1.0F;
-                }
-                const float shadow = shadowed ? 1.0F - light.strength : 1.0F;
-                const float lit = light.intensity * std::max(0.0F, facing) * atten * shadow;
                 pixel.color = {std::min(1.0F, kAlbedo.r * (kAmbient.r + lit)), std::min(1.0F, kAlbedo.g * (kAmbient.g + lit)),
                                std::min(1.0F, kAlbedo.b * (kAmbient.b + lit))};
-                pixel.label = hit * 64 + face * 4 + (shadowed ? 2 : 0) + (inCone ? 1 : 0);
             }
         return out;
     }
+    std::vector<ModelPixel> Model(const LightDesc& light) const { return Model(std::vector<LightDesc>{light}); }
 
     static uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0F, 1.0F) * 255.0F)); }
 
@@ -385,7 +400,7 @@ protected:
                 if (edge)
                     continue;
                 ++checked;
-                if (m.label >= 0 && (m.label & 2) != 0)
+                if (m.shadowed)
                     ++shadowed;
                 const Pixel& got = read[static_cast<size_t>(py) * kTargetWidth + px];
                 const uint8_t want[3] = {ToByte(m.color.r), ToByte(m.color.g), ToByte(m.color.b)};
@@ -395,7 +410,7 @@ protected:
                 if (bad && ++wrong <= 8)
                     ADD_FAILURE() << "pixel " << px << ", " << py << ": read " << int(got[0]) << " " << int(got[1])
                                   << " " << int(got[2]) << ", model " << int(want[0]) << " " << int(want[1]) << " "
-                                  << int(want[2]) << (m.label >= 0 && (m.label & 2) != 0 ? " (shadowed)" : "");
+                                  << int(want[2]) << (m.shadowed ? " (shadowed)" : "");
             }
         EXPECT_EQ(wrong, 0) << "of " << checked << " pixels checked";
         EXPECT_GE(shadowed, minimumShadowed);
@@ -459,6 +474,25 @@ TEST_F(ForwardShadowTest, APointLightCastsThroughItsCubeOfDistances)
 
 namespace
 {
+TEST_F(ForwardShadowTest, TheMainLightAndEachAdditiveLightShadowThroughTheirOwnMaps)
+{
+    GetGraphicsCaps().hasShadowSamplers = false;
+    // The brighter sun is the main light of the base pass; the second sun and the point light
+    // each add a pass with a map of their own (the second sun's read as a directional map).
+    const std::vector<LightDesc> lights = {
+        {kDirectionalLight, {0, 10, 0}, {0.6F, -0.8F, -0.9F}, 0.6F, 10, 30, 0.7F},
+        {kDirectionalLight, {0, 10, 0}, {-0.7F, -1.0F, -0.4F}, 0.3F, 10, 30, 0.5F},
+        {kPointLight, {1.5F, 3.0F, 2.0F}, {0, -1, 0}, 0.5F, 9, 30, 0.75F},
+    };
+    for (const LightDesc& light : lights)
+        AddLight(light);
+    const size_t pooled = GetTempRenderTexturePool()->GetFreeCount();
+    // Rounded to 8 bits once per pass.
+    ExpectPicture(Render(), Model(lights), kTolerance + 1, 100);
+    EXPECT_EQ(GetTempRenderTexturePool()->GetTakenCount(), 0U);
+    EXPECT_EQ(GetTempRenderTexturePool()->GetFreeCount(), pooled + 3) << "three maps were drawn and given back";
+}
+
 TEST_F(ForwardShadowTest, NothingIsShadowedWhereTheLevelTheLightOrTheReceiversHaveNoShadows)
 {
     GetGraphicsCaps().hasShadowSamplers = false;
@@ -476,6 +510,7 @@ TEST_F(ForwardShadowTest, NothingIsShadowedWhereTheLevelTheLightOrTheReceiversHa
         {"a shadow distance of 0", [&](bool on) { level.shadowDistance = on ? 0.0F : 50.0F; }, false},
         {"the light casts none", [&](bool on) { sun->SetShadows(on ? 0 : 1); }, false},
         {"the floor receives none", [&](bool on) { floor->SetReceiveShadows(!on); }, true},
+        {"in the transparent list", [&](bool on) { material->SetCustomRenderQueue(on ? 3000 : -1); }, false},
     };
     for (const Case& c : cases)
     {
