@@ -563,6 +563,18 @@ void NetworkManager::HandleNetworkDestroyRPC(const RemoteCallParameters& call)
         return;
     }
     NetworkInfo(0, "Network destroying view ID '%s'", viewID.ToString().c_str());
+    // A client destroys only what it owns: the server neither acts on nor relays the rest, whether
+    // or not it holds the view itself.
+    if (m_PeerType == kServer)
+    {
+        const int player = FindPlayerID(call.sender);
+        if (player == -1 || GetViewIDOwner(viewID) != player)
+        {
+            NetworkError(0, "Player %d asked to destroy view ID '%s', which it does not own. The call was ignored.",
+                         player, viewID.ToString().c_str());
+            return;
+        }
+    }
     NetworkView* view = FindNetworkView(viewID);
     int group = 0;
     if (view == nullptr)
@@ -570,15 +582,6 @@ void NetworkManager::HandleNetworkDestroyRPC(const RemoteCallParameters& call)
                      viewID.ToString().c_str());
     else
     {
-        // A client destroys only what it owns: the server neither acts on nor relays the rest.
-        const int player = FindPlayerID(call.sender);
-        if (m_PeerType == kServer && GetViewIDOwner(viewID) != player)
-        {
-            NetworkError(view->GetInstanceID(),
-                         "Player %d asked to destroy view ID '%s', which it does not own. The call was ignored.",
-                         player, viewID.ToString().c_str());
-            return;
-        }
         group = static_cast<int>(view->GetGroup());
         if (Vorta::GameObject* gameObject = view->GetGameObject())
             DestroyObjectAfterDelay(gameObject->GetInstanceID(), 0.0F);

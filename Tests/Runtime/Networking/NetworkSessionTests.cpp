@@ -1368,4 +1368,55 @@ TEST_F(NetworkRPCTest, DestroyingReachesEveryPeerOnlyFromTheOwner)
     server.Destroy(NetworkViewID::MakeAllocatedID(3000));
     EXPECT_TRUE(log.Contains("Couldn't destroy object because the associate network view was not found"));
 }
+
+// Views only the clients hold: the server checks who owns the identifier before it looks for the
+// view, so a client cannot have the others destroy what is not its own.
+TEST_F(NetworkRPCTest, ADestroyForAViewTheServerLacksIsPassedOnOnlyFromItsOwner)
+{
+    NetworkManager& server = *Manager();
+    NetworkManager& first = *Manager();
+    NetworkManager& second = *Manager();
+    const int port = StartServer(server);
+    ASSERT_TRUE(Join(first, 1, port));
+    ASSERT_TRUE(Join(second, 2, port));
+    ASSERT_TRUE(Pump([&] { return server.GetConnectionCount() == 2; }));
+    ManagerTable::SetManager(kNetworkManagerSlot, &first);
+    const NetworkViewID firstOwns = first.AllocateViewID();
+    const struct
+    {
+        const char* what;
+        NetworkViewID id;
+        bool passedOn;
+    } cases[] = {
+        {"the server's identifier", server.AllocateViewID(), false},
+        {"a scene identifier", NetworkViewID::MakeSceneID(9), false},
+        {"the first client's own identifier", firstOwns, true},
+    };
+    const auto gone = [&](int instanceID) {
+        m_Delayed->Update(kRunDynamicFrameRate);
+        return Object::FindLoaded(instanceID) == nullptr;
+    };
+    for (const auto& test : cases)
+    {
+        NetworkView& atFirst = *ViewOn(first, test.id);
+        const int atSecond = ViewOn(second, test.id)->GetGameObject()->GetInstanceID();
+        LogNotes(server);
+        ObjectLog log;
+        ManagerTable::SetManager(kNetworkManagerSlot, &first);
+        first.Destroy(atFirst.GetViewID());
+        LogNotes(server);
+        if (test.passedOn)
+        {
+            ASSERT_TRUE(Pump([&] { return gone(atSecond); })) << test.what;
+            continue;
+        }
+        ASSERT_TRUE(Pump([&] { return log.Contains("Network destroying view ID '" + test.id.ToString() + "'"); }))
+            << test.what;
+        Settle();
+        EXPECT_FALSE(gone(atSecond)) << test.what;
+        EXPECT_TRUE(log.Contains("Player 1 asked to destroy view ID '" + test.id.ToString() +
+                                 "', which it does not own. The call was ignored."))
+            << test.what;
+    }
+}
 } // namespace
