@@ -438,6 +438,14 @@ void NetworkManager::HandleStateUpdate(const SystemAddress& sender)
 
 NetworkView* NetworkManager::FindNetworkView(const NetworkViewID& id)
 {
+    if (NetworkView* view = LookUpNetworkView(id))
+        return view;
+    NetworkError(0, "View ID %s not found during lookup. Strange behaviour may occur", id.ToString().c_str());
+    return nullptr;
+}
+
+NetworkView* NetworkManager::LookUpNetworkView(const NetworkViewID& id)
+{
     if (!m_ViewIndexValid)
     {
         m_ViewIndex.clear();
@@ -451,10 +459,7 @@ NetworkView* NetworkManager::FindNetworkView(const NetworkViewID& id)
         m_ViewIndexValid = true;
     }
     const auto found = m_ViewIndex.find(id);
-    if (found != m_ViewIndex.end())
-        return found->second;
-    NetworkError(0, "View ID %s not found during lookup. Strange behaviour may occur", id.ToString().c_str());
-    return nullptr;
+    return found != m_ViewIndex.end() ? found->second : nullptr;
 }
 
 void NetworkManager::HandleServerInit()

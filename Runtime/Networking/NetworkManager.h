@@ -340,6 +340,9 @@ private:
                   uint64_t timestamp, uint8_t relayIdentifier, const SystemAddress& finalTarget);
     void HandleRemoveRPCs();
     void HandleNetworkInstantiateRPC(const RemoteCallParameters& call);
+    bool MayInstantiateWith(const SystemAddress& sender, const std::vector<NetworkViewID>& ids);
+    // The first view with the identifier, synchronised ones first; null when none.
+    NetworkView* LookUpNetworkView(const NetworkViewID& id);
     void HandleNetworkDestroyRPC(const RemoteCallParameters& call);
     Object* InstantiateFromStream(NetBitStream& stream, const SystemAddress& sender, uint64_t timestamp);
     void CallOnNetworkInstantiate(Transform& transform, const SystemAddress& sender, uint64_t timestamp);

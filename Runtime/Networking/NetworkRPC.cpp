@@ -16,6 +16,7 @@
 #include "Runtime/Networking/StatePacker.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace
 {
@@ -518,11 +519,39 @@ void NetworkManager::HandleNetworkInstantiateRPC(const RemoteCallParameters& cal
     std::vector<NetworkViewID> ids;
     if (!ReadInstantiateCall(stream, header, ids))
         return;
+    if (m_PeerType == kServer && !MayInstantiateWith(call.sender, ids))
+        return;
     stream.SetReadPosition(0);
     InstantiateFromStream(stream, call.sender, call.timestamp);
     stream.SetReadPosition(0);
     RelayRPC(call.name, kRPCAll | kRPCBuffered, NetworkViewID(), static_cast<int>(group), call.timestamp,
              call.sender, stream);
+}
+
+// A client's instantiation names only identifiers handed to that client and not yet taken by a
+// view: with the server's identifier the server would take the clone for its own and send its
+// state, with another player's it would be that player's, and one identifier on two views leaves
+// peers unable to tell which object a message names.
+bool NetworkManager::MayInstantiateWith(const SystemAddress& sender, const std::vector<NetworkViewID>& ids)
+{
+    const int player = FindPlayerID(sender);
+    std::unordered_set<NetworkViewID, ViewIDHash> named;
+    for (const NetworkViewID& id : ids)
+    {
+        const char* problem = nullptr;
+        if (player == -1 || GetViewIDOwner(id) != player)
+            problem = "which it does not own";
+        else if (LookUpNetworkView(id) != nullptr || !named.insert(id).second)
+            problem = "which is already in use";
+        if (problem != nullptr)
+        {
+            NetworkError(0, "Player %d asked to instantiate an object with view ID '%s', %s. Nothing was made and the "
+                            "call was not passed on.",
+                         player, id.ToString().c_str(), problem);
+            return false;
+        }
+    }
+    return true;
 }
 
 void NetworkManager::Destroy(const NetworkViewID& viewID)

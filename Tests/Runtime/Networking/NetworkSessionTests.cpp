@@ -1046,6 +1046,30 @@ protected:
         manager.SetAssetToPrefab(table);
         manager.AwakeAfterLoad(kAwakeDefault);
     }
+    // An instantiate call as a peer sends it, with the view identifiers given after the count.
+    static NetBitStream InstantiateCall(const GUID& guid, uint8_t index, int32_t count,
+                                        std::vector<NetworkViewID> ids = {})
+    {
+        NetBitStream stream;
+        StatePacker packer(stream, false);
+        int32_t group = 0;
+        packer.SerializeInt(group);
+        for (uint32_t word : guid.data)
+        {
+            int32_t value = static_cast<int32_t>(word);
+            packer.SerializeInt(value);
+        }
+        char component = static_cast<char>(index);
+        packer.SerializeChar(component);
+        Vector3f position = Vector3f::zero;
+        Quaternionf rotation = Quaternionf::identity();
+        packer.SerializeVector3(position, 0.0F);
+        packer.SerializeQuaternion(rotation, 0.0F);
+        packer.SerializeInt(count);
+        for (NetworkViewID& id : ids)
+            packer.SerializeViewID(id);
+        return stream;
+    }
     // The views with the identifier, over every manager's objects.
     static int CountObjectsNamed(const std::string& name)
     {
@@ -1279,25 +1303,7 @@ TEST_F(NetworkRPCTest, ReceivedInstantiationsAreCheckedBeforeAnythingIsMade)
     }));
 
     // A count the call cannot hold, and a component index past the prefab's components.
-    const auto forged = [&](int32_t count, uint8_t index) {
-        NetBitStream stream;
-        StatePacker packer(stream, false);
-        int32_t group = 0;
-        packer.SerializeInt(group);
-        for (uint32_t word : ballGuid.data)
-        {
-            int32_t value = static_cast<int32_t>(word);
-            packer.SerializeInt(value);
-        }
-        char component = static_cast<char>(index);
-        packer.SerializeChar(component);
-        Vector3f position = Vector3f::zero;
-        Quaternionf rotation = Quaternionf::identity();
-        packer.SerializeVector3(position, 0.0F);
-        packer.SerializeQuaternion(rotation, 0.0F);
-        packer.SerializeInt(count);
-        return stream;
-    };
+    const auto forged = [&](int32_t count, uint8_t index) { return InstantiateCall(ballGuid, index, count); };
     const SystemAddress serverAddress = client.GetServerAddress();
     const NetBitStream huge = forged(1 << 28, 255);
     ASSERT_TRUE(client.GetPeer()->CallRemoteProcedure("__RPCNetworkInstantiate", huge.GetData().data(),
@@ -1367,6 +1373,77 @@ TEST_F(NetworkRPCTest, DestroyingReachesEveryPeerOnlyFromTheOwner)
     EXPECT_TRUE(log.Contains("No objects for the given player ID were deleted 1"));
     server.Destroy(NetworkViewID::MakeAllocatedID(3000));
     EXPECT_TRUE(log.Contains("Couldn't destroy object because the associate network view was not found"));
+}
+
+// A client may instantiate only with identifiers the server handed to it and no view has taken:
+// any other call is neither made on the server nor passed on nor kept for later joiners.
+TEST_F(NetworkRPCTest, AClientInstantiatesOnlyWithItsOwnUnusedViewIDs)
+{
+    NetworkManager& server = *Manager();
+    NetworkManager& first = *Manager();
+    NetworkManager& second = *Manager();
+    const GUID ballGuid{{3, 1, 4, 1}};
+    const GUID pairGuid{{2, 7, 1, 8}};
+    Vorta::GameObject& ball = *Prefab("Ball", 1);
+    Vorta::GameObject& pair = *Prefab("Pair", 2);
+    for (NetworkManager* manager : m_Managers)
+    {
+        Name(*manager, ball, ballGuid);
+        Name(*manager, pair, pairGuid);
+    }
+    const int port = StartServer(server);
+    ASSERT_TRUE(Join(first, 1, port));
+    ASSERT_TRUE(Join(second, 2, port));
+    ASSERT_TRUE(Pump([&] { return server.GetConnectionCount() == 2; }));
+
+    // The client's own instantiation still reaches every peer.
+    ManagerTable::SetManager(kNetworkManagerSlot, &first);
+    auto* made = static_cast<Vorta::GameObject*>(first.Instantiate(ball, Vector3f::zero, Quaternionf::identity(), 0));
+    ASSERT_NE(made, nullptr);
+    const NetworkViewID taken = made->GetComponent<NetworkView>()->GetViewID();
+    ASSERT_TRUE(Pump([&] { return CountObjectsNamed("Ball(Clone)") == 3; }));
+    ASSERT_EQ(server.GetRPCBuffer().size(), 1u);
+    const NetworkViewID fresh = first.AllocateViewID();
+    ManagerTable::SetManager(kNetworkManagerSlot, &second);
+    const NetworkViewID secondOwns = second.AllocateViewID();
+
+    const struct
+    {
+        const char* what;
+        NetBitStream call;
+        NetworkViewID refused;
+        const char* problem;
+    } cases[] = {
+        {"the server's identifier", InstantiateCall(ballGuid, 255, 1, {NetworkViewID::MakeAllocatedID(1)}),
+         NetworkViewID::MakeAllocatedID(1), "which it does not own"},
+        {"a scene identifier", InstantiateCall(ballGuid, 255, 1, {NetworkViewID::MakeSceneID(4)}),
+         NetworkViewID::MakeSceneID(4), "which it does not own"},
+        {"the other client's identifier", InstantiateCall(ballGuid, 255, 1, {secondOwns}), secondOwns,
+         "which it does not own"},
+        {"its own identifier a view holds", InstantiateCall(ballGuid, 255, 1, {taken}), taken,
+         "which is already in use"},
+        {"its own identifier twice", InstantiateCall(pairGuid, 255, 2, {fresh, fresh}), fresh,
+         "which is already in use"},
+    };
+    LogNotes(server);
+    ObjectLog log;
+    const SystemAddress serverAddress = first.GetServerAddress();
+    for (const auto& test : cases)
+    {
+        ASSERT_TRUE(first.GetPeer()->CallRemoteProcedure("__RPCNetworkInstantiate", test.call.GetData().data(),
+                                                         static_cast<uint32_t>(test.call.GetBitCount()),
+                                                         serverAddress, true))
+            << test.what;
+        const std::string refusal = "Player 1 asked to instantiate an object with view ID '" +
+                                    test.refused.ToString() + "', " + test.problem +
+                                    ". Nothing was made and the call was not passed on.";
+        const auto made = [] { return CountObjectsNamed("Ball(Clone)") + CountObjectsNamed("Pair(Clone)"); };
+        ASSERT_TRUE(Pump([&] { return log.Contains(refusal) || made() > 3; })) << test.what;
+        Settle();
+        EXPECT_TRUE(log.Contains(refusal)) << test.what;
+        EXPECT_EQ(made(), 3) << test.what;
+        EXPECT_EQ(server.GetRPCBuffer().size(), 1u) << test.what;
+    }
 }
 
 // Views only the clients hold: the server checks who owns the identifier before it looks for the
