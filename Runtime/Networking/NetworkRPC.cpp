@@ -647,10 +647,13 @@ void NetworkManager::DestroyPlayerObjects(int player)
 
 void NetworkManager::CallOnNetworkInstantiate(Transform& transform, const SystemAddress& sender, uint64_t timestamp)
 {
-
+    // A script may destroy its object or part of the hierarchy: the object and the transform are
+    // found again by ID after each call.
+    const int transformID = transform.GetInstanceID();
     Vorta::GameObject* gameObject = transform.GetGameObject();
+    const int gameObjectID = gameObject != nullptr ? gameObject->GetInstanceID() : 0;
     if (gameObject != nullptr)
-        for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+        for (size_t i = 0; gameObject != nullptr && i < gameObject->GetComponentCount(); ++i)
         {
             if (gameObject->GetComponentClassIDAt(i) != kMonoBehaviourClassID)
                 continue;
@@ -668,9 +671,15 @@ void NetworkManager::CallOnNetworkInstantiate(Transform& transform, const System
             {
                 NetBitStream noArguments;
                 InvokeScriptRPCMethod(*behaviour, method, noArguments, sender, NetworkViewID(), timestamp);
+                gameObject = dynamic_cast<Vorta::GameObject*>(Object::FindLoaded(gameObjectID));
             }
         }
-    for (size_t i = 0; i < transform.GetChildrenCount(); ++i)
-        if (Transform* child = transform.GetChild(i))
+    for (size_t i = 0;; ++i)
+    {
+        auto* current = dynamic_cast<Transform*>(Object::FindLoaded(transformID));
+        if (current == nullptr || i >= current->GetChildrenCount())
+            break;
+        if (Transform* child = current->GetChild(i))
             CallOnNetworkInstantiate(*child, sender, timestamp);
+    }
 }

@@ -444,9 +444,8 @@ void NetworkView::SendState(const SystemAddress& address, bool broadcast)
     }
 }
 
-bool NetworkView::UnpackObserved(StatePacker& packer)
+bool NetworkView::UnpackObserved(StatePacker& packer, Vorta::Component* observed)
 {
-    Vorta::Component* observed = m_Observed;
     if (observed == nullptr)
     {
         LogFormatted(kLogModeLog, 0, GetInstanceID(),
@@ -548,6 +547,9 @@ bool NetworkView::SerializeScript(MonoBehaviour& behaviour, StatePacker& packer,
     mono_field_set_value(stream, nativeStream, &native);
     NetworkMessageInfo copy = info;
     void* arguments[2] = {stream, &copy};
+    // The script may destroy itself, its object and this view: after the call nothing of them is
+    // touched, and the script is known only by its ID.
+    const int behaviourID = behaviour.GetInstanceID();
     MonoObject* exception = nullptr;
     mono_runtime_invoke(method->monoMethod, behaviour.GetInstance(), arguments, &exception);
     // A stream the script kept can no longer reach the packer.
@@ -555,7 +557,7 @@ bool NetworkView::SerializeScript(MonoBehaviour& behaviour, StatePacker& packer,
     mono_field_set_value(stream, nativeStream, &native);
     if (exception != nullptr)
     {
-        LogManagedException(exception, behaviour.GetInstanceID());
+        LogManagedException(exception, behaviourID);
         return false;
     }
     return true;
@@ -577,16 +579,25 @@ void NetworkView::ReceiveState(NetBitStream& stream, const NetworkMessageInfo& i
         return;
     }
     const bool delta = m_StateSynchronization == kReliableDeltaCompressed;
-    StatePacker packer(stream, delta ? &m_NextRecord : nullptr, delta ? m_LastReceivedRecord.data() : nullptr,
-                       delta ? static_cast<uint32_t>(m_LastReceivedRecord.size()) : 0, true);
-    UnpackObserved(packer);
+    // A script reading the state may destroy this view: the packer works on records held here,
+    // and they go back to the view only if it is still there.
+    const int instanceID = GetInstanceID();
+    Vorta::Component* observed = m_Observed;
+    const bool scripted = observed != nullptr && observed->GetClassID() != kTransformClassID &&
+                          observed->IsDerivedFromClass(kMonoBehaviourClassID);
+    std::vector<uint8_t> last = std::move(m_LastReceivedRecord);
+    std::vector<uint8_t> next = std::move(m_NextRecord);
+    StatePacker packer(stream, delta ? &next : nullptr, delta ? last.data() : nullptr,
+                       delta ? static_cast<uint32_t>(last.size()) : 0, true);
+    UnpackObserved(packer, observed);
+    if (scripted && Object::FindLoaded(instanceID) != this)
+        return;
     if (NetworkLogs(2))
         NetworkFullInfo(GetInstanceID(), "Received state update for view ID %s\n", m_ViewID.id.ToString().c_str());
     // A state cut short keeps the last whole record, which the sender's next delta is against.
-    if (!packer.ReadOK())
-        return;
-    if (delta)
-        m_LastReceivedRecord.swap(m_NextRecord);
-    else
+    const bool whole = packer.ReadOK();
+    m_LastReceivedRecord = std::move(whole && delta ? next : last);
+    m_NextRecord = std::move(whole && delta ? last : next);
+    if (whole && !delta)
         m_LastReceivedRecord.clear();
 }

@@ -114,7 +114,7 @@ private:
     bool PackObserved(class StatePacker& packer);
     // Calls the observed script's "OnSerializeNetworkView" with a managed stream over the packer.
     bool SerializeScript(class MonoBehaviour& behaviour, class StatePacker& packer, const NetworkMessageInfo& info);
-    bool UnpackObserved(class StatePacker& packer);
+    bool UnpackObserved(class StatePacker& packer, Vorta::Component* observed);
 
     StoredViewID m_ViewID;
     PPtr<Vorta::Component> m_Observed;

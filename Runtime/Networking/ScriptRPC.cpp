@@ -399,16 +399,19 @@ bool InvokeScriptRPCMethod(MonoBehaviour& behaviour, ScriptingMethod* method, Ne
     }
     if (!CheckCurrentThreadAttachedToScripting())
         return false;
+    // The method may destroy its own script: after the call it is known only by its ID.
+    const int behaviourID = behaviour.GetInstanceID();
     MonoObject* exception = nullptr;
     MonoObject* returned = mono_runtime_invoke(method->monoMethod, behaviour.GetInstance(), pointers,
                                                &exception);
     if (exception != nullptr)
     {
-        LogManagedException(exception, behaviour.GetInstanceID());
+        LogManagedException(exception, behaviourID);
         return false;
     }
     if (returned != nullptr)
-        StartCoroutineIfEnumerator(behaviour, method, returned);
+        if (auto* alive = dynamic_cast<MonoBehaviour*>(Object::FindLoaded(behaviourID)))
+            StartCoroutineIfEnumerator(*alive, method, returned);
     return true;
 }
 
@@ -417,14 +420,20 @@ bool InvokeRPC(Vorta::GameObject& gameObject, const char* function, NetBitStream
 {
     const size_t argumentsStart = stream.GetReadPosition();
     bool ran = false;
-    // A script may change the object's components: each is fetched again by index.
-    for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+    // A script may change the object's components, or destroy the object or the view: each
+    // component is fetched again by index, and the object and the view by ID after every call.
+    const int gameObjectID = gameObject.GetInstanceID();
+    const int viewInstanceID = view.GetInstanceID();
+    Vorta::GameObject* holder = &gameObject;
+    NetworkView* current = &view;
+    for (size_t i = 0; i < holder->GetComponentCount(); ++i)
     {
-        if (gameObject.GetComponentClassIDAt(i) != kMonoBehaviourClassID)
+        if (holder->GetComponentClassIDAt(i) != kMonoBehaviourClassID)
             continue;
-        Vorta::Component* component = gameObject.GetComponentAt(i);
+        Vorta::Component* component = holder->GetComponentAt(i);
         ScriptingMethod* method = nullptr;
-        const Lookup lookup = component != nullptr ? FindRPCMethod(*component, function, view, method) : Lookup::kNotHere;
+        const Lookup lookup =
+            component != nullptr ? FindRPCMethod(*component, function, *current, method) : Lookup::kNotHere;
         if (lookup == Lookup::kError)
             return false;
         if (lookup == Lookup::kNotHere)
@@ -433,6 +442,10 @@ bool InvokeRPC(Vorta::GameObject& gameObject, const char* function, NetBitStream
         if (!InvokeScriptRPCMethod(*static_cast<MonoBehaviour*>(component), method, stream, sender, viewID, timestamp))
             return false;
         ran = true;
+        holder = dynamic_cast<Vorta::GameObject*>(Object::FindLoaded(gameObjectID));
+        current = dynamic_cast<NetworkView*>(Object::FindLoaded(viewInstanceID));
+        if (holder == nullptr || current == nullptr)
+            return true;
     }
     if (!ran)
         NetworkError(view.GetInstanceID(),
@@ -486,15 +499,18 @@ void RPC(NetworkView& view, const char* function, int mode, MonoArray* arguments
     const size_t argumentsStart = stream.GetBitCount();
     if (!PackRPCArguments(*gameObject, function, stream, arguments, view))
         return;
+    // The local call may destroy the view: what the send needs of it is taken first.
+    const NetworkViewID viewID = view.GetViewID();
+    const int group = static_cast<int>(view.GetGroup());
     if ((mode & 3) == NetworkManager::kRPCAll)
     {
         stream.SetReadPosition(argumentsStart);
-        InvokeRPC(*gameObject, function, stream, manager->GetOwnInternalAddress(), view.GetViewID(),
+        InvokeRPC(*gameObject, function, stream, manager->GetOwnInternalAddress(), viewID,
                   manager->GetTimestampMilliseconds(), view);
     }
-    // The script may have ended the session or destroyed the view.
+    // The script may have ended the session.
     if (GetNetworkManagerPtr() == manager && manager->GetPeerType() != kDisconnected)
-        manager->SendRPC(function, mode, stream, view.GetViewID(), static_cast<int>(view.GetGroup()));
+        manager->SendRPC(function, mode, stream, viewID, group);
 }
 
 void RPCToPlayer(NetworkView& view, const char* function, int player, MonoArray* arguments)

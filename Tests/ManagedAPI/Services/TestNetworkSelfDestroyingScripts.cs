@@ -1,0 +1,135 @@
+using System;
+using VortaEngine;
+
+namespace VortaEngineTests
+{
+    // Destroys its own object at once from each network callback: a remote call, reading a state
+    // and waking as a network-instantiated object. Each time the script goes on a little after it.
+    public class Vanisher : MonoBehaviour
+    {
+        [RPC]
+        void Hit(int value, NetworkMessageInfo info)
+        {
+            VortaEngine.Object.DestroyImmediate(gameObject, false);
+            RpcReceiver.heard.Add("Vanish " + value);
+        }
+
+        void OnSerializeNetworkView(BitStream stream, NetworkMessageInfo info)
+        {
+            int value = 3;
+            stream.Serialize(ref value);
+            if (stream.isReading)
+            {
+                VortaEngine.Object.DestroyImmediate(gameObject, false);
+                RpcReceiver.heard.Add("read " + value);
+            }
+            // The rest of the state is read or written after the object is gone.
+            stream.Serialize(ref value);
+        }
+
+        void OnNetworkInstantiate(NetworkMessageInfo info)
+        {
+            VortaEngine.Object.DestroyImmediate(gameObject, false);
+            RpcReceiver.heard.Add("woke at " + Network.player);
+        }
+    }
+
+    // Scripts run by the network manager that destroy their own object and view while they run:
+    // the engine stops using them there, and the session goes on. Between the script's network
+    // manager (the server) and a client in the same process.
+    public static class TestNetworkSelfDestroyingScripts
+    {
+        static bool PumpUntil(Func<bool> done)
+        {
+            for (int i = 0; i < 500 && !done(); ++i)
+                NetworkProbe.Pump(10);
+            return done();
+        }
+
+        static string AllHeard()
+        {
+            return string.Join(" | ", RpcReceiver.heard.ToArray());
+        }
+
+        public static void AnRPCThatDestroysItsOwnObjectEndsTheCallThereAndTheCallStillLeaves()
+        {
+            Assert.IsTrue(ServicesProbe.MakeScript("Vanisher"), "the vanisher is a script");
+            TestNetwork.WithSession((atServer, atClient) => {
+                // Received: the client's object goes in its second script, and the third is not run.
+                TestNetwork.AsClient(() => {
+                    atClient.gameObject.AddComponentGeneric<Vanisher>();
+                    atClient.gameObject.AddComponentGeneric<RpcEcho>();
+                });
+                atServer.RPC("Hit", RPCMode.Others, 7);
+                Assert.IsTrue(PumpUntil(() => RpcReceiver.heard.Contains("Vanish 7")), "the client's call runs: " + AllHeard());
+                Assert.IsTrue(atClient == null, "the client's object is gone");
+                Assert.IsTrue(RpcReceiver.heard.Contains("Client Hit 7 from 0 stamped"), "the script before it ran");
+                Assert.IsFalse(RpcReceiver.heard.Exists(entry => entry.Contains("Echo 7")), "the one after it did not");
+
+                // Called here: the object goes in the local call, and the call still leaves for the client.
+                NetworkViewID id = Network.AllocateViewID();
+                NetworkView second = TestNetwork.MakeView("Second", id);
+                second.gameObject.AddComponentGeneric<Vanisher>();
+                TestNetwork.AsClient(() => TestNetwork.MakeView("Second copy", id));
+                second.RPC("Hit", RPCMode.AllBuffered, 8);
+                Assert.IsTrue(second == null, "the object went in the local call");
+                Assert.IsTrue(RpcReceiver.heard.Contains("Second Hit 8 from 0 stamped"), "after its first script ran");
+                Assert.IsTrue(PumpUntil(() => RpcReceiver.heard.Contains("Second copy Hit 8 from 0 stamped")),
+                              "the call reaches the client: " + AllHeard());
+            });
+        }
+
+        public static void AStateScriptThatDestroysItsOwnObjectWhileReadingEndsTheStateThere()
+        {
+            Assert.IsTrue(ServicesProbe.MakeScript("Vanisher"), "the vanisher is a script");
+            foreach (NetworkStateSynchronization mode in new[] { NetworkStateSynchronization.ReliableDeltaCompressed,
+                                                                 NetworkStateSynchronization.Unreliable })
+            {
+                RpcReceiver.heard.Clear();
+                TestNetwork.WithSession((atServer, atClient) => {
+                    atServer.stateSynchronization = mode;
+                    atServer.observed = atServer.gameObject.AddComponentGeneric<Vanisher>();
+                    TestNetwork.AsClient(() => {
+                        atClient.stateSynchronization = mode;
+                        atClient.observed = atClient.gameObject.AddComponentGeneric<Vanisher>();
+                    });
+                    Assert.IsTrue(PumpUntil(() => atClient == null), mode + ": the client's object goes as it reads");
+                    Assert.AreEqual("read 3", RpcReceiver.heard[0], mode + ": once, with the first value");
+
+                    // The session goes on: a transform view made later still synchronises.
+                    NetworkViewID id = Network.AllocateViewID();
+                    NetworkView moved = TestNetwork.MakeView("Moved", id);
+                    moved.stateSynchronization = mode;
+                    NetworkView copy = null;
+                    TestNetwork.AsClient(() => {
+                        copy = TestNetwork.MakeView("Moved copy", id);
+                        copy.stateSynchronization = mode;
+                    });
+                    moved.transform.position = new Vector3(4, 5, 6);
+                    Assert.IsTrue(PumpUntil(() => Math.Abs(copy.transform.position.y - 5) < 1e-4f), mode + ": a later view synchronises");
+                    Assert.AreEqual(1, RpcReceiver.heard.FindAll(entry => entry.StartsWith("read")).Count,
+                                    mode + ": nothing is read for the view once it is gone");
+                });
+            }
+        }
+
+        public static void AnInstantiatedObjectThatDestroysItselfAsItWakesIsGoneOnEveryPeer()
+        {
+            Assert.IsTrue(ServicesProbe.MakeScript("Vanisher"), "the vanisher is a script");
+            Assert.IsTrue(ServicesProbe.MakeScript("InstantiateListener"), "the listener is a script");
+            TestNetwork.WithSession((atServer, atClient) => {
+                GameObject ball = new GameObject("Ball");
+                ball.AddComponentGeneric<NetworkView>();
+                ball.AddComponentGeneric<Vanisher>();
+                ball.AddComponentGeneric<InstantiateListener>();
+                Assert.IsTrue(NetworkProbe.NameAsPrefab(ball, 9), "the ball is a network prefab");
+                Assert.IsTrue(Network.Instantiate(ball, Vector3.zero, Quaternion.identity, 0) == null,
+                              "the server's clone is gone as it wakes");
+                Assert.IsTrue(PumpUntil(() => RpcReceiver.heard.Contains("woke at 1")), "and so is the client's: " + AllHeard());
+                Assert.IsTrue(RpcReceiver.heard.Contains("woke at 0"), "the server's woke first");
+                Assert.IsFalse(RpcReceiver.heard.Exists(entry => entry.StartsWith("instantiated")),
+                               "the script after it runs on neither: " + AllHeard());
+            });
+        }
+    }
+}
