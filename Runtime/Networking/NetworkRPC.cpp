@@ -604,6 +604,18 @@ void NetworkManager::HandleNetworkDestroyRPC(const RemoteCallParameters& call)
             return;
         }
     }
+    else
+    {
+        // A client's kit may hold connections besides its server's (one it let in and is yet to
+        // close, the facilitator's): only the server may have it destroy anything.
+        const SystemAddress& server = m_UseProxy ? m_ProxyAddress : m_ServerAddress;
+        if (m_PeerType != kClient || call.sender != server)
+        {
+            NetworkError(0, "Network destroy of view ID '%s' from %s, who is not this peer's server, was ignored.",
+                         viewID.ToString().c_str(), call.sender.ToString(true).c_str());
+            return;
+        }
+    }
     NetworkView* view = FindNetworkView(viewID);
     int group = 0;
     if (view == nullptr)

@@ -1446,6 +1446,56 @@ TEST_F(NetworkRPCTest, AClientInstantiatesOnlyWithItsOwnUnusedViewIDs)
     }
 }
 
+// A client's kit may hold connections besides its server's: here one it let in (a client's
+// maximum of incoming connections can be raised, and stays from a session as server), whose first
+// call is queued before the client's frame closes it. The client acts only on its server's
+// destroys.
+TEST_F(NetworkRPCTest, AClientActsOnlyOnItsServersDestroys)
+{
+    NetworkManager& server = *Manager();
+    NetworkManager& client = *Manager();
+    const int port = StartServer(server);
+    ASSERT_TRUE(Join(client, 1, port));
+    ASSERT_TRUE(Pump([&] { return server.GetConnectionCount() == 1; }));
+    const NetworkViewID id = server.AllocateViewID();
+    ViewOn(server, id);
+    const int atClient = ViewOn(client, id)->GetGameObject()->GetInstanceID();
+    const auto gone = [&](int instanceID) {
+        m_Delayed->Update(kRunDynamicFrameRate);
+        return Object::FindLoaded(instanceID) == nullptr;
+    };
+    client.SetMaxConnections(1);
+    NetBitStream destroy;
+    ASSERT_TRUE(id.Write(destroy));
+    const SystemAddress clientAddress = Loopback(client.GetLocalPort());
+    LogNotes(client);
+    ObjectLog log;
+    const auto count = [&](const std::string& text) {
+        return std::count_if(log.Entries().begin(), log.Entries().end(),
+                             [&](const ObjectLog::Entry& entry) { return entry.text.find(text) != std::string::npos; });
+    };
+    // The call reaches the client's frame only when it was queued before the frame closed the
+    // connection: each attempt is a new connection.
+    const std::string arrived = "Network destroying view ID '" + id.ToString() + "'";
+    for (int attempt = 1; attempt <= 20 && count(arrived) == 0; ++attempt)
+    {
+        INetworkPeer& intruder = *RawPeer();
+        ASSERT_TRUE(RawConnect(intruder, client.GetLocalPort()));
+        ASSERT_TRUE(intruder.CallRemoteProcedure("__RPCNetworkDestroy", destroy.GetData().data(),
+                                                 static_cast<uint32_t>(destroy.GetBitCount()), clientAddress, false));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_TRUE(Pump([&] { return count("New incoming connection but not a server.") == attempt; })) << attempt;
+    }
+    ASSERT_EQ(count(arrived), 1);
+    EXPECT_FALSE(gone(atClient));
+    EXPECT_TRUE(log.Contains("Network destroy of view ID '" + id.ToString() + "' from 127.0.0.1:"));
+
+    // The server's own destroy still reaches it.
+    ManagerTable::SetManager(kNetworkManagerSlot, &server);
+    server.Destroy(id);
+    ASSERT_TRUE(Pump([&] { return gone(atClient); }));
+}
+
 // Views only the clients hold: the server checks who owns the identifier before it looks for the
 // view, so a client cannot have the others destroy what is not its own.
 TEST_F(NetworkRPCTest, ADestroyForAViewTheServerLacksIsPassedOnOnlyFromItsOwner)
