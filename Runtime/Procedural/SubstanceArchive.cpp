@@ -172,7 +172,7 @@ bool LearnInputIdentifiers(SubstanceSystem& system, ProceduralMaterial& material
         return false;
     SubstanceHandle* handle = nullptr;
     if (kit->CreateHandle(&handle, system.GetContext(), linked, size, 0) != 0)
-        return true;
+        return false;
     for (SubstanceInput& input : material.GetInputs())
     {
         SubstanceInputDesc description;

@@ -442,7 +442,14 @@ void SubstanceSystem::WaitForMaterial(ProceduralMaterial* material)
 
 void SubstanceSystem::SetInputValue(ProceduralMaterial* material, const std::string& name, const SubstanceInputValue& value)
 {
-    if (material == nullptr || material->IsInvalid())
+    if (material == nullptr)
+        return;
+    // The worker links the materials of the init queue under this lock, writing their inputs,
+    // flags and handle record; a value applied directly, or the question whether the material
+    // has a handle yet, must not run beside that. The worker takes the queue locks below while
+    // holding this one, so it is taken first.
+    Mutex::AutoLock processingLock(m_InitProcessingMutex);
+    if (material->IsInvalid())
         return;
     if (!material->HasSubstanceHandle())
     {

@@ -352,6 +352,21 @@ TEST_F(SubstancePackingTest, AFailureMarksOnlyTheMaterialsItConcernsInvalidAndSa
     EXPECT_NE(bricks->GetHandleRecord(), nullptr);
     EXPECT_EQ(bricks->GetHandleRecord()->referenceCount, 1);
 
+    // Inputs stored without kit identifiers are learnt from a handle of the package alone; when
+    // that handle cannot be made, the material fails with the linker's message, not later as an
+    // input the handle lacks.
+    {
+        ProceduralMaterial* unknown = MakeMaterial("Bricks", {MakeTexture(3)}, {MakeInput("Tint", 3, 0, 0)});
+        m_Kit.FailCall("CreateHandle", 1);
+        ObjectLog learning;
+        Pack({unknown});
+        m_Kit.ClearFailures();
+        EXPECT_TRUE(learning.Contains("Failed to initialize substance linker")) << learning.Console();
+        EXPECT_FALSE(learning.Contains("SubstanceInputDesc")) << learning.Console();
+        EXPECT_TRUE(unknown->IsInvalid());
+        EXPECT_EQ(unknown->GetHandleRecord(), nullptr);
+    }
+
     // Invalid materials are skipped; one without a package (a baked one) is marked invalid
     // without a message.
     ProceduralMaterial* orphan = CreateObjectFromCode<ProceduralMaterial>();

@@ -22,7 +22,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -43,8 +46,24 @@ constexpr uint32_t kFillOutputId = 3;
 // becomes invalid, as one that fails to link.
 std::map<ProceduralMaterial*, SubstanceHandleRecord*> s_RecordsToHandOut;
 
+// While set, the linker stops on entry until the test opens it, so a test can act while the
+// worker is in the middle of linking.
+struct LinkGate
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool closed = false;
+    bool entered = false;
+} s_LinkGate;
+
 void LinkWithPreparedRecords(std::vector<ProceduralMaterial*>& materials)
 {
+    {
+        std::unique_lock<std::mutex> lock(s_LinkGate.mutex);
+        s_LinkGate.entered = true;
+        s_LinkGate.changed.notify_all();
+        s_LinkGate.changed.wait(lock, [] { return !s_LinkGate.closed; });
+    }
     for (ProceduralMaterial* material : materials)
     {
         if (material->IsInvalid())
@@ -287,6 +306,51 @@ TEST_F(SubstanceSystemTest, AMaterialWithoutHandleTakesValuesAtOnceAndIsLinkedBy
     EXPECT_TRUE(unlinked->IsInvalid());
     m_System->QueueRebuild(unlinked);
     EXPECT_FALSE(m_System->IsMaterialBusy(unlinked));
+}
+
+TEST_F(SubstanceSystemTest, AValueSetWhileTheWorkerLinksTheMaterialWaitsForTheLinkAndReachesTheJob)
+{
+    ProceduralMaterial* material = MakeMaterial(nullptr);
+    s_RecordsToHandOut[material] = MakeRecord();
+    {
+        std::lock_guard<std::mutex> lock(s_LinkGate.mutex);
+        s_LinkGate.closed = true;
+        s_LinkGate.entered = false;
+    }
+    m_System->QueueRebuild(material);
+    m_System->Update(false);
+    {
+        std::unique_lock<std::mutex> lock(s_LinkGate.mutex);
+        s_LinkGate.changed.wait(lock, [] { return s_LinkGate.entered; });
+    }
+
+    // The worker is inside the link, writing the material's inputs and handle. A value set now
+    // must wait for it; had it been written beside the link, the call would return while the
+    // gate is still closed.
+    std::atomic<bool> calling{false};
+    bool linkedWhenSet = false;
+    std::thread setter([&] {
+        calling = true;
+        m_System->SetInputValue(material, "Tint", Colour(1, 0, 0));
+        linkedWhenSet = material->HasSubstanceHandle();
+    });
+    while (!calling)
+        std::this_thread::yield();
+    // Give a setter that does not wait the chance to return early; the result does not depend on it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    {
+        std::lock_guard<std::mutex> lock(s_LinkGate.mutex);
+        s_LinkGate.closed = false;
+        s_LinkGate.changed.notify_all();
+    }
+    setter.join();
+    EXPECT_TRUE(linkedWhenSet) << "the value was set while the worker linked the material";
+    // The value went to the job the link queued, or, if the worker had taken that job already,
+    // waits for the next rebuild: either way it is not lost.
+    m_System->QueueRebuild(material);
+    m_System->WaitForMaterial(material);
+    EXPECT_EQ(FirstPixel(material), kRed);
+    EXPECT_EQ(material->FindInput("Tint")->value.scalar[0], 1.0F);
 }
 
 TEST_F(SubstanceSystemTest, UpdateWithDropQueuedDropsTheQueueButIntegratesWhatIsFinished)
