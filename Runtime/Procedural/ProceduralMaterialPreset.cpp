@@ -7,10 +7,15 @@
 
 void ProceduralMaterial::SetNamedValue(const std::string& name, const float value[4])
 {
-    Mutex::AutoLock lock(GetInputsMutex());
     SubstanceSystem* system = SubstanceSystem::Get();
-    if (system == nullptr || FindInput(name) == nullptr)
+    if (system == nullptr)
         return;
+    {
+        Mutex::AutoLock lock(GetInputsMutex());
+        if (FindInput(name) == nullptr)
+            return;
+    }
+    // Not under the inputs lock: the system may wait for the worker, which takes that lock.
     SubstanceInputValue queued;
     std::copy(value, value + 4, queued.scalar);
     system->SetInputValue(this, name, queued);

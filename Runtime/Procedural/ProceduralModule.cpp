@@ -98,33 +98,39 @@ public:
     void SetEnumInput(Object& object, const std::string& name, int index) override
     {
         ProceduralMaterial& material = Material(object);
-        Mutex::AutoLock lock(ProceduralMaterial::GetInputsMutex());
-        const SubstanceInput* input = material.FindInput(name);
-        if (input == nullptr || index < 0 || size_t(index) >= input->enumValues.size())
-            return;
-        const float value[4] = {static_cast<float>(input->enumValues[size_t(index)].value), 0.0F, 0.0F, 0.0F};
+        float value[4] = {0.0F, 0.0F, 0.0F, 0.0F};
+        {
+            Mutex::AutoLock lock(ProceduralMaterial::GetInputsMutex());
+            const SubstanceInput* input = material.FindInput(name);
+            if (input == nullptr || index < 0 || size_t(index) >= input->enumValues.size())
+                return;
+            value[0] = static_cast<float>(input->enumValues[size_t(index)].value);
+        }
         material.SetNamedValue(name, value);
     }
     void SetTextureInput(Object& object, const std::string& name, int32_t texture) override
     {
         ProceduralMaterial& material = Material(object);
-        Mutex::AutoLock lock(ProceduralMaterial::GetInputsMutex());
-        // The slot counts the inputs that take a script's texture before this one.
-        size_t slot = 0;
-        const SubstanceInput* found = nullptr;
-        for (const SubstanceInput& input : material.GetInputs())
         {
-            if (input.name == name)
+            Mutex::AutoLock lock(ProceduralMaterial::GetInputsMutex());
+            // The slot counts the inputs that take a script's texture before this one.
+            size_t slot = 0;
+            const SubstanceInput* found = nullptr;
+            for (const SubstanceInput& input : material.GetInputs())
             {
-                found = &input;
-                break;
+                if (input.name == name)
+                {
+                    found = &input;
+                    break;
+                }
+                slot += input.type == ProceduralInput::kTypeTexture ? 1 : 0;
             }
-            slot += input.type == ProceduralInput::kTypeTexture ? 1 : 0;
+            std::vector<SubstanceTextureInput>& slots = material.GetTextureInputs();
+            if (found == nullptr || found->type != ProceduralInput::kTypeTexture || slot >= slots.size())
+                return;
+            slots[slot].source = ObjectCast<Texture2D>(Object::FindLoaded(texture));
         }
-        std::vector<SubstanceTextureInput>& slots = material.GetTextureInputs();
-        if (found == nullptr || found->type != ProceduralInput::kTypeTexture || slot >= slots.size())
-            return;
-        slots[slot].source = ObjectCast<Texture2D>(Object::FindLoaded(texture));
+        // Not under the inputs lock: the system may wait for the worker, which takes that lock.
         SubstanceSystem* system = SubstanceSystem::Get();
         if (system == nullptr)
             return;

@@ -447,7 +447,8 @@ void SubstanceSystem::SetInputValue(ProceduralMaterial* material, const std::str
     // The worker links the materials of the init queue under this lock, writing their inputs,
     // flags and handle record; a value applied directly, or the question whether the material
     // has a handle yet, must not run beside that. The worker takes the queue locks below while
-    // holding this one, so it is taken first.
+    // holding this one, so it is taken first; callers hold no material's inputs lock, which the
+    // worker may take while it holds this one.
     Mutex::AutoLock processingLock(m_InitProcessingMutex);
     if (material->IsInvalid())
         return;
