@@ -27,9 +27,11 @@ LODSelection CrossFadeOrSingle(uint32_t bit, float remaining, float fadeDistance
         return {static_cast<uint8_t>(bit | (bit << 1)), remaining / fadeDistance};
     return {static_cast<uint8_t>(bit), 1.0F};
 }
-} // namespace
 
-LODSelection SelectLODPerspective(const LODGroupEntry& entry, const Vector3f& position, float factor, int firstLOD)
+// The rules, inlined into the per-camera loop: a call per entry costs about as much as the
+// selection of the many entries beyond their largest distance.
+[[gnu::always_inline]] inline LODSelection Perspective(const LODGroupEntry& entry, const Vector3f& position,
+                                                       float factor, int firstLOD)
 {
     if (entry.forcedLODMask != 0)
         return {static_cast<uint8_t>(entry.forcedLODMask), 1.0F};
@@ -47,7 +49,7 @@ LODSelection SelectLODPerspective(const LODGroupEntry& entry, const Vector3f& po
     return {};
 }
 
-LODSelection SelectLODOrthographic(const LODGroupEntry& entry, float factor, int firstLOD)
+[[gnu::always_inline]] inline LODSelection Orthographic(const LODGroupEntry& entry, float factor, int firstLOD)
 {
     if (entry.forcedLODMask != 0)
         return {static_cast<uint8_t>(entry.forcedLODMask), 1.0F};
@@ -60,6 +62,17 @@ LODSelection SelectLODOrthographic(const LODGroupEntry& entry, float factor, int
             return CrossFadeOrSingle(bit, switchDistance - factor, entry.fadeDistance);
     }
     return {};
+}
+} // namespace
+
+LODSelection SelectLODPerspective(const LODGroupEntry& entry, const Vector3f& position, float factor, int firstLOD)
+{
+    return Perspective(entry, position, factor, firstLOD);
+}
+
+LODSelection SelectLODOrthographic(const LODGroupEntry& entry, float factor, int firstLOD)
+{
+    return Orthographic(entry, factor, firstLOD);
 }
 
 LODGroupManager::LODGroupManager() : m_Entries(kMemRenderer)
@@ -152,7 +165,7 @@ void LODGroupManager::ComputeLODMasks(const CullingParameters& parameters, uint8
     {
         for (size_t e = 1; e < count; ++e)
         {
-            const LODSelection selection = SelectLODOrthographic(entries[e], factor, first);
+            const LODSelection selection = Orthographic(entries[e], factor, first);
             masks[e] = selection.mask;
             fades[e] = selection.fade;
         }
@@ -161,7 +174,7 @@ void LODGroupManager::ComputeLODMasks(const CullingParameters& parameters, uint8
     const Vector3f position = parameters.lodPosition;
     for (size_t e = 1; e < count; ++e)
     {
-        const LODSelection selection = SelectLODPerspective(entries[e], position, factor, first);
+        const LODSelection selection = Perspective(entries[e], position, factor, first);
         masks[e] = selection.mask;
         fades[e] = selection.fade;
     }
