@@ -1,5 +1,6 @@
 #include "Runtime/Bindings/LegacyParticleBindings.h"
 
+#include "Runtime/Bindings/ComponentAccessors.h"
 #include "Runtime/Bindings/InternalCalls.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Vector3.h"
@@ -21,6 +22,9 @@
 
 namespace
 {
+using InternalCalls::GetValue;
+using InternalCalls::SetValue;
+
 std::vector<const char*>& RegisteredNames()
 {
     static std::vector<const char*> s_Names;
@@ -284,34 +288,6 @@ ParticleRenderer* RendererOf(MonoObject* self)
     return ScriptingObjectToNativeOrRaise<ParticleRenderer>(&self);
 }
 
-template <float (ParticleRenderer::*Get)() const>
-float RendererFloat(MonoObject* self)
-{
-    ParticleRenderer* renderer = RendererOf(self);
-    return renderer != nullptr ? (renderer->*Get)() : 0.0f;
-}
-
-template <void (ParticleRenderer::*Set)(float)>
-void SetRendererFloat(MonoObject* self, float value)
-{
-    if (ParticleRenderer* renderer = RendererOf(self))
-        (renderer->*Set)(value);
-}
-
-template <int (ParticleRenderer::*Get)() const>
-int RendererInt(MonoObject* self)
-{
-    ParticleRenderer* renderer = RendererOf(self);
-    return renderer != nullptr ? (renderer->*Get)() : 0;
-}
-
-template <void (ParticleRenderer::*Set)(int)>
-void SetRendererInt(MonoObject* self, int value)
-{
-    if (ParticleRenderer* renderer = RendererOf(self))
-        (renderer->*Set)(value);
-}
-
 MonoArray* ParticleRenderer_get_uvTiles(MonoObject* self)
 {
     ParticleRenderer* renderer = RendererOf(self);
@@ -416,25 +392,26 @@ void RegisterLegacyParticleBindings()
     VORTA_ANIMATOR(set_colorAnimation, &ParticleAnimator_set_colorAnimation);
 #undef VORTA_ANIMATOR
 
-#define VORTA_RENDERER(member, function) \
-    AddInOrder("VortaEngine.ParticleRenderer::" #member, reinterpret_cast<const void*>(function))
+// Variadic: the accessor templates' arguments hold commas.
+#define VORTA_RENDERER(member, ...) \
+    AddInOrder("VortaEngine.ParticleRenderer::" #member, reinterpret_cast<const void*>(__VA_ARGS__))
     using PR = ParticleRenderer;
-    VORTA_RENDERER(get_particleRenderMode, &RendererInt<&PR::GetRenderMode>);
-    VORTA_RENDERER(set_particleRenderMode, &SetRendererInt<&PR::SetRenderMode>);
-    VORTA_RENDERER(get_lengthScale, &RendererFloat<&PR::GetLengthScale>);
-    VORTA_RENDERER(set_lengthScale, &SetRendererFloat<&PR::SetLengthScale>);
-    VORTA_RENDERER(get_velocityScale, &RendererFloat<&PR::GetVelocityScale>);
-    VORTA_RENDERER(set_velocityScale, &SetRendererFloat<&PR::SetVelocityScale>);
-    VORTA_RENDERER(get_cameraVelocityScale, &RendererFloat<&PR::GetCameraVelocityScale>);
-    VORTA_RENDERER(set_cameraVelocityScale, &SetRendererFloat<&PR::SetCameraVelocityScale>);
-    VORTA_RENDERER(get_maxParticleSize, &RendererFloat<&PR::GetMaxParticleSize>);
-    VORTA_RENDERER(set_maxParticleSize, &SetRendererFloat<&PR::SetMaxParticleSize>);
-    VORTA_RENDERER(get_uvAnimationXTile, &RendererInt<&PR::GetXTile>);
-    VORTA_RENDERER(set_uvAnimationXTile, &SetRendererInt<&PR::SetXTile>);
-    VORTA_RENDERER(get_uvAnimationYTile, &RendererInt<&PR::GetYTile>);
-    VORTA_RENDERER(set_uvAnimationYTile, &SetRendererInt<&PR::SetYTile>);
-    VORTA_RENDERER(get_uvAnimationCycles, &RendererFloat<&PR::GetCycles>);
-    VORTA_RENDERER(set_uvAnimationCycles, &SetRendererFloat<&PR::SetCycles>);
+    VORTA_RENDERER(get_particleRenderMode, &GetValue<PR, int, &PR::GetRenderMode>);
+    VORTA_RENDERER(set_particleRenderMode, &SetValue<PR, int, &PR::SetRenderMode>);
+    VORTA_RENDERER(get_lengthScale, &GetValue<PR, float, &PR::GetLengthScale>);
+    VORTA_RENDERER(set_lengthScale, &SetValue<PR, float, &PR::SetLengthScale>);
+    VORTA_RENDERER(get_velocityScale, &GetValue<PR, float, &PR::GetVelocityScale>);
+    VORTA_RENDERER(set_velocityScale, &SetValue<PR, float, &PR::SetVelocityScale>);
+    VORTA_RENDERER(get_cameraVelocityScale, &GetValue<PR, float, &PR::GetCameraVelocityScale>);
+    VORTA_RENDERER(set_cameraVelocityScale, &SetValue<PR, float, &PR::SetCameraVelocityScale>);
+    VORTA_RENDERER(get_maxParticleSize, &GetValue<PR, float, &PR::GetMaxParticleSize>);
+    VORTA_RENDERER(set_maxParticleSize, &SetValue<PR, float, &PR::SetMaxParticleSize>);
+    VORTA_RENDERER(get_uvAnimationXTile, &GetValue<PR, int, &PR::GetXTile>);
+    VORTA_RENDERER(set_uvAnimationXTile, &SetValue<PR, int, &PR::SetXTile>);
+    VORTA_RENDERER(get_uvAnimationYTile, &GetValue<PR, int, &PR::GetYTile>);
+    VORTA_RENDERER(set_uvAnimationYTile, &SetValue<PR, int, &PR::SetYTile>);
+    VORTA_RENDERER(get_uvAnimationCycles, &GetValue<PR, float, &PR::GetCycles>);
+    VORTA_RENDERER(set_uvAnimationCycles, &SetValue<PR, float, &PR::SetCycles>);
     VORTA_RENDERER(get_uvTiles, &ParticleRenderer_get_uvTiles);
     VORTA_RENDERER(set_uvTiles, &ParticleRenderer_set_uvTiles);
 #undef VORTA_RENDERER

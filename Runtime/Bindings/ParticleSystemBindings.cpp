@@ -1,3 +1,4 @@
+#include "Runtime/Bindings/ComponentAccessors.h"
 #include "Runtime/Bindings/ObjectReferenceBindingSupport.h"
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/Math/Color.h"
@@ -21,6 +22,8 @@ namespace
 constexpr int kColliderClassID = 56;
 
 using InternalCalls::Add;
+using InternalCalls::GetValue;
+using InternalCalls::SetValue;
 
 ParticleSystem* SystemOf(MonoObject* self)
 {
@@ -202,34 +205,6 @@ void ParticleSystem_Internal_Emit(MonoObject* self, const ManagedParticle* parti
         system->EmitParticle(*particle);
 }
 
-template <int (ParticleSystemRenderer::*Get)() const>
-int RendererInt(MonoObject* self)
-{
-    ParticleSystemRenderer* renderer = RendererOf(self);
-    return renderer != nullptr ? (renderer->*Get)() : 0;
-}
-
-template <void (ParticleSystemRenderer::*Set)(int)>
-void SetRendererInt(MonoObject* self, int value)
-{
-    if (ParticleSystemRenderer* renderer = RendererOf(self))
-        (renderer->*Set)(value);
-}
-
-template <float (ParticleSystemRenderer::*Get)() const>
-float RendererFloat(MonoObject* self)
-{
-    ParticleSystemRenderer* renderer = RendererOf(self);
-    return renderer != nullptr ? (renderer->*Get)() : 0.0F;
-}
-
-template <void (ParticleSystemRenderer::*Set)(float)>
-void SetRendererFloat(MonoObject* self, float value)
-{
-    if (ParticleSystemRenderer* renderer = RendererOf(self))
-        (renderer->*Set)(value);
-}
-
 MonoObject* ParticleSystemRenderer_get_mesh(MonoObject* self)
 {
     ParticleSystemRenderer* renderer = RendererOf(self);
@@ -245,8 +220,9 @@ void ParticleSystemRenderer_set_mesh(MonoObject* self, MonoObject* mesh)
 } // namespace
 
 #define VORTA_SYSTEM(member, function) Add("VortaEngine.ParticleSystem::" #member, reinterpret_cast<const void*>(function))
-#define VORTA_RENDERER(member, function) \
-    Add("VortaEngine.ParticleSystemRenderer::" #member, reinterpret_cast<const void*>(function))
+// Variadic: the accessor templates' arguments hold commas.
+#define VORTA_RENDERER(member, ...) \
+    Add("VortaEngine.ParticleSystemRenderer::" #member, reinterpret_cast<const void*>(__VA_ARGS__))
 
 void RegisterParticleSystemBindings()
 {
@@ -303,16 +279,16 @@ void RegisterParticleSystemBindings()
     VORTA_SYSTEM(Internal_Emit, &ParticleSystem_Internal_Emit);
 
     using PR = ParticleSystemRenderer;
-    VORTA_RENDERER(get_renderMode, &RendererInt<&PR::GetRenderMode>);
-    VORTA_RENDERER(set_renderMode, &SetRendererInt<&PR::SetRenderMode>);
-    VORTA_RENDERER(get_lengthScale, &RendererFloat<&PR::GetLengthScale>);
-    VORTA_RENDERER(set_lengthScale, &SetRendererFloat<&PR::SetLengthScale>);
-    VORTA_RENDERER(get_velocityScale, &RendererFloat<&PR::GetVelocityScale>);
-    VORTA_RENDERER(set_velocityScale, &SetRendererFloat<&PR::SetVelocityScale>);
-    VORTA_RENDERER(get_cameraVelocityScale, &RendererFloat<&PR::GetCameraVelocityScale>);
-    VORTA_RENDERER(set_cameraVelocityScale, &SetRendererFloat<&PR::SetCameraVelocityScale>);
-    VORTA_RENDERER(get_maxParticleSize, &RendererFloat<&PR::GetMaxParticleSize>);
-    VORTA_RENDERER(set_maxParticleSize, &SetRendererFloat<&PR::SetMaxParticleSize>);
+    VORTA_RENDERER(get_renderMode, &GetValue<PR, int, &PR::GetRenderMode>);
+    VORTA_RENDERER(set_renderMode, &SetValue<PR, int, &PR::SetRenderMode>);
+    VORTA_RENDERER(get_lengthScale, &GetValue<PR, float, &PR::GetLengthScale>);
+    VORTA_RENDERER(set_lengthScale, &SetValue<PR, float, &PR::SetLengthScale>);
+    VORTA_RENDERER(get_velocityScale, &GetValue<PR, float, &PR::GetVelocityScale>);
+    VORTA_RENDERER(set_velocityScale, &SetValue<PR, float, &PR::SetVelocityScale>);
+    VORTA_RENDERER(get_cameraVelocityScale, &GetValue<PR, float, &PR::GetCameraVelocityScale>);
+    VORTA_RENDERER(set_cameraVelocityScale, &SetValue<PR, float, &PR::SetCameraVelocityScale>);
+    VORTA_RENDERER(get_maxParticleSize, &GetValue<PR, float, &PR::GetMaxParticleSize>);
+    VORTA_RENDERER(set_maxParticleSize, &SetValue<PR, float, &PR::SetMaxParticleSize>);
     VORTA_RENDERER(get_mesh, &ParticleSystemRenderer_get_mesh);
     VORTA_RENDERER(set_mesh, &ParticleSystemRenderer_set_mesh);
 }
