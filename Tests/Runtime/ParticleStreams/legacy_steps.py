@@ -97,8 +97,8 @@ class Particle:
 
 
 class Emitter:
-    """An ellipsoid emitter with zero axes and no random velocity (its shape draws still happen),
-    simulating in world space, with an unrotated transform."""
+    """An ellipsoid emitter (zero axes unless given) with no random velocity, simulating in
+    world space, with an unrotated transform."""
 
     def __init__(self, gens, **settings):
         self.gens = gens
@@ -110,6 +110,8 @@ class Emitter:
         self.velocity_scale = f32(0.05)
         self.one_shot = False
         self.emit = True
+        self.axes = [0.0, 0.0, 0.0]
+        self.min_range = 0.0
         self.position = [0.0, 0.0, 0.0]
         for key, value in settings.items():
             setattr(self, key, value)
@@ -198,8 +200,14 @@ class Emitter:
         along = g.ranged(0.0, dt)
         path = g.float()
         p.position = v_add(v_add(self.previous, v_scale(base, along)), v_scale(v_sub(self.current, self.previous), path))
-        for _ in range(3):  # the shape point: zero axes place it at the emitter
-            g.float()
+        # The shape point: h, the angle and the radius (cube root of a draw from the hollow up).
+        h = f32(1.0 - f32(2.0 * g.float()))
+        angle = g.ranged(0.0, TWO_PI)
+        k = powf(g.ranged(self.min_range, f32(1.0)), f32(0.33333334))
+        r = f32(math.sqrt(f32(1.0 - f32(h * h))))
+        q = [f32(f32(f32(r * f32(math.cos(angle))) * k) * self.axes[0]),
+             f32(f32(f32(r * f32(math.sin(angle))) * k) * self.axes[1]), f32(f32(h * k) * self.axes[2])]
+        p.position = v_add(p.position, q)
         p.velocity = list(base)
         return self.finish_draws(p, g)
 
@@ -493,6 +501,11 @@ def script_cases(dt):
         lines += dump(name, 1, mesh)
 
     gens = fresh_generators()
+    surface = Emitter(gens, axes=[f32(1.0), f32(2.0), f32(3.0)], min_range=f32(1.0))
+    surface.emit_script(50, dt)  # a hollow of 1: every particle on the ellipsoid's surface
+    lines += dump("surface", 0, surface)
+
+    gens = fresh_generators()
     emitter = Emitter(gens)
     emitter.particles.append(single_particle([1.0, 2.0, 3.0], f32(180.0), f32(90.0)))
     emitter.particles.append(single_particle([0.0, 0.0, 0.0], f32(-45.0), f32(720.0)))
@@ -527,6 +540,19 @@ def script_cases(dt):
         lines.append("alive firework %d %d" % (frame, 0 if animator.destroyed else 1))
         if animator.destroyed:
             break
+
+    # The colour ramp at energies 3.001 and 1.5 of 3 after a step of 0.01: key 1 blended toward
+    # key 0 by 255/256, and key 2 exactly.
+    gens = fresh_generators()
+    ramp = Emitter(gens, emit=False)
+    animator = Animator(gens, colors=[(0, 0, 0, 0), (200, 100, 40, 255), (10, 20, 30, 40), (1, 2, 3, 4),
+                                      (9, 9, 9, 9)])
+    for energy in (f32(3.011), f32(1.51)):
+        p = Particle()
+        p.size, p.energy, p.start = f32(1.0), energy, f32(3.0)
+        ramp.particles.append(p)
+    ramp.step(f32(0.01), animator)
+    lines += dump("ramp", 0, ramp)
 
     lines += run("stopped", 6, f32(1.0 / 60.0), {}, {"stop": True, "force": [0.0, f32(-9.81), 0.0]})
 

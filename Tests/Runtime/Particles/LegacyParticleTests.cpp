@@ -688,6 +688,16 @@ void LegacyParticleTest::RecordScriptCases(LegacyStepRecorder& recorder)
         ParticleEmitter::SeedGenerators();
         ScopedTimeManager time(kDelta);
         time.Advance();
+        EllipsoidParticleEmitter* surface = MakeEllipsoid("Surface");
+        surface->m_Ellipsoid = Vector3f(1, 2, 3);
+        surface->m_MinEmitterRange = 1.0f;
+        surface->EmitFromScript(50);
+        recorder.Dump("surface", 0, *surface);
+    }
+    {
+        ParticleEmitter::SeedGenerators();
+        ScopedTimeManager time(kDelta);
+        time.Advance();
         EllipsoidParticleEmitter* single = MakeEllipsoid("Single");
         const ColorRGBA32 orange(255, 128, 0, 255);
         single->EmitParticle(Vector3f(1, 2, 3), Vector3f(0, 1, 0), 0.5f, 2.0f, orange, 180.0f, 90.0f);
@@ -765,6 +775,17 @@ void LegacyParticleTest::RecordScriptCases(LegacyStepRecorder& recorder)
         }
         ManagerTable::SetManager(kDelayedCallManagerSlot, nullptr);
         DestroyObjectNow(calls);
+    }
+    {
+        ParticleEmitter::SeedGenerators();
+        EllipsoidParticleEmitter* ramp = MakeEllipsoid("Ramp", true);
+        ramp->m_Emit = false;
+        const ColorRGBA32 keys[5] = {ColorRGBA32(0, 0, 0, 0), ColorRGBA32(200, 100, 40, 255),
+                                     ColorRGBA32(10, 20, 30, 40), ColorRGBA32(1, 2, 3, 4), ColorRGBA32(9, 9, 9, 9)};
+        std::copy(std::begin(keys), std::end(keys), AnimatorOf(*ramp)->colorAnimation);
+        ramp->GetParticles() = {Still(3.011f, 3.0f), Still(1.51f, 3.0f)};
+        ramp->StepFrame(0.01f);
+        recorder.Dump("ramp", 0, *ramp);
     }
     EllipsoidParticleEmitter* stopped = MakeEllipsoid("Stopped", true);
     AnimatorOf(*stopped)->stopSimulation = true;
