@@ -741,8 +741,9 @@ protected:
     void TearDown() override
     {
         ManagerTable::SetManager(kNetworkManagerSlot, nullptr);
-        for (Vorta::GameObject* object : m_Objects)
-            DestroyObjectNow(object);
+        for (int id : m_Objects.ids)
+            if (Object* object = Object::FindLoaded(id))
+                DestroyObjectNow(object);
         ManagerTable::SetManager(kTimeManagerSlot, nullptr);
         DestroyObjectNow(m_Time);
         NetworkSessionTest::TearDown();
@@ -784,7 +785,13 @@ protected:
     }
 
     TimeManager* m_Time = nullptr;
-    std::vector<Vorta::GameObject*> m_Objects;
+    // The objects the test made, by the IDs they had when made: a test may destroy any of them.
+    struct KeptObjects
+    {
+        std::vector<int> ids;
+        void push_back(Vorta::GameObject* object) { ids.push_back(object->GetInstanceID()); }
+        void clear() { ids.clear(); }
+    } m_Objects;
 };
 
 TEST_F(NetworkViewTest, AServersTransformReachesItsClientsAndAJoinerGetsTheInitialStateInTheSameSend)
@@ -974,9 +981,7 @@ protected:
     void TearDown() override
     {
         // Objects go by ID: some were destroyed by the test, and clones are found by name.
-        std::vector<int> ids;
-        for (Vorta::GameObject* object : m_Objects)
-            ids.push_back(object->GetInstanceID());
+        std::vector<int> ids = m_Objects.ids;
         std::vector<Object*> all;
         Object::FindObjectsOfTypeArray(Vorta::GameObject::kClassID, &all, 0);
         for (Object* object : all)
