@@ -3,7 +3,8 @@
 // A procedural texture kit for tests: it passes every call on to the real kit, records the
 // calls by name (with the budget of each resources record), and makes chosen calls fail. A call
 // can also be held: the calling thread stops inside it until the test lets it go, so a test can
-// act while the worker is in the middle of a job.
+// act while the worker is in the middle of a job. The images the engine hands the kit for image
+// inputs are kept as the kit read them.
 #include "Platform/SubstanceKit/SubstanceKit.h"
 
 #include <condition_variable>
@@ -98,8 +99,40 @@ public:
         m_Resources.clear();
     }
 
+    // One image the engine gave the kit for an image input, as its bytes in the requested format.
+    struct HandedImage
+    {
+        uint32_t inputIndex = 0;
+        int format = 0;
+        int width = 0;
+        int height = 0;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<HandedImage> HandedImages() const
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_Images;
+    }
+    void ClearHandedImages()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Images.clear();
+    }
+
     int CreateContext(SubstanceContext** c, void* u, uint32_t v, int r) override { return Pass("CreateContext", [&] { return m_Kit.CreateContext(c, u, v, r); }); }
-    int SetCallback(SubstanceContext* c, int k, Callback f) override { return m_Kit.SetCallback(c, k, f); }
+    int SetCallback(SubstanceContext* c, int k, Callback f) override
+    {
+        if (k != kCallbackInputImage || f.inputImage == nullptr)
+            return m_Kit.SetCallback(c, k, f);
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_InputImage = f.inputImage;
+            s_ImagesTo = this;
+        }
+        Callback own;
+        own.inputImage = &RecordInputImage;
+        return m_Kit.SetCallback(c, k, own);
+    }
     int ReleaseContext(SubstanceContext* c) override { return Pass("ReleaseContext", [&] { return m_Kit.ReleaseContext(c); }); }
     int CreateHandle(SubstanceHandle** h, SubstanceContext* c, const void* d, size_t s, int r) override
     {
@@ -164,6 +197,41 @@ public:
     }
 
 private:
+    // The engine's image callback, then a copy of what it gave (one recording kit at a time).
+    static void RecordInputImage(void* user, SubstanceHandle* handle, uint32_t index, SubstanceTextureInputDesc* descriptor)
+    {
+        RecordingSubstanceKit* self = s_ImagesTo;
+        InputImageFunction engine = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(self->m_Mutex);
+            engine = self->m_InputImage;
+        }
+        engine(user, handle, index, descriptor);
+        const SubstanceOutputData& image = descriptor->image;
+        size_t pixelBytes = 0;
+        switch (image.format)
+        {
+        case 0: pixelBytes = 4; break;
+        case 8: pixelBytes = 3; break;
+        case 12: pixelBytes = 1; break;
+        case 16: pixelBytes = 8; break;
+        case 24: pixelBytes = 6; break;
+        default: break;
+        }
+        HandedImage handed;
+        handed.inputIndex = index;
+        handed.format = image.format;
+        handed.width = image.width;
+        handed.height = image.height;
+        if (image.pixels != nullptr)
+        {
+            const auto* bytes = static_cast<const uint8_t*>(image.pixels);
+            handed.bytes.assign(bytes, bytes + size_t(image.width) * image.height * pixelBytes);
+        }
+        std::lock_guard<std::mutex> lock(self->m_Mutex);
+        self->m_Images.push_back(std::move(handed));
+    }
+
     struct Countdown
     {
         int nth = 0;
@@ -206,4 +274,7 @@ private:
     std::map<std::string, Countdown> m_Holds;
     bool m_Held = false;
     bool m_Released = false;
+    InputImageFunction m_InputImage = nullptr;
+    std::vector<HandedImage> m_Images;
+    static inline RecordingSubstanceKit* s_ImagesTo = nullptr;
 };

@@ -2,6 +2,8 @@
 // with the real kit on the procedural worker, and driven by the real player loop: what each
 // material's texture holds on the device is drawn and read back, and compared with the kit's model
 // (Tests/Tools/DataBuilder/procedural_level_model.py writes the package and the expected outputs).
+// A script of the level (Scripts/ProceduralLevelDriver.cs) changes the materials through the
+// managed API as a game's script would.
 
 #include "Tools/DataBuilder/DataBuilder.h"
 
@@ -16,6 +18,9 @@
 #include "Runtime/Loading/PlayerLoop.h"
 #include "Runtime/Loading/TimeManager.h"
 #include "Runtime/Loading/WebCache.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingExceptionInfo.h"
 #include "Runtime/Procedural/ProceduralMaterial.h"
 #include "Runtime/Procedural/ProceduralTexture.h"
 #include "Runtime/Procedural/SubstanceArchive.h"
@@ -29,6 +34,7 @@
 #include "Tests/Support/BuildPaths.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TextureDrawing.h"
+#include "Tests/Tools/DataBuilder/BuilderScriptRuntime.h"
 #include "Tests/Tools/DataBuilder/BuiltFileReading.h"
 
 #include <GLES2/gl2.h>
@@ -38,6 +44,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -69,7 +76,9 @@ std::vector<uint8_t> Largest(const std::vector<uint8_t>& levels, size_t size)
 // in PVRTC through the disk cache; Baked (3) its baked fill, its package reference cleared before
 // the files are written; Animated (1, animated) a fill that takes "$time" every 42 ms; PairPlain
 // and PairReadable (0x1000) two fills of one colour input each; Seeded noise whose seed its
-// linked binary fixes (0x20).
+// linked binary fixes (0x20); CheckerReadable and CheckerCompressed (0x1000) the checker raw and
+// compressed; Picture the images of its three texture inputs. The Driver's script lists the
+// materials it changes.
 constexpr const char* kScene = R"({"shaders": [{"file": "Plain.shader"}],
     "proceduralPackages": [{"name": "Level", "file": "Level.vpkg"}],
     "meshes": [{"name": "Quad", "vertices": [[0, 0, 0], [1, 0, 0], [1, 1, 0], [0, 1, 0]], "triangles": [0, 1, 2, 0, 2, 3]}],
@@ -92,21 +101,32 @@ constexpr const char* kScene = R"({"shaders": [{"file": "Plain.shader"}],
         {"name": "PairReadable", "package": "Level", "prototype": "Pair", "shader": "Test/Plain",
          "outputs": {"A": {"Format": 1}, "B": {"Format": 1}}, "fields": {"m_Flags": 4096}},
         {"name": "Seeded", "package": "Level", "prototype": "Noise", "shader": "Test/Plain",
-         "outputs": {"Grain": {"Format": 1}}, "fields": {"m_Flags": 32}}],
+         "outputs": {"Grain": {"Format": 1}}, "fields": {"m_Flags": 32}},
+        {"name": "CheckerReadable", "package": "Level", "prototype": "Checker", "shader": "Test/Plain",
+         "outputs": {"Diffuse": {"Format": 1}}, "fields": {"m_Flags": 4096}},
+        {"name": "CheckerCompressed", "package": "Level", "prototype": "Checker", "shader": "Test/Plain",
+         "outputs": {"Diffuse": {"Format": 0}}, "fields": {"m_Flags": 4096}},
+        {"name": "Picture", "package": "Level", "prototype": "Picture", "shader": "Test/Plain",
+         "outputs": {"Plain": {"Format": 1}, "Wide": {"Format": 1}, "WideRgb": {"Format": 1}}}],
     "gameObjects": [{"name": "Shown", "components": [{"class": "MeshFilter", "fields": {"mesh": "Quad"}},
-                                                     {"class": "MeshRenderer", "fields": {"materials": ["Waiting"]}}]}]})";
+                                                     {"class": "MeshRenderer", "fields": {"materials": ["Waiting"]}}]},
+                    {"name": "Driver", "scripts": [{"class": "BuilderTests.ProceduralLevelDriver", "fields": {"materials":
+                        [{"asset": "Waiting"}, {"asset": "AtLoad"}, {"asset": "CheckerReadable"},
+                         {"asset": "CheckerCompressed"}, {"asset": "Picture"}]}}]}]})";
 
 class BuiltProceduralLevelTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE(StartBuilderScriptRuntime());
         const std::string model = std::string(SourceFolder()) + "/Tests/Tools/DataBuilder/procedural_level_model.py";
         ASSERT_EQ(std::system(("python3 '" + model + "' '" + m_Folder.Path() + "'").c_str()), 0);
         WriteTextFile(m_Folder / "Plain.shader", "Shader \"Test/Plain\" { SubShader { Pass { } } }");
         WriteTextFile(m_Folder / "S.json", kScene);
         ProjectDescription project;
-        ASSERT_TRUE(ParseBuilderTestProject(m_Folder.Path(), R"(["S.json"])", project, "", R"(, {"class": "ScriptMapper"})"));
+        ASSERT_TRUE(ParseBuilderTestProject(m_Folder.Path(), R"(["S.json"])", project, R"(["BuilderTestScripts.dll"])",
+                                            R"(, {"class": "ScriptMapper"})"));
         {
             LogCapture quiet;
             ASSERT_TRUE(m_Builder.CreateObjects(project)) << quiet.Text();
@@ -207,6 +227,67 @@ protected:
         float value[4] = {0, 0, 0, 0};
         std::copy(values.begin(), values.end(), value);
         material.SetNamedValue(name, value);
+    }
+
+    // The level's driver script.
+    MonoBehaviour* Driver() const
+    {
+        for (Object* object : m_Before->MadeSince(MonoBehaviour::kClassID))
+        {
+            auto* behaviour = static_cast<MonoBehaviour*>(object);
+            if (behaviour->GetClass() != nullptr && std::strcmp(GetScriptingClassName(behaviour->GetClass()), "ProceduralLevelDriver") == 0)
+                return behaviour;
+        }
+        ADD_FAILURE() << "the level's driver script was not loaded";
+        return nullptr;
+    }
+    // Calls a method of the driver script: strings are given as text, numbers by address.
+    MonoObject* Script(const char* method, std::vector<void*> arguments)
+    {
+        MonoBehaviour* driver = Driver();
+        if (driver == nullptr || driver->GetInstance() == nullptr)
+            return nullptr;
+        MonoMethod* found = mono_class_get_method_from_name(driver->GetClass(), method, int(arguments.size()));
+        if (found == nullptr)
+        {
+            ADD_FAILURE() << "the driver has no method " << method;
+            return nullptr;
+        }
+        MonoObject* exception = nullptr;
+        MonoObject* result = mono_runtime_invoke(found, driver->GetInstance(), arguments.data(), &exception);
+        if (exception != nullptr)
+        {
+            ExceptionInfo info;
+            ExtractManagedExceptionInfo(exception, info);
+            ADD_FAILURE() << method << " threw: " << info.message;
+            return nullptr;
+        }
+        return result;
+    }
+    static void* Text(const char* text) { return NewScriptingString(text); }
+    void SetColor(const char* material, const char* input, float r, float g, float b, float a)
+    {
+        Script("SetColor", {Text(material), Text(input), &r, &g, &b, &a});
+    }
+    void SetFloat(const char* material, const char* input, float value) { Script("SetFloat", {Text(material), Text(input), &value}); }
+    void Rebuild(const char* material) { Script("Rebuild", {Text(material)}); }
+    void RebuildNow(const char* material) { Script("RebuildNow", {Text(material)}); }
+    // What the script's GetPixels32 of the output gives for the block, as RGBA bytes.
+    std::vector<uint8_t> ScriptRead(const char* material, const char* output, int x, int y, int width, int height)
+    {
+        auto* bytes = reinterpret_cast<MonoArray*>(Script("Read", {Text(material), Text(output), &x, &y, &width, &height}));
+        if (bytes == nullptr)
+            return {};
+        const auto* first = static_cast<const uint8_t*>(GetScriptingArrayElementAddress(bytes, 0, 1));
+        return std::vector<uint8_t>(first, first + GetScriptingArrayLength(bytes));
+    }
+    // Gives the material's texture input a new texture of the RGBA bytes, readable or not.
+    void ScriptSource(const char* material, const char* input, const std::vector<uint8_t>& rgba, int width, int height, bool readable)
+    {
+        MonoArray* bytes = mono_array_new(mono_domain_get(), mono_get_byte_class(), rgba.size());
+        std::memcpy(GetScriptingArrayElementAddress(bytes, 0, 1), rgba.data(), rgba.size());
+        MonoBoolean keep = readable ? 1 : 0;
+        Script("SetSource", {Text(material), Text(input), bytes, &width, &height, &keep});
     }
 
     static inline std::string s_Library;
@@ -449,4 +530,173 @@ TEST_F(BuiltProceduralLevelTest, SettingTheSeedThatTheLinkedBinaryFixesLinksTheM
     EXPECT_LT(link, start);
     EXPECT_FALSE(seeded->HasFlag(ProceduralMaterial::kFlagFixedSizeAndSeed));
     EXPECT_EQ(Draw(TextureOf(*seeded), 4, 4), Largest(Model("noise-seed-9"), 4 * 4 * 4));
+}
+
+TEST_F(BuiltProceduralLevelTest, AScriptsValuesShowAtTheFirstUpdateAfterTheWorkerFinishedAndAtOnceWhenItRebuildsImmediately)
+{
+    ProceduralMaterial* waiting = Loaded("Waiting");
+    ProceduralMaterial* atLoad = Loaded("AtLoad");
+    ASSERT_NE(waiting, nullptr);
+    ASSERT_NE(atLoad, nullptr);
+    ProceduralTexture& texture = TextureOf(*waiting);
+    const std::vector<uint8_t> blue = {0, 0, 255, 255};
+
+    // The script's colour and rebuild: nothing runs before the Update that wakes the worker,
+    // which then stops in the job at its last call before the kit computes.
+    m_Kit.ClearCalls();
+    m_Kit.HoldCall("PushOutputsHint", 1);
+    SetColor("Waiting", "Tint", 1.0F, 0.5F, 0.25F, 1.0F);
+    Rebuild("Waiting");
+    EXPECT_EQ(m_Kit.Count("PushOutputs"), 0) << "nothing runs before the Update that wakes the worker";
+    EXPECT_EQ(Draw(texture, 1, 1), blue);
+    PlayerLoop();
+    m_Kit.WaitUntilHeld();
+
+    // The script's float for a second material, whose job follows: its outputs pushed mean the
+    // first job has finished and been handed back; that job is held in turn.
+    SetFloat("AtLoad", "Tiles", 2.0F);
+    Rebuild("AtLoad");
+    PlayerLoop();
+    EXPECT_EQ(Draw(texture, 1, 1), blue) << "the job has not ended";
+    m_Kit.HoldCall("PushOutputsHint", 1);
+    m_Kit.ReleaseHeld();
+    m_Kit.WaitForCount("PushOutputs", 2);
+    EXPECT_EQ(Draw(texture, 1, 1), blue) << "finished, but no Update has integrated it yet";
+    PlayerLoop();
+    EXPECT_EQ(Draw(texture, 4, 2), Largest(Model("fill-tinted"), 4 * 2 * 4)) << "the first Update after the job";
+    EXPECT_EQ(Draw(TextureOf(*atLoad), 8, 8), Largest(Model("checker-raw"), 8 * 8 * 4)) << "its job is still held";
+    m_Kit.Release();
+    for (int frame = 0; frame < 2000 && SubstanceSystem::Get()->IsMaterialBusy(atLoad); ++frame)
+    {
+        PlayerLoop();
+        usleep(1000);
+    }
+    EXPECT_EQ(Draw(TextureOf(*atLoad), 8, 8), Largest(Model("checker-tiles-2"), 8 * 8 * 4));
+
+    // Rebuilt immediately: the device shows the new picture when the script returns, before any
+    // Update.
+    SetColor("Waiting", "Tint", 0.2F, 0.4F, 0.6F, 0.8F);
+    RebuildNow("Waiting");
+    EXPECT_EQ(Draw(texture, 4, 2), Largest(Model("fill-start"), 4 * 2 * 4));
+    SetFloat("AtLoad", "Tiles", 4.0F);
+    RebuildNow("AtLoad");
+    EXPECT_EQ(Draw(TextureOf(*atLoad), 8, 8), Largest(Model("checker-raw"), 8 * 8 * 4));
+}
+
+TEST_F(BuiltProceduralLevelTest, AScriptReadsTheModelsBlockFromAReadableRawOutputAndOnlyAWarningFromOthers)
+{
+    const std::vector<uint8_t> checker = Largest(Model("checker-raw"), 8 * 8 * 4);
+    const auto block = [](const std::vector<uint8_t>& image, int x, int y, int width, int height) {
+        std::vector<uint8_t> out(size_t(width * height * 4), 0);
+        for (int row = 0; row < height; ++row)
+            for (int column = 0; column < width; ++column)
+                if (x + column < 8 && y + row < 8)
+                    std::memcpy(&out[size_t((row * width + column) * 4)], &image[size_t(((y + row) * 8 + x + column) * 4)], 4);
+        return out;
+    };
+    // material | block | the one warning, or none and the model's pixels
+    struct Case
+    {
+        const char* material;
+        int x, y, width, height;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"CheckerReadable", 0, 0, 8, 8, nullptr},
+        {"CheckerReadable", 2, 3, 3, 2, nullptr},
+        {"CheckerReadable", 6, 7, 4, 2, nullptr},
+        {"AtLoad", 1, 1, 2, 2,
+         "The isReadable property of Substance AtLoad should be set to true in order to use GetPixels32 on its texture outputs."},
+        {"CheckerCompressed", 1, 1, 2, 2,
+         "Substance CheckerCompressed should be set to RAW in order to use GetPixels32 on its texture outputs."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.material) + " at " + std::to_string(c.x) + ", " + std::to_string(c.y));
+        LogCapture log;
+        const std::vector<uint8_t> read = ScriptRead(c.material, "Diffuse", c.x, c.y, c.width, c.height);
+        if (c.warning == nullptr)
+        {
+            EXPECT_EQ(read, block(checker, c.x, c.y, c.width, c.height));
+            EXPECT_TRUE(log.Texts().empty()) << log.Text();
+        }
+        else
+        {
+            EXPECT_EQ(read, std::vector<uint8_t>(size_t(c.width * c.height * 4), 0));
+            EXPECT_EQ(log.Texts(kLogTypeWarning), std::vector<std::string>{c.warning});
+            EXPECT_EQ(log.Texts().size(), 1U) << log.Text();
+        }
+    }
+
+    // Rebuilt immediately from the script, the kept pixels are the new ones when it returns.
+    SetFloat("CheckerReadable", "Tiles", 2.0F);
+    RebuildNow("CheckerReadable");
+    EXPECT_EQ(ScriptRead("CheckerReadable", "Diffuse", 0, 0, 8, 8), Largest(Model("checker-tiles-2"), 8 * 8 * 4));
+}
+
+TEST_F(BuiltProceduralLevelTest, ImageInputsReachTheKitsJobWhiteWithoutASourceTheSourceFlippedAndWideChannelsTimes257)
+{
+    ProceduralMaterial* picture = Loaded("Picture");
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(picture->GetLoadedTextures().size(), 3U);
+    const char* const outputs[] = {"Plain", "Wide", "WideRgb"};
+    const auto shows = [&](const char* name) {
+        for (size_t i = 0; i < 3; ++i)
+        {
+            SCOPED_TRACE(std::string(name) + " " + outputs[i]);
+            EXPECT_EQ(Draw(*picture->GetLoadedTextures()[i], 2, 2),
+                      Largest(Model((std::string("picture-") + name + "-" + outputs[i]).c_str()), 2 * 2 * 4));
+        }
+    };
+    // Generated at load without sources.
+    shows("white");
+
+    // A script gives each input the same texture: the kit asks for each image through its
+    // callback in the input's format and gets the texture's rows top first, 16-bit channels as
+    // c x 257.
+    const std::vector<uint8_t> source = ReadBytes(m_Folder / "source.rgba");
+    ASSERT_EQ(source.size(), 16U);
+    for (const char* input : {"Image", "Deep", "DeepRgb"})
+        ScriptSource("Picture", input, source, 2, 2, true);
+    m_Kit.ClearHandedImages();
+    {
+        LogCapture log;
+        RebuildNow("Picture");
+        EXPECT_TRUE(log.Texts(kLogTypeError).empty()) << log.Text();
+    }
+    shows("source");
+    const std::vector<RecordingSubstanceKit::HandedImage> handed = m_Kit.HandedImages();
+    ASSERT_EQ(handed.size(), 3U);
+    // input | kit format
+    const std::pair<const char*, int> inputs[] = {{"Image", 0}, {"Deep", 16}, {"DeepRgb", 24}};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(inputs[i].first);
+        const SubstanceInput* input = picture->FindInput(inputs[i].first);
+        ASSERT_NE(input, nullptr);
+        const auto found = std::find_if(handed.begin(), handed.end(), [&](const RecordingSubstanceKit::HandedImage& image) {
+            return image.inputIndex == input->internalIndex;
+        });
+        ASSERT_NE(found, handed.end());
+        EXPECT_EQ(found->format, inputs[i].second);
+        EXPECT_EQ(found->width, 2);
+        EXPECT_EQ(found->height, 2);
+        EXPECT_EQ(found->bytes, ReadBytes(m_Folder / (std::string("handed-") + inputs[i].first + ".bin")));
+    }
+
+    // A source that keeps no pixels: opaque red, the material's message and the texture's.
+    for (const char* input : {"Image", "Deep", "DeepRgb"})
+        ScriptSource("Picture", input, source, 2, 2, false);
+    LogCapture log;
+    RebuildNow("Picture");
+    shows("red");
+    EXPECT_EQ(log.Count("Incorrect ProceduralMaterial input"), 3) << log.Text();
+    EXPECT_EQ(log.Count("ProceduralMaterial: Unexpected error (Texture input is not in RAM), try a reimport"), 3) << log.Text();
+    const LoggedMessage* material = log.Find("Incorrect ProceduralMaterial input");
+    const LoggedMessage* texture = log.Find("ProceduralMaterial: Unexpected error (Texture input is not in RAM), try a reimport");
+    ASSERT_NE(material, nullptr);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(material->instanceID, picture->GetInstanceID());
+    EXPECT_NE(texture->instanceID, picture->GetInstanceID());
+    EXPECT_NE(texture->instanceID, 0);
 }
