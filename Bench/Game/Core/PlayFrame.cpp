@@ -52,6 +52,7 @@
 #include "Bench/Runtime/Scene/EngineAgainstBatcher.h"
 
 #include "Bench/Game/Core/PlayFrameReference.h"
+#include "Bench/Support/ThreadClock.h"
 #include "Classes/HostApplication.h"
 #include "Classes/HostAudioKit.h"
 #include "Classes/HostCommandLine.h"
@@ -83,7 +84,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <string>
 
@@ -106,13 +106,6 @@ int ProbeInt(const char* name)
     if (field != nullptr)
         mono_field_static_get_value(mono_class_vtable(mono_domain_get(), s_Probe), field, &value);
     return value;
-}
-
-double ThreadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1.0e6;
 }
 
 bool Frame()
@@ -262,9 +255,9 @@ void CountFrames(int frames, CountedBlocks& into)
     double cpu = 0;
     for (int f = 0; f < frames; ++f)
     {
-        const double before = ThreadCpuMs();
+        const double before = bench::ThreadCpuMilliseconds();
         Frame();
-        cpu += ThreadCpuMs() - before;
+        cpu += bench::ThreadCpuMilliseconds() - before;
     }
     into.frames += frames;
     into.cpuMs += cpu;
@@ -407,9 +400,9 @@ void BM_Frame(benchmark::State& state)
     double cpu = 0;
     for (auto _ : state)
     {
-        const double before = ThreadCpuMs();
+        const double before = bench::ThreadCpuMilliseconds();
         Frame();
-        cpu += ThreadCpuMs() - before;
+        cpu += bench::ThreadCpuMilliseconds() - before;
     }
     const int fish = ProbeInt("fish"), bullets = ProbeInt("bullets");
     const double objects = static_cast<double>(fish + bullets > 0 ? fish + bullets : 1);

@@ -158,7 +158,7 @@ void Pile(benchmark::State& state)
                 {
                     const bool managerTurn = (turn == 0) == ((step + repetition) % 2 == 0);
                     const int before = Received();
-                    const double start = PhysicsBench::ThreadMicroseconds();
+                    const double start = bench::ThreadCpuMicroseconds();
                     if (managerTurn)
                     {
                         // The records stay in the buffer after the delivery, for the other turn.
@@ -175,7 +175,7 @@ void Pile(benchmark::State& state)
                         }
                         SetImmediateDestructionGuard(false);
                     }
-                    const double elapsed = PhysicsBench::ThreadMicroseconds() - start;
+                    const double elapsed = bench::ThreadCpuMicroseconds() - start;
                     const int delivered = Received() - before;
                     if (managerTurn)
                     {
@@ -234,9 +234,9 @@ void Sea(benchmark::State& state)
             for (int step = 0; step < kSeaSteps; ++step)
             {
                 Invoke("MoveSea");
-                const double start = PhysicsBench::ThreadMicroseconds();
+                const double start = bench::ThreadCpuMicroseconds();
                 manager.FixedUpdate();
-                times.push_back(PhysicsBench::ThreadMicroseconds() - start);
+                times.push_back(bench::ThreadCpuMicroseconds() - start);
             }
             messages = static_cast<double>(Received() - before) / kSeaSteps;
             stepTimes.push_back(PhysicsBench::Quantile(times, 0.5));

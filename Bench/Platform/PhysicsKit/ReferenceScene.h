@@ -6,11 +6,11 @@
 // (solver iterations, bounce threshold, split impulse, damping, sleep thresholds and time, the
 // materials' friction).
 
+#include "Bench/Support/ThreadClock.h"
 #include "Platform/PhysicsKit/KitInternal.h"
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -231,21 +231,13 @@ inline double Quantile(std::vector<double> values, double q)
     return values[below] + (values[above] - values[below]) * (position - below);
 }
 
-// The calling thread's CPU time, so that waiting for a core on a shared machine does not count.
-inline double ThreadMicroseconds()
-{
-    timespec now;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e6 + now.tv_nsec / 1e3;
-}
-
 template <typename Side>
 double TimeBlock(Side& side)
 {
-    double begin = ThreadMicroseconds();
+    double begin = bench::ThreadCpuMicroseconds();
     for (int i = 0; i < kBlock; ++i)
         side.Step();
-    return ThreadMicroseconds() - begin;
+    return bench::ThreadCpuMicroseconds() - begin;
 }
 // One window of steps of two sides built from the same start, in alternating blocks (the side
 // that goes first alternating too); appends each side's time per step and their ratio.

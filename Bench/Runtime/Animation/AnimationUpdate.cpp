@@ -15,21 +15,16 @@
 //   BenchAnimationUpdate --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
 //
 // Pin it to one core (taskset -c N); ratios and their spread are printed after the table.
+#include "Bench/Support/EngineStart.h"
 #include "Bench/Support/RatioReport.h"
-#include "Platform/Host/EngineHostServices.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/GameObjectUtility.h"
-#include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/ManagerTable.h"
-#include "Runtime/Core/MemoryManager.h"
-#include "Runtime/Core/StartupShutdownCallbacks.h"
 #include "Runtime/Core/Transform.h"
-#include "Runtime/Loading/EngineInitialization.h"
 #include "Runtime/Loading/TimeManager.h"
-#include "Runtime/Modules/RegisterModules.h"
 
 #include <benchmark/benchmark.h>
 
@@ -265,12 +260,7 @@ BENCHMARK(BM_Reference)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    InstallEngineHostServices();
-    RunStartupCallbacks();
-    RegisterModules();
-    RecordMainThread();
-    InitializeEngine();
-    GetMemoryManager().SetupThreadTempAllocatorDefault();
+    bench::StartEngine();
     // The time manager advances by exactly one captured frame of 1/60 s per update.
     TimeManager* timeManager = CreateObjectFromCode<TimeManager>();
     ManagerTable::SetManager(kTimeManagerSlot, timeManager);

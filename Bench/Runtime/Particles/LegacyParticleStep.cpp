@@ -11,17 +11,14 @@
 //
 // Pin it to one core (taskset -c N); ratios and their spread are printed after the table. Each
 // step is timed in the thread's processor time, so that a shared machine's waits are not counted.
+#include "Bench/Support/EngineStart.h"
 #include "Bench/Support/RatioReport.h"
-#include "Platform/Host/EngineHostServices.h"
+#include "Bench/Support/SameBytes.h"
+#include "Bench/Support/ThreadClock.h"
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/GameObjectUtility.h"
-#include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/ManagerTable.h"
-#include "Runtime/Core/MemoryManager.h"
-#include "Runtime/Core/StartupShutdownCallbacks.h"
-#include "Runtime/Loading/EngineInitialization.h"
 #include "Runtime/Loading/TimeManager.h"
-#include "Runtime/Modules/RegisterModules.h"
 #include "Runtime/Particles/EllipsoidParticleEmitter.h"
 #include "Runtime/Particles/ParticleAnimator.h"
 
@@ -30,8 +27,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <ctime>
 #include <vector>
 
 namespace
@@ -167,20 +162,13 @@ struct HandSide
 EllipsoidParticleEmitter* s_Emitter = nullptr;
 HandSide* s_Hand = nullptr;
 
-double ThreadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
-}
-
 void BM_Engine(benchmark::State& state)
 {
     for (auto _ : state)
     {
-        const double begin = ThreadSeconds();
+        const double begin = bench::ThreadCpuSeconds();
         s_Emitter->StepFrame(s_Frame);
-        state.SetIterationTime(ThreadSeconds() - begin);
+        state.SetIterationTime(bench::ThreadCpuSeconds() - begin);
     }
     state.counters["particles"] = static_cast<double>(s_Emitter->GetParticles().size());
 }
@@ -189,16 +177,16 @@ void BM_HandWritten(benchmark::State& state)
 {
     for (auto _ : state)
     {
-        const double begin = ThreadSeconds();
+        const double begin = bench::ThreadCpuSeconds();
         s_Hand->Frame();
-        state.SetIterationTime(ThreadSeconds() - begin);
+        state.SetIterationTime(bench::ThreadCpuSeconds() - begin);
     }
     state.counters["particles"] = static_cast<double>(s_Hand->particles.size());
 }
 
 bool SameBytes(const LegacyParticleArray& a, const LegacyParticleArray& b)
 {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(LegacyParticle)) == 0;
+    return a.size() == b.size() && bench::SameBytes(a.data(), b.data(), a.size());
 }
 } // namespace
 
@@ -207,12 +195,7 @@ BENCHMARK(BM_HandWritten)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 int main(int argc, char** argv)
 {
-    InstallEngineHostServices();
-    RunStartupCallbacks();
-    RegisterModules();
-    RecordMainThread();
-    InitializeEngine();
-    GetMemoryManager().SetupThreadTempAllocatorDefault();
+    bench::StartEngine();
     // The shapes read the frame's delta from the time manager, which no level has made here.
     TimeManager* time = GetTimeManagerPtr();
     if (time == nullptr)

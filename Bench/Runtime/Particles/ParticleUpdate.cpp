@@ -6,15 +6,10 @@
 //   BenchParticleUpdate --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
 //
 // Both sides run in one process, interleaved by the library; pin it to one core (taskset -c N).
-#include "Platform/Host/EngineHostServices.h"
+#include "Bench/Support/EngineStart.h"
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/GameObjectUtility.h"
-#include "Runtime/Core/MainThread.h"
-#include "Runtime/Core/MemoryManager.h"
-#include "Runtime/Core/StartupShutdownCallbacks.h"
-#include "Runtime/Loading/EngineInitialization.h"
 #include "Runtime/Loading/ModuleInterfaces.h"
-#include "Runtime/Modules/RegisterModules.h"
 #include "Runtime/Particles/ParticleSystem.h"
 
 #include <benchmark/benchmark.h>
@@ -232,12 +227,7 @@ BENCHMARK(BM_HandWritten)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    InstallEngineHostServices();
-    RunStartupCallbacks();
-    RegisterModules();
-    RecordMainThread();
-    InitializeEngine();
-    GetMemoryManager().SetupThreadTempAllocatorDefault();
+    bench::StartEngine();
     if (GetIPhysics() == nullptr || !(GetIPhysics()->GetGravity() == kGravity))
     {
         std::fprintf(stderr, "the physics module does not give the default gravity\n");

@@ -11,24 +11,19 @@
 //   BenchPlaneCollision --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
 //
 // Pin it to one core (taskset -c N); ratios and their spread are printed after the table.
+#include "Bench/Support/EngineStart.h"
 #include "Bench/Support/RatioReport.h"
-#include "Platform/Host/EngineHostServices.h"
+#include "Bench/Support/SameBytes.h"
+#include "Bench/Support/ThreadClock.h"
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/GameObjectUtility.h"
-#include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/Math/Quaternion.h"
-#include "Runtime/Core/MemoryManager.h"
-#include "Runtime/Core/StartupShutdownCallbacks.h"
 #include "Runtime/Core/Transform.h"
-#include "Runtime/Loading/EngineInitialization.h"
-#include "Runtime/Modules/RegisterModules.h"
 #include "Runtime/Particles/ParticleSystem.h"
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <cstdio>
-#include <cstring>
 #include <random>
 #include <vector>
 
@@ -166,22 +161,15 @@ ParticleStore* s_Input = nullptr;
 EngineSide* s_Engine = nullptr;
 HandSide* s_Hand = nullptr;
 
-double ThreadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
-}
-
 template <class Side>
 void Timed(benchmark::State& state, Side& side, ParticleStore& store)
 {
     for (auto _ : state)
     {
         CopyStore(store, *s_Input);
-        const double begin = ThreadSeconds();
+        const double begin = bench::ThreadCpuSeconds();
         side.Update();
-        state.SetIterationTime(ThreadSeconds() - begin);
+        state.SetIterationTime(bench::ThreadCpuSeconds() - begin);
     }
     state.counters["survivors"] = static_cast<double>(store.Count());
 }
@@ -199,7 +187,7 @@ void BM_HandWritten(benchmark::State& state)
 template <class T>
 bool SameArray(const dynamic_array<T>& a, const dynamic_array<T>& b, size_t n)
 {
-    return std::memcmp(a.data(), b.data(), n * sizeof(T)) == 0;
+    return bench::SameBytes(a.data(), b.data(), n);
 }
 
 bool SameStores(const ParticleStore& a, const ParticleStore& b)
@@ -217,12 +205,7 @@ BENCHMARK(BM_HandWritten)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 int main(int argc, char** argv)
 {
-    InstallEngineHostServices();
-    RunStartupCallbacks();
-    RegisterModules();
-    RecordMainThread();
-    InitializeEngine();
-    GetMemoryManager().SetupThreadTempAllocatorDefault();
+    bench::StartEngine();
     s_Input = new ParticleStore();
     FillInput(*s_Input);
     s_Engine = new EngineSide();

@@ -16,6 +16,7 @@
 // PHYSICS2D_STEP_REPETITIONS=N changes the number of rebuilds (default 9).
 
 #include "Bench/Runtime/Physics2D/BodyRows2D.h"
+#include "Bench/Support/ThreadClock.h"
 #include "Runtime/Core/CoreClassList.h"
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/GameObjectUtility.h"
@@ -40,7 +41,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -227,21 +227,13 @@ double Quantile(std::vector<double> values, double q)
     return values[below] + (values[above] - values[below]) * (position - static_cast<double>(below));
 }
 
-// The calling thread's CPU time, so that waiting for a core on a shared machine does not count.
-double ThreadMicroseconds()
-{
-    timespec now;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
-}
-
 template <typename Side>
 double TimeBlock(Side& side)
 {
-    const double begin = ThreadMicroseconds();
+    const double begin = bench::ThreadCpuMicroseconds();
     for (int i = 0; i < kBlock; ++i)
         side.Step();
-    return ThreadMicroseconds() - begin;
+    return bench::ThreadCpuMicroseconds() - begin;
 }
 
 void Paired(benchmark::State& state)

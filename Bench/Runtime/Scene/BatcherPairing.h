@@ -30,6 +30,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Bench/Support/ThreadClock.h"
+
 namespace batcher
 {
 #define main sprite_limit_reference_main
@@ -67,14 +69,6 @@ inline void UseBatcherState(const batcher::Renderer& renderer, const batcher::Ta
     glActiveTexture(GL_TEXTURE0);
 }
 
-// The calling thread's CPU time so far.
-inline int64_t ThreadCpuNanoseconds()
-{
-    timespec now = {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
 // A block: a few frames to bring back the side's caches and GL state, then the timed frames.
 constexpr int kPairedWarmupFrames = 3;
 constexpr int kPairedTimedFrames = 8;
@@ -92,12 +86,12 @@ BlockTimes TimeBlock(Frame frame)
     using Clock = std::chrono::steady_clock;
     for (int f = 0; f < kPairedWarmupFrames; ++f)
         frame(false);
-    const int64_t cpuBefore = ThreadCpuNanoseconds();
+    const int64_t cpuBefore = bench::ThreadCpuNanoseconds();
     const Clock::time_point start = Clock::now();
     for (int f = 0; f < kPairedTimedFrames; ++f)
         frame(true);
     const Clock::time_point end = Clock::now();
-    const int64_t cpuAfter = ThreadCpuNanoseconds();
+    const int64_t cpuAfter = bench::ThreadCpuNanoseconds();
     BlockTimes times;
     times.wallMs = std::chrono::duration<double, std::milli>(end - start).count() / kPairedTimedFrames;
     times.cpuMs = static_cast<double>(cpuAfter - cpuBefore) / 1e6 / kPairedTimedFrames;

@@ -5,18 +5,16 @@
 // batcher draws it, the content's sprite shader, and the read-back of a frame. Included by one
 // source file of a benchmark program that is given SourceFolder() (vorta_add_build_paths).
 #include "Bench/Runtime/Scene/BatcherPairing.h"
+#include "Bench/Support/EngineStart.h"
 
-#include "Platform/Host/EngineHostServices.h"
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/GameObjectUtility.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/MemoryManager.h"
-#include "Runtime/Core/StartupShutdownCallbacks.h"
 #include "Runtime/Core/Transform.h"
 #include "Runtime/GraphicsDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GraphicsDevice/TextureFormat.h"
 #include "Runtime/Loading/EngineInitialization.h"
-#include "Runtime/Modules/RegisterModules.h"
 #include "Runtime/Scene/Camera.h"
 #include "Runtime/Shading/Material.h"
 #include "Runtime/Shading/Shader.h"
@@ -42,12 +40,7 @@ inline void TuneHeapAsTheBatcher()
 // null, with the reason printed, when there is no display or device.
 inline std::unique_ptr<HeadlessDisplaySurface> StartEngineOnVirtualDisplay()
 {
-    InstallEngineHostServices();
-    RunStartupCallbacks();
-    RegisterModules();
-    SetConsoleFile(fopen("/dev/null", "w"));
-    InitializeEngine();
-    GetMemoryManager().SetupThreadTempAllocatorDefault();
+    bench::StartEngine(bench::EngineConsole::kDiscarded);
     std::string error;
     std::unique_ptr<HeadlessDisplaySurface> display = HeadlessDisplaySurface::Create(
         static_cast<int>(batcher::kVirtualW), static_cast<int>(batcher::kVirtualH), &error);

@@ -13,16 +13,11 @@
 //   BenchLODMasks --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
 //
 // Pin it to one core (taskset -c N); the ratio and its spread are printed after the table.
+#include "Bench/Support/EngineStart.h"
 #include "Bench/Support/RatioReport.h"
-#include "Platform/Host/EngineHostServices.h"
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/GameObjectUtility.h"
-#include "Runtime/Core/MainThread.h"
-#include "Runtime/Core/MemoryManager.h"
-#include "Runtime/Core/StartupShutdownCallbacks.h"
 #include "Runtime/Core/Transform.h"
-#include "Runtime/Loading/EngineInitialization.h"
-#include "Runtime/Modules/RegisterModules.h"
 #include "Runtime/Scene/LODGroup.h"
 #include "Runtime/Scene/LODGroupManager.h"
 #include "Runtime/Scene/SceneCulling.h"
@@ -243,12 +238,7 @@ BENCHMARK(BM_Reference)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    InstallEngineHostServices();
-    RunStartupCallbacks();
-    RegisterModules();
-    RecordMainThread();
-    InitializeEngine();
-    GetMemoryManager().SetupThreadTempAllocatorDefault();
+    bench::StartEngine();
     LODGroupManager* manager = GetLODGroupManagerPtr();
     if (manager == nullptr)
     {

@@ -22,24 +22,21 @@
 //   taskset -c 0,1 BenchShadowCasters --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 //
 // The medians, their ratio and its spread are printed after the table.
+#include "Bench/Support/EngineStart.h"
 #include "Bench/Support/RatioReport.h"
-#include "Platform/Host/EngineHostServices.h"
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/GameObjectUtility.h"
 #include "Runtime/Core/Log.h"
-#include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/Math/Intersection.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/MemoryManager.h"
-#include "Runtime/Core/StartupShutdownCallbacks.h"
 #include "Runtime/Core/Transform.h"
 #include "Runtime/GraphicsDevice/GLES20/GLESCallTrace.h"
 #include "Runtime/GraphicsDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/Loading/EngineInitialization.h"
 #include "Runtime/Loading/QualitySettings.h"
-#include "Runtime/Modules/RegisterModules.h"
 #include "Runtime/Rendering/Mesh.h"
 #include "Runtime/Scene/ActiveLights.h"
 #include "Runtime/Scene/Camera.h"
@@ -625,13 +622,7 @@ BENCHMARK(BM_Reference)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealT
 
 int main(int argc, char** argv)
 {
-    InstallEngineHostServices();
-    RunStartupCallbacks();
-    RegisterModules();
-    RecordMainThread();
-    SetConsoleFile(fopen("/dev/null", "w"));
-    InitializeEngine();
-    GetMemoryManager().SetupThreadTempAllocatorDefault();
+    bench::StartEngine(bench::EngineConsole::kDiscarded);
     std::string error;
     s_Scene = new Scene();
     // The device's video memory estimate comes from the physical memory given here (256 MB),
