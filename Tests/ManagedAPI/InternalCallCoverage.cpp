@@ -92,6 +92,46 @@ void ForEachInternalCall(MonoImage* image, Visit visit)
     }
 }
 
+// The internal calls an image declares that a test selects by full name, and of those the ones
+// registered.
+struct SelectedCalls
+{
+    std::set<std::string> declared;
+    std::set<std::string> registered;
+};
+
+template <class Select>
+SelectedCalls CollectInternalCalls(MonoImage* image, Select select)
+{
+    SelectedCalls calls;
+    ForEachInternalCall(image, [&](const std::string& name, bool isRegistered) {
+        if (!select(name))
+            return;
+        calls.declared.insert(name);
+        if (isRegistered)
+            calls.registered.insert(name);
+    });
+    return calls;
+}
+
+// "Namespace.Class" of "Namespace.Class::Member".
+std::string OwnerOf(const std::string& name)
+{
+    return name.substr(0, name.find("::"));
+}
+
+// Every listed call is declared and registered, and every selected call that is declared is listed.
+void ExpectExactlyTheListedCalls(const SelectedCalls& calls, const std::set<std::string>& listed, const char* kind)
+{
+    for (const std::string& name : listed)
+    {
+        EXPECT_TRUE(calls.declared.count(name) != 0) << name << " is not declared as an internal call";
+        EXPECT_TRUE(calls.registered.count(name) != 0) << name << " has no internal call registered";
+    }
+    for (const std::string& name : calls.declared)
+        EXPECT_TRUE(listed.count(name) != 0) << name << " is " << kind << " internal call under no listed name";
+}
+
 TEST(InternalCallCoverageTest, EveryInternalCallOfTheEngineAssemblyIsRegisteredOrWaitsForItsModule)
 {
     MonoImage* image = FindLoadedImage("VortaEngine.dll");
@@ -174,22 +214,10 @@ TEST(InternalCallCoverageTest, TheLegacyAnimationCallsAreDeclaredAndRegisteredUn
     const std::set<std::string> animationClasses = {"VortaEngine.AnimationEvent", "VortaEngine.AnimationClip",
                                                     "VortaEngine.Animation", "VortaEngine.AnimationState",
                                                     "VortaEngine.AnimationCurve"};
-    std::set<std::string> declared, registered;
-    ForEachInternalCall(image, [&](const std::string& name, bool isRegistered) {
-        const std::string owner = name.substr(0, name.find("::"));
-        if (animationClasses.count(owner) == 0 && expected.count(name) == 0)
-            return;
-        declared.insert(name);
-        if (isRegistered)
-            registered.insert(name);
+    const SelectedCalls calls = CollectInternalCalls(image, [&](const std::string& name) {
+        return animationClasses.count(OwnerOf(name)) != 0 || expected.count(name) != 0;
     });
-    for (const std::string& name : expected)
-    {
-        EXPECT_TRUE(declared.count(name) != 0) << name << " is not declared as an internal call";
-        EXPECT_TRUE(registered.count(name) != 0) << name << " has no internal call registered";
-    }
-    for (const std::string& name : declared)
-        EXPECT_TRUE(expected.count(name) != 0) << name << " is an animation internal call under no listed name";
+    ExpectExactlyTheListedCalls(calls, expected, "an animation");
 }
 
 // The legacy particle classes' calls, in the order they are registered.
@@ -242,16 +270,10 @@ TEST(InternalCallCoverageTest, TheLegacyParticleCallsAreRegisteredInOrderUnderTh
     ASSERT_NE(image, nullptr);
     const std::set<std::string> classes = {"VortaEngine.ParticleEmitter", "VortaEngine.ParticleAnimator",
                                            "VortaEngine.ParticleRenderer"};
-    std::set<std::string> declared, registered;
-    ForEachInternalCall(image, [&](const std::string& name, bool isRegistered) {
-        if (classes.count(name.substr(0, name.find("::"))) == 0)
-            return;
-        declared.insert(name);
-        if (isRegistered)
-            registered.insert(name);
-    });
-    EXPECT_EQ(declared, std::set<std::string>(expected.begin(), expected.end()));
-    EXPECT_EQ(registered, declared);
+    const SelectedCalls calls =
+        CollectInternalCalls(image, [&](const std::string& name) { return classes.count(OwnerOf(name)) != 0; });
+    EXPECT_EQ(calls.declared, std::set<std::string>(expected.begin(), expected.end()));
+    EXPECT_EQ(calls.registered, calls.declared);
 }
 // The network bindings' internal calls whose managed classes exist, "Class::member" in the
 // engine's namespace: NetworkPlayer (9), NetworkViewID (5), NetworkView (12), Network (58),
@@ -302,21 +324,9 @@ TEST(InternalCallCoverageTest, TheNetworkCallsAreDeclaredAndRegisteredUnderTheir
     const std::set<std::string> networkClasses = {"VortaEngine.NetworkPlayer", "VortaEngine.NetworkViewID",
                                                   "VortaEngine.NetworkView",   "VortaEngine.Network",
                                                   "VortaEngine.BitStream",     "VortaEngine.NetworkMessageInfo"};
-    std::set<std::string> declared, registered;
-    ForEachInternalCall(image, [&](const std::string& name, bool isRegistered) {
-        if (networkClasses.count(name.substr(0, name.find("::"))) == 0)
-            return;
-        declared.insert(name);
-        if (isRegistered)
-            registered.insert(name);
-    });
-    for (const std::string& name : expected)
-    {
-        EXPECT_TRUE(declared.count(name) != 0) << name << " is not declared as an internal call";
-        EXPECT_TRUE(registered.count(name) != 0) << name << " has no internal call registered";
-    }
-    for (const std::string& name : declared)
-        EXPECT_TRUE(expected.count(name) != 0) << name << " is a network internal call under no listed name";
+    const SelectedCalls calls =
+        CollectInternalCalls(image, [&](const std::string& name) { return networkClasses.count(OwnerOf(name)) != 0; });
+    ExpectExactlyTheListedCalls(calls, expected, "a network");
 }
 
 // The ping and master-server classes come with their services; their stand-ins declare the calls
@@ -346,13 +356,9 @@ TEST(InternalCallCoverageTest, ThePingAndMasterServerCallsAreRegisteredBeforeThe
         "VortaEngine.MasterServer::get_dedicatedServer",
         "VortaEngine.MasterServer::set_dedicatedServer",
     };
-    std::set<std::string> declared, registered;
-    ForEachInternalCall(mono_assembly_get_image(assembly), [&](const std::string& name, bool isRegistered) {
-        declared.insert(name);
-        if (isRegistered)
-            registered.insert(name);
-    });
-    EXPECT_EQ(declared, expected);
-    EXPECT_EQ(registered, expected);
+    const SelectedCalls calls =
+        CollectInternalCalls(mono_assembly_get_image(assembly), [](const std::string&) { return true; });
+    EXPECT_EQ(calls.declared, expected);
+    EXPECT_EQ(calls.registered, expected);
 }
 } // namespace
