@@ -3,6 +3,7 @@
 // with and without the copy-through-memory flag. Reads must stay inside the input and every
 // count must be refused before it allocates more than the input could hold.
 #include "Fuzz/Support/FuzzObjectSystem.h"
+#include "Fuzz/Support/ReadIntoEachClass.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/MemoryManager.h"
@@ -44,48 +45,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool s_Started = StartObjectSystem();
     (void)s_Started;
 
-    dynamic_array<uint8_t> bytes;
-    bytes.assign(data, data + size);
-    for (int classID : kClassIDs)
-    {
-        for (uint32_t flags : kFlags)
+    // Every object is used whether its read succeeded or not: a failed read may leave it half
+    // filled, and that must be usable too.
+    ReadIntoEachClass(data, size, kClassIDs, kFlags, [](Object& object, bool) {
+        // A mesh's awake reports a read it found inconsistent and empties it; whatever it kept
+        // must be usable.
+        if (Mesh* mesh = ObjectCast<Mesh>(&object))
         {
-            Object* object = Object::CreateByClassID(classID, 0, kMemBaseObject, kCreateObjectDefault);
-            if (object == nullptr)
-                return 0;
-            ReadObjectFromMemory(*object, bytes, flags);
-            // A mesh's awake reports a read it found inconsistent and empties it; whatever it
-            // kept must be usable.
-            if (Mesh* mesh = ObjectCast<Mesh>(object))
-            {
-                mesh->AwakeAfterLoad(0);
-                std::vector<uint32_t> triangles;
-                mesh->GetTriangles(triangles);
-                mesh->RecalculateBounds();
-            }
-            // A material builds its sheet from whatever saved properties it read.
-            if (Material* material = ObjectCast<Material>(object))
-            {
-                material->AwakeAfterLoad(0);
-                material->GetFloat(FastPropertyName("_Color"));
-            }
-            // A compute shader lays out its constant buffers and binding tables from what it read.
-            if (ComputeShader* compute = ObjectCast<ComputeShader>(object))
-            {
-                compute->AwakeAfterLoad(0);
-                const float value[4] = {1, 2, 3, 4};
-                for (const ComputeShaderCB& buffer : compute->GetConstantBuffers())
-                    for (const ComputeShaderParam& param : buffer.params)
-                        compute->SetValueParam(param.name, sizeof(value), value);
-                for (int k = 0; k < compute->GetRuntimeKernelCount(); ++k)
-                    for (const ComputeShaderResource& output : compute->GetKernels()[k].outBuffers)
-                    {
-                        compute->SetTextureParam(k, output.name, 3);
-                        compute->SetBufferParam(k, output.name, 4);
-                    }
-            }
-            DestroyObjectNow(object);
+            mesh->AwakeAfterLoad(0);
+            std::vector<uint32_t> triangles;
+            mesh->GetTriangles(triangles);
+            mesh->RecalculateBounds();
         }
-    }
+        // A material builds its sheet from whatever saved properties it read.
+        if (Material* material = ObjectCast<Material>(&object))
+        {
+            material->AwakeAfterLoad(0);
+            material->GetFloat(FastPropertyName("_Color"));
+        }
+        // A compute shader lays out its constant buffers and binding tables from what it read.
+        if (ComputeShader* compute = ObjectCast<ComputeShader>(&object))
+        {
+            compute->AwakeAfterLoad(0);
+            const float value[4] = {1, 2, 3, 4};
+            for (const ComputeShaderCB& buffer : compute->GetConstantBuffers())
+                for (const ComputeShaderParam& param : buffer.params)
+                    compute->SetValueParam(param.name, sizeof(value), value);
+            for (int k = 0; k < compute->GetRuntimeKernelCount(); ++k)
+                for (const ComputeShaderResource& output : compute->GetKernels()[k].outBuffers)
+                {
+                    compute->SetTextureParam(k, output.name, 3);
+                    compute->SetBufferParam(k, output.name, 4);
+                }
+        }
+    });
     return 0;
 }

@@ -4,6 +4,7 @@
 // stay inside the input, counts must be refused before they allocate more than the input holds,
 // and kept pixels are used only as far as their stated size is backed by bytes.
 #include "Fuzz/Support/FuzzObjectSystem.h"
+#include "Fuzz/Support/ReadIntoEachClass.h"
 #include "Runtime/Core/MemoryManager.h"
 #include "Runtime/Loading/CopySerializedObject.h"
 #include "Runtime/Procedural/ProceduralMaterial.h"
@@ -33,35 +34,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool s_Started = StartObjectSystem();
     (void)s_Started;
 
-    dynamic_array<uint8_t> bytes;
-    bytes.assign(data, data + size);
     ProceduralMaterial* readable = static_cast<ProceduralMaterial*>(
         Object::CreateByClassID(ProceduralMaterial::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     if (readable == nullptr)
         return 0;
     readable->SetFlags(ProceduralMaterial::kFlagReadable);
-    for (int classID : kClassIDs)
-    {
-        for (uint32_t flags : kFlags)
+    ReadIntoEachClass(data, size, kClassIDs, kFlags, [readable](Object& object, bool) {
+        if (ProceduralTexture* texture = ObjectCast<ProceduralTexture>(&object))
         {
-            Object* object = Object::CreateByClassID(classID, 0, kMemBaseObject, kCreateObjectDefault);
-            if (object == nullptr)
-                return 0;
-            ReadObjectFromMemory(*object, bytes, flags);
-            if (ProceduralTexture* texture = ObjectCast<ProceduralTexture>(object))
-            {
-                texture->SetCachedMaterial(readable);
-                texture->AwakeAfterLoad(0x2);
-                std::vector<uint8_t> block(4 * 4 * 4, 0);
-                texture->GetPixels32(1, 1, 4, 4, block.data());
-            }
-            else
-            {
-                object->AwakeAfterLoad(0x2);
-            }
-            DestroyObjectNow(object);
+            texture->SetCachedMaterial(readable);
+            texture->AwakeAfterLoad(0x2);
+            std::vector<uint8_t> block(4 * 4 * 4, 0);
+            texture->GetPixels32(1, 1, 4, 4, block.data());
         }
-    }
+        else
+        {
+            object.AwakeAfterLoad(0x2);
+        }
+    });
     DestroyObjectNow(readable);
     return 0;
 }

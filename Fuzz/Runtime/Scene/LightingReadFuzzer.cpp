@@ -4,6 +4,7 @@
 // occlusion area and portal, and lightmap settings; then each object's consistency check runs and
 // the scene settings resolve their kit IDs against their arrays.
 #include "Fuzz/Support/FuzzObjectSystem.h"
+#include "Fuzz/Support/ReadIntoEachClass.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/MemoryManager.h"
@@ -89,33 +90,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool s_Started = StartObjectSystem();
     (void)s_Started;
 
-    dynamic_array<uint8_t> bytes;
-    bytes.assign(data, data + size);
-    for (int classID : kClassIDs)
-    {
-        for (uint32_t flags : kFlags)
+    // Whether its read succeeded or not, each object must stand its consistency check and use.
+    ReadIntoEachClass(data, size, kClassIDs, kFlags, [](Object& object, bool) {
+        object.CheckConsistency();
+        if (auto* settings = ObjectCast<SceneSettings>(&object))
         {
-            Object* object = Object::CreateByClassID(classID, 0, kMemBaseObject, kCreateObjectDefault);
-            if (object == nullptr)
-                return 0;
-            ReadObjectFromMemory(*object, bytes, flags);
-            object->CheckConsistency();
-            if (auto* settings = ObjectCast<SceneSettings>(object))
-            {
-                settings->ResolveStaticObjects();
-                settings->ResolvePortals();
-                (void)settings->GetSerializedPVSData();
-            }
-            if (auto* lightmaps = ObjectCast<LightmapSettings>(object))
-                lightmaps->RebuildLightmapTextureIDs();
-            if (auto* light = ObjectCast<Light>(object))
-            {
-                light->UpdateDerivedData();
-                VertexLightRecord record;
-                light->ComputeVertexLightData(record, 1.0F);
-            }
-            DestroyObjectNow(object);
+            settings->ResolveStaticObjects();
+            settings->ResolvePortals();
+            (void)settings->GetSerializedPVSData();
         }
-    }
+        if (auto* lightmaps = ObjectCast<LightmapSettings>(&object))
+            lightmaps->RebuildLightmapTextureIDs();
+        if (auto* light = ObjectCast<Light>(&object))
+        {
+            light->UpdateDerivedData();
+            VertexLightRecord record;
+            light->ComputeVertexLightData(record, 1.0F);
+        }
+    });
     return 0;
 }

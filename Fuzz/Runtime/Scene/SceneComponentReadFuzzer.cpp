@@ -5,6 +5,7 @@
 // vertices (every element of the flare, in every atlas layout the input names), and light-probe
 // queries at a few positions, each starting from the cell the last one ended in.
 #include "Fuzz/Support/FuzzObjectSystem.h"
+#include "Fuzz/Support/ReadIntoEachClass.h"
 #include "Runtime/Core/Object.h"
 #include "Runtime/Loading/CopySerializedObject.h"
 #include "Runtime/Scene/Flare.h"
@@ -92,22 +93,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool s_Started = StartObjectSystem();
     (void)s_Started;
 
-    dynamic_array<uint8_t> bytes;
-    bytes.assign(data, data + size);
-    for (int classID : kClassIDs)
-        for (uint32_t flags : kFlags)
-        {
-            Object* object = Object::CreateByClassID(classID, 0, kMemBaseObject, kCreateObjectDefault);
-            if (object == nullptr)
-                return 0;
-            if (ReadObjectFromMemory(*object, bytes, flags))
-            {
-                object->AwakeAfterLoad(kAwakeFromFile);
-                object->CheckConsistency();
-                DoFrameWork(*object);
-            }
-            DestroyObjectNow(object);
-        }
+    ReadIntoEachClass(data, size, kClassIDs, kFlags, [](Object& object, bool read) {
+        if (!read)
+            return;
+        object.AwakeAfterLoad(kAwakeFromFile);
+        object.CheckConsistency();
+        DoFrameWork(object);
+    });
     FlareManager::Destroy();
     return 0;
 }
