@@ -2,6 +2,9 @@
 // main directional light and four vertex lights (base pass), each further pixel light (additive
 // pass), with the shadow compare of docs/architecture.md; its caster pass writes the depth (or,
 // for a point light's cube, the packed distance) of faces turned away from the light.
+// On the vertex-lit path the device's fixed-function lights light it per vertex (doubled by the
+// combiner, as the device gives the ambient at half); on the pre-pass path it writes its world
+// normal (n / 2 + 1/2) and then reads the light buffer back, adding the ambient and probe light.
 // Each program is written out once per keyword variant.
 Shader "Vorta/Lit" {
 Properties {
@@ -1385,6 +1388,183 @@ void main ()
 #else
     gl_FragColor = vec4 (0.0);
 #endif
+}
+#endif
+"
+            }
+        }
+        Program "fp" {
+            SubProgram "gles " {
+                "!!GLES"
+            }
+        }
+    }
+    Pass {
+        Name "VERTEX"
+        Tags { "LightMode" = "Vertex" }
+        Lighting On
+        Material { Diffuse [_Color] Ambient [_Color] }
+        SetTexture [_MainTex] { combine texture * primary Double, texture * primary }
+    }
+    Pass {
+        Name "PREPASS"
+        Tags { "LightMode" = "PrePassBase" }
+        Program "vp" {
+            SubProgram "gles " {
+                Bind "vertex" Vertex
+                Bind "normal" Normal
+                "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _World2Object;
+varying highp vec3 worldNormal;
+void main ()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    worldNormal = (vec4 (_glesNormal, 0.0) * _World2Object).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+varying highp vec3 worldNormal;
+void main ()
+{
+    gl_FragColor = vec4 (normalize (worldNormal) * 0.5 + 0.5, 1.0);
+}
+#endif
+"
+            }
+        }
+        Program "fp" {
+            SubProgram "gles " {
+                "!!GLES"
+            }
+        }
+    }
+    Pass {
+        Name "PREPASS"
+        Tags { "LightMode" = "PrePassFinal" }
+        ZWrite Off
+        Program "vp" {
+            SubProgram "gles " {
+                Keywords {  }
+                Bind "vertex" Vertex
+                Bind "normal" Normal
+                Bind "texcoord" TexCoord0
+                "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+attribute vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _World2Object;
+uniform vec4 _MainTex_ST;
+varying highp vec4 screen;
+varying highp vec3 worldNormal;
+varying highp vec2 uv;
+void main ()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    screen = gl_Position;
+    worldNormal = (vec4 (_glesNormal, 0.0) * _World2Object).xyz;
+    uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform sampler2D _MainTex;
+uniform sampler2D _LightBuffer;
+uniform vec4 _Color;
+uniform vec4 vorta_SHAr;
+uniform vec4 vorta_SHAg;
+uniform vec4 vorta_SHAb;
+uniform vec4 vorta_SHBr;
+uniform vec4 vorta_SHBg;
+uniform vec4 vorta_SHBb;
+uniform vec4 vorta_SHC;
+varying highp vec4 screen;
+varying highp vec3 worldNormal;
+varying highp vec2 uv;
+void main ()
+{
+    vec3 n = normalize (worldNormal);
+    vec4 n4 = vec4 (n, 1.0);
+    vec3 light = vec3 (dot (vorta_SHAr, n4), dot (vorta_SHAg, n4), dot (vorta_SHAb, n4));
+    vec4 nn = n.xyzz * n.yzzx;
+    light += vec3 (dot (vorta_SHBr, nn), dot (vorta_SHBg, nn), dot (vorta_SHBb, nn));
+    light += vorta_SHC.rgb * (n.x * n.x - n.y * n.y);
+    vec3 buffer = texture2D (_LightBuffer, screen.xy / screen.w * 0.5 + 0.5).rgb;
+#ifdef HDR_LIGHT_PREPASS_ON
+    light += buffer;
+#else
+    // The buffer holds exp2(-light); a texel of 0 (more light than 8 bits hold) stays finite.
+    light += -log2 (max (buffer, vec3 (1.0 / 1024.0)));
+#endif
+    vec4 albedo = texture2D (_MainTex, uv) * _Color;
+    gl_FragColor = vec4 (albedo.rgb * light, albedo.a);
+}
+#endif
+"
+            }
+            SubProgram "gles " {
+                Keywords { "HDR_LIGHT_PREPASS_ON" }
+                Bind "vertex" Vertex
+                Bind "normal" Normal
+                Bind "texcoord" TexCoord0
+                "!!GLES
+#define HDR_LIGHT_PREPASS_ON
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+attribute vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _World2Object;
+uniform vec4 _MainTex_ST;
+varying highp vec4 screen;
+varying highp vec3 worldNormal;
+varying highp vec2 uv;
+void main ()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    screen = gl_Position;
+    worldNormal = (vec4 (_glesNormal, 0.0) * _World2Object).xyz;
+    uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform sampler2D _MainTex;
+uniform sampler2D _LightBuffer;
+uniform vec4 _Color;
+uniform vec4 vorta_SHAr;
+uniform vec4 vorta_SHAg;
+uniform vec4 vorta_SHAb;
+uniform vec4 vorta_SHBr;
+uniform vec4 vorta_SHBg;
+uniform vec4 vorta_SHBb;
+uniform vec4 vorta_SHC;
+varying highp vec4 screen;
+varying highp vec3 worldNormal;
+varying highp vec2 uv;
+void main ()
+{
+    vec3 n = normalize (worldNormal);
+    vec4 n4 = vec4 (n, 1.0);
+    vec3 light = vec3 (dot (vorta_SHAr, n4), dot (vorta_SHAg, n4), dot (vorta_SHAb, n4));
+    vec4 nn = n.xyzz * n.yzzx;
+    light += vec3 (dot (vorta_SHBr, nn), dot (vorta_SHBg, nn), dot (vorta_SHBb, nn));
+    light += vorta_SHC.rgb * (n.x * n.x - n.y * n.y);
+    vec3 buffer = texture2D (_LightBuffer, screen.xy / screen.w * 0.5 + 0.5).rgb;
+#ifdef HDR_LIGHT_PREPASS_ON
+    light += buffer;
+#else
+    // The buffer holds exp2(-light); a texel of 0 (more light than 8 bits hold) stays finite.
+    light += -log2 (max (buffer, vec3 (1.0 / 1024.0)));
+#endif
+    vec4 albedo = texture2D (_MainTex, uv) * _Color;
+    gl_FragColor = vec4 (albedo.rgb * light, albedo.a);
 }
 #endif
 "

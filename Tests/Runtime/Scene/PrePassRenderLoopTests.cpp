@@ -108,6 +108,22 @@ std::string PrePassLitText()
 constexpr Rgb kAlbedo{0.8F, 0.6F, 1.0F};
 constexpr Rgb kAmbient{0.1F, 0.15F, 0.05F};
 
+// The attenuation of the light buffer: x = d^2 / r^2.
+float Attenuation(float x)
+{
+    if (x > 1.0F)
+        return 0.0F;
+    const float a = 1.0F / (1.0F + 25.0F * x);
+    return x < 0.64F ? a : a * (1.0F - (x - 0.64F) / 0.36F);
+}
+
+// The built-in spot cookie's alpha at texture coordinates (u, v).
+float SpotCookie(float u, float v)
+{
+    const float dx = u * 2 - 1, dy = v * 2 - 1;
+    return 1.0F - std::min(1.0F, dx * dx + dy * dy);
+}
+
 class PrePassRenderLoopTest : public RenderPathTest
 {
 protected:
@@ -165,29 +181,16 @@ protected:
                    kAlbedo.b * (kAmbient.b + light.b)};
     }
 
+    static Rgb LightOnPlane(const std::vector<LightDesc>& lights, const Vector3f& p);
+    void ExpectLightsAddUpOnThePlane(int tolerance);
+
     ScriptMapper* mapper = nullptr;
     Material* lit = nullptr;
 };
 
-// The attenuation of the light buffer: x = d^2 / r^2.
-float Attenuation(float x)
+// Each case's lights on the plane, read back against the documented lighting.
+void PrePassRenderLoopTest::ExpectLightsAddUpOnThePlane(int tolerance)
 {
-    if (x > 1.0F)
-        return 0.0F;
-    const float a = 1.0F / (1.0F + 25.0F * x);
-    return x < 0.64F ? a : a * (1.0F - (x - 0.64F) / 0.36F);
-}
-
-// The built-in spot cookie's alpha at texture coordinates (u, v).
-float SpotCookie(float u, float v)
-{
-    const float dx = u * 2 - 1, dy = v * 2 - 1;
-    return 1.0F - std::min(1.0F, dx * dx + dy * dy);
-}
-
-TEST_F(PrePassRenderLoopTest, DirectionalPointAndSpotLightsOnAPlaneAddUpInTheLightBuffer)
-{
-    AddPlane(lit);
     const Quaternionf tilted = AxisAngleToQuaternion(Vector3f(1, 0, 0), 1.04719755F);
     struct Case
     {
@@ -212,39 +215,84 @@ TEST_F(PrePassRenderLoopTest, DirectionalPointAndSpotLightsOnAPlaneAddUpInTheLig
         for (const LightDesc& desc : c.lights)
             made.push_back(AddLight(desc));
         Render();
-        auto model = [&](const Vector3f& p) {
-            Rgb light{0, 0, 0};
-            const Vector3f normal(0, 0, -1);
-            for (const LightDesc& desc : c.lights)
-            {
-                const Vector3f forward = RotateVectorByQuat(desc.rotation, Vector3f(0, 0, 1));
-                Vector3f toLight = -forward;
-                float atten = 1.0F;
-                if (desc.type != kDirectionalLight)
-                {
-                    const Vector3f d = desc.position - p;
-                    atten = Attenuation(SqrMagnitude(d) / (desc.range * desc.range));
-                    toLight = Normalize(d);
-                }
-                if (desc.type == kSpotLight)
-                {
-                    // The cone's projection: along the light's axis (+z here), a tangent of the
-                    // half angle across half the texture.
-                    const Vector3f local = p - desc.position;
-                    const float cot = 1.0F / std::tan(desc.spotAngle * 3.14159265F / 360.0F);
-                    atten *= local.z > 0 ? SpotCookie(0.5F + 0.5F * cot * local.x / local.z,
-                                                      0.5F + 0.5F * cot * local.y / local.z)
-                                         : 0.0F;
-                }
-                const float scale = desc.intensity * std::max(0.0F, Dot(normal, toLight)) * atten;
-                light.r += desc.color.r * scale;
-                light.g += desc.color.g * scale;
-                light.b += desc.color.b * scale;
-            }
-            return Lit(light);
-        };
-        // The light buffer holds exp2(-light) in 8 bits: at a light of 1, one step is 0.011.
-        ExpectPlane(c.what, model, 4);
+        auto model = [&](const Vector3f& p) { return Lit(LightOnPlane(c.lights, p)); };
+        ExpectPlane(c.what, model, tolerance);
+    }
+    for (Light* light : made)
+        DestroyObjectImmediateChecked(light->GetGameObject(), true);
+}
+
+// The light the documented pre-pass lighting gives the plane z = 0 (facing -z) at p.
+Rgb PrePassRenderLoopTest::LightOnPlane(const std::vector<LightDesc>& lights, const Vector3f& p)
+{
+    Rgb light{0, 0, 0};
+    const Vector3f normal(0, 0, -1);
+    for (const LightDesc& desc : lights)
+    {
+        const Vector3f forward = RotateVectorByQuat(desc.rotation, Vector3f(0, 0, 1));
+        Vector3f toLight = -forward;
+        float atten = 1.0F;
+        if (desc.type != kDirectionalLight)
+        {
+            const Vector3f d = desc.position - p;
+            atten = Attenuation(SqrMagnitude(d) / (desc.range * desc.range));
+            toLight = Normalize(d);
+        }
+        if (desc.type == kSpotLight)
+        {
+            // The cone's projection: along the light's axis (+z here), a tangent of the
+            // half angle across half the texture.
+            const Vector3f local = p - desc.position;
+            const float cot = 1.0F / std::tan(desc.spotAngle * 3.14159265F / 360.0F);
+            atten *= local.z > 0 ? SpotCookie(0.5F + 0.5F * cot * local.x / local.z,
+                                              0.5F + 0.5F * cot * local.y / local.z)
+                                 : 0.0F;
+        }
+        const float scale = desc.intensity * std::max(0.0F, Dot(normal, toLight)) * atten;
+        light.r += desc.color.r * scale;
+        light.g += desc.color.g * scale;
+        light.b += desc.color.b * scale;
+    }
+    return light;
+}
+
+TEST_F(PrePassRenderLoopTest, DirectionalPointAndSpotLightsOnAPlaneAddUpInTheLightBuffer)
+{
+    AddPlane(lit);
+    // The light buffer holds exp2(-light) in 8 bits: at a light of 1, one step is 0.011.
+    ExpectLightsAddUpOnThePlane(4);
+}
+
+TEST_F(PrePassRenderLoopTest, TheProjectsLitShaderDrawsThroughTheLightBufferAsTheModelSays)
+{
+    // Albedo = colour x texture; the plane's triangles face the camera (the shader culls back faces).
+    const Rgb texel{1.0F, 0.75F, 1.0F};
+    const Rgb colour{kAlbedo.r, kAlbedo.g / texel.g, kAlbedo.b};
+    Material* projectLit = MakeLitMaterial(colour, texel);
+    AddSurface("plane", projectLit, 0, 0, 0, 30, 15, MakeGrid(true));
+    ExpectLightsAddUpOnThePlane(4);
+
+    // The forward path draws the same plane under a directional light alike (main light in the
+    // base pass, ambient through the constant term).
+    const Quaternionf tilted = AxisAngleToQuaternion(Vector3f(1, 0, 0), 1.04719755F);
+    const LightDesc sun{kDirectionalLight, {0, 0, -5}, {1, 0.5F, 0.25F}, 0.6F, 10, 30, tilted};
+    AddLight(sun);
+    struct Case
+    {
+        const char* what;
+        int path;
+        bool hdr;
+        int tolerance;
+    };
+    for (const Case& c : {Case{"a sun, pre-pass", 2, false, 4}, Case{"a sun, pre-pass with HDR", 2, true, 2},
+                          Case{"a sun, forward", 1, false, 2}})
+    {
+        camera->SetRenderingPath(c.path);
+        camera->SetHDR(c.hdr);
+        ASSERT_EQ(camera->GetActualRenderingPath(), c.path) << c.what;
+        Render();
+        ASSERT_EQ(camera->GetUsingHDR(), c.hdr) << c.what;
+        ExpectPlane(c.what, [&](const Vector3f& p) { return Lit(LightOnPlane({sun}, p)); }, c.tolerance);
     }
 }
 

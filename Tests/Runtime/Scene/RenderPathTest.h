@@ -23,8 +23,11 @@
 #include "Runtime/Shading/Shader.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/TempRenderTexturePool.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/GraphicsDevice/TextureFormat.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
 #include "Tests/Runtime/GraphicsDevice/GLES20DeviceTest.h"
+#include "Tests/Support/ProjectFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -118,8 +121,9 @@ protected:
 
     // A plane in x-y facing -z (the camera), one unit across, 17 x 9 cells: scaled by 8.5 x 4.5
     // it has a vertex at every pixel centre of the view and one beyond it on every side, so that
-    // per-vertex light reads back unblended at each pixel.
-    static Mesh* MakeGrid()
+    // per-vertex light reads back unblended at each pixel. Its triangles face away from the
+    // camera (passes draw it with Cull Off) unless frontFacing is set.
+    static Mesh* MakeGrid(bool frontFacing = false)
     {
         constexpr int kColumns = 18;
         constexpr int kRows = 10;
@@ -140,7 +144,10 @@ protected:
             for (int column = 0; column + 1 < kColumns; ++column)
             {
                 const int32_t a = row * kColumns + column;
-                triangles.insert(triangles.end(), {a, a + 1, a + kColumns + 1, a, a + kColumns + 1, a + kColumns});
+                if (frontFacing)
+                    triangles.insert(triangles.end(), {a, a + kColumns + 1, a + 1, a, a + kColumns, a + kColumns + 1});
+                else
+                    triangles.insert(triangles.end(), {a, a + 1, a + kColumns + 1, a, a + kColumns + 1, a + kColumns});
             }
         Mesh* mesh = CreateObjectFromCode<Mesh>();
         mesh->Reset();
@@ -152,19 +159,39 @@ protected:
         return mesh;
     }
 
-    // A surface of the grid at depth z covering width x height units around (x, y).
+    // A surface of the grid (or of the mesh given) at depth z covering width x height units
+    // around (x, y).
     MeshRenderer* AddSurface(const char* name, Material* material, float x = 0, float y = 0, float z = 0,
-                             float width = 8.5F, float height = 4.5F)
+                             float width = 8.5F, float height = 4.5F, Mesh* mesh = nullptr)
     {
         Vorta::GameObject* gameObject = MakeGameObject(name);
         gameObject->GetTransform()->SetPosition(Vector3f(x, y, z));
         gameObject->GetTransform()->SetLocalScale(Vector3f(width, height, 1));
         auto* filter = static_cast<MeshFilter*>(AddComponentByClassName(*gameObject, "MeshFilter", nullptr));
         auto* renderer = static_cast<MeshRenderer*>(AddComponentByClassName(*gameObject, "MeshRenderer", nullptr));
-        filter->SetMesh(grid);
+        filter->SetMesh(mesh != nullptr ? mesh : grid);
         renderer->SetMaterialCount(1);
         renderer->SetMaterial(material->GetInstanceID(), 0);
         return renderer;
+    }
+
+    // A material of the project's lit shader ("Vorta/Lit") of colour albedo over a texture of
+    // one colour (a sampler left without a texture reads whatever its unit held last).
+    static Material* MakeLitMaterial(const Rgb& albedo, const Rgb& texel)
+    {
+        Shader* shader = MakeShader(ReadProjectFile("Content/Shaders/Lit.shader"));
+        EXPECT_TRUE(shader->IsSupported());
+        Material* material = Material::CreateMaterial(shader, 0);
+        material->SetColor(FastPropertyName("_Color"), ColorRGBAf(albedo.r, albedo.g, albedo.b, 1));
+        Texture2D* texture = CreateObjectFromCode<Texture2D>(kMemTexture);
+        texture->Reset();
+        EXPECT_TRUE(texture->InitTexture(2, 2, kTexFormatRGBA32));
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x)
+                texture->SetPixel(0, x, y, ColorRGBAf(texel.r, texel.g, texel.b, 1));
+        texture->Apply(false, false);
+        material->SetTexture(FastPropertyName("_MainTex"), texture);
+        return material;
     }
 
     struct LightDesc

@@ -14,6 +14,60 @@ namespace
 {
 using namespace RenderPathTesting;
 
+constexpr Rgb kDiffuse{0.8F, 0.6F, 1.0F};
+constexpr Rgb kAmbient{0.1F, 0.2F, 0.3F};
+
+// The fixed-function lighting of one vertex of the surface (normal -z), in the camera's space as
+// the device's lights are given: the scene's ambient at half times the material's ambient, then
+// per light its clamped share of the material's diffuse; the pass's combiner doubles it and
+// multiplies it by the texture's colour.
+struct LightModel
+{
+    struct DeviceLight
+    {
+        int type;
+        Vector3f position;  // eye space; the direction towards a directional light
+        Vector3f spotDirection;
+        float cosHalf, falloff, quadratic;
+        Rgb color;
+    };
+    std::vector<DeviceLight> lights;
+    Rgb materialAmbient{1, 1, 1};
+    Rgb materialDiffuse = kDiffuse;
+    Rgb texel{1, 1, 1};
+
+    Rgb At(const Matrix4x4f& view, const Vector3f& world) const
+    {
+        const Vector3f eye = view.MultiplyPoint3(world);
+        const Vector3f normal = Normalize(view.MultiplyVector3(Vector3f(0, 0, -1)));
+        float rgb[3] = {kAmbient.r * 0.5F * materialAmbient.r, kAmbient.g * 0.5F * materialAmbient.g,
+                        kAmbient.b * 0.5F * materialAmbient.b};
+        const float diffuse[3] = {materialDiffuse.r, materialDiffuse.g, materialDiffuse.b};
+        for (const DeviceLight& light : lights)
+        {
+            Vector3f toLight = light.position;
+            float attenuation = 1.0F;
+            if (light.type != kDirectionalLight)
+            {
+                toLight = light.position - eye;
+                const float distSqr = Dot(toLight, toLight);
+                attenuation = 1.0F / (1.0F + light.quadratic * distSqr);
+                toLight = toLight / std::sqrt(distSqr);
+                if (light.type == kSpotLight)
+                {
+                    const float rho = std::max(Dot(toLight, light.spotDirection), 0.0F);
+                    attenuation *= std::clamp((rho - light.cosHalf) * light.falloff, 0.0F, 1.0F);
+                }
+            }
+            const float ndotl = std::max(Dot(normal, toLight), 0.0F);
+            const float color[3] = {light.color.r, light.color.g, light.color.b};
+            for (int c = 0; c < 3; ++c)
+                rgb[c] += std::clamp(attenuation * ndotl * diffuse[c] * color[c], 0.0F, 1.0F);
+        }
+        return Rgb{2 * rgb[0] * texel.r, 2 * rgb[1] * texel.g, 2 * rgb[2] * texel.b};
+    }
+};
+
 class VertexLitRenderLoopTest : public RenderPathTest
 {
 protected:
@@ -40,54 +94,60 @@ protected:
         return std::string("Pass { Tags { \"LightMode\" = \"") + lightMode + "\" } Cull Off " + extra + " " +
                combiner + " }";
     }
-};
 
-constexpr Rgb kDiffuse{0.8F, 0.6F, 1.0F};
-constexpr Rgb kAmbient{0.1F, 0.2F, 0.3F};
-
-// The fixed-function lighting of one vertex of the surface (normal -z, material ambient 1,
-// diffuse kDiffuse), in the camera's space as the device's lights are given: the scene's ambient
-// at half, then per light its clamped share; the pass's combiner doubles it.
-struct LightModel
-{
-    struct DeviceLight
+    // Draws the surface under each case's lights and reads it back against the model (lights
+    // filled in per case).
+    void ExpectLitAsTheFixedFunctionFormulaSays(LightModel base)
     {
-        int type;
-        Vector3f position;  // eye space; the direction towards a directional light
-        Vector3f spotDirection;
-        float cosHalf, falloff, quadratic;
-        Rgb color;
-    };
-    std::vector<DeviceLight> lights;
-
-    Rgb At(const Matrix4x4f& view, const Vector3f& world) const
-    {
-        const Vector3f eye = view.MultiplyPoint3(world);
-        const Vector3f normal = Normalize(view.MultiplyVector3(Vector3f(0, 0, -1)));
-        float rgb[3] = {kAmbient.r * 0.5F, kAmbient.g * 0.5F, kAmbient.b * 0.5F};
-        const float diffuse[3] = {kDiffuse.r, kDiffuse.g, kDiffuse.b};
-        for (const DeviceLight& light : lights)
+        settings->SetAmbientLight(ColorRGBAf(kAmbient.r, kAmbient.g, kAmbient.b, 1));
+        const Quaternionf tilted = AxisAngleToQuaternion(Vector3f(1, 0, 0), 1.04719755F);
+        struct Case
         {
-            Vector3f toLight = light.position;
-            float attenuation = 1.0F;
-            if (light.type != kDirectionalLight)
+            const char* what;
+            std::vector<LightDesc> lights;
+        };
+        const Case cases[] = {
+            {"ambient only", {}},
+            {"a directional light at 60 degrees",
+             {{kDirectionalLight, {0, 0, -5}, {1, 0.5F, 0.25F}, 0.5F, 10, 30, tilted}}},
+            {"a point light near the surface", {{kPointLight, {-1.5F, 0.5F, -1}, {1, 0.8F, 0.2F}, 0.9F, 4}}},
+            {"a spot light whose cone edge crosses the view",
+             {{kSpotLight, {1.5F, -0.5F, -3}, {0.3F, 0.9F, 0.6F}, 1.0F, 8, 50}}},
+            {"four lights of every type",
+             {{kDirectionalLight, {0, 0, -5}, {0.2F, 0.2F, 0.5F}, 0.5F, 10, 30, tilted},
+              {kPointLight, {-2.5F, -1, -0.5F}, {1, 0, 0}, 1.0F, 3},
+              {kPointLight, {2.5F, 1, -0.7F}, {0, 1, 0}, 0.7F, 3.5F},
+              {kSpotLight, {0, 0, -2}, {0.5F, 0.5F, 1}, 0.8F, 6, 70}}},
+        };
+        std::vector<Light*> made;
+        for (const Case& c : cases)
+        {
+            for (Light* light : made)
+                DestroyObjectImmediateChecked(light->GetGameObject(), true);
+            made.clear();
+            LightModel model = base;
+            const Matrix4x4f view = camera->GetWorldToCameraMatrix();
+            for (const LightDesc& desc : c.lights)
             {
-                toLight = light.position - eye;
-                const float distSqr = Dot(toLight, toLight);
-                attenuation = 1.0F / (1.0F + light.quadratic * distSqr);
-                toLight = toLight / std::sqrt(distSqr);
-                if (light.type == kSpotLight)
-                {
-                    const float rho = std::max(Dot(toLight, light.spotDirection), 0.0F);
-                    attenuation *= std::clamp((rho - light.cosHalf) * light.falloff, 0.0F, 1.0F);
-                }
+                made.push_back(AddLight(desc));
+                // What the device's light set-up gives the generated program for the light.
+                const Vector3f forward = RotateVectorByQuat(desc.rotation, Vector3f(0, 0, 1));
+                LightModel::DeviceLight light;
+                light.type = desc.type;
+                light.color = {desc.color.r * desc.intensity, desc.color.g * desc.intensity,
+                               desc.color.b * desc.intensity};
+                light.position = desc.type == kDirectionalLight ? -view.MultiplyVector3(forward)
+                                                                : view.MultiplyPoint3(desc.position);
+                light.spotDirection = -view.MultiplyVector3(forward);
+                const float angle = desc.spotAngle * 3.14159265F / 180.0F;
+                light.cosHalf = std::cos(angle / 2);
+                light.falloff = 1.0F / (std::cos(angle / 4) - std::cos(angle / 2));
+                light.quadratic = 25.0F / (desc.range * desc.range);
+                model.lights.push_back(light);
             }
-            const float ndotl = std::max(Dot(normal, toLight), 0.0F);
-            const float color[3] = {light.color.r, light.color.g, light.color.b};
-            for (int c = 0; c < 3; ++c)
-                rgb[c] += std::clamp(attenuation * ndotl * diffuse[c] * color[c], 0.0F, 1.0F);
+            EXPECT_EQ(Render(), 1) << c.what << ": one pass, every light in it";
+            ExpectPicture(c.what, [&](const Vector3f& p) { return model.At(view, p); }, 2);
         }
-        return Rgb{2 * rgb[0], 2 * rgb[1], 2 * rgb[2]};
     }
 };
 
@@ -97,55 +157,21 @@ const char kFixedFunctionLit[] =
 
 TEST_F(VertexLitRenderLoopTest, TheDevicesLightsLightEachVertexAsTheFixedFunctionFormulaSays)
 {
-    settings->SetAmbientLight(ColorRGBAf(kAmbient.r, kAmbient.g, kAmbient.b, 1));
     AddSurface("surface", MaterialOf(kFixedFunctionLit));
-    const Quaternionf tilted = AxisAngleToQuaternion(Vector3f(1, 0, 0), 1.04719755F);
-    struct Case
-    {
-        const char* what;
-        std::vector<LightDesc> lights;
-    };
-    const Case cases[] = {
-        {"ambient only", {}},
-        {"a directional light at 60 degrees",
-         {{kDirectionalLight, {0, 0, -5}, {1, 0.5F, 0.25F}, 0.5F, 10, 30, tilted}}},
-        {"a point light near the surface", {{kPointLight, {-1.5F, 0.5F, -1}, {1, 0.8F, 0.2F}, 0.9F, 4}}},
-        {"a spot light whose cone edge crosses the view",
-         {{kSpotLight, {1.5F, -0.5F, -3}, {0.3F, 0.9F, 0.6F}, 1.0F, 8, 50}}},
-        {"four lights of every type",
-         {{kDirectionalLight, {0, 0, -5}, {0.2F, 0.2F, 0.5F}, 0.5F, 10, 30, tilted},
-          {kPointLight, {-2.5F, -1, -0.5F}, {1, 0, 0}, 1.0F, 3},
-          {kPointLight, {2.5F, 1, -0.7F}, {0, 1, 0}, 0.7F, 3.5F},
-          {kSpotLight, {0, 0, -2}, {0.5F, 0.5F, 1}, 0.8F, 6, 70}}},
-    };
-    std::vector<Light*> made;
-    for (const Case& c : cases)
-    {
-        for (Light* light : made)
-            DestroyObjectImmediateChecked(light->GetGameObject(), true);
-        made.clear();
-        LightModel model;
-        const Matrix4x4f view = camera->GetWorldToCameraMatrix();
-        for (const LightDesc& desc : c.lights)
-        {
-            made.push_back(AddLight(desc));
-            // What the device's light set-up gives the generated program for the light.
-            const Vector3f forward = RotateVectorByQuat(desc.rotation, Vector3f(0, 0, 1));
-            LightModel::DeviceLight light;
-            light.type = desc.type;
-            light.color = {desc.color.r * desc.intensity, desc.color.g * desc.intensity, desc.color.b * desc.intensity};
-            light.position = desc.type == kDirectionalLight ? -view.MultiplyVector3(forward)
-                                                            : view.MultiplyPoint3(desc.position);
-            light.spotDirection = -view.MultiplyVector3(forward);
-            const float angle = desc.spotAngle * 3.14159265F / 180.0F;
-            light.cosHalf = std::cos(angle / 2);
-            light.falloff = 1.0F / (std::cos(angle / 4) - std::cos(angle / 2));
-            light.quadratic = 25.0F / (desc.range * desc.range);
-            model.lights.push_back(light);
-        }
-        EXPECT_EQ(Render(), 1) << c.what << ": one pass, every light in it";
-        ExpectPicture(c.what, [&](const Vector3f& p) { return model.At(view, p); }, 2);
-    }
+    ExpectLitAsTheFixedFunctionFormulaSays(LightModel());
+}
+
+TEST_F(VertexLitRenderLoopTest, TheProjectsLitShaderDrawsItsVertexPassByTheSameFormula)
+{
+    // Its colour is both the material's ambient and diffuse; the texture's colour multiplies.
+    const Rgb albedo{0.7F, 0.9F, 0.5F};
+    const Rgb texel{1.0F, 0.8F, 0.6F};
+    AddSurface("surface", MakeLitMaterial(albedo, texel), 0, 0, 0, 8.5F, 4.5F, MakeGrid(true));
+    LightModel model;
+    model.materialAmbient = albedo;
+    model.materialDiffuse = albedo;
+    model.texel = texel;
+    ExpectLitAsTheFixedFunctionFormulaSays(model);
 }
 
 TEST_F(VertexLitRenderLoopTest, ALightmapIndexCountsOnlyWhenItsLightmapHasATexture)
