@@ -39,9 +39,11 @@ varying highp vec3 worldPos;
 varying highp vec3 worldNormal;
 varying highp vec2 uv;
 varying highp float viewDepth;
+varying highp vec4 screenPos;
 void main ()
 {
     gl_Position = glstate_matrix_mvp * _glesVertex;
+    screenPos = gl_Position;
     worldPos = (_Object2World * _glesVertex).xyz;
     worldNormal = (vec4 (_glesNormal, 0.0) * _World2Object).xyz;
     uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
@@ -61,6 +63,7 @@ varying highp vec3 worldPos;
 varying highp vec3 worldNormal;
 varying highp vec2 uv;
 varying highp float viewDepth;
+varying highp vec4 screenPos;
 uniform vec4 vorta_SHAr;
 uniform vec4 vorta_SHAg;
 uniform vec4 vorta_SHAb;
@@ -92,8 +95,17 @@ uniform lowp sampler2DShadow _ShadowMapTexture;
 #else
 uniform highp sampler2D _ShadowMapTexture;
 #endif
+#if defined (SHADOWS_SCREEN) && !defined (SHADOWS_NATIVE)
+// 1 while _ShadowMapTexture holds the pre-pass's screen-space shadows of the main light (r the
+// attenuation at each pixel) rather than its map.
+uniform float _ShadowMapInScreenSpace;
+#endif
 float shadowAttenuation ()
 {
+#if defined (SHADOWS_SCREEN) && !defined (SHADOWS_NATIVE)
+    if (_ShadowMapInScreenSpace > 0.5)
+        return mix (texture2D (_ShadowMapTexture, screenPos.xy / screenPos.w * 0.5 + 0.5).r, 1.0, shadowFade ());
+#endif
     vec4 coord = _World2Shadow * vec4 (worldPos, 1.0);
     if (coord.w <= 0.0)
         return 1.0;
@@ -166,9 +178,11 @@ varying highp vec3 worldPos;
 varying highp vec3 worldNormal;
 varying highp vec2 uv;
 varying highp float viewDepth;
+varying highp vec4 screenPos;
 void main ()
 {
     gl_Position = glstate_matrix_mvp * _glesVertex;
+    screenPos = gl_Position;
     worldPos = (_Object2World * _glesVertex).xyz;
     worldNormal = (vec4 (_glesNormal, 0.0) * _World2Object).xyz;
     uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
@@ -188,6 +202,7 @@ varying highp vec3 worldPos;
 varying highp vec3 worldNormal;
 varying highp vec2 uv;
 varying highp float viewDepth;
+varying highp vec4 screenPos;
 uniform vec4 vorta_SHAr;
 uniform vec4 vorta_SHAg;
 uniform vec4 vorta_SHAb;
@@ -219,8 +234,17 @@ uniform lowp sampler2DShadow _ShadowMapTexture;
 #else
 uniform highp sampler2D _ShadowMapTexture;
 #endif
+#if defined (SHADOWS_SCREEN) && !defined (SHADOWS_NATIVE)
+// 1 while _ShadowMapTexture holds the pre-pass's screen-space shadows of the main light (r the
+// attenuation at each pixel) rather than its map.
+uniform float _ShadowMapInScreenSpace;
+#endif
 float shadowAttenuation ()
 {
+#if defined (SHADOWS_SCREEN) && !defined (SHADOWS_NATIVE)
+    if (_ShadowMapInScreenSpace > 0.5)
+        return mix (texture2D (_ShadowMapTexture, screenPos.xy / screenPos.w * 0.5 + 0.5).r, 1.0, shadowFade ());
+#endif
     vec4 coord = _World2Shadow * vec4 (worldPos, 1.0);
     if (coord.w <= 0.0)
         return 1.0;
@@ -294,9 +318,11 @@ varying highp vec3 worldPos;
 varying highp vec3 worldNormal;
 varying highp vec2 uv;
 varying highp float viewDepth;
+varying highp vec4 screenPos;
 void main ()
 {
     gl_Position = glstate_matrix_mvp * _glesVertex;
+    screenPos = gl_Position;
     worldPos = (_Object2World * _glesVertex).xyz;
     worldNormal = (vec4 (_glesNormal, 0.0) * _World2Object).xyz;
     uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
@@ -316,6 +342,7 @@ varying highp vec3 worldPos;
 varying highp vec3 worldNormal;
 varying highp vec2 uv;
 varying highp float viewDepth;
+varying highp vec4 screenPos;
 uniform vec4 vorta_SHAr;
 uniform vec4 vorta_SHAg;
 uniform vec4 vorta_SHAb;
@@ -347,8 +374,17 @@ uniform lowp sampler2DShadow _ShadowMapTexture;
 #else
 uniform highp sampler2D _ShadowMapTexture;
 #endif
+#if defined (SHADOWS_SCREEN) && !defined (SHADOWS_NATIVE)
+// 1 while _ShadowMapTexture holds the pre-pass's screen-space shadows of the main light (r the
+// attenuation at each pixel) rather than its map.
+uniform float _ShadowMapInScreenSpace;
+#endif
 float shadowAttenuation ()
 {
+#if defined (SHADOWS_SCREEN) && !defined (SHADOWS_NATIVE)
+    if (_ShadowMapInScreenSpace > 0.5)
+        return mix (texture2D (_ShadowMapTexture, screenPos.xy / screenPos.w * 0.5 + 0.5).r, 1.0, shadowFade ());
+#endif
     vec4 coord = _World2Shadow * vec4 (worldPos, 1.0);
     if (coord.w <= 0.0)
         return 1.0;

@@ -14,6 +14,10 @@
 #include "Runtime/Rendering/DrawMeshSubMesh.h"
 #include "Runtime/Rendering/MeshGpuBuffers.h"
 #include "Runtime/Scene/ObjectRenderSetup.h"
+#include "Runtime/Shading/Glyphon/RuntimeShader.h"
+#include "Runtime/Shading/Glyphon/SubShader.h"
+#include "Runtime/Shading/Material.h"
+#include "Runtime/Shading/Shader.h"
 
 #include <cmath>
 #include <cstring>
@@ -25,6 +29,22 @@ namespace
 MeshRenderer* AsMeshRenderer(Object* object)
 {
     return static_cast<MeshRenderer*>(object);
+}
+
+// The channels any pass of the renderer's own materials' shaders reads (each subshader's union).
+uint32_t MaterialChannels(const MeshRenderer& renderer)
+{
+    uint32_t channels = 0;
+    for (int i = 0; i < renderer.GetMaterialCount(); ++i)
+    {
+        const auto* material = ObjectCast<Material>(Object::FindLoaded(renderer.GetMaterialInstanceID(i)));
+        const Shader* shader = material != nullptr ? material->GetShader() : nullptr;
+        const Glyphon::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+        if (runtime != nullptr)
+            for (const Glyphon::SubShader* sub : runtime->subShaders)
+                channels |= sub->channels;
+    }
+    return channels;
 }
 
 bool ScaleMatricesClose(const Matrix4x4f& a, const Matrix4x4f& b)
@@ -241,9 +261,14 @@ const Matrix4x4f* MeshRenderer::GetScaleForMatrix(uint32_t channels) const
     constexpr uint32_t kDirections = GfxChannelBit(kGfxChannelNormal) | GfxChannelBit(kGfxChannelTangent);
     int kind = 0;
     const Matrix4x4f* scale = nullptr;
+    // Every pass of the renderer goes through the same vertices: one that reads no normals
+    // (a depth pass, say) takes the scaled copy too when another pass of its materials needs
+    // it, or the two come out a rounding apart and the lit pass fails its depth test against
+    // the object's own depth in places.
     if (m_CachedMesh != nullptr && m_SubsetIndices.empty() && (channels & kDirections) == 0 &&
         (scale = GetSplitScale(kind)) != nullptr && (kind & Transform::kNonUniformScale) != 0 &&
-        m_CachedMesh->GetStreamCompression() == 0 && m_CachedMesh->GetVertexCount() != 0)
+        m_CachedMesh->GetStreamCompression() == 0 && m_CachedMesh->GetVertexCount() != 0 &&
+        (MaterialChannels(*this) & kDirections) == 0)
         return scale;
     return nullptr;
 }

@@ -40,13 +40,15 @@ public:
     // The mesh to draw: the cached mesh, or its scaled copy (made or refreshed here).
     Mesh* GetRenderMesh();
     // The mesh a draw reads for this renderer, placed by `world`, or by `placement` when `scaled`
-    // comes back true. Under a non-uniform scale, when the draw's channels hold no normals or
-    // tangents, that is the cached mesh with the scale folded into the placement: the positions
-    // come out as the scaled copy's, and the copy is not remade each time the scale moves. Single
-    // draws and batches alike.
+    // comes back true. Under a non-uniform scale, when neither the draw's channels nor any pass
+    // of the renderer's materials hold normals or tangents, that is the cached mesh with the
+    // scale folded into the placement: the positions come out as the scaled copy's (to a
+    // rounding), and the copy is not remade each time the scale moves. Single draws and batches
+    // alike.
     Mesh* GetBatchMesh(uint32_t channels, const Matrix4x4f& world, Matrix4x4f& placement, bool& scaled);
     // The scale split off the world matrix this frame, when a draw of these channels takes it in
-    // its matrix instead of in a scaled copy; null otherwise.
+    // its matrix instead of in a scaled copy (neither they nor any pass of the renderer's
+    // materials read normals or tangents); null otherwise.
     const Matrix4x4f* GetScaleForMatrix(uint32_t channels) const;
     bool HasScaledCopy() const { return m_ScaledCopy != nullptr; }
     void DestroyScaledCopy();

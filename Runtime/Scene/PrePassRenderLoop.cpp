@@ -1,7 +1,9 @@
 #include "Runtime/Scene/PrePassRenderLoop.h"
 
+#include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/Math/MatrixKernels.h"
 #include "Runtime/Core/Object.h"
+#include "Runtime/Core/Transform.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/GfxDeviceDrawing.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
@@ -18,6 +20,7 @@
 #include "Runtime/Scene/CustomPropertiesOverride.h"
 #include "Runtime/Scene/DrawMeshNow.h"
 #include "Runtime/Scene/ForwardLightSetup.h"
+#include "Runtime/Scene/ForwardShadows.h"
 #include "Runtime/Scene/ImageFilters.h"
 #include "Runtime/Scene/Light.h"
 #include "Runtime/Scene/LightProbes.h"
@@ -28,6 +31,7 @@
 #include "Runtime/Scene/SceneCulling.h"
 #include "Runtime/Scene/ShadowCullData.h"
 #include "Runtime/Scene/ShadowKeywords.h"
+#include "Runtime/Scene/ShadowMaps.h"
 #include "Runtime/Scene/ViewportMatrices.h"
 #include "Runtime/Shading/Glyphon/GraphicsHelper.h"
 #include "Runtime/Shading/Glyphon/Pass.h"
@@ -148,6 +152,13 @@ void SetGlobalVector(const char* name, float x, float y, float z, float w)
     Glyphon::GetGlobalPropertySheet().SetVectorValues(FastPropertyName(name), x, y, z, w);
 }
 
+// The fade, ambient and shadow values are the device's built-in ones: a shader reads those
+// names from the built-in block, never from the global sheet.
+void SetBuiltin(const char* name, float x, float y, float z, float w)
+{
+    SetBuiltinVector(name, Vector4f(x, y, z, w));
+}
+
 const CachedStencilState* MakeStencil(GfxDevice& device, bool enable, uint8_t readMask, uint8_t writeMask, int func,
                                       int pass, int fail, int zFail)
 {
@@ -195,6 +206,12 @@ struct PrePass
     int lightmapsMode = kSingleLightmapsMode;
     Vector4f fade;
     std::vector<int> subShaders;
+    // Shadows: whether the device and the quality level draw them at all, the level's shadows
+    // (1 hard only), soft filtering allowed, and the cascade values of this camera's maps.
+    bool shadowsWanted = false;
+    int qualityShadows = 0;
+    bool softShadows = false;
+    ShadowCascadeData cascades;
 
     RenderTexture* Temporary(int w, int h, int colourFormat)
     {
@@ -220,8 +237,20 @@ struct PrePass
     }
 
     RenderTexture* RenderBasePass(dynamic_array<RenderObjectData>& leftovers);
-    void RenderLighting(const ActiveLights& lights, RenderTexture& normals, RenderTexture*& lightBuffer);
-    void RenderLight(const ActiveLight& light, RenderTexture*& lightBuffer, Material& material);
+    RenderTexture* RenderLighting(const ActiveLights& lights, RenderTexture& normals, RenderTexture*& lightBuffer);
+    // Adds the light into the light buffer (made by the first light); the main light's shadow
+    // texture comes back (the caller keeps it), the others' go back to the pool.
+    RenderTexture* RenderLight(const ActiveLight& light, RenderTexture*& lightBuffer, Material& material,
+                               bool mainLight);
+    // The light's shadows for its draws (its map, or a directional light's collected texture),
+    // with the keywords and values its draws read; null, keywords off, when it has none. The
+    // light buffer is the target again after.
+    RenderTexture* RenderLightShadows(const ActiveLight& light, RenderTexture& lightBuffer, Material& material);
+    // The map's shadows as the screen shows them, in a new temporary; the map goes back to the
+    // pool. Null without the collector shader.
+    RenderTexture* CollectDirectionalShadows(RenderTexture& map);
+    void DrawLight(const ActiveLight& light, Material& material, int lightLightmapMode, const Vector3f& position,
+                   const Matrix4x4f& lightToWorld, bool asQuad);
     void DrawLightGeometry(const ActiveLight& light, const Vector3f& position, const Matrix4x4f& lightToWorld,
                            bool asQuad, const ::VertexChannelMap& channels);
     void RenderFinalPass(RenderTexture* lightBuffer);
@@ -391,7 +420,113 @@ void PrePass::DrawLightGeometry(const ActiveLight& light, const Vector3f& positi
     saved.Restore();
 }
 
-void PrePass::RenderLight(const ActiveLight& record, RenderTexture*& lightBuffer, Material& material)
+RenderTexture* PrePass::CollectDirectionalShadows(RenderTexture& map)
+{
+    TempRenderTexturePool* pool = GetTempRenderTexturePool();
+    Material* collector = EnsureMaterial(s_Resources.collector, "Hidden/Internal-PrePassCollectShadows");
+    Vorta::GameObject* cameraObject = camera.GetGameObject();
+    Transform* transform = cameraObject != nullptr ? cameraObject->GetComponent<Transform>() : nullptr;
+    RenderTexture* screen = collector != nullptr && pool != nullptr && transform != nullptr
+                                ? pool->GetTemporary(width, height, kDepthFormatNone, kRTFormatARGB32, 0, 0, 1)
+                                : nullptr;
+    if (screen != nullptr && !RenderTexture::SetActive(screen))
+    {
+        pool->ReleaseTemporary(screen);
+        screen = nullptr;
+    }
+    if (screen != nullptr)
+    {
+        ClearColour(device, 1, 1, 1, 1);
+        DeviceMVPMatricesState saved(device);
+        LoadFullScreenOrthoMatrix(device, -1.0F, 100.0F, false);
+        static const FastPropertyName kShadowMap("_ShadowMapTexture");
+        collector->SetTexture(kShadowMap, &map);
+        if (collector->SetPass(0) != nullptr)
+        {
+            // Each corner carries the way from the camera to the far plane there, in the camera's
+            // own frame (+z ahead): the collector scales it by the pixel's depth.
+            const Matrix4x4f worldToCamera = transform->GetWorldToLocalMatrixNoScale();
+            const float far = camera.GetFar();
+            const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            device.ImmediateBegin(kImmediateQuads);
+            for (const auto& corner : corners)
+            {
+                const Vector3f ray =
+                    worldToCamera.MultiplyPoint3(camera.ViewportToWorldPoint(Vector3f(corner[0], corner[1], far)));
+                device.ImmediateTexCoordAll(ray.x, ray.y, ray.z);
+                device.ImmediateVertex(corner[0], corner[1], 0.0F);
+            }
+            device.ImmediateEnd();
+        }
+        collector->SetTexture(kShadowMap, nullptr);
+        saved.Restore();
+    }
+    if (pool != nullptr)
+        pool->ReleaseTemporary(&map);
+    return screen;
+}
+
+RenderTexture* PrePass::RenderLightShadows(const ActiveLight& record, RenderTexture& lightBuffer, Material& material)
+{
+    const Light& light = *record.light;
+    // A light set to cast no shadows casts none, whatever the quality level's shadows are.
+    if (!shadowsWanted || !record.shadowsInView || drawnBounds.IsEmpty() || light.GetShadows() == 0 ||
+        loop.m_CullResults == nullptr)
+    {
+        SetNoShadowsKeywords();
+        return nullptr;
+    }
+    const int shadowType = qualityShadows == 1 ? 1 : light.GetShadows();
+    SetShadowsKeywords(record.type, shadowType, false, softShadows);
+    DeviceViewProjectionMatricesState savedMatrices(device);
+    device.SetViewMatrix(loop.m_WorldToCameraMatrix.m_Data);
+    device.SetStencilState(MakeStencil(device, false, 0xFF, 0xFF, kFuncAlways, kStencilOpKeep, kStencilOpKeep,
+                                       kStencilOpKeep),
+                           0);
+    device.AfterColorOnlyClear();
+    Matrix4x4f matrices[4];
+    // Lightmapped casters cast too: the pre-pass lights lightmapped pixels within the shadow
+    // distance again.
+    RenderTexture* map = RenderShadowMap(*loop.m_CullResults, cascades, record, drawnBounds, false, matrices);
+    RenderTexture* shadows = map;
+    if (map != nullptr)
+    {
+        SetBuiltin("_LightShadowData", 1.0F - light.GetShadowStrength(), 0.0F, 0.0F, 0.0F);
+        if (record.type != kPointLight)
+            SetBuiltinMatrix("_World2Shadow", matrices[0]);
+        if (record.type == kDirectionalLight)
+        {
+            SetCascadedShadowShaderParams(matrices, cascades.splitDistances, cascades.splitSpheres);
+            SetShadowsKeywords(kDirectionalLight, shadowType, false, false);
+            shadows = CollectDirectionalShadows(*map);
+            SetShadowsKeywords(kDirectionalLight, shadowType, true, softShadows);
+            if (shadows != nullptr && shadowType == 2 && softShadows)
+                if (RenderTexture* blurred = BlurScreenShadowMap(shadows, camera.GetFar(), light.GetShadowSoftness(),
+                                                                 light.GetShadowSoftnessFade()))
+                    shadows = blurred;
+        }
+    }
+    if (shadows != nullptr)
+    {
+        const float w = 0.5F / static_cast<float>(std::max(shadows->GetWidth(), 1));
+        const float h = 0.5F / static_cast<float>(std::max(shadows->GetHeight(), 1));
+        SetBuiltin("_ShadowOffsets0", -w, -h, 0.0F, 0.0F);
+        SetBuiltin("_ShadowOffsets1", w, -h, 0.0F, 0.0F);
+        SetBuiltin("_ShadowOffsets2", -w, h, 0.0F, 0.0F);
+        SetBuiltin("_ShadowOffsets3", w, h, 0.0F, 0.0F);
+        material.SetTexture(FastPropertyName("_ShadowMapTexture"), shadows);
+    }
+    else
+        SetNoShadowsKeywords();
+    Activate(lightBuffer, targetDepth, kSurfaceFlagDepthOnTarget);
+    savedMatrices.Restore();
+    const Matrix4x4f identity;
+    device.SetWorldMatrix(identity.m_Data);
+    return shadows;
+}
+
+RenderTexture* PrePass::RenderLight(const ActiveLight& record, RenderTexture*& lightBuffer, Material& material,
+                                    bool mainLight)
 {
     const Light& light = *record.light;
     const int lightLightmapMode =
@@ -404,7 +539,7 @@ void PrePass::RenderLight(const ActiveLight& record, RenderTexture*& lightBuffer
     {
         lightBuffer = Temporary(width, height, hdr ? device.DefaultHDRRenderTextureFormat() : kRTFormatARGB32);
         if (lightBuffer == nullptr)
-            return;
+            return nullptr;
         lightBuffer->SetFilterMode(kTexFilterNearest);
         Activate(*lightBuffer, targetDepth, kSurfaceFlagDepthOnTarget);
         ClearColour(device, hdr ? 0.0F : 1.0F, hdr ? 0.0F : 1.0F, hdr ? 0.0F : 1.0F, hdr ? 0.0F : 1.0F);
@@ -461,8 +596,23 @@ void PrePass::RenderLight(const ActiveLight& record, RenderTexture*& lightBuffer
     SetGlobalVector("_LightDir", forward.x, forward.y, forward.z, 0.0F);
     SetGlobalVector("_LightColor", colour.r * intensity, colour.g * intensity, colour.b * intensity,
                     colour.a * intensity);
-    // Shadows wait for the shadow steps of this loop; every light draws unshadowed.
-    SetNoShadowsKeywords();
+    RenderTexture* shadows = RenderLightShadows(record, *lightBuffer, material);
+    DrawLight(record, material, lightLightmapMode, position, lightToWorld, asQuad);
+    // A light's shadows are done with its draws; the main light's stay for the forward objects.
+    if (shadows != nullptr && !mainLight)
+    {
+        material.SetTexture(FastPropertyName("_ShadowMapTexture"), nullptr);
+        if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+            pool->ReleaseTemporary(shadows);
+        shadows = nullptr;
+    }
+    return shadows;
+}
+
+void PrePass::DrawLight(const ActiveLight& record, Material& material, int lightLightmapMode, const Vector3f& position,
+                        const Matrix4x4f& lightToWorld, bool asQuad)
+{
+    const Light& light = *record.light;
 
     const uint32_t excluded = ~record.cullingMask & excludedLayers;
     uint8_t excludedBits = 0;
@@ -516,9 +666,9 @@ void PrePass::RenderLight(const ActiveLight& record, RenderTexture*& lightBuffer
             readMask |= 0x10;
         }
         const bool second = k == 1;
-        SetGlobalVector("vorta_LightmapFade", fade.x, fade.y, second ? fade.z : 0.0F, second ? fade.w : 0.0F);
-        SetGlobalVector("_LightShadowData", 1.0F - light.GetShadowStrength(), fade.y, second ? 0.0F : fade.z,
-                        second ? 0.0F : fade.w);
+        SetBuiltin("vorta_LightmapFade", fade.x, fade.y, second ? fade.z : 0.0F, second ? fade.w : 0.0F);
+        SetBuiltin("_LightShadowData", 1.0F - light.GetShadowStrength(), fade.y, second ? 0.0F : fade.z,
+                   second ? 0.0F : fade.w);
         passChannels = material.SetPass(passIndex);
         if (passChannels == nullptr)
             return;
@@ -534,7 +684,8 @@ void PrePass::RenderLight(const ActiveLight& record, RenderTexture*& lightBuffer
     }
 }
 
-void PrePass::RenderLighting(const ActiveLights& lights, RenderTexture& normals, RenderTexture*& lightBuffer)
+RenderTexture* PrePass::RenderLighting(const ActiveLights& lights, RenderTexture& normals,
+                                       RenderTexture*& lightBuffer)
 {
     Material* material = EnsureMaterial(s_Resources.lighting, "Hidden/Internal-PrePassLighting");
     if (!drawnBounds.IsEmpty())
@@ -551,18 +702,22 @@ void PrePass::RenderLighting(const ActiveLights& lights, RenderTexture& normals,
     device.SetWireframe(false);
     const Matrix4x4f identity;
     device.SetWorldMatrix(identity.m_Data);
+    RenderTexture* mainLightShadows = nullptr;
     if (material != nullptr)
     {
         const int mainLight = lights.hasMainLight ? 0 : -1;
         for (size_t i = 0; i < lights.lights.size(); ++i)
             if (static_cast<int>(i) != mainLight && lights.lights[i].onScreen && lights.lights[i].light != nullptr)
-                RenderLight(lights.lights[i], lightBuffer, *material);
+                RenderLight(lights.lights[i], lightBuffer, *material, false);
         if (mainLight == 0 && !lights.lights.empty() && lights.lights[0].light != nullptr)
-            RenderLight(lights.lights[0], lightBuffer, *material);
+            mainLightShadows = RenderLight(lights.lights[0], lightBuffer, *material, true);
+        if (mainLightShadows != nullptr)
+            loop.AddTempTexture(mainLightShadows);
+        material->SetTexture(FastPropertyName("_ShadowMapTexture"), nullptr);
     }
     SetNoShadowsKeywords();
     const bool dual = lightmapsMode == kDualLightmapsMode;
-    SetGlobalVector("vorta_LightmapFade", fade.x, fade.y, dual ? fade.z : 1.0F, dual ? fade.w : 1.0F);
+    SetBuiltin("vorta_LightmapFade", fade.x, fade.y, dual ? fade.z : 1.0F, dual ? fade.w : 1.0F);
     device.SetStencilState(MakeStencil(device, false, 0xFF, 0xFF, kFuncAlways, kStencilOpKeep, kStencilOpKeep,
                                        kStencilOpKeep),
                            0);
@@ -577,6 +732,7 @@ void PrePass::RenderLighting(const ActiveLights& lights, RenderTexture& normals,
         }
     }
     device.SetWireframe(wireframe);
+    return mainLightShadows;
 }
 
 void PrePass::RenderFinalPass(RenderTexture* lightBuffer)
@@ -661,13 +817,16 @@ void Render(RenderLoop& loop, dynamic_array<RenderObjectData>& objects, dynamic_
     GfxDevice& device = *devicePtr;
     std::sort(objects.begin(), objects.end(), PrePassObjectLess);
     PrePass pass{loop, camera, device, objects, *target, target->GetDepthSurface(), 0, 0, {}, 0, MinMaxAABB(),
-                 false, false, kSingleLightmapsMode, Vector4f(), {}};
+                 false, false, kSingleLightmapsMode, Vector4f(), {}, false, 0, false, ShadowCascadeData()};
     pass.width = target->GetWidth();
     pass.height = target->GetHeight();
     pass.hdr = camera.GetUsingHDR();
     pass.linear = linearColorSpace;
     const LightmapSettings* lightmapSettings = GetLightmapSettingsPtr();
     pass.lightmapsMode = lightmapSettings != nullptr ? lightmapSettings->GetLightmapsMode() : kSingleLightmapsMode;
+    pass.shadowsWanted = AreShadowsWanted();
+    pass.qualityShadows = GetShadowQualityInfo().shadows;
+    pass.softShadows = AreSoftShadowsEnabled(GetShadowDeviceInfo(), GetShadowQualityInfo());
     pass.subShaders.resize(objects.size());
     for (size_t i = 0; i < objects.size(); ++i)
         pass.subShaders[i] = pass.PrePassSubShader(objects[i]);
@@ -676,12 +835,11 @@ void Render(RenderLoop& loop, dynamic_array<RenderObjectData>& objects, dynamic_
     if (loop.m_CullResults != nullptr)
         CalculateLightShadowFade(loop.m_CullResults->shadowCullData.camera, CurrentShadowQuality(), 1.0F, pass.fade,
                                  centreAndType);
-    SetGlobalVector("vorta_LightmapFade", pass.fade.x, pass.fade.y, pass.fade.z, pass.fade.w);
-    SetGlobalVector("vorta_ShadowFadeCenterAndType", centreAndType.x, centreAndType.y, centreAndType.z,
-                    centreAndType.w);
+    SetBuiltin("vorta_LightmapFade", pass.fade.x, pass.fade.y, pass.fade.z, pass.fade.w);
+    SetBuiltin("vorta_ShadowFadeCenterAndType", centreAndType.x, centreAndType.y, centreAndType.z, centreAndType.w);
     const RenderSettings* settings = GetRenderSettingsPtr();
     const ColorRGBAf ambient = settings != nullptr ? settings->GetAmbientInActiveColorSpace() : ColorRGBAf(0, 0, 0, 0);
-    SetGlobalVector("vorta_Ambient", ambient.r, ambient.g, ambient.b, ambient.a);
+    SetBuiltin("vorta_Ambient", ambient.r, ambient.g, ambient.b, ambient.a);
 
     std::vector<uint32_t> masks;
     if (LightManager* lights = GetLightManagerPtr())
@@ -701,13 +859,35 @@ void Render(RenderLoop& loop, dynamic_array<RenderObjectData>& objects, dynamic_
         const DeviceCapabilities& caps = GetGraphicsCaps();
         ScriptMapper* mapper = GetScriptMapper();
         Shader* depthShader = mapper != nullptr ? mapper->FindShader("Hidden/Camera-DepthTexture") : nullptr;
-        if (caps.hasNativeDepthTexture && caps.hasPackedDepthStencilTexture && (camera.GetDepthTextureMode() & 1) != 0 &&
+        const bool depthAsked = (camera.GetDepthTextureMode() & 1) != 0;
+        const bool mainLightCasts = activeLights.hasMainLight && !activeLights.lights.empty() &&
+                                    activeLights.lights[0].light != nullptr &&
+                                    activeLights.lights[0].light->GetShadows() != 0;
+        if (caps.hasNativeDepthTexture && caps.hasPackedDepthStencilTexture && (depthAsked || mainLightCasts) &&
             !leftovers.empty() && depthShader != nullptr && depthShader->IsSupported())
         {
-            Activate(*normals, pass.targetDepth, 0);
-            RenderObjectsWithReplacement(leftovers, *depthShader, "RenderType");
+            // For the main light's shadows alone only the forward objects that receive them
+            // need their depth there (the collector reads it).
+            dynamic_array<RenderObjectData> receivers;
+            if (!depthAsked)
+                for (const RenderObjectData& object : leftovers)
+                {
+                    const BaseRenderer* renderer = RendererOf(object);
+                    const Glyphon::RuntimeShader* runtime =
+                        object.shader != nullptr ? object.shader->GetRuntimeShader() : nullptr;
+                    if (renderer != nullptr && renderer->GetReceiveShadows() && runtime != nullptr &&
+                        runtime->perPathSubShader[Glyphon::kRenderPathForward] >= 0)
+                        if (RenderObjectData* copy = receivers.push_back())
+                            *copy = object;
+                }
+            const dynamic_array<RenderObjectData>& drawn = depthAsked ? leftovers : receivers;
+            if (!drawn.empty())
+            {
+                Activate(*normals, pass.targetDepth, 0);
+                RenderObjectsWithReplacement(drawn, *depthShader, "RenderType");
+            }
         }
-        pass.RenderLighting(activeLights, *normals, lightBuffer);
+        outputs.mainLightShadows = pass.RenderLighting(activeLights, *normals, lightBuffer);
     }
     Glyphon::SetStencilAllowed(true);
     if (camera.GetClearStencilAfterLightingPass())

@@ -22,7 +22,8 @@ struct Outputs
     RenderTexture* normalsBuffer = nullptr;
     // "_CameraDepthNormalsTexture" when the camera asked for one and the combine shader exists.
     RenderTexture* depthNormals = nullptr;
-    // The main directional light's screen-space shadows (none yet: no light casts them here).
+    // The main directional light's shadows as the screen shows them (r the light's attenuation,
+    // g view depth over the far plane), for the forward objects; null when it casts none here.
     RenderTexture* mainLightShadows = nullptr;
 };
 

@@ -34,6 +34,7 @@
 #include "Runtime/Shading/Glyphon/ChannelBindings.h"
 #include "Runtime/Shading/Glyphon/Pass.h"
 #include "Runtime/Shading/Glyphon/Program.h"
+#include "Runtime/Shading/Glyphon/PropertySheet.h"
 #include "Runtime/Shading/Glyphon/RuntimeShader.h"
 #include "Runtime/Shading/Glyphon/ShaderTags.h"
 #include "Runtime/Shading/Glyphon/SubShader.h"
@@ -899,6 +900,11 @@ void ForwardRenderLoopPrepare(RenderLoop& loop, dynamic_array<RenderObjectData>&
         loop.m_Camera->SetupRender(kRenderFlagSetRenderTarget);
         SetNoShadowsKeywords();
     }
+    // The base passes read a map of the main light through its matrix, or the pre-pass's
+    // texture of its shadows by their screen position.
+    static const FastPropertyName kScreenShadows("_ShadowMapInScreenSpace");
+    Glyphon::GetGlobalPropertySheet().SetFloat(
+        kScreenShadows, mainShadow.map != nullptr && mainShadow.map == extras.externalShadowTexture ? 1.0F : 0.0F);
     const ActiveLight* const mainShadowLight = mainShadow.light;
     const ShadowCullData* const shadowRange = shadowsActive ? &loop.m_CullResults->shadowCullData : nullptr;
     auto shadowEntryOf = [&](const ActiveLight* light) -> const ShadowLightEntry* {
@@ -1316,7 +1322,10 @@ void RenderSceneWithPath(RenderLoop& loop, int renderingPath, CullResults& resul
         PrePassRenderLoop::Render(loop, loop.m_OpaqueObjects, leftovers, prePass, results.activeLights, linear);
         if (!leftovers.empty())
         {
-            ForwardRenderLoopPrepare(loop, leftovers, true, false);
+            ForwardLoopExtras extras;
+            extras.prePassLeftovers = true;
+            extras.externalShadowTexture = prePass.mainLightShadows;
+            ForwardRenderLoopPrepare(loop, leftovers, true, false, extras);
             RenderDepthTexturesForForwardObjects(*loop.m_Camera, prePass.normalsBuffer, prePass.depthNormals,
                                                  leftovers, true, true);
         }

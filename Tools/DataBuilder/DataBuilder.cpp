@@ -1001,6 +1001,7 @@ constexpr BuiltinShaderSource kBuiltinShaderSources[] = {
     {"Internal-GUITextureBlit.shader", "Shaders/Internal-GUITextureBlit.shader"},
     {"Internal-PrePassLighting.shader", "Shaders/Internal-PrePassLighting.shader"},
     {"Internal-CombineDepthNormals.shader", "Shaders/Internal-CombineDepthNormals.shader"},
+    {"Internal-PrePassCollectShadows.shader", "Shaders/Internal-PrePassCollectShadows.shader"},
 };
 
 

@@ -130,6 +130,7 @@ TEST_F(DataBuilderTest, FilesFollowThePlayersLayout)
         {"Internal-GUITextureBlit.shader", "Hidden/Internal-GUITextureBlit"},
         {"Internal-PrePassLighting.shader", "Hidden/Internal-PrePassLighting"},
         {"Internal-CombineDepthNormals.shader", "Hidden/Internal-CombineDepthNormals"},
+        {"Internal-PrePassCollectShadows.shader", "Hidden/Internal-PrePassCollectShadows"},
     };
     const BuiltFile& resources = File("vorta default resources");
     size_t expected = 0;
