@@ -84,16 +84,43 @@ TEST_F(PrePassShadowTest, ADirectionalLightsShadowIsCollectedOnTheScreenUnderClo
     GetGraphicsCaps().hasShadowSamplers = false;
     ASSERT_EQ(camera->GetActualRenderingPath(), 2);
     AddLight(kSun);
-    for (int projection : {0, 1})
+    struct Case
     {
-        SCOPED_TRACE(projection == 0 ? "close fit" : "stable fit");
-        quality->m_QualitySettings[0].shadowProjection = projection;
+        const char* what;
+        int projection;
+        bool hdr;
+    };
+    for (const Case& c : {Case{"close fit", 0, false}, Case{"stable fit", 1, false}, Case{"stable fit, HDR", 1, true}})
+    {
+        SCOPED_TRACE(c.what);
+        quality->m_QualitySettings[0].shadowProjection = c.projection;
+        camera->SetHDR(c.hdr);
         ResetShadowCasterDrawCount();
         ExpectPicture(Render(), Model(kSun), kPrePassTolerance, 100);
+        ASSERT_EQ(camera->GetUsingHDR(), c.hdr) << "the device renders HDR";
         EXPECT_GT(GetShadowCasterDrawCount(), 0U);
         EXPECT_EQ(GetTempRenderTexturePool()->GetTakenCount(), 0U)
             << "the map and the screen-space texture go back to the pool";
     }
+}
+
+TEST_F(PrePassShadowTest, AShadowFadesOutTowardsTheShadowDistance)
+{
+    GetGraphicsCaps().hasShadowSamplers = false;
+    AddLight(kSun);
+    QualitySetting& level = quality->m_QualitySettings[0];
+    level.shadowProjection = 0;
+    // The box's shadow lies about 7 to 8 units ahead of the camera.
+    level.shadowDistance = 8.5F;
+    const std::vector<Pixel> pixels = Render();
+    const std::vector<ModelPixel> unfaded = Model(kSun);
+    fadeDistance = level.shadowDistance;
+    const std::vector<ModelPixel> faded = Model(kSun);
+    ExpectPicture(pixels, faded, kPrePassTolerance, 100);
+    int fadedPixels = 0;
+    for (size_t i = 0; i < faded.size(); ++i)
+        fadedPixels += std::abs(ToByte(faded[i].color.r) - ToByte(unfaded[i].color.r)) > kPrePassTolerance ? 1 : 0;
+    EXPECT_GE(fadedPixels, 100) << "the fade shows";
 }
 
 TEST_F(PrePassShadowTest, SpotAndPointLightsShadowThroughTheirMapsInTheLightingPass)

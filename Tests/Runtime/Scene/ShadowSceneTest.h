@@ -347,7 +347,15 @@ protected:
             float along = 0.0F;
             shadowed = CastRay(solids, start, way, along) >= 0 && along < 1.0F;
         }
-        const float shadow = shadowed ? 1.0F - light.strength : 1.0F;
+        float shadow = shadowed ? 1.0F - light.strength : 1.0F;
+        if (fadeDistance > 0.0F)
+        {
+            // Under close fit the shadows fade out from 0.8 to 1 of the distance in view depth.
+            Matrix4x4f worldToCamera = camera->GetWorldToCameraMatrix();
+            const float viewDepth = -worldToCamera.MultiplyPoint3(p).z;
+            const float fade = std::clamp((viewDepth - 0.8F * fadeDistance) / (0.2F * fadeDistance), 0.0F, 1.0F);
+            shadow += (1.0F - shadow) * fade;
+        }
         return light.intensity * std::max(0.0F, facing) * atten * shadow;
     }
 
@@ -480,5 +488,7 @@ protected:
     std::vector<Solid> solids;
     bool ownPool = false;
     Falloff falloff = Falloff::Forward;
+    // The level's shadow distance when the model fades the shadows out towards it (0: no fade).
+    float fadeDistance = 0.0F;
 };
 } // namespace ShadowSceneTesting
