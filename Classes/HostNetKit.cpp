@@ -1,6 +1,7 @@
 // VORTA_OWN_UNIT: its s_Kit is the other host kits' name for their own kit.
 #include "Classes/HostNetKit.h"
 
+#include "Platform/NetKit/NetKitNatPunchthroughClient.h"
 #include "Platform/NetKit/NetKitPeer.h"
 #include "Runtime/Networking/NetworkKit.h"
 
@@ -20,6 +21,19 @@ SystemAddress FromKit(const NetKit::Address& address)
     result.port = address.port;
     return result;
 }
+
+class HostNatPunchthroughClient final : public INatPunchthroughClient
+{
+public:
+    bool OpenNat(uint64_t targetGuid, const SystemAddress& facilitator) override
+    {
+        return m_Client.OpenNatPunchthrough(targetGuid, ToKit(facilitator));
+    }
+    NetKit::NatPunchthroughClient& GetClient() { return m_Client; }
+
+private:
+    NetKit::NatPunchthroughClient m_Client;
+};
 
 class HostNetworkPeer final : public INetworkPeer
 {
@@ -104,6 +118,16 @@ public:
     uint64_t GetGuidOf(const SystemAddress& address) const override { return m_Peer.GetGuidOf(ToKit(address)); }
     SystemAddress GetInternalAddress() const override { return FromKit(m_Peer.GetInternalAddress()); }
     SystemAddress GetExternalAddress() const override { return FromKit(m_Peer.GetInternalAddress()); }
+    bool AttachNatPunchthroughClient(INatPunchthroughClient& client) override
+    {
+        auto* ours = dynamic_cast<HostNatPunchthroughClient*>(&client);
+        return ours != nullptr && m_Peer.AttachPlugin(ours->GetClient());
+    }
+    void DetachNatPunchthroughClient(INatPunchthroughClient& client) override
+    {
+        if (auto* ours = dynamic_cast<HostNatPunchthroughClient*>(&client))
+            m_Peer.DetachPlugin(ours->GetClient());
+    }
 
 private:
     NetKit::Peer m_Peer;
@@ -113,6 +137,10 @@ class HostNetworkKit final : public INetworkKit
 {
 public:
     std::unique_ptr<INetworkPeer> CreatePeer() override { return std::make_unique<HostNetworkPeer>(); }
+    std::unique_ptr<INatPunchthroughClient> CreateNatPunchthroughClient() override
+    {
+        return std::make_unique<HostNatPunchthroughClient>();
+    }
     uint64_t GetTime() const override { return NetKit::GetTime(); }
     bool ResolveHost(const char* name, std::string& dotted) const override
     {

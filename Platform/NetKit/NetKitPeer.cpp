@@ -45,6 +45,23 @@ constexpr size_t kLongestProcedureName = 255;
 constexpr uint8_t kPingTag[8] = {'V', 'N', 'K', 'P', 'I', 'N', 'G', 0};
 constexpr uint8_t kPongTag[8] = {'V', 'N', 'K', 'P', 'O', 'N', 'G', 0};
 constexpr size_t kPingSize = 16;
+// Every unconnected datagram of the kit's own starts with these three bytes.
+constexpr uint8_t kKitDatagramTag[3] = {'V', 'N', 'K'};
+
+// The identifiers only the kit's NAT punch-through client may produce: an application message
+// that starts with one (plain or behind a time stamp) would pass for a facilitator's outcome.
+bool IsNatOutcome(uint8_t identifier)
+{
+    return identifier == kNatTargetNotConnected || identifier == kNatTargetConnectionLost ||
+           identifier == kNatPunchthroughFailed || identifier == kNatPunchthroughSucceeded;
+}
+
+bool PassesForNatOutcome(const uint8_t* data, size_t length)
+{
+    if (length != 0 && IsNatOutcome(data[0]))
+        return true;
+    return length > kTimestampSize && data[0] == kTimestamp && IsNatOutcome(data[kTimestampSize]);
+}
 
 thread_local Peer* t_ServicingPeer = nullptr;
 
@@ -153,6 +170,124 @@ Peer::Peer() = default;
 Peer::~Peer()
 {
     Shutdown(0);
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    for (PeerPlugin* plugin : m_Plugins)
+        plugin->m_Peer = nullptr;
+    m_Plugins.clear();
+}
+
+bool Peer::AttachPlugin(PeerPlugin& plugin)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    if (plugin.m_Peer == this)
+        return true;
+    if (plugin.m_Peer != nullptr)
+        return false;
+    plugin.m_Peer = this;
+    m_Plugins.push_back(&plugin);
+    return true;
+}
+
+void Peer::DetachPlugin(PeerPlugin& plugin)
+{
+    RemovePlugin(plugin, true);
+}
+
+void Peer::RemovePlugin(PeerPlugin& plugin, bool tellIt)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    if (plugin.m_Peer != this)
+        return;
+    if (tellIt)
+        plugin.OnShutdown();
+    plugin.m_Peer = nullptr;
+    m_Plugins.erase(std::remove(m_Plugins.begin(), m_Plugins.end(), &plugin), m_Plugins.end());
+}
+
+PeerPlugin::~PeerPlugin()
+{
+    DetachFromPeer();
+}
+
+void PeerPlugin::DetachFromPeer()
+{
+    if (m_Peer != nullptr)
+        m_Peer->RemovePlugin(*this, false);
+}
+
+std::unique_lock<std::mutex> PeerPlugin::PeerLock() const
+{
+    return m_Peer != nullptr ? std::unique_lock<std::mutex>(m_Peer->m_Mutex) : std::unique_lock<std::mutex>();
+}
+
+bool PeerPlugin::SendMessage(const Address& address, const std::vector<uint8_t>& message)
+{
+    if (m_Peer == nullptr || message.empty() || message[0] < kFirstPluginMessage)
+        return false;
+    Peer::Connection* connection = m_Peer->FindConnection(address);
+    if (connection == nullptr || !connection->accepted || connection->closing)
+        return false;
+    m_Peer->SendControl(connection->enetPeer, message);
+    return true;
+}
+
+bool PeerPlugin::SendDatagram(const Address& address, const uint8_t* data, size_t length)
+{
+    if (m_Peer == nullptr || m_Peer->m_Host == nullptr)
+        return false;
+    ENetAddress target;
+    target.host = address.host;
+    target.port = address.port;
+    ENetBuffer buffer;
+    buffer.data = const_cast<uint8_t*>(data);
+    buffer.dataLength = length;
+    return enet_socket_send(m_Peer->m_Host->socket, &target, &buffer, 1) == static_cast<int>(length);
+}
+
+void PeerPlugin::Post(uint8_t identifier, const Address& sender, uint64_t senderGuid, const std::vector<uint8_t>& rest)
+{
+    if (m_Peer == nullptr || m_Peer->m_Host == nullptr)
+        return;
+    auto packet = std::make_unique<Packet>();
+    packet->sender = sender;
+    packet->senderGuid = senderGuid;
+    packet->data.push_back(identifier);
+    packet->data.insert(packet->data.end(), rest.begin(), rest.end());
+    m_Peer->m_Received.push_back(std::move(packet));
+}
+
+bool PeerPlugin::FindConnection(const Address& address, PluginSource& source) const
+{
+    if (m_Peer == nullptr)
+        return false;
+    const Peer::Connection* connection = m_Peer->FindConnection(address);
+    if (connection == nullptr || !connection->accepted || connection->closing)
+        return false;
+    source = PluginSource{connection->address, connection->remoteGuid, connection->outgoing};
+    return true;
+}
+
+bool PeerPlugin::FindConnectionByGuid(uint64_t guid, PluginSource& source) const
+{
+    if (m_Peer == nullptr)
+        return false;
+    for (const std::unique_ptr<Peer::Connection>& connection : m_Peer->m_Connections)
+        if (connection->accepted && !connection->closing && connection->remoteGuid == guid)
+        {
+            source = PluginSource{connection->address, connection->remoteGuid, connection->outgoing};
+            return true;
+        }
+    return false;
+}
+
+uint64_t PeerPlugin::LocalGuid() const
+{
+    return m_Peer != nullptr ? m_Peer->m_Guid : 0;
+}
+
+bool PeerPlugin::PeerIsActive() const
+{
+    return m_Peer != nullptr && m_Peer->m_Host != nullptr;
 }
 
 bool Peer::Startup(uint16_t maxConnections, uint16_t port, const Timeouts& timeouts)
@@ -210,6 +345,8 @@ void Peer::Shutdown(uint32_t blockMilliseconds)
     m_Host = nullptr;
     m_Connections.clear();
     m_Received.clear();
+    for (PeerPlugin* plugin : m_Plugins)
+        plugin->OnShutdown();
 }
 
 bool Peer::IsActive() const
@@ -483,7 +620,8 @@ void Peer::ServiceLocked()
             if (connection != nullptr && event.channelID == kControlChannel)
                 HandleControl(*connection, event.packet->data, event.packet->dataLength);
             else if (connection != nullptr && connection->accepted && !connection->closing &&
-                     event.packet->dataLength != 0)
+                     event.packet->dataLength != 0 &&
+                     !PassesForNatOutcome(event.packet->data, event.packet->dataLength))
             {
                 auto packet = std::make_unique<Packet>();
                 packet->sender = connection->address;
@@ -506,6 +644,9 @@ void Peer::ServiceLocked()
         }
     }
     CheckConnectDeadlines();
+    const uint64_t now = GetTime();
+    for (PeerPlugin* plugin : m_Plugins)
+        plugin->OnUpdate(now);
     t_ServicingPeer = nullptr;
 }
 
@@ -605,6 +746,13 @@ void Peer::HandleControl(Connection& connection, const uint8_t* data, size_t len
         Post(data[1], connection);
         return;
     default:
+        if (data[0] >= PeerPlugin::kFirstPluginMessage && connection.accepted)
+        {
+            const PluginSource source{connection.address, connection.remoteGuid, connection.outgoing};
+            for (PeerPlugin* plugin : m_Plugins)
+                if (plugin->OnMessage(source, data, length))
+                    return;
+        }
         return;
     }
 }
@@ -664,6 +812,14 @@ void Peer::Refuse(Connection& connection, uint8_t reason)
 
 void Peer::DropConnection(ENetPeer* enetPeer)
 {
+    if (const Connection* connection = static_cast<const Connection*>(enetPeer->data); connection != nullptr &&
+                                                                                     connection->accepted)
+    {
+        const Address address = connection->address;
+        const uint64_t guid = connection->remoteGuid;
+        for (PeerPlugin* plugin : m_Plugins)
+            plugin->OnConnectionClosed(address, guid);
+    }
     enetPeer->data = nullptr;
     m_Connections.erase(std::remove_if(m_Connections.begin(), m_Connections.end(),
                                        [enetPeer](const std::unique_ptr<Connection>& c) { return c->enetPeer == enetPeer; }),
@@ -680,9 +836,7 @@ Peer::Connection* Peer::FindConnection(const Address& address) const
 
 bool Peer::HandleRawDatagram(const Address& from, const uint8_t* data, size_t length)
 {
-    if (length != kPingSize)
-        return false;
-    if (std::memcmp(data, kPingTag, sizeof(kPingTag)) == 0)
+    if (length == kPingSize && std::memcmp(data, kPingTag, sizeof(kPingTag)) == 0)
     {
         uint8_t pong[kPingSize];
         std::memcpy(pong, kPongTag, sizeof(kPongTag));
@@ -696,7 +850,7 @@ bool Peer::HandleRawDatagram(const Address& from, const uint8_t* data, size_t le
         enet_socket_send(m_Host->socket, &target, &buffer, 1);
         return true;
     }
-    if (std::memcmp(data, kPongTag, sizeof(kPongTag)) == 0)
+    if (length == kPingSize && std::memcmp(data, kPongTag, sizeof(kPongTag)) == 0)
     {
         auto packet = std::make_unique<Packet>();
         packet->sender = from;
@@ -705,6 +859,10 @@ bool Peer::HandleRawDatagram(const Address& from, const uint8_t* data, size_t le
         m_Received.push_back(std::move(packet));
         return true;
     }
-    return false;
+    for (PeerPlugin* plugin : m_Plugins)
+        if (plugin->OnDatagram(from, data, length))
+            return true;
+    // A datagram of a plug-in this peer does not have is the kit's all the same: not ENet's.
+    return length >= sizeof(kKitDatagramTag) && std::memcmp(data, kKitDatagramTag, sizeof(kKitDatagramTag)) == 0;
 }
 }

@@ -33,6 +33,11 @@ enum MessageIdentifier : uint8_t
     kInvalidPassword = 23,
     kTimestamp = 27,
     kPong = 28,
+    // The NAT punch-through client's outcomes (NetKitNatPunchthroughClient.h).
+    kNatTargetNotConnected = 69,
+    kNatTargetConnectionLost = 71,
+    kNatPunchthroughFailed = 73,
+    kNatPunchthroughSucceeded = 74,
 };
 
 enum Reliability
@@ -83,6 +88,68 @@ struct Timeouts
 {
     uint32_t minimum = 3000;
     uint32_t maximum = 8000;
+};
+
+class Peer;
+
+// Where a plug-in's message came from: an accepted connection, and whether this peer opened it.
+struct PluginSource
+{
+    Address address;
+    uint64_t guid = 0;
+    bool outgoing = false;
+};
+
+// Something attached to a peer that sees its traffic: the kit's messages numbered from
+// kFirstPluginMessage on the handshake's channel of accepted connections, unconnected datagrams
+// the kit does not know, the end of accepted connections and a tick each service round. Every
+// callback runs on the peer's network thread (or in the call that ended a connection) with the
+// peer's lock held, so a plug-in's state needs no lock of its own: its own entry points take the
+// peer's lock through PeerLock. The plug-in is owned by whoever made it; a destroyed peer lets go
+// of its plug-ins, and a plug-in's own destructor must call DetachFromPeer first thing (the peer's
+// thread may call it until then).
+class PeerPlugin
+{
+public:
+    static constexpr uint8_t kFirstPluginMessage = 0x10;
+
+    PeerPlugin() = default;
+    PeerPlugin(const PeerPlugin&) = delete;
+    PeerPlugin& operator=(const PeerPlugin&) = delete;
+    virtual ~PeerPlugin();
+
+    // A message of the plug-ins' range; true when this plug-in takes it.
+    virtual bool OnMessage(const PluginSource& source, const uint8_t* data, size_t length) = 0;
+    // An unconnected datagram; true when this plug-in takes it.
+    virtual bool OnDatagram(const Address& from, const uint8_t* data, size_t length) = 0;
+    virtual void OnConnectionClosed(const Address& address, uint64_t guid) = 0;
+    virtual void OnUpdate(uint64_t now) = 0;
+    // The peer shut down: whatever the plug-in was doing with its connections is over.
+    virtual void OnShutdown() = 0;
+
+    bool IsAttached() const { return m_Peer != nullptr; }
+
+protected:
+    void DetachFromPeer();
+    // The peer's lock, for a plug-in's own entry points (never inside a callback, which holds it).
+    std::unique_lock<std::mutex> PeerLock() const;
+    // The helpers below need the peer's lock held; each is a no-op (false) while detached.
+    // Sends a message on the handshake's channel of the accepted connection to `address`.
+    bool SendMessage(const Address& address, const std::vector<uint8_t>& message);
+    // Sends one unconnected datagram from the peer's socket.
+    bool SendDatagram(const Address& address, const uint8_t* data, size_t length);
+    // Puts a packet in the peer's receive queue, as the kit's own outcomes are.
+    void Post(uint8_t identifier, const Address& sender, uint64_t senderGuid, const std::vector<uint8_t>& rest);
+    // The accepted connection of `address`; false when there is none.
+    bool FindConnection(const Address& address, PluginSource& source) const;
+    // The accepted connection of the peer with `guid`; false when there is none.
+    bool FindConnectionByGuid(uint64_t guid, PluginSource& source) const;
+    uint64_t LocalGuid() const;
+    bool PeerIsActive() const;
+
+private:
+    friend class Peer;
+    Peer* m_Peer = nullptr;
 };
 
 class Peer
@@ -150,14 +217,23 @@ public:
     // The socket's own address (the bound port; host 0 for any interface).
     Address GetInternalAddress() const;
 
-    // Unconnected pings and pongs, which bypass ENet; false for any other datagram. Called on the
-    // network thread, with the peer's lock held, by the socket's datagram hook.
+    // Unconnected pings and pongs, and the datagrams of plug-ins, which bypass ENet; false for any
+    // other datagram. Called on the network thread, with the peer's lock held, by the socket's
+    // datagram hook.
     bool HandleRawDatagram(const Address& from, const uint8_t* data, size_t length);
+
+    // A plug-in stays attached through shutdowns and start-ups, until it is detached or destroyed.
+    // Attaching one already attached elsewhere fails.
+    bool AttachPlugin(PeerPlugin& plugin);
+    void DetachPlugin(PeerPlugin& plugin);
 
     // One connection's handshake and state, kept beside its ENet peer.
     struct Connection;
 
 private:
+    friend class PeerPlugin;
+
+    void RemovePlugin(PeerPlugin& plugin, bool tellIt);
     void RunNetworkThread();
     void ServiceLocked();
     void HandleControl(Connection& connection, const uint8_t* data, size_t length);
@@ -181,5 +257,6 @@ private:
     std::vector<std::unique_ptr<Connection>> m_Connections;
     std::deque<std::unique_ptr<Packet>> m_Received;
     std::vector<std::pair<std::string, RemoteProcedure>> m_RemoteProcedures;
+    std::vector<PeerPlugin*> m_Plugins;
 };
 }

@@ -208,8 +208,12 @@ void NetworkManager::HandleConnectionAccepted()
         NetworkInfo(0, "Connected to facilitator at %s\n", sender.ToString(true).c_str());
         NetworkInfo(0, "Doing NAT punch through to %s using %s\n", std::to_string(m_TargetGUID).c_str(),
                     m_FacilitatorAddress.ToString(true).c_str());
-        // The kit has no punch-through plug-in: no connection to the target is opened.
-        NetworkError(0, "NAT punchthrough is not available in this networking kit.");
+        if (!m_NatPunchthrough || !m_NatPunchthrough->OpenNat(m_TargetGUID, m_FacilitatorAddress))
+        {
+            NetworkError(0, "Failed to start NAT punchthrough to %s using %s\n", std::to_string(m_TargetGUID).c_str(),
+                         m_FacilitatorAddress.ToString(true).c_str());
+            SendNetworkScriptMessage(kOnFailedToConnect, kIDNatPunchthroughFailed);
+        }
         return;
     }
     if (sender == m_FacilitatorAddress && m_PeerType == kServer)
@@ -276,6 +280,13 @@ void NetworkManager::HandleDisconnection(uint8_t identifier)
         else
             NetworkError(0, "Failed to reconnect to NAT facilitator at %s\n",
                          m_FacilitatorAddress.ToString(true).c_str());
+        return;
+    }
+    // A client's facilitator is not its server: losing it, during a punch-through or after the
+    // connection to the server it punched to, ends neither.
+    if (sender == m_FacilitatorAddress && m_PeerType != kServer && sender != m_ServerAddress)
+    {
+        NetworkInfo(0, "Lost connection to NAT facilitator at %s\n", sender.ToString(true).c_str());
         return;
     }
     if (sender == m_ProxyAddress)

@@ -9,7 +9,7 @@
 
 // What the network manager asks of the networking kit: one peer that starts a socket, accepts and
 // makes connections, sends bytes reliably or not, calls remote procedures by name, pings and
-// tells round-trip times, and a clock. The host installs a kit at start-up; without one no peer
+// tells round-trip times, a NAT punch-through client to attach to it, and a clock. The host installs a kit at start-up; without one no peer
 // can be made and every session operation fails as a peer that cannot start.
 
 // An IPv4 address as stored (network byte order) and a port. The unassigned address is all ones.
@@ -74,6 +74,20 @@ enum NetworkReliability
     kNetworkUnreliableSequenced,
 };
 
+// The kit's NAT punch-through client, a plug-in of a peer. Attached, it also answers a facilitator
+// that names this peer as the target of another's request.
+class INatPunchthroughClient
+{
+public:
+    virtual ~INatPunchthroughClient() = default;
+    // Asks the facilitator, to which the peer it is attached to holds a connection it opened, for
+    // a way to the peer of `targetGuid`. The outcome arrives later as a packet: 74 (byte 1 set;
+    // the sender is the punched address), 69 (the target is not at the facilitator), 71 (the
+    // target left during the punch) or 73 (the punch failed; byte 1's top bit set). False when
+    // refused at once.
+    virtual bool OpenNat(uint64_t targetGuid, const SystemAddress& facilitator) = 0;
+};
+
 class INetworkPeer
 {
 public:
@@ -123,6 +137,10 @@ public:
     virtual SystemAddress GetInternalAddress() const = 0;
     // This peer as the other side sees it; the kit has no outside view, so its internal address.
     virtual SystemAddress GetExternalAddress() const = 0;
+    // A plug-in made by the same kit; it stays attached through shutdowns and start-ups. A kit
+    // without one refuses.
+    virtual bool AttachNatPunchthroughClient(INatPunchthroughClient&) { return false; }
+    virtual void DetachNatPunchthroughClient(INatPunchthroughClient&) {}
 };
 
 class INetworkKit
@@ -130,6 +148,8 @@ class INetworkKit
 public:
     virtual ~INetworkKit() = default;
     virtual std::unique_ptr<INetworkPeer> CreatePeer() = 0;
+    // Null when the kit has no NAT punch-through client.
+    virtual std::unique_ptr<INatPunchthroughClient> CreateNatPunchthroughClient() { return nullptr; }
     // Milliseconds, monotonic.
     virtual uint64_t GetTime() const = 0;
     // A host name or dotted text as dotted text; false when it cannot be resolved.

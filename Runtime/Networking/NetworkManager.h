@@ -366,6 +366,8 @@ private:
     ViewIDPool m_ViewIDPool;
     uint32_t m_SendingGroups = 0;
     bool m_UseNat = false;
+    // Made by the kit with the peer; attached to the peer while m_UseNat is set.
+    std::unique_ptr<INatPunchthroughClient> m_NatPunchthrough;
     SystemAddress m_FacilitatorAddress;
     bool m_AwaitingPong = false;
     int64_t m_PingSentTime = 0;

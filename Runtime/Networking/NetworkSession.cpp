@@ -80,7 +80,10 @@ NetworkManager::~NetworkManager()
 {
     if (m_Peer)
         m_Peer->Shutdown(0);
+    if (m_Peer && m_NatPunchthrough)
+        m_Peer->DetachNatPunchthroughClient(*m_NatPunchthrough);
     m_Peer.reset();
+    m_NatPunchthrough.reset();
 }
 
 bool NetworkManager::EnsurePeer()
@@ -95,6 +98,9 @@ bool NetworkManager::EnsurePeer()
         return false;
     for (const auto& [name, handler] : m_RPCHandlers)
         m_Peer->RegisterRemoteProcedure(name.c_str(), handler);
+    m_NatPunchthrough = kit->CreateNatPunchthroughClient();
+    if (m_UseNat && m_NatPunchthrough)
+        m_Peer->AttachNatPunchthroughClient(*m_NatPunchthrough);
     return true;
 }
 
@@ -331,8 +337,15 @@ bool NetworkManager::HasIncomingPassword() const
 
 void NetworkManager::SetUseNat(bool useNat)
 {
-    // The kit has no punch-through plug-in to attach: the flag chooses the facilitator paths.
+    if (useNat == m_UseNat)
+        return;
     m_UseNat = useNat;
+    if (!m_Peer || !m_NatPunchthrough)
+        return;
+    if (useNat)
+        m_Peer->AttachNatPunchthroughClient(*m_NatPunchthrough);
+    else
+        m_Peer->DetachNatPunchthroughClient(*m_NatPunchthrough);
 }
 
 SystemAddress NetworkManager::GetFacilitatorAddress(bool resolve)

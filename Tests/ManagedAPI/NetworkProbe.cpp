@@ -11,6 +11,7 @@
 #include "Runtime/Mono/ScriptingObjectToNative.h"
 #include "Runtime/Networking/NetworkManager.h"
 #include "Runtime/Networking/ScriptRPC.h"
+#include "Tests/Support/NatFacilitatorDouble.h"
 
 #include <unistd.h>
 
@@ -89,6 +90,14 @@ public:
     uint64_t GetGuidOf(const SystemAddress& address) const override { return m_Peer->GetGuidOf(address); }
     SystemAddress GetInternalAddress() const override { return m_Peer->GetInternalAddress(); }
     SystemAddress GetExternalAddress() const override { return m_Peer->GetExternalAddress(); }
+    bool AttachNatPunchthroughClient(INatPunchthroughClient& client) override
+    {
+        return m_Peer->AttachNatPunchthroughClient(client);
+    }
+    void DetachNatPunchthroughClient(INatPunchthroughClient& client) override
+    {
+        m_Peer->DetachNatPunchthroughClient(client);
+    }
 
 private:
     std::unique_ptr<INetworkPeer> m_Peer;
@@ -104,6 +113,10 @@ public:
         std::unique_ptr<INetworkPeer> peer = m_Kit.CreatePeer();
         return peer ? std::make_unique<ShutdownRecordingPeer>(std::move(peer)) : nullptr;
     }
+    std::unique_ptr<INatPunchthroughClient> CreateNatPunchthroughClient() override
+    {
+        return m_Kit.CreateNatPunchthroughClient();
+    }
     uint64_t GetTime() const override { return m_Kit.GetTime(); }
     bool ResolveHost(const char* name, std::string& dotted) const override { return m_Kit.ResolveHost(name, dotted); }
 
@@ -112,6 +125,7 @@ private:
 };
 
 std::unique_ptr<ShutdownRecordingKit> s_RecordingKit;
+std::unique_ptr<NatFacilitatorDouble> s_Facilitator;
 
 void NetworkProbe_Install()
 {
@@ -130,6 +144,7 @@ void NetworkProbe_Install()
 
 void NetworkProbe_Uninstall()
 {
+    s_Facilitator.reset();
     ManagerTable::SetManager(kNetworkManagerSlot, nullptr);
     for (NetworkManager*& manager : s_Managers)
         if (manager != nullptr)
@@ -250,6 +265,25 @@ NetworkViewID NetworkProbe_SceneViewID(int number)
     return NetworkViewID::MakeSceneID(static_cast<uint32_t>(number));
 }
 
+int NetworkProbe_StartFacilitator()
+{
+    s_Facilitator = std::make_unique<NatFacilitatorDouble>();
+    if (!s_Facilitator->Start())
+    {
+        s_Facilitator.reset();
+        return 0;
+    }
+    return s_Facilitator->GetPort();
+}
+
+MonoBoolean NetworkProbe_FacilitatorHolds(MonoString* guid)
+{
+    const std::string text = ScriptingStringToUTF8(guid);
+    char* end = nullptr;
+    const uint64_t value = std::strtoull(text.c_str(), &end, 10);
+    return s_Facilitator && !text.empty() && *end == '\0' && s_Facilitator->Holds(value);
+}
+
 // This program, for a test that runs its other peer as a second process.
 MonoString* NetworkProbe_HostProgram()
 {
@@ -283,4 +317,8 @@ void RegisterNetworkProbeInternalCalls()
                            reinterpret_cast<const void*>(&NetworkProbe_BatchCount));
     mono_add_internal_call("VortaEngineTests.NetworkProbe::ReceiveCall",
                            reinterpret_cast<const void*>(&NetworkProbe_ReceiveCall));
+    mono_add_internal_call("VortaEngineTests.NetworkProbe::StartFacilitator",
+                           reinterpret_cast<const void*>(&NetworkProbe_StartFacilitator));
+    mono_add_internal_call("VortaEngineTests.NetworkProbe::FacilitatorHolds",
+                           reinterpret_cast<const void*>(&NetworkProbe_FacilitatorHolds));
 }

@@ -436,6 +436,53 @@ namespace VortaEngineTests
             }
         }
 
+        // The other peer runs a server with NAT through the facilitator double; the script's own
+        // peer connects by the server's GUID text with the password.
+        public static void AGuidTextReachesAServerWithNatThroughTheFacilitator()
+        {
+            NetworkProbe.Install();
+            RpcReceiver.heard.Clear();
+            Assert.IsTrue(ServicesProbe.MakeScript("ConnectionListener"), "the listener is a script");
+            GameObject listener = new GameObject("Listener");
+            listener.AddComponentGeneric<ConnectionListener>();
+            try
+            {
+                int facilitator = NetworkProbe.StartFacilitator();
+                Assert.IsTrue(facilitator != 0, "a facilitator");
+                NetworkProbe.UsePeer(true);
+                Network.natFacilitatorIP = "127.0.0.1";
+                Network.natFacilitatorPort = facilitator;
+                Network.incomingPassword = "sesame";
+                Assert.AreEqual(NetworkConnectionError.NoError, Network.InitializeServer(4, 0, true), "a server with NAT");
+                string guid = Network.player.guid;
+                NetworkProbe.UsePeer(false);
+                for (int i = 0; i < 500 && !NetworkProbe.FacilitatorHolds(guid); ++i)
+                    NetworkProbe.Pump(10);
+                Assert.IsTrue(NetworkProbe.FacilitatorHolds(guid), "the server is at the facilitator");
+
+                Network.natFacilitatorIP = "127.0.0.1";
+                Network.natFacilitatorPort = facilitator;
+                Assert.AreEqual(NetworkConnectionError.NoError, Network.Connect(guid, "sesame"), "connecting by GUID starts");
+                Assert.IsTrue(Network.useNat, "with NAT");
+                for (int i = 0; i < 500 && !(RpcReceiver.heard.Contains("joined") && RpcReceiver.heard.Contains("connected 1")); ++i)
+                    NetworkProbe.Pump(10);
+                Assert.IsTrue(RpcReceiver.heard.Contains("joined"), "the client joined: " + string.Join(" | ", RpcReceiver.heard.ToArray()));
+                Assert.IsTrue(RpcReceiver.heard.Contains("connected 1"), "the server has its player 1");
+                Assert.IsTrue(Network.isClient, "the script's peer is a client");
+                Assert.AreEqual("1", Network.player.ToString(), "numbered 1");
+            }
+            finally
+            {
+                Network.Disconnect();
+                NetworkProbe.UsePeer(true);
+                Network.Disconnect();
+                Network.incomingPassword = "";
+                NetworkProbe.UsePeer(false);
+                VortaEngine.Object.DestroyImmediate(listener, false);
+                NetworkProbe.Uninstall();
+            }
+        }
+
         public static void TheLogLevelFiltersErrorsNotesAndFullDetail()
         {
             NetworkProbe.Install();

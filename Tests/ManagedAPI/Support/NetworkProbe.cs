@@ -37,5 +37,9 @@ namespace VortaEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void ReceiveCall(string name, VortaEngine.NetworkViewID id, int mode, byte[] bits, int bitCount);
         // This test program's path, to start the other peer of a session as a second process.
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern string HostProgram();
+        // A NAT facilitator double on loopback, until Uninstall; its port, 0 when it cannot start.
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int StartFacilitator();
+        // Whether the peer of the GUID (decimal text) holds a connection to the facilitator.
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool FacilitatorHolds(string guid);
     }
 }

@@ -1,5 +1,6 @@
 #include "Platform/NetKit/NetKitHmac.h"
 #include "Platform/NetKit/NetKitPeer.h"
+#include "Tests/Platform/NetKit/NetKitTestSupport.h"
 #include "Tests/Support/BuildPaths.h"
 
 #include <gtest/gtest.h>
@@ -44,38 +45,6 @@ std::string HexOf(const Digest256& digest)
         text.push_back(digits[byte & 15]);
     }
     return text;
-}
-
-// Short time-outs, so that a lost connection shows within a second.
-const Timeouts kShortTimeouts = {300, 1000};
-
-uint16_t PortOf(const Peer& peer)
-{
-    return peer.GetInternalAddress().port;
-}
-
-Address Loopback(uint16_t port)
-{
-    return Address{htonl(INADDR_LOOPBACK), port};
-}
-
-// Takes packets until one with `identifier` arrives (others are kept in `seen`), or the wait ends.
-std::unique_ptr<Packet> WaitFor(Peer& peer, uint8_t identifier, int milliseconds = 5000,
-                                std::vector<uint8_t>* seen = nullptr)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < until)
-    {
-        while (std::unique_ptr<Packet> packet = peer.Receive())
-        {
-            if (!packet->data.empty() && packet->data[0] == identifier)
-                return packet;
-            if (seen != nullptr && !packet->data.empty())
-                seen->push_back(packet->data[0]);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return nullptr;
 }
 
 struct Server

@@ -12,6 +12,7 @@
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/MessageDispatchTable.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
+#include "Tests/Support/NatFacilitatorDouble.h"
 
 #include <gtest/gtest.h>
 
@@ -675,56 +676,101 @@ TEST_F(NetworkSessionTest, AClientBehindTheProxyAsksItToRelayAndTakesItsInitiali
     EXPECT_EQ(client.GetServerAddress(), Loopback(proxyPort));
 }
 
-// A raw peer plays the NAT facilitator: its outcomes reach the scripts with their codes.
-TEST_F(NetworkSessionTest, TheFacilitatorsNatOutcomesGiveTheirCodesAndMessages)
+// A server started with NAT is reached by its GUID through the facilitator double: both sides
+// punch, the client connects to the punched address and proves the password as in a direct
+// connect.
+TEST_F(NetworkSessionTest, AServerWithNatIsReachedByItsGuidAndTheClientStillProvesThePassword)
 {
-    INetworkPeer& facilitator = *RawPeer();
-    ASSERT_TRUE(facilitator.Startup(4, 0));
-    facilitator.SetMaximumIncomingConnections(2);
-    const int port = facilitator.GetInternalAddress().port;
+    auto facilitator = std::make_unique<NatFacilitatorDouble>();
+    ASSERT_TRUE(facilitator->Start());
+    NetworkManager& server = *Manager();
     NetworkManager& client = *Manager();
+    NetworkManager& stranger = *Manager();
     LogNotes(client);
-    client.SetFacilitatorAddress(Loopback(port));
+    for (NetworkManager* manager : {&server, &client, &stranger})
+        manager->SetFacilitatorAddress(Loopback(facilitator->GetPort()));
+    server.SetIncomingPassword("sesame");
     ObjectLog log;
-    ASSERT_EQ(client.ConnectToGuid(12345, ""), kConnectionOK);
-    EXPECT_TRUE(client.GetUseNat());
-    ASSERT_TRUE(Pump([&] { return log.Contains("Doing NAT punch through to 12345 using 127.0.0.1:" +
-                                               std::to_string(port)); }));
-    EXPECT_TRUE(log.Contains("NAT punchthrough is not available in this networking kit."));
-    const SystemAddress clientAddress = Loopback(client.GetLocalPort());
-    const auto send = [&](std::vector<uint8_t> bytes) {
-        return facilitator.Send(bytes.data(), bytes.size() * 8, kNetworkReliableOrdered, clientAddress);
-    };
-    const std::vector<uint8_t> target = {0, 0, 0, 0, 0, 0, 0x30, 0x39};
-    const auto withTarget = [&](uint8_t identifier) {
-        std::vector<uint8_t> bytes = {identifier};
-        bytes.insert(bytes.end(), target.begin(), target.end());
-        return bytes;
-    };
+    ASSERT_EQ(server.InitializeServer(4, 0, true), kConnectionOK);
+    EXPECT_TRUE(server.GetUseNat());
+    const uint64_t serverGuid = std::stoull(server.GetLocalGUID());
+    ASSERT_TRUE(Pump([&] { return facilitator->Holds(serverGuid); }));
+
+    ASSERT_EQ(client.ConnectToGuid(serverGuid, "sesame"), kConnectionOK);
+    ASSERT_TRUE(Pump([&] { return HeardOne({1, "OnConnectedToServer", 0}) && HeardOne({0, "OnPlayerConnected", 1}); }));
+    EXPECT_TRUE(log.Contains("Successfully performed NAT punchthrough to 127.0.0.1:" +
+                             std::to_string(server.GetLocalPort())));
+    EXPECT_EQ(client.GetServerAddress(), Loopback(server.GetLocalPort()));
+    EXPECT_EQ(client.GetPlayerID(), 1);
+    EXPECT_EQ(server.GetPlayerGUID(1), client.GetLocalGUID());
+    EXPECT_EQ(facilitator->GetPunchesStarted(), 1);
+
+    ASSERT_EQ(stranger.ConnectToGuid(serverGuid, "open up"), kConnectionOK);
+    ASSERT_TRUE(Pump([&] { return HeardOne({2, "OnFailedToConnect", 23}); }));
+    EXPECT_EQ(facilitator->GetPunchesStarted(), 2);
+    EXPECT_EQ(stranger.GetPeerType(), kDisconnected);
+    EXPECT_EQ(server.GetConnectedPlayers(), std::vector<int>{1});
+
+    // The client's facilitator is not its server: losing it leaves the session as it is.
+    facilitator.reset();
+    ASSERT_TRUE(Pump([&] { return log.Contains("Lost connection to NAT facilitator at 127.0.0.1:"); }));
+    Pump(nullptr, 0.3);
+    EXPECT_TRUE(client.IsClient());
+    EXPECT_EQ(CountHeard("OnDisconnectedFromServer"), 0);
+    EXPECT_EQ(server.GetConnectedPlayers(), std::vector<int>{1});
+}
+
+// The client's punch-through plug-in against the facilitator double: a GUID the facilitator does
+// not hold, a target that leaves the facilitator during the punch and one that never punches
+// back each reach the scripts with their code.
+TEST_F(NetworkSessionTest, TheNatOutcomesOfTheClientsPunchThroughGiveTheirCodesAndMessages)
+{
+    NatFacilitatorDouble facilitator;
+    ASSERT_TRUE(facilitator.Start());
+    // A kit peer without the plug-in stands for the target: it never punches back.
+    INetworkPeer& target = *RawPeer();
+    ASSERT_TRUE(RawConnect(target, facilitator.GetPort()));
+    const std::string targetGuid = std::to_string(target.GetGuid());
+    ASSERT_TRUE(Pump([&] { return facilitator.Holds(target.GetGuid()); }));
+    ObjectLog log;
     const struct
     {
-        std::vector<uint8_t> packet;
+        uint64_t guid;
+        bool leaves;
         int code;
-        const char* text;
+        std::string text;
     } outcomes[] = {
-        {withTarget(69), 69, "NAT target 12345 not connected to NAT facilitator 127.0.0.1:"},
-        {withTarget(71), 71, "Connection to target 12345 lost\n"},
-        {{73, 0x80}, 73, "Initiating NAT punchthrough attempt to target "},
+        {12345, false, 69, "NAT target 12345 not connected to NAT facilitator 127.0.0.1:" +
+                                std::to_string(facilitator.GetPort())},
+        {target.GetGuid(), true, 71, "Connection to target " + targetGuid + " lost\n"},
+        {target.GetGuid(), false, 73, "Initiating NAT punchthrough attempt to target " + targetGuid + " failed\n"},
     };
     for (const auto& outcome : outcomes)
     {
-        ASSERT_TRUE(send(outcome.packet));
-        ASSERT_TRUE(Pump([&] { return HeardOne({0, "OnFailedToConnect", outcome.code}); })) << outcome.code;
+        NetworkManager& client = *Manager();
+        const int peer = static_cast<int>(m_Managers.size()) - 1;
+        LogNotes(client);
+        client.SetFacilitatorAddress(Loopback(facilitator.GetPort()));
+        const int punches = facilitator.GetPunchesStarted();
+        ASSERT_EQ(client.ConnectToGuid(outcome.guid, ""), kConnectionOK) << outcome.code;
+        if (outcome.leaves)
+        {
+            ASSERT_TRUE(Pump([&] { return facilitator.GetPunchesStarted() > punches; })) << outcome.code;
+            target.CloseConnection(Loopback(facilitator.GetPort()), true);
+        }
+        ASSERT_TRUE(Pump([&] { return HeardOne({peer, "OnFailedToConnect", outcome.code}); })) << outcome.code;
         EXPECT_TRUE(log.Contains(outcome.text)) << outcome.code;
+        EXPECT_EQ(client.GetPeerType(), kDisconnected) << outcome.code;
+        if (outcome.leaves)
+        {
+            // Past the punch's attempts nothing more comes of it; the target comes back for the next case.
+            Pump(nullptr, 2.5);
+            ASSERT_TRUE(target.Connect("127.0.0.1", facilitator.GetPort(), "", 0, 12, 500));
+            ASSERT_FALSE(RawWait(target, NetworkManager::kIDConnectionRequestAccepted).empty());
+            ASSERT_TRUE(Pump([&] { return facilitator.Holds(target.GetGuid()); }));
+        }
     }
-    ASSERT_TRUE(send({73, 0x00}));
-    ASSERT_TRUE(Pump([&] { return log.Contains("Receiving NAT punchthrough attempt from target "); }));
-    EXPECT_EQ(CountHeard("OnFailedToConnect"), 3);
-    ASSERT_TRUE(send({74, 1}));
-    ASSERT_TRUE(Pump([&] { return log.Contains("Successfully performed NAT punchthrough to 127.0.0.1:"); }));
-    EXPECT_EQ(client.GetServerAddress(), Loopback(port));
-    ASSERT_TRUE(send({74, 0}));
-    ASSERT_TRUE(Pump([&] { return log.Contains("Successfully accepted NAT punchthrough connection from"); }));
+    EXPECT_EQ(s_Heard.size(), 3u);
 }
 
 // Views on objects of a server and its clients: each manager's views are made while it is the
