@@ -773,6 +773,37 @@ TEST_F(NetworkSessionTest, TheNatOutcomesOfTheClientsPunchThroughGiveTheirCodesA
     EXPECT_EQ(s_Heard.size(), 3u);
 }
 
+// The host's kit without its punch-through client, as a kit that has none.
+class KitWithoutNat final : public INetworkKit
+{
+public:
+    explicit KitWithoutNat(INetworkKit& kit) : m_Kit(kit) {}
+    std::unique_ptr<INetworkPeer> CreatePeer() override { return m_Kit.CreatePeer(); }
+    uint64_t GetTime() const override { return m_Kit.GetTime(); }
+    bool ResolveHost(const char* name, std::string& dotted) const override { return m_Kit.ResolveHost(name, dotted); }
+
+private:
+    INetworkKit& m_Kit;
+};
+
+TEST_F(NetworkSessionTest, WithoutAPunchThroughClientAConnectByGuidFailsOnceTheFacilitatorAccepts)
+{
+    NatFacilitatorDouble facilitator;
+    ASSERT_TRUE(facilitator.Start());
+    INetworkKit& hostKit = *GetNetworkKit();
+    KitWithoutNat kit(hostKit);
+    SetNetworkKit(&kit);
+    NetworkManager& client = *Manager();
+    SetNetworkKit(&hostKit);
+    client.SetFacilitatorAddress(Loopback(facilitator.GetPort()));
+    ObjectLog log;
+    ASSERT_EQ(client.ConnectToGuid(5, ""), kConnectionOK);
+    ASSERT_TRUE(Pump([&] { return HeardOne({0, "OnFailedToConnect", 73}); }));
+    EXPECT_TRUE(log.Contains("Failed to start NAT punchthrough to 5 using 127.0.0.1:" +
+                             std::to_string(facilitator.GetPort())));
+    EXPECT_EQ(facilitator.GetPunchesStarted() + facilitator.GetUnknownTargets(), 0);
+}
+
 // Views on objects of a server and its clients: each manager's views are made while it is the
 // process's network manager.
 class NetworkViewTest : public NetworkSessionTest
