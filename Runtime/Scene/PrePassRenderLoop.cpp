@@ -39,6 +39,7 @@
 #include "Runtime/Shading/Glyphon/PropertySheet.h"
 #include "Runtime/Shading/Glyphon/RuntimeShader.h"
 #include "Runtime/Shading/Glyphon/SubShader.h"
+#include "Runtime/Shading/Glyphon/TexEnv.h"
 #include "Runtime/Shading/Material.h"
 #include "Runtime/Shading/ScriptMapper.h"
 #include "Runtime/Shading/Shader.h"
@@ -585,6 +586,11 @@ RenderTexture* PrePass::RenderLight(const ActiveLight& record, RenderTexture*& l
     if (cookie == nullptr && record.type == kSpotLight)
         cookie = GetBuiltinSpotCookieTexture();
     material.SetTexture(FastPropertyName("_LightTexture0"), cookie);
+    // The cookie is read at its finest level: where its projected coordinates jump (a cone's edge,
+    // a tiled cookie's seam) the level the derivatives pick would blur it over the whole light.
+    if (Glyphon::PropertySheet* sheet = material.GetPropertySheet(); sheet != nullptr)
+        if (Glyphon::TexEnv* slot = sheet->GetTexEnv(FastPropertyName("_LightTexture0")); slot != nullptr)
+            slot->SetSamplerValue(-8.0F);
     material.SetTexture(FastPropertyName("_LightTextureB0"), GetBuiltinAttenuationTexture());
 
     const bool asQuad = record.type == kDirectionalLight || (record.crossesNearPlane && record.crossesFarPlane);

@@ -2,6 +2,7 @@
 // pre-pass passes, lit through the light buffer, read back against the documented lighting.
 #include "Runtime/Scene/PrePassRenderLoop.h"
 
+#include "Runtime/GraphicsDevice/GLES20/GLESCallTrace.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/Scene/LightProbes.h"
 #include "Runtime/Shading/Glyphon/PropertySheet.h"
@@ -513,6 +514,93 @@ TEST_F(PrePassRenderLoopTest, APointLightsVolumeIsTheFinerSphereOnlyAboveAQuarte
             << c.what;
         DestroyObjectImmediateChecked(light->GetGameObject(), true);
     }
+}
+
+TEST_F(PrePassRenderLoopTest, WithClearFlagsNothingTheNormalsBufferIsClearedInColourOnly)
+{
+    AddPlane(lit);
+    struct Case
+    {
+        const char* what;
+        int clearFlags;
+        GLbitfield normalsClear;
+    };
+    const Case cases[] = {
+        {"a solid colour", kCameraClearSolidColor, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT},
+        {"nothing: the target's depth and stencil are kept", kCameraClearNothing, GL_COLOR_BUFFER_BIT},
+    };
+    for (const Case& c : cases)
+    {
+        camera->SetClearFlags(c.clearFlags);
+        Render();
+        std::vector<GLESTracedCall> calls;
+        {
+            GLESCallTrace trace;
+            Render();
+            calls = trace.Take();
+        }
+        // The normals buffer is the one cleared to (0, 0, 0, 0); the light buffer is cleared
+        // to white and the camera's target to its background.
+        std::vector<GLbitfield> normalsClears;
+        bool toZero = false;
+        for (const GLESTracedCall& call : calls)
+        {
+            const std::string name = GLESCallTrace::FunctionName(call.function);
+            if (name == "glClearColor")
+                toZero = std::all_of(call.values.begin(), call.values.end(),
+                                     [](const GLESTracedValue& v) { return v.bits == 0; });
+            else if (name == "glClear" && toZero)
+                normalsClears.push_back(static_cast<GLbitfield>(call.values.at(0).bits));
+        }
+        ASSERT_EQ(normalsClears.size(), 1U) << c.what;
+        EXPECT_EQ(normalsClears[0], c.normalsClear) << c.what;
+        ExpectPlane(c.what, [](const Vector3f&) { return Lit({0, 0, 0}); }, 2);
+    }
+}
+
+TEST_F(PrePassRenderLoopTest, TheLightingMaterialReadsALightsCookieWithAMipBiasOfMinusEight)
+{
+    AddPlane(lit);
+    // A cookie with a bias of its own: the lighting material's slot replaces it for its draws,
+    // the texture keeps it.
+    Texture2D* own = CreateObjectFromCode<Texture2D>(kMemTexture);
+    own->Reset();
+    ASSERT_TRUE(own->InitTexture(4, 4, kTexFormatRGBA32));
+    own->Apply(true, false);
+    own->SetMipMapBias(3.0F);
+    Light* spot = AddLight({kSpotLight, {3, -1, -4}, {0.5F, 1, 0.7F}, 0.9F, 9, 60});
+    struct Case
+    {
+        const char* what;
+        Texture* cookie;
+    };
+    for (const Case& c : {Case{"the built-in spot cookie", nullptr}, Case{"a cookie of its own", own}})
+    {
+        spot->SetCookie(c.cookie);
+        Render();
+        Material* lighting = nullptr;
+        std::vector<Object*> materials;
+        Object::FindObjectsOfTypeArray(Material::kClassID, &materials, 0);
+        for (Object* object : materials)
+        {
+            auto* material = static_cast<Material*>(object);
+            if (material->GetShader() != nullptr &&
+                material->GetShader()->GetShaderName() == "Hidden/Internal-PrePassLighting")
+                lighting = material;
+        }
+        ASSERT_NE(lighting, nullptr) << c.what;
+        Glyphon::PropertySheet* sheet = lighting->GetPropertySheet();
+        ASSERT_NE(sheet, nullptr) << c.what;
+        Glyphon::TexEnv* slot = sheet->GetTexEnv(FastPropertyName("_LightTexture0"));
+        ASSERT_NE(slot, nullptr) << c.what;
+        EXPECT_EQ(slot->GetTexture(), c.cookie != nullptr ? c.cookie : GetBuiltinSpotCookieTexture()) << c.what;
+        EXPECT_EQ(slot->GetMipBias(), -8.0F) << c.what;
+        // What the device is handed for the texture unit.
+        TexEnvData data{};
+        slot->PrepareData(FastPropertyName("_LightTexture0").index, -1, sheet, data);
+        EXPECT_EQ(data.mipBias, -8.0F) << c.what;
+    }
+    EXPECT_EQ(own->GetSettings().m_MipBias, 3.0F);
 }
 
 TEST(PrePassLayerBitsTest, TheFirstFourLayersSomeLightLeavesOutGetStencilBitsThreeToZero)
