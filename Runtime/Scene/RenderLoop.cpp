@@ -94,6 +94,45 @@ void RenderLoop::ReleaseTempTextures()
     m_TempTextureCount = 0;
 }
 
+QueueRenderables::QueueRenderables(const RenderLoop& loop) : m_Loop(loop), m_CurrentQueue(loop.m_QueueFirst)
+{
+    if (!loop.m_SkipRenderables && loop.m_CullResults != nullptr)
+    {
+        m_Renderables = &GetCameraManager().GetRenderables();
+        m_Next = m_Renderables->begin();
+    }
+}
+
+bool QueueRenderables::BeforeQueue(int queue, BatchRenderer& batch)
+{
+    if (m_Renderables == nullptr || queue <= m_CurrentQueue)
+        return false;
+    batch.Flush();
+    m_CurrentQueue = queue;
+    return InvokeUpTo(queue);
+}
+
+bool QueueRenderables::AtEnd()
+{
+    return m_Renderables != nullptr && InvokeUpTo(m_Loop.m_QueueEnd - 1);
+}
+
+bool QueueRenderables::InvokeUpTo(int lastQueue)
+{
+    bool invoked = false;
+    while (m_Next != m_Renderables->end() && m_Next->first <= lastQueue)
+    {
+        Renderable* renderable = m_Next->second;
+        const int queue = m_Next->first;
+        ++m_Next;
+        if (queue < m_Loop.m_QueueFirst)
+            continue;
+        renderable->RenderRenderable(*m_Loop.m_CullResults);
+        invoked = true;
+    }
+    return invoked;
+}
+
 void BuildRenderObjects(RenderLoop& loop, CullResults& results)
 {
     const Matrix4x4f& view = loop.m_WorldToCameraMatrix;
@@ -942,33 +981,7 @@ void ForwardRenderLoopPrepare(RenderLoop& loop, dynamic_array<RenderObjectData>&
     bool havePrevious = false;
     bool passApplied = false;
 
-    // The camera manager's renderables of this loop's queues, each invoked once: before the
-    // first object of a higher queue than the one drawing, the rest at the end.
-    const CameraManager::Renderables* renderables =
-        !loop.m_SkipRenderables && loop.m_CullResults != nullptr ? &GetCameraManager().GetRenderables() : nullptr;
-    CameraManager::Renderables::const_iterator nextRenderable;
-    if (renderables != nullptr)
-        nextRenderable = renderables->begin();
-    int currentQueue = loop.m_QueueFirst;
-    auto invokeRenderables = [&](int lastQueue) {
-        bool invoked = false;
-        while (nextRenderable != renderables->end() && nextRenderable->first <= lastQueue)
-        {
-            Renderable* renderable = nextRenderable->second;
-            const int queue = nextRenderable->first;
-            ++nextRenderable;
-            if (queue < loop.m_QueueFirst)
-                continue;
-            renderable->RenderRenderable(*loop.m_CullResults);
-            invoked = true;
-        }
-        if (invoked)
-        {
-            // Whatever they drew left its own state behind.
-            havePrevious = false;
-            device.SetViewMatrix(loop.m_WorldToCameraMatrix.m_Data);
-        }
-    };
+    QueueRenderables renderables(loop);
 
     const size_t passCount = prepared.Count();
     auto objectOfPass = [&](size_t pass) -> const RenderObjectData& {
@@ -995,11 +1008,10 @@ void ForwardRenderLoopPrepare(RenderLoop& loop, dynamic_array<RenderObjectData>&
         }
         const PassEntry& entry = prepared.At(p);
         const RenderObjectData& object = objects[static_cast<size_t>(entry.object)];
-        if (renderables != nullptr && object.queue > currentQueue)
+        if (renderables.BeforeQueue(object.queue, batch))
         {
-            batch.Flush();
-            invokeRenderables(object.queue);
-            currentQueue = object.queue;
+            havePrevious = false;
+            device.SetViewMatrix(loop.m_WorldToCameraMatrix.m_Data);
         }
         BaseRenderer* base = object.renderer != nullptr ? object.renderer : object.node->renderer->AsBaseRenderer();
         if (base == nullptr)
@@ -1134,8 +1146,7 @@ void ForwardRenderLoopPrepare(RenderLoop& loop, dynamic_array<RenderObjectData>&
                 pool->ReleaseTemporary(entry.map);
     }
     gathered.lights.clear();
-    if (renderables != nullptr)
-        invokeRenderables(loop.m_QueueEnd - 1);
+    renderables.AtEnd();
     device.SetSRGBWrite(false);
     device.SetViewMatrix(loop.m_WorldToCameraMatrix.m_Data);
 }

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Scene/CameraManager.h"
 
 #include <cstdint>
 #include <string>
@@ -76,6 +77,31 @@ public:
     static constexpr int kMaxTempTextures = 8;
     RenderTexture* m_TempTextures[kMaxTempTextures] = {};
     int m_TempTextureCount = 0;
+};
+
+class BatchRenderer;
+
+// The camera manager's renderables of a loop's queues, each invoked once, by queue, while the loop
+// draws: before the first object of a higher queue than the one drawing, the rest at the end.
+// None when the loop skips renderables or has no culling results. Lives for one draw of a list.
+class QueueRenderables
+{
+public:
+    explicit QueueRenderables(const RenderLoop& loop);
+    // Before an object of this queue: flushes the batch and invokes the renderables up to the
+    // queue when it is above the one drawing. True when any ran: they leave their own state
+    // behind, so the caller applies its own again.
+    bool BeforeQueue(int queue, BatchRenderer& batch);
+    // The rest of the loop's queues; true when any ran.
+    bool AtEnd();
+
+private:
+    bool InvokeUpTo(int lastQueue);
+
+    const RenderLoop& m_Loop;
+    const CameraManager::Renderables* m_Renderables = nullptr;
+    CameraManager::Renderables::const_iterator m_Next;
+    int m_CurrentQueue;
 };
 
 // Fills the loop's two lists from the visible nodes of the results, one entry per material slot:

@@ -58,53 +58,6 @@ const Vector4f& LightmapST(const RenderObjectData& object, const BaseRenderer& r
     return object.staticBatchKey != 0 ? kIdentity : renderer.GetLightmapTilingOffset();
 }
 
-// The camera manager's renderables of the loop's queues, each invoked once, by queue, while the
-// loop draws: before the first object of a higher queue than the one drawing, the rest at the end.
-class QueueRenderables
-{
-public:
-    explicit QueueRenderables(const RenderLoop& loop) : m_Loop(loop), m_CurrentQueue(loop.m_QueueFirst)
-    {
-        if (!loop.m_SkipRenderables && loop.m_CullResults != nullptr)
-        {
-            m_Renderables = &GetCameraManager().GetRenderables();
-            m_Next = m_Renderables->begin();
-        }
-    }
-    // True when it invoked any (they leave their own state behind).
-    bool BeforeQueue(int queue, BatchRenderer& batch)
-    {
-        if (m_Renderables == nullptr || queue <= m_CurrentQueue)
-            return false;
-        batch.Flush();
-        m_CurrentQueue = queue;
-        return InvokeUpTo(queue);
-    }
-    bool AtEnd() { return m_Renderables != nullptr && InvokeUpTo(m_Loop.m_QueueEnd - 1); }
-
-private:
-    bool InvokeUpTo(int lastQueue)
-    {
-        bool invoked = false;
-        while (m_Next != m_Renderables->end() && m_Next->first <= lastQueue)
-        {
-            Renderable* renderable = m_Next->second;
-            const int queue = m_Next->first;
-            ++m_Next;
-            if (queue < m_Loop.m_QueueFirst)
-                continue;
-            renderable->RenderRenderable(*m_Loop.m_CullResults);
-            invoked = true;
-        }
-        return invoked;
-    }
-
-    const RenderLoop& m_Loop;
-    const CameraManager::Renderables* m_Renderables = nullptr;
-    CameraManager::Renderables::const_iterator m_Next;
-    int m_CurrentQueue;
-};
-
 void Perform(RenderLoop& loop, const dynamic_array<RenderObjectData>& objects, const Prepared& prepared,
              bool sRGBWrite, bool clearFirst)
 {

@@ -1006,7 +1006,8 @@ public:
 
 TEST_F(ForwardRenderLoopTest, QueueRenderablesAreInvokedOnceByTheLoopOfTheirQueueBeforeTheFirstHigherQueue)
 {
-    // Opaque objects at 2000 and 2450; transparent ones at 2501 and 3000; one draw call each.
+    // Opaque objects at 2000 and 2450; transparent ones at 2501 and 3000; one draw call each,
+    // on the forward path and on the vertex-lit one (their passes serve both).
     const struct
     {
         const char* queue;
@@ -1038,15 +1039,21 @@ TEST_F(ForwardRenderLoopTest, QueueRenderablesAreInvokedOnceByTheLoopOfTheirQueu
     std::vector<CountingRenderable> renderables(std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i)
         GetCameraManager().AddRenderable(cases[i].queue, &renderables[i]);
-    for (int frame = 0; frame < 2; ++frame)
+    for (const int path : {1, 0})
     {
-        EXPECT_EQ(Render(), 4);
-        for (size_t i = 0; i < std::size(cases); ++i)
+        camera->SetRenderingPath(path);
+        ASSERT_EQ(camera->GetActualRenderingPath(), path);
+        for (int frame = 0; frame < 2; ++frame)
         {
-            const std::vector<int> expected =
-                cases[i].drawsBefore < 0 ? std::vector<int>{} : std::vector<int>{cases[i].drawsBefore};
-            EXPECT_EQ(renderables[i].drawsBefore, expected) << cases[i].what << ", frame " << frame;
-            renderables[i].drawsBefore.clear();
+            EXPECT_EQ(Render(), 4) << "path " << path;
+            for (size_t i = 0; i < std::size(cases); ++i)
+            {
+                const std::vector<int> expected =
+                    cases[i].drawsBefore < 0 ? std::vector<int>{} : std::vector<int>{cases[i].drawsBefore};
+                EXPECT_EQ(renderables[i].drawsBefore, expected)
+                    << cases[i].what << ", path " << path << ", frame " << frame;
+                renderables[i].drawsBefore.clear();
+            }
         }
     }
     for (CountingRenderable& renderable : renderables)
