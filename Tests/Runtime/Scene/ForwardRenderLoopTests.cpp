@@ -32,6 +32,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
 #include "Tests/Runtime/GraphicsDevice/GLES20DeviceTest.h"
+#include "Tests/Runtime/Scene/QuarterBlendProbes.h"
 
 #include <gtest/gtest.h>
 
@@ -1360,31 +1361,8 @@ protected:
 
 TEST_F(ForwardLightingTest, AProbeLitSurfaceAddsTheProbesLightAtItsCentreToTheAmbient)
 {
-    // Four probes around the surface's centre, each weighing a quarter there: the corner probe O
-    // and one four units along each axis from it.
-    auto* probes = CreateObjectFromCode<LightProbes>();
-    std::vector<Vector3f> positions{Vector3f(-1, -1, -1), Vector3f(3, -1, -1), Vector3f(-1, 3, -1), Vector3f(-1, -1, 3)};
-    // Per probe: the constant term (L0) and the z term (L2) of red, green and blue.
-    const float l0[4][3] = {{0.8F, 0.2F, 0.4F}, {0.4F, 0.6F, 0.0F}, {1.2F, 0.2F, 0.8F}, {2.0F, 0.6F, 0.4F}};
-    const float l2[4][3] = {{0.1F, -0.2F, 0.0F}, {0.3F, 0.0F, 0.2F}, {-0.1F, 0.2F, 0.2F}, {0.5F, 0.0F, -0.4F}};
-    std::vector<LightProbeCoefficients> coefficients(4);
-    for (int p = 0; p < 4; ++p)
-        for (int c = 0; c < 3; ++c)
-        {
-            coefficients[static_cast<size_t>(p)].sh[c] = l0[p][c];
-            coefficients[static_cast<size_t>(p)].sh[6 + c] = l2[p][c];
-        }
-    Tetrahedron cell;
-    cell.indices[0] = 1;
-    cell.indices[1] = 2;
-    cell.indices[2] = 3;
-    cell.indices[3] = 0;
-    for (int r = 0; r < 3; ++r)
-        cell.matrix.e[r][r] = 0.25F;
-    ASSERT_TRUE(probes->SetBakedData(positions, coefficients, {cell}, std::vector<Vector3f>(4, Vector3f(0, 0, 1))));
-    LightmapSettings* lightmaps = CreateObjectFromCode<LightmapSettings>();
-    lightmaps->SetLightProbes(probes);
-    InstallManager(kLightmapSettingsSlot, lightmaps);
+    // Four probes around the surface's centre, each weighing a quarter there.
+    InstallManager(kLightmapSettingsSlot, QuarterBlendProbes::MakeLightmapSettingsWithProbes());
 
     auto ambientOnly = [&](const Vector3f&) {
         return Rgba{kAlbedo.r * kAmbient.r, kAlbedo.g * kAmbient.g, kAlbedo.b * kAmbient.b, 1};
@@ -1394,15 +1372,9 @@ TEST_F(ForwardLightingTest, AProbeLitSurfaceAddsTheProbesLightAtItsCentreToTheAm
 
     surface->SetUseLightProbes(true);
     Render();
-    // The surface faces -z: the light is c0 L0 - c1 L2 of the quarter blend, plus the ambient.
-    const float c0 = 0.282095F, c1 = 0.325735F;
+    // The surface faces -z: the light of the quarter blend, plus the ambient.
     float light[3];
-    for (int c = 0; c < 3; ++c)
-    {
-        const float blendL0 = 0.25F * (l0[0][c] + l0[1][c] + l0[2][c] + l0[3][c]);
-        const float blendL2 = 0.25F * (l2[0][c] + l2[1][c] + l2[2][c] + l2[3][c]);
-        light[c] = c0 * blendL0 - c1 * blendL2;
-    }
+    QuarterBlendProbes::LightFacingMinusZ(light);
     auto probeLit = [&](const Vector3f&) {
         return Rgba{std::min(1.0F, kAlbedo.r * (kAmbient.r + light[0])), std::min(1.0F, kAlbedo.g * (kAmbient.g + light[1])),
                     std::min(1.0F, kAlbedo.b * (kAmbient.b + light[2])), 1};
@@ -1412,17 +1384,15 @@ TEST_F(ForwardLightingTest, AProbeLitSurfaceAddsTheProbesLightAtItsCentreToTheAm
 
     // An anchor moves the probe position: at probe Y only its light counts.
     GameObject* anchor = MakeGameObject("anchor");
-    anchor->GetTransform()->SetPosition(positions[2]);
+    anchor->GetTransform()->SetPosition(QuarterBlendProbes::Positions()[2]);
     surface->SetLightProbeAnchor(anchor->GetTransform()->GetInstanceID());
     Render();
+    float atProbe[3];
+    QuarterBlendProbes::LightFacingMinusZ(atProbe, 2);
     auto atY = [&](const Vector3f&) {
-        Rgba out{0, 0, 0, 1};
-        float* channels[3] = {&out.r, &out.g, &out.b};
-        const float albedo[3] = {kAlbedo.r, kAlbedo.g, kAlbedo.b};
-        const float ambient[3] = {kAmbient.r, kAmbient.g, kAmbient.b};
-        for (int c = 0; c < 3; ++c)
-            *channels[c] = std::min(1.0F, albedo[c] * (ambient[c] + c0 * l0[2][c] - c1 * l2[2][c]));
-        return out;
+        return Rgba{std::min(1.0F, kAlbedo.r * (kAmbient.r + atProbe[0])),
+                    std::min(1.0F, kAlbedo.g * (kAmbient.g + atProbe[1])),
+                    std::min(1.0F, kAlbedo.b * (kAmbient.b + atProbe[2])), 1};
     };
     ExpectPicture("anchored at probe Y", atY, 2);
 }

@@ -13,6 +13,7 @@
 #include "Runtime/Textures/TempRenderTexturePool.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/GraphicsDevice/TextureFormat.h"
+#include "Tests/Runtime/Scene/QuarterBlendProbes.h"
 #include "Tests/Runtime/Scene/RenderPathTest.h"
 #include "Tests/Support/ProjectFiles.h"
 
@@ -349,41 +350,16 @@ TEST_F(PrePassRenderLoopTest, AProbeLitPlaneAddsTheProbesLightAtItsCentreAsInThe
 {
     MeshRenderer* plane = AddPlane(lit);
     // Four probes around the plane's centre, each weighing a quarter there.
-    auto* probes = CreateObjectFromCode<LightProbes>();
-    std::vector<Vector3f> positions{Vector3f(-1, -1, -1), Vector3f(3, -1, -1), Vector3f(-1, 3, -1), Vector3f(-1, -1, 3)};
-    // Per probe: the constant term (L0) and the z term (L2) of red, green and blue.
-    const float l0[4][3] = {{0.8F, 0.2F, 0.4F}, {0.4F, 0.6F, 0.0F}, {1.2F, 0.2F, 0.8F}, {2.0F, 0.6F, 0.4F}};
-    const float l2[4][3] = {{0.1F, -0.2F, 0.0F}, {0.3F, 0.0F, 0.2F}, {-0.1F, 0.2F, 0.2F}, {0.5F, 0.0F, -0.4F}};
-    std::vector<LightProbeCoefficients> coefficients(4);
-    for (int p = 0; p < 4; ++p)
-        for (int c = 0; c < 3; ++c)
-        {
-            coefficients[static_cast<size_t>(p)].sh[c] = l0[p][c];
-            coefficients[static_cast<size_t>(p)].sh[6 + c] = l2[p][c];
-        }
-    Tetrahedron cell;
-    cell.indices[0] = 1;
-    cell.indices[1] = 2;
-    cell.indices[2] = 3;
-    cell.indices[3] = 0;
-    for (int r = 0; r < 3; ++r)
-        cell.matrix.e[r][r] = 0.25F;
-    ASSERT_TRUE(probes->SetBakedData(positions, coefficients, {cell}, std::vector<Vector3f>(4, Vector3f(0, 0, 1))));
-    LightmapSettings* lightmaps = CreateObjectFromCode<LightmapSettings>();
+    LightmapSettings* lightmaps = QuarterBlendProbes::MakeLightmapSettingsWithProbes();
     lightmaps->SetLightmapsMode(kSingleLightmapsMode);
-    lightmaps->SetLightProbes(probes);
     InstallManager(kLightmapSettingsSlot, lightmaps);
 
     Render();
     ExpectPlane("a plane that does not use probes", [](const Vector3f&) { return Lit({0, 0, 0}); }, 2);
     plane->SetUseLightProbes(true);
     Render();
-    // Facing -z: c0 L0 - c1 L2 of the quarter blend.
-    const float c0 = 0.282095F, c1 = 0.325735F;
     float light[3];
-    for (int c = 0; c < 3; ++c)
-        light[c] = c0 * 0.25F * (l0[0][c] + l0[1][c] + l0[2][c] + l0[3][c]) -
-                   c1 * 0.25F * (l2[0][c] + l2[1][c] + l2[2][c] + l2[3][c]);
+    QuarterBlendProbes::LightFacingMinusZ(light);
     ExpectPlane("probe-lit", [&](const Vector3f&) { return Lit({light[0], light[1], light[2]}); }, 2);
 }
 
