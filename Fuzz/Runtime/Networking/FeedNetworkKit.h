@@ -134,6 +134,32 @@ inline void TakeRole(NetworkManager& manager, int role)
         manager.Disconnect(0, true);
 }
 
+// Queues one packet from one of the four senders.
+inline void Queue(FeedPeer& peer, int sender, std::vector<uint8_t> bytes)
+{
+    NetworkPacket packet;
+    packet.sender = kSenders[sender & 3];
+    packet.senderGuid = static_cast<uint64_t>(sender);
+    packet.data = std::move(bytes);
+    peer.packets.push_back(std::move(packet));
+}
+
+// What a session's peers send first, queued before an input's packets: a server hears each of
+// the four senders ask to be registered as a player (1 to 4, each given the batches of view
+// identifiers the minimum needs: player 1 holds 50 to 149); a client hears from sender 0, its
+// server, that the connection is accepted and which player it is (7, with batch 3 of 50).
+inline void QueueSession(FeedPeer& peer, bool server)
+{
+    if (server)
+    {
+        for (int sender = 0; sender < 4; ++sender)
+            Queue(peer, sender, {NetworkManager::kIDRequestClientInit, 0, 0, 0, 1});
+        return;
+    }
+    Queue(peer, 0, {NetworkManager::kIDConnectionRequestAccepted});
+    Queue(peer, 0, {NetworkManager::kIDClientInit, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 7, 0, 0, 0, 50, 0, 0, 0, 1, 0, 0, 0, 3});
+}
+
 // Queues the packets of an input on the peer: each is one byte naming its sender (the low two
 // bits: one of the four addresses), two bytes of length (highest first) and the bytes, cut at
 // the input's end. With `prefix` each packet starts with that byte before its own bytes.

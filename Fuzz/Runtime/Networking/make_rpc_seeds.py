@@ -128,8 +128,14 @@ SEEDS = {
     "client": seed(CLIENT, call("Stamped", lambda b: b.uint32(3)), call("Everything", lambda b: b), sender=0),
 }
 
-folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "rpc-seeds")
-os.makedirs(folder, exist_ok=True)
-for name, data in SEEDS.items():
-    with open(os.path.join(folder, name), "wb") as out:
-        out.write(data)
+def write_seeds(folder_name, seeds):
+    """Writes each seed into the folder of that name beside this script."""
+    folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), folder_name)
+    os.makedirs(folder, exist_ok=True)
+    for name, data in seeds.items():
+        with open(os.path.join(folder, name), "wb") as out:
+            out.write(data)
+
+
+if __name__ == "__main__":
+    write_seeds("rpc-seeds", SEEDS)

@@ -1,0 +1,99 @@
+// libFuzzer target over the states network views receive, as a server or a client: each packet
+// becomes a state message, which the network manager hands to the view it names, which checks
+// the sender and applies it to what it observes. The views (made by `StateFuzzViews` in the fuzz
+// scripts' assembly, afresh for each input, view identifiers 60 to 67, which player 1 owns on the
+// server and the server owns on the client) observe a rigid body, an animation of two states, a
+// script that reads one value of each kind from the managed stream (`StateFuzzReader`, in the
+// embedded runtime) and a transform, first reliably delta compressed, then unreliably.
+//
+// The input's first byte picks the role (bit 0: server or client), whose session the harness
+// opens with the senders; then each packet is one byte naming its sender (the low two bits: one
+// of four addresses), two bytes of length and the bytes, whose first byte says what the message
+// is (bit 0: an update (127) or an initial state (128); bit 1: stamped, when the next eight bytes
+// are the sender's time stamp) and the rest are the view identifier and the state's bits. A
+// state must never be applied in part to a body, a transform or an animation, nor hold a number
+// that is not finite, nor make the view read past the message, crash or let an exception out.
+#include "Fuzz/Runtime/Networking/ScriptedNetworkFuzz.h"
+#include "Runtime/Networking/NetworkManager.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace
+{
+constexpr uint32_t kFirstView = 60;
+constexpr int kViewKinds = 8;
+
+struct World
+{
+    FeedNetwork::FeedKit kit{{}};
+    NetworkManager* manager = nullptr;
+    FeedNetwork::FeedPeer* peer = nullptr;
+    MonoImage* image = nullptr;
+};
+
+World& GetWorld()
+{
+    static World* world = [] {
+        auto* made = new World;
+        made->image = &FeedNetwork::StartScriptedNetwork(made->kit, made->manager, made->peer);
+        SetConsolePrintHook(&FeedNetwork::DropConsoleOutput);
+        return made;
+    }();
+    return *world;
+}
+
+void MakeViews(MonoImage& image)
+{
+    for (int kind = 0; kind < kViewKinds; ++kind)
+    {
+        NetworkViewID id = NetworkViewID::MakeAllocatedID(kFirstView + static_cast<uint32_t>(kind));
+        bool ran = false;
+        if (FeedNetwork::CallScript(image, "StateFuzzViews", "Make", {&id, &kind}, ran) == nullptr)
+            FeedNetwork::Fail("the state views could not be made");
+    }
+}
+
+// Turns each queued packet of the input into the state message its first byte asks for.
+void MakeStateMessages(FeedNetwork::FeedPeer& peer, size_t from)
+{
+    constexpr size_t kStampLength = 8;
+    for (size_t i = from; i < peer.packets.size(); ++i)
+    {
+        std::vector<uint8_t>& bytes = peer.packets[i].data;
+        if (bytes.empty())
+            continue;
+        const uint8_t form = bytes[0];
+        const uint8_t identifier = (form & 1) != 0 ? NetworkManager::kIDStateInitial : NetworkManager::kIDStateUpdate;
+        if ((form & 2) != 0 && bytes.size() > kStampLength)
+        {
+            bytes[0] = NetworkManager::kIDTimestamp;
+            bytes.insert(bytes.begin() + 1 + kStampLength, identifier);
+        }
+        else
+            bytes[0] = identifier;
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    World& world = GetWorld();
+    if (size < 1)
+        return 0;
+    NetworkManager& manager = *world.manager;
+    MakeViews(*world.image);
+    FeedNetwork::TakeRole(manager, data[0] % 2);
+    FeedNetwork::QueueSession(*world.peer, data[0] % 2 == 0);
+    const size_t sessionPackets = world.peer->packets.size();
+    FeedNetwork::QueuePackets(*world.peer, data + 1, size - 1);
+    MakeStateMessages(*world.peer, sessionPackets);
+    manager.FrameUpdate();
+    world.peer->packets.clear();
+    manager.Disconnect(0, true);
+    bool ran = false;
+    FeedNetwork::CallScript(*world.image, "StateFuzzViews", "Clear", {}, ran);
+    if (!ran)
+        FeedNetwork::Fail("the state views could not be destroyed");
+    return 0;
+}
