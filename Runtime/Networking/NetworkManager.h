@@ -297,7 +297,17 @@ public:
     // The first view with the identifier, synchronised ones first; null, with an error, when none.
     NetworkView* FindNetworkView(const NetworkViewID& id);
     // A view joined or left a list or changed its identifier: the lookup index is made again.
-    void InvalidateViewIndex() { m_ViewIndexValid = false; }
+    void InvalidateViewIndex()
+    {
+        m_ViewIndexValid = false;
+        ++m_ViewChanges;
+    }
+    // Counts every change of the views (one joined, left, went or changed its identifier), so
+    // that a walk over them can tell whether a script changed them under it.
+    uint64_t GetViewChanges() const { return m_ViewChanges; }
+    // Counts the sessions ended: a send that ran a script knows from it that the player table it
+    // chose its targets from was cleared.
+    uint64_t GetSessionsEnded() const { return m_SessionsEnded; }
     // Slots of the players' initial-state and scope bits in use or free.
     int GetPlayerSlotCount() const { return static_cast<int>(m_UsedInitIndices.size()); }
 
@@ -404,6 +414,8 @@ private:
     };
     std::unordered_map<NetworkViewID, NetworkView*, ViewIDHash> m_ViewIndex;
     bool m_ViewIndexValid = false;
+    uint64_t m_ViewChanges = 0;
+    uint64_t m_SessionsEnded = 0;
 
     int m_DebugLevel = 0;
     float m_Sendrate = 15.0F;

@@ -116,6 +116,7 @@ void NetworkManager::Disconnect(uint32_t blockMilliseconds, bool resetParameters
         m_Peer->SetIncomingPassword(nullptr, 0);
     }
     m_Players.clear();
+    ++m_SessionsEnded;
     m_PeerType = kDisconnected;
     m_MessageQueueRunning = true;
     m_SendingGroups = 0;
@@ -540,13 +541,17 @@ void NetworkManager::FrameUpdate()
 void NetworkManager::SendViewStates()
 {
     const SystemAddress own = GetOwnInternalAddress();
-    // A view may leave the list while it sends (its object destroyed by a script's message).
-    std::vector<NetworkView*> views;
+    // A script packing one view's state may destroy others: once the views changed, each one
+    // still to send is found again by its instance ID before it is used.
+    std::vector<std::pair<NetworkView*, int>> views;
     for (ListNode<NetworkView>* node = m_SyncedViews.Begin(); node != m_SyncedViews.End(); node = node->GetNext())
         if (IsSendingEnabled(static_cast<int>(node->GetOwner()->GetGroup())))
-            views.push_back(node->GetOwner());
-    for (NetworkView* view : views)
+            views.emplace_back(node->GetOwner(), node->GetOwner()->GetInstanceID());
+    const uint64_t changes = m_ViewChanges;
+    for (const auto& [view, instanceID] : views)
     {
+        if (m_ViewChanges != changes && Object::FindLoaded(instanceID) != view)
+            continue;
         if (m_PeerType == kClient)
         {
             if (view->GetOwnerAddress() == own)

@@ -266,7 +266,7 @@ void NetworkView::ClearNetworkState()
     m_OwnerAddress.binaryAddress = 0;
 }
 
-bool NetworkView::PackObserved(StatePacker& packer)
+bool NetworkView::PackObserved(StatePacker& packer, bool& ranScript)
 {
     Vorta::Component* observed = m_Observed;
     if (observed == nullptr)
@@ -318,6 +318,7 @@ bool NetworkView::PackObserved(StatePacker& packer)
     {
         NetworkMessageInfo info;
         info.viewID = m_ViewID.id;
+        ranScript = true;
         return SerializeScript(*static_cast<MonoBehaviour*>(observed), packer, info);
     }
     NetworkError(GetInstanceID(), "Network View synchronization of  %s is not supported. Pack the state manually from a "
@@ -330,11 +331,13 @@ bool NetworkView::WriteState(NetBitStream& stream, std::vector<uint8_t>* nextRec
                              const std::vector<uint8_t>* previousRecord, uint8_t messageID)
 {
     bool changed = false;
-    return PackState(stream, nextRecord, previousRecord, messageID, changed) && changed;
+    bool ranScript = false;
+    return PackState(stream, nextRecord, previousRecord, messageID, changed, ranScript) && changed;
 }
 
 bool NetworkView::PackState(NetBitStream& stream, std::vector<uint8_t>* nextRecord,
-                            const std::vector<uint8_t>* previousRecord, uint8_t messageID, bool& changed)
+                            const std::vector<uint8_t>* previousRecord, uint8_t messageID, bool& changed,
+                            bool& ranScript)
 {
     NetworkManager* manager = GetNetworkManagerPtr();
     stream.Clear();
@@ -350,7 +353,7 @@ bool NetworkView::PackState(NetBitStream& stream, std::vector<uint8_t>* nextReco
     }
     StatePacker packer(stream, nextRecord, previousRecord != nullptr ? previousRecord->data() : nullptr,
                        previousRecord != nullptr ? static_cast<uint32_t>(previousRecord->size()) : 0, false);
-    if (!PackObserved(packer) || packer.HasWriteFailed())
+    if (!PackObserved(packer, ranScript) || packer.HasWriteFailed())
         return false;
     changed = packer.HasChanged();
     return true;
@@ -367,7 +370,7 @@ void NetworkView::SendState(const SystemAddress& address, bool broadcast)
     static NetBitStream message;
     updates.clear();
     initials.clear();
-    // No send changes the player table.
+    // Only a script packing the state can change the player table (checked after it ran).
     for (const PlayerEntry& player : manager->GetPlayers())
     {
         const bool matches = broadcast ? player.address != address : player.address == address;
@@ -402,46 +405,70 @@ void NetworkView::SendState(const SystemAddress& address, bool broadcast)
             NetworkError(GetInstanceID(), "%s", error);
     };
     const bool delta = m_StateSynchronization == kReliableDeltaCompressed;
+    // A script packing the state may destroy this view, or end the session, which clears the
+    // player table the targets point into. The packer works on records held here, which go back
+    // to the view only while it is there; once either happened nothing more is sent.
+    const int instanceID = GetInstanceID();
+    const uint64_t session = manager->GetSessionsEnded();
+    std::vector<uint8_t> next = std::move(m_NextRecord);
+    std::vector<uint8_t> last = std::move(m_LastSentRecord);
+    enum class Packed
+    {
+        kNothing,
+        kMessage,
+        kViewGone,
+        kSessionEnded
+    };
+    const auto pack = [&](uint8_t messageID, const std::vector<uint8_t>* previous, bool& changed) {
+        bool ranScript = false;
+        const bool packed = PackState(message, delta ? &next : nullptr, previous, messageID, changed, ranScript);
+        if (ranScript && Object::FindLoaded(instanceID) != this)
+            return Packed::kViewGone;
+        if (ranScript && manager->GetSessionsEnded() != session)
+            return Packed::kSessionEnded;
+        return packed ? Packed::kMessage : Packed::kNothing;
+    };
+    const auto sent = [&](const char* note) {
+        if (NetworkLogs(2))
+            NetworkFullInfo(instanceID, note, broadcast ? "on" : "off", m_ViewID.id.ToString().c_str());
+        if (delta)
+            last.swap(next);
+        else
+            last.clear();
+    };
+    Packed outcome = Packed::kNothing;
     if (!updates.empty())
     {
         bool changed = false;
-        if (PackState(message, delta ? &m_NextRecord : nullptr, delta ? &m_LastSentRecord : nullptr,
-                      NetworkManager::kIDStateUpdate, changed) &&
-            changed)
+        outcome = pack(NetworkManager::kIDStateUpdate, delta ? &last : nullptr, changed);
+        if (outcome == Packed::kMessage && changed)
         {
             const NetworkReliability reliability = delta ? kNetworkReliableOrdered : kNetworkUnreliableSequenced;
             for (const PlayerEntry* target : updates)
                 send(*target, reliability, "Sending state update relay message through proxy, destination is %s",
                      "Failed to send relayed state update", "Failed to send state update");
-            if (NetworkLogs(2))
-                NetworkFullInfo(GetInstanceID(), "Sending generic state update, broadcast %s, view ID '%s'\n",
-                                broadcast ? "on" : "off", m_ViewID.id.ToString().c_str());
-            if (delta)
-                m_LastSentRecord.swap(m_NextRecord);
-            else
-                m_LastSentRecord.clear();
+            sent("Sending generic state update, broadcast %s, view ID '%s'\n");
         }
     }
-    if (!initials.empty())
+    if (!initials.empty() && outcome != Packed::kViewGone && outcome != Packed::kSessionEnded)
     {
         bool changed = false;
         const std::vector<uint8_t> empty;
         // An initial state goes whether or not it changed, but never without its values.
-        if (PackState(message, delta ? &m_NextRecord : nullptr, &empty, NetworkManager::kIDStateInitial, changed))
+        outcome = pack(NetworkManager::kIDStateInitial, &empty, changed);
+        if (outcome == Packed::kMessage)
         {
             for (const PlayerEntry* target : initials)
                 send(*target, kNetworkReliableOrdered,
                      "Sending initial state relay message through proxy, destination is %s",
                      "Failed to send relayed initial update", "Failed to send initial update");
-            if (NetworkLogs(2))
-                NetworkFullInfo(GetInstanceID(), "Sending generic initial state update, broadcast %s, view ID '%s'\n",
-                                broadcast ? "on" : "off", m_ViewID.id.ToString().c_str());
-            if (delta)
-                m_LastSentRecord.swap(m_NextRecord);
-            else
-                m_LastSentRecord.clear();
+            sent("Sending generic initial state update, broadcast %s, view ID '%s'\n");
         }
     }
+    if (outcome == Packed::kViewGone)
+        return;
+    m_NextRecord = std::move(next);
+    m_LastSentRecord = std::move(last);
 }
 
 bool NetworkView::UnpackObserved(StatePacker& packer, Vorta::Component* observed)

@@ -109,9 +109,10 @@ private:
 
     // Writes the message; false when the observed component cannot be packed. `changed`: the
     // packer's report.
+    // `ranScript`: set when the observed script ran, which may have destroyed this view.
     bool PackState(NetBitStream& stream, std::vector<uint8_t>* nextRecord, const std::vector<uint8_t>* previousRecord,
-                   uint8_t messageID, bool& changed);
-    bool PackObserved(class StatePacker& packer);
+                   uint8_t messageID, bool& changed, bool& ranScript);
+    bool PackObserved(class StatePacker& packer, bool& ranScript);
     // Calls the observed script's "OnSerializeNetworkView" with a managed stream over the packer.
     bool SerializeScript(class MonoBehaviour& behaviour, class StatePacker& packer, const NetworkMessageInfo& info);
     bool UnpackObserved(class StatePacker& packer, Vorta::Component* observed);

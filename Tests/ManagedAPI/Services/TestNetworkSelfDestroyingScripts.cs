@@ -1,4 +1,5 @@
 using System;
+using System.Collections.Generic;
 using VortaEngine;
 
 namespace VortaEngineTests
@@ -31,6 +32,44 @@ namespace VortaEngineTests
         {
             VortaEngine.Object.DestroyImmediate(gameObject, false);
             RpcReceiver.heard.Add("woke at " + Network.player);
+        }
+    }
+
+    // As it writes its view's state, destroys the object it is given or ends the session, then
+    // writes more values, so that the state's record grows after. Counts the states it reads.
+    public class SendingVanisher : MonoBehaviour
+    {
+        public GameObject victim;
+        public bool disconnect;
+        public static int reads;
+        public static int writes;
+
+        void OnSerializeNetworkView(BitStream stream, NetworkMessageInfo info)
+        {
+            int value = 3;
+            stream.Serialize(ref value);
+            if (stream.isReading)
+            {
+                ++reads;
+                return;
+            }
+            ++writes;
+            if (victim != null)
+            {
+                GameObject going = victim;
+                victim = null;
+                VortaEngine.Object.DestroyImmediate(going, false);
+            }
+            if (disconnect)
+            {
+                disconnect = false;
+                Network.Disconnect();
+            }
+            for (int i = 0; i < 32; ++i)
+            {
+                value += i;
+                stream.Serialize(ref value);
+            }
         }
     }
 
@@ -109,6 +148,117 @@ namespace VortaEngineTests
                     Assert.IsTrue(PumpUntil(() => Math.Abs(copy.transform.position.y - 5) < 1e-4f), mode + ": a later view synchronises");
                     Assert.AreEqual(1, RpcReceiver.heard.FindAll(entry => entry.StartsWith("read")).Count,
                                     mode + ": nothing is read for the view once it is gone");
+                });
+            }
+        }
+
+        static readonly NetworkStateSynchronization[] Modes = { NetworkStateSynchronization.ReliableDeltaCompressed,
+                                                                 NetworkStateSynchronization.Unreliable };
+
+        // The client's copy of the server's view reads with a SendingVanisher too.
+        static SendingVanisher ObserveWithVanishers(NetworkView atServer, NetworkView atClient,
+                                                    NetworkStateSynchronization mode)
+        {
+            SendingVanisher.reads = 0;
+            SendingVanisher.writes = 0;
+            atServer.stateSynchronization = mode;
+            SendingVanisher writer = atServer.gameObject.AddComponentGeneric<SendingVanisher>();
+            atServer.observed = writer;
+            TestNetwork.AsClient(() => {
+                atClient.stateSynchronization = mode;
+                atClient.observed = atClient.gameObject.AddComponentGeneric<SendingVanisher>();
+            });
+            return writer;
+        }
+
+        public static void AStateScriptThatDestroysItsOwnObjectWhileWritingEndsTheSendThere()
+        {
+            Assert.IsTrue(ServicesProbe.MakeScript("SendingVanisher"), "the vanisher is a script");
+            foreach (NetworkStateSynchronization mode in Modes)
+            {
+                TestNetwork.WithSession((atServer, atClient) => {
+                    SendingVanisher writer = ObserveWithVanishers(atServer, atClient, mode);
+                    writer.victim = atServer.gameObject;
+                    Assert.IsTrue(PumpUntil(() => atServer == null), mode + ": the server's object goes as it writes");
+                    Assert.AreEqual(1, SendingVanisher.writes, mode + ": once");
+
+                    // The session goes on: a transform view made later still synchronises.
+                    NetworkViewID id = Network.AllocateViewID();
+                    NetworkView moved = TestNetwork.MakeView("Moved", id);
+                    moved.stateSynchronization = mode;
+                    NetworkView copy = null;
+                    TestNetwork.AsClient(() => {
+                        copy = TestNetwork.MakeView("Moved copy", id);
+                        copy.stateSynchronization = mode;
+                    });
+                    moved.transform.position = new Vector3(4, 5, 6);
+                    Assert.IsTrue(PumpUntil(() => Math.Abs(copy.transform.position.y - 5) < 1e-4f), mode + ": a later view synchronises");
+                    Assert.AreEqual(0, SendingVanisher.reads, mode + ": the state of a view that went as it was written is not sent");
+                });
+            }
+        }
+
+        public static void AStateScriptThatDestroysALaterViewWhileWritingLeavesThatViewUnsent()
+        {
+            Assert.IsTrue(ServicesProbe.MakeScript("SendingVanisher"), "the vanisher is a script");
+            foreach (NetworkStateSynchronization mode in Modes)
+            {
+                TestNetwork.WithSession((atServer, atClient) => {
+                    SendingVanisher writer = ObserveWithVanishers(atServer, atClient, mode);
+                    // The later view observes an object of its own, which stays.
+                    GameObject target = new GameObject("Target");
+                    target.transform.position = new Vector3(7, 8, 9);
+                    NetworkViewID id = Network.AllocateViewID();
+                    NetworkView later = TestNetwork.MakeView("Later", id);
+                    later.stateSynchronization = mode;
+                    later.observed = target.transform;
+                    writer.victim = later.gameObject;
+                    NetworkView copy = null;
+                    TestNetwork.AsClient(() => {
+                        copy = TestNetwork.MakeView("Later copy", id);
+                        copy.stateSynchronization = mode;
+                    });
+                    Assert.IsTrue(PumpUntil(() => later == null && SendingVanisher.reads >= 1 && SendingVanisher.writes >= 2),
+                                  mode + ": the later view goes, and the states go on");
+                    // What the round that destroyed it sent has arrived by now.
+                    NetworkProbe.Pump(100);
+                    Assert.IsTrue(copy.transform.position == Vector3.zero,
+                                  mode + ": nothing is sent for it after it went: " + copy.transform.position);
+                    VortaEngine.Object.DestroyImmediate(target, false);
+                });
+            }
+        }
+
+        public static void AStateScriptThatEndsTheSessionWhileWritingSendsNothingMore()
+        {
+            Assert.IsTrue(ServicesProbe.MakeScript("SendingVanisher"), "the vanisher is a script");
+            foreach (NetworkStateSynchronization mode in Modes)
+            {
+                List<string> errors = new List<string>();
+                TestNetwork.WithSession((atServer, atClient) => {
+                    SendingVanisher writer = ObserveWithVanishers(atServer, atClient, mode);
+                    // A second view, sent after the first in the same round.
+                    NetworkViewID id = Network.AllocateViewID();
+                    NetworkView second = TestNetwork.MakeView("Second", id);
+                    second.stateSynchronization = mode;
+                    TestNetwork.AsClient(() => TestNetwork.MakeView("Second copy", id).stateSynchronization = mode);
+                    writer.disconnect = true;
+                    Application.RegisterLogCallback((message, stackTrace, type) => {
+                        if (type != LogType.Log)
+                            errors.Add(message);
+                    });
+                    try
+                    {
+                        Assert.IsTrue(PumpUntil(() => !Network.isServer), mode + ": the session ends as the state is written");
+                        NetworkProbe.Pump(100);
+                    }
+                    finally
+                    {
+                        Application.RegisterLogCallback(null);
+                    }
+                    Assert.AreEqual(1, SendingVanisher.writes, mode + ": once");
+                    Assert.AreEqual(0, SendingVanisher.reads, mode + ": the state written as the session ended is not sent");
+                    Assert.AreEqual(0, errors.Count, mode + ": and nothing tries to send: " + string.Join(" | ", errors.ToArray()));
                 });
             }
         }
