@@ -90,6 +90,21 @@ namespace VortaEngineTests
             return string.Join(" | ", RpcReceiver.heard.ToArray());
         }
 
+        // A transform view the server makes now reaches its copy on the client.
+        static bool ALaterViewSynchronises(NetworkStateSynchronization mode)
+        {
+            NetworkViewID id = Network.AllocateViewID();
+            NetworkView moved = TestNetwork.MakeView("Moved", id);
+            moved.stateSynchronization = mode;
+            NetworkView copy = null;
+            TestNetwork.AsClient(() => {
+                copy = TestNetwork.MakeView("Moved copy", id);
+                copy.stateSynchronization = mode;
+            });
+            moved.transform.position = new Vector3(4, 5, 6);
+            return PumpUntil(() => Math.Abs(copy.transform.position.y - 5) < 1e-4f);
+        }
+
         public static void AnRPCThatDestroysItsOwnObjectEndsTheCallThereAndTheCallStillLeaves()
         {
             Assert.IsTrue(ServicesProbe.MakeScript("Vanisher"), "the vanisher is a script");
@@ -136,16 +151,7 @@ namespace VortaEngineTests
                     Assert.AreEqual("read 3", RpcReceiver.heard[0], mode + ": once, with the first value");
 
                     // The session goes on: a transform view made later still synchronises.
-                    NetworkViewID id = Network.AllocateViewID();
-                    NetworkView moved = TestNetwork.MakeView("Moved", id);
-                    moved.stateSynchronization = mode;
-                    NetworkView copy = null;
-                    TestNetwork.AsClient(() => {
-                        copy = TestNetwork.MakeView("Moved copy", id);
-                        copy.stateSynchronization = mode;
-                    });
-                    moved.transform.position = new Vector3(4, 5, 6);
-                    Assert.IsTrue(PumpUntil(() => Math.Abs(copy.transform.position.y - 5) < 1e-4f), mode + ": a later view synchronises");
+                    Assert.IsTrue(ALaterViewSynchronises(mode), mode + ": a later view synchronises");
                     Assert.AreEqual(1, RpcReceiver.heard.FindAll(entry => entry.StartsWith("read")).Count,
                                     mode + ": nothing is read for the view once it is gone");
                 });
@@ -183,16 +189,7 @@ namespace VortaEngineTests
                     Assert.AreEqual(1, SendingVanisher.writes, mode + ": once");
 
                     // The session goes on: a transform view made later still synchronises.
-                    NetworkViewID id = Network.AllocateViewID();
-                    NetworkView moved = TestNetwork.MakeView("Moved", id);
-                    moved.stateSynchronization = mode;
-                    NetworkView copy = null;
-                    TestNetwork.AsClient(() => {
-                        copy = TestNetwork.MakeView("Moved copy", id);
-                        copy.stateSynchronization = mode;
-                    });
-                    moved.transform.position = new Vector3(4, 5, 6);
-                    Assert.IsTrue(PumpUntil(() => Math.Abs(copy.transform.position.y - 5) < 1e-4f), mode + ": a later view synchronises");
+                    Assert.IsTrue(ALaterViewSynchronises(mode), mode + ": a later view synchronises");
                     Assert.AreEqual(0, SendingVanisher.reads, mode + ": the state of a view that went as it was written is not sent");
                 });
             }
