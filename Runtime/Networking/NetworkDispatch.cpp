@@ -97,6 +97,7 @@ void NetworkManager::DispatchPacket(uint8_t identifier)
         else
         {
             m_Peer->CloseConnection(packet.sender, true);
+            NoteClosedConnection(packet.sender);
             NetworkError(0, "New incoming connection but not a server.");
         }
         break;

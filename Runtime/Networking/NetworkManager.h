@@ -342,6 +342,10 @@ private:
     void HandleRelayedMessage();
     void HandleStateUpdate(const SystemAddress& sender);
     void SendViewStates();
+    // The kit keeps what it received from a connection this peer closes: those packets are
+    // dropped unread. The kit's own notices about a connection of that address still count.
+    void NoteClosedConnection(const SystemAddress& address);
+    bool IsFromClosedConnection(const NetworkPacket& packet, uint8_t identifier);
     void HandleProxyAnswer();
     int NewInitIndex();
     void ReceiveRequestViewIDBatch(const RemoteCallParameters& call);
@@ -414,6 +418,8 @@ private:
     };
     std::unordered_map<NetworkViewID, NetworkView*, ViewIDHash> m_ViewIndex;
     bool m_ViewIndexValid = false;
+    // Addresses whose connection this peer closed since the kit's queue was last emptied.
+    std::vector<SystemAddress> m_ClosedConnections;
     uint64_t m_ViewChanges = 0;
     uint64_t m_SessionsEnded = 0;
 

@@ -12,6 +12,8 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
+
 #include <ctime>
 
 namespace
@@ -116,6 +118,7 @@ void NetworkManager::Disconnect(uint32_t blockMilliseconds, bool resetParameters
         m_Peer->SetIncomingPassword(nullptr, 0);
     }
     m_Players.clear();
+    m_ClosedConnections.clear();
     ++m_SessionsEnded;
     m_PeerType = kDisconnected;
     m_MessageQueueRunning = true;
@@ -307,6 +310,33 @@ void NetworkManager::CloseConnection(int player, bool sendNotice)
         return;
     }
     m_Peer->CloseConnection(address, sendNotice);
+    NoteClosedConnection(address);
+}
+
+void NetworkManager::NoteClosedConnection(const SystemAddress& address)
+{
+    if (std::find(m_ClosedConnections.begin(), m_ClosedConnections.end(), address) == m_ClosedConnections.end())
+        m_ClosedConnections.push_back(address);
+}
+
+bool NetworkManager::IsFromClosedConnection(const NetworkPacket& packet, uint8_t identifier)
+{
+    const auto closed = std::find(m_ClosedConnections.begin(), m_ClosedConnections.end(), packet.sender);
+    if (closed == m_ClosedConnections.end())
+        return false;
+    // The kit's notices: a new connection with the address (which opens it again), or how an
+    // attempt or the old connection ended, which the player table still needs.
+    if (identifier == kIDConnectionRequestAccepted || identifier == kIDNewIncomingConnection)
+    {
+        m_ClosedConnections.erase(closed);
+        return false;
+    }
+    if (identifier >= kIDConnectionAttemptFailed && identifier <= kIDInvalidPassword)
+        return false;
+    if (NetworkLogs(1))
+        NetworkInfo(0, "Dropped message %d from %s, whose connection was closed.", identifier,
+                    packet.sender.ToString(true).c_str());
+    return true;
 }
 
 void NetworkManager::InitializeSecurity()
@@ -517,7 +547,8 @@ void NetworkManager::FrameUpdate()
             uint8_t identifier = packet->data[0];
             if (identifier == kIDTimestamp && packet->data.size() > 9)
                 identifier = packet->data[9];
-            DispatchPacket(identifier);
+            if (m_ClosedConnections.empty() || !IsFromClosedConnection(*packet, identifier))
+                DispatchPacket(identifier);
         }
         m_CurrentPacket = nullptr;
         packet.reset();
@@ -525,6 +556,10 @@ void NetworkManager::FrameUpdate()
             break;
         packet = m_Peer->Receive();
     }
+    // The kit queues nothing more from a connection once it is closed: with its queue emptied,
+    // what it held from the closed ones is gone.
+    if (m_MessageQueueRunning && m_Peer)
+        m_ClosedConnections.clear();
     m_CurrentPacket = nullptr;
     if (m_Peer && m_Peer->IsActive())
     {

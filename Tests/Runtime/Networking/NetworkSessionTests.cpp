@@ -1530,8 +1530,8 @@ TEST_F(NetworkRPCTest, AClientInstantiatesOnlyWithItsOwnUnusedViewIDs)
 
 // A client's kit may hold connections besides its server's: here one it let in (a client's
 // maximum of incoming connections can be raised, and stays from a session as server), whose first
-// call is queued before the client's frame closes it. The client acts only on its server's
-// destroys.
+// call is queued before the client's frame closes it: the call goes unread with the connection.
+// The client acts only on its server's destroys.
 TEST_F(NetworkRPCTest, AClientActsOnlyOnItsServersDestroys)
 {
     NetworkManager& server = *Manager();
@@ -1557,9 +1557,11 @@ TEST_F(NetworkRPCTest, AClientActsOnlyOnItsServersDestroys)
                              [&](const ObjectLog::Entry& entry) { return entry.text.find(text) != std::string::npos; });
     };
     // The call reaches the client's frame only when it was queued before the frame closed the
-    // connection: each attempt is a new connection.
+    // connection: each attempt is a new connection. What was queued behind the notice of the
+    // connection is dropped unread with it.
     const std::string arrived = "Network destroying view ID '" + id.ToString() + "'";
-    for (int attempt = 1; attempt <= 20 && count(arrived) == 0; ++attempt)
+    const std::string dropped = "Dropped message 11 from 127.0.0.1:";
+    for (int attempt = 1; attempt <= 20 && count(dropped) == 0; ++attempt)
     {
         INetworkPeer& intruder = *RawPeer();
         ASSERT_TRUE(RawConnect(intruder, client.GetLocalPort()));
@@ -1568,9 +1570,9 @@ TEST_F(NetworkRPCTest, AClientActsOnlyOnItsServersDestroys)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         ASSERT_TRUE(Pump([&] { return count("New incoming connection but not a server.") == attempt; })) << attempt;
     }
-    ASSERT_EQ(count(arrived), 1);
+    ASSERT_EQ(count(dropped), 1);
+    EXPECT_EQ(count(arrived), 0);
     EXPECT_FALSE(gone(atClient));
-    EXPECT_TRUE(log.Contains("Network destroy of view ID '" + id.ToString() + "' from 127.0.0.1:"));
 
     // The server's own destroy still reaches it.
     ManagerTable::SetManager(kNetworkManagerSlot, &server);
