@@ -10,12 +10,17 @@
 // opens with the senders; then each packet is one byte naming its sender (the low two bits: one
 // of four addresses), two bytes of length and the bytes, whose first byte says what the message
 // is (bit 0: an update (127) or an initial state (128); bit 1: stamped, when the next eight bytes
-// are the sender's time stamp) and the rest are the view identifier and the state's bits. A
-// state must never be applied in part to a body, a transform or an animation, nor hold a number
-// that is not finite, nor make the view read past the message, crash or let an exception out.
+// are the sender's time stamp) and the rest are the view identifier and the state's bits. No
+// number that is not finite may reach a body, a transform or an animation (checked after each
+// frame), and no state may make the view read past the message, crash or let an exception out.
 #include "Fuzz/Runtime/Networking/ScriptedNetworkFuzz.h"
+#include "Runtime/Core/Transform.h"
+#include "Runtime/Loading/ModuleInterfaces.h"
 #include "Runtime/Networking/NetworkManager.h"
+#include "Runtime/Networking/NetworkView.h"
+#include "Runtime/Physics/Rigidbody.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -54,6 +59,59 @@ void MakeViews(MonoImage& image)
     }
 }
 
+bool Finite(const Vector3f& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool Finite(const Quaternionf& q)
+{
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+// What each view observes holds finite numbers only.
+void CheckObservedAreFinite(NetworkManager& manager)
+{
+    for (int kind = 0; kind < kViewKinds; ++kind)
+    {
+        NetworkView* view = manager.FindNetworkView(NetworkViewID::MakeAllocatedID(kFirstView + static_cast<uint32_t>(kind)));
+        Vorta::Component* observed = view != nullptr ? view->GetObserved() : nullptr;
+        if (observed == nullptr)
+            FeedNetwork::Fail("a state view lost what it observes");
+        bool finite = true;
+        switch (kind & 3)
+        {
+        case 0:
+        {
+            const RigidbodyState state = GetIPhysics()->GetRigidbodyState(*static_cast<Rigidbody*>(observed));
+            finite = Finite(state.position) && Finite(state.rotation) && Finite(state.velocity) &&
+                     Finite(state.angularVelocity);
+            break;
+        }
+        case 1:
+        {
+            IAnimationStateNetworkProvider& provider = *GetIAnimationStateNetworkProvider();
+            AnimationStateNetworkRecord records[2] = {};
+            provider.GetStates(*observed, records, provider.GetStateCount(*observed) < 2 ? 0 : 2);
+            for (const AnimationStateNetworkRecord& record : records)
+                finite = finite && std::isfinite(record.weight) && std::isfinite(record.time);
+            break;
+        }
+        case 3:
+        {
+            const auto& transform = *static_cast<Transform*>(observed);
+            finite = Finite(transform.GetLocalPosition()) && Finite(transform.GetLocalRotation()) &&
+                     Finite(transform.GetLocalScale());
+            break;
+        }
+        default:
+            break;
+        }
+        if (!finite)
+            __builtin_trap();
+    }
+}
+
 // Turns each queued packet of the input into the state message its first byte asks for.
 void MakeStateMessages(FeedNetwork::FeedPeer& peer, size_t from)
 {
@@ -89,6 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FeedNetwork::QueuePackets(*world.peer, data + 1, size - 1);
     MakeStateMessages(*world.peer, sessionPackets);
     manager.FrameUpdate();
+    CheckObservedAreFinite(manager);
     world.peer->packets.clear();
     manager.Disconnect(0, true);
     bool ran = false;
