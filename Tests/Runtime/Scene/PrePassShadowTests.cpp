@@ -147,6 +147,20 @@ TEST_F(PrePassShadowTest, SpotAndPointLightsShadowThroughTheirMapsInTheLightingP
     }
 }
 
+TEST_F(PrePassShadowTest, TheMainLightAndAPointLightShadowThroughTheirOwnMapsInOneLightBuffer)
+{
+    GetGraphicsCaps().hasShadowSamplers = false;
+    // The point light draws first with its cube, the sun last with its screen-space texture.
+    const std::vector<LightDesc> lights = {
+        {kDirectionalLight, {0, 10, 0}, {0.6F, -0.8F, -0.9F}, 0.6F, 10, 30, 0.7F},
+        {kPointLight, {1.5F, 3.0F, 2.0F}, {0, -1, 0}, 0.6F, 9, 30, 0.75F},
+    };
+    for (const LightDesc& light : lights)
+        AddLight(light);
+    ExpectPicture(Render(), Model(lights), kPrePassTolerance, 100);
+    EXPECT_EQ(GetTempRenderTexturePool()->GetTakenCount(), 0U) << "both maps and the sun's texture go back";
+}
+
 TEST_F(PrePassShadowTest, AForwardObjectReceivesTheMainLightsShadowsFromTheScreenSpaceTexture)
 {
     GetGraphicsCaps().hasShadowSamplers = false;
