@@ -178,6 +178,9 @@ public:
     bool GetUseNat() const { return m_UseNat; }
     SystemAddress GetFacilitatorAddress(bool resolve);
     void SetFacilitatorAddress(const SystemAddress& address) { m_FacilitatorAddress = address; }
+    // The master server's redirect: the connection to the current facilitator is closed, and one
+    // to the new address opened if the old one was connected.
+    void ChangeFacilitator(const SystemAddress& address);
     SystemAddress GetProxyAddress(bool resolve);
     void SetProxyAddress(const SystemAddress& address) { m_ProxyAddress = address; }
     // connectionTesterIP and connectionTesterPort: the stored address (the tester itself is not built).

@@ -379,6 +379,18 @@ void NetworkManager::SetUseNat(bool useNat)
         m_Peer->DetachNatPunchthroughClient(*m_NatPunchthrough);
 }
 
+void NetworkManager::ChangeFacilitator(const SystemAddress& address)
+{
+    // Asked before the close: the kit no longer counts a connection it is closing as connected.
+    const bool wasConnected = m_Peer && m_Peer->IsConnected(m_FacilitatorAddress);
+    if (m_Peer)
+        m_Peer->CloseConnection(m_FacilitatorAddress, true);
+    m_PreviousFacilitatorAddress = m_FacilitatorAddress;
+    m_FacilitatorAddress = address;
+    if (wasConnected && !ConnectTo(m_FacilitatorAddress, std::string()))
+        NetworkError(0, "Internal problem connecting to new facilitator address");
+}
+
 SystemAddress NetworkManager::GetFacilitatorAddress(bool resolve)
 {
     if (resolve)

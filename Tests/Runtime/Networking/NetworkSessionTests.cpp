@@ -773,6 +773,40 @@ TEST_F(NetworkSessionTest, TheNatOutcomesOfTheClientsPunchThroughGiveTheirCodesA
     EXPECT_EQ(s_Heard.size(), 3u);
 }
 
+// The master server's redirect moves a server with NAT to another facilitator: the old one's
+// goodbye is not taken for a lost facilitator, and clients find the server through the new one.
+TEST_F(NetworkSessionTest, AServerMovedToAnotherFacilitatorIsFoundThroughTheNewOne)
+{
+    NatFacilitatorDouble first, second;
+    ASSERT_TRUE(first.Start());
+    ASSERT_TRUE(second.Start());
+    NetworkManager& server = *Manager();
+    NetworkManager& client = *Manager();
+    LogNotes(server);
+    server.SetFacilitatorAddress(Loopback(first.GetPort()));
+    ObjectLog log;
+    ASSERT_EQ(server.InitializeServer(4, 0, true), kConnectionOK);
+    const uint64_t serverGuid = std::stoull(server.GetLocalGUID());
+    // Moved only once the server itself holds the connection.
+    ASSERT_TRUE(Pump([&] { return log.Contains("Connected to facilitator at 127.0.0.1:" + std::to_string(first.GetPort())); }));
+    server.ChangeFacilitator(Loopback(second.GetPort()));
+    EXPECT_EQ(server.GetFacilitatorAddress(false), Loopback(second.GetPort()));
+    ASSERT_TRUE(Pump([&] { return second.Holds(serverGuid) && !first.Holds(serverGuid); }));
+    Pump(nullptr, 0.3);
+    EXPECT_FALSE(log.Contains("Connection lost to NAT facilitator, reconnecting."));
+    EXPECT_FALSE(first.Holds(serverGuid));
+
+    client.SetFacilitatorAddress(Loopback(second.GetPort()));
+    ASSERT_EQ(client.ConnectToGuid(serverGuid, ""), kConnectionOK);
+    ASSERT_TRUE(Pump([&] { return HeardOne({1, "OnConnectedToServer", 0}); }));
+
+    // A disconnected manager only takes the address.
+    NetworkManager& idle = *Manager();
+    idle.ChangeFacilitator(Loopback(first.GetPort()));
+    EXPECT_EQ(idle.GetFacilitatorAddress(false), Loopback(first.GetPort()));
+    EXPECT_FALSE(log.Contains("Internal problem connecting to new facilitator address"));
+}
+
 // The host's kit without its punch-through client, as a kit that has none.
 class KitWithoutNat final : public INetworkKit
 {
