@@ -259,10 +259,15 @@ Image ReadImageInput(const SubstanceTextureInputDesc& desc)
             for (int c = 0; c < 4; ++c)
                 p[c] = source[i * 8 + size_t(c) * 2 + 1];
             break;
-        default:
+        case 24:
             for (int c = 0; c < 3; ++c)
                 p[c] = source[i * 6 + size_t(c) * 2 + 1];
             p[3] = 255;
+            break;
+        default:
+            // A format without a reader here (the block-compressed ones): transparent black,
+            // never a guess at the buffer's size.
+            std::memset(p, 0, 4);
             break;
         }
     }

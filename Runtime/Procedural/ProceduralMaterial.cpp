@@ -93,7 +93,7 @@ void ProceduralMaterial::SetupSubstance(bool threaded)
         Texture2D* source = ResolveForSetup<Texture2D>(input.value.texture.GetInstanceID(), threaded);
         if (source == nullptr)
             input.value.texture = PPtr<Texture2D>();
-        m_TextureInputs[imageInput++].source = source;
+        m_TextureInputs[imageInput++].sourceID = source != nullptr ? source->GetInstanceID() : 0;
     }
     m_LoadedTextures.assign(m_Textures.size(), nullptr);
     for (size_t i = 0; i < m_Textures.size(); ++i)

@@ -47,7 +47,10 @@ struct SubstanceTextureInput
     {
         void operator()(uint16_t* pixels) const;
     };
-    Texture2D* source = nullptr;
+    // The texture the pixels come from, by instance ID (0: none), written under the inputs
+    // mutex. Never a pointer: the texture may be destroyed while the material keeps it, and the
+    // worker finds it again each time it reads it.
+    int32_t sourceID = 0;
     SubstanceTextureInputDesc descriptor;
     std::unique_ptr<OwnedPixelImage> image;
     std::unique_ptr<uint16_t, BufferFree> buffer16;
@@ -204,9 +207,11 @@ public:
             entry = entry == texture ? nullptr : entry;
     }
     // The kit handle shared with the materials linked in the same batch; null while the material
-    // has none. The record is freed by the last material that releases it.
+    // has none. The record is freed by the last material that releases it. It is set and
+    // released under the system's budget mutex: a thread other than the worker reads it (and
+    // dereferences it) only while holding that mutex.
     SubstanceHandleRecord* GetHandleRecord() const { return m_HandleRecord; }
-    void SetHandleRecord(SubstanceHandleRecord* record) { m_HandleRecord = record; }
+    void SetHandleRecord(SubstanceHandleRecord* record);
     bool HasSubstanceHandle() const { return m_HandleRecord != nullptr; }
     // The image inputs' states, numbered among the image inputs (made by SetupSubstance).
     std::vector<SubstanceTextureInput>& GetTextureInputs() { return m_TextureInputs; }
@@ -224,6 +229,9 @@ public:
     static void NormalizeInputValue(const SubstanceInput& input, float value[4]);
     // Held by every named getter and setter and by ApplyInputValue.
     static Mutex& GetInputsMutex();
+    // Held by every read and write of an input's flags that may meet another thread's (the
+    // worker's changed and reapply bits, a script's cache bit); nothing is locked under it.
+    static Mutex& GetInputFlagsMutex();
     // Queues a rebuild (nothing for a baked material).
     void RebuildTextures();
     // Gives up the kit handle record (the last holder frees it and, when the record owns it, the
@@ -238,8 +246,10 @@ protected:
 private:
     void AfterRead();
     // The image of an image input: its source's pixels flipped to the kit's rows, opaque white
-    // without a source, opaque red (logged) when the source's pixels cannot be read.
+    // without a source (or once it was destroyed), opaque red (logged) when the source's pixels
+    // cannot be read.
     void FillTextureInput(SubstanceTextureInput& state);
+    void FillTextureInputFrom(Texture2D* source, OwnedPixelImage& image);
     void ApplyInputs(int pass, bool& changed, std::set<uint32_t>& regenerate);
     void ApplyOutputs(int pass, bool& changed, std::set<uint32_t>& regenerate, const std::set<uint32_t>& cached);
 

@@ -5,6 +5,7 @@
 #include "Runtime/GraphicsDevice/BlitSurface.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevice/TextureFormat.h"
+#include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Procedural/ProceduralMaterial.h"
 #include "Runtime/Procedural/ProceduralTexture.h"
 #include "Runtime/Procedural/SubstanceSystem.h"
@@ -21,7 +22,8 @@ bool IsFixedInput(const std::string& name)
 }
 
 // The engine format an image input's kit format is handed over in, and the channels of its
-// 16-bit form (0: handed over as 8 bits a channel).
+// 16-bit form (0: handed over as 8 bits a channel). The kit's block-compressed formats (1, 9
+// and 17) are not among them: the image an input is read into holds plain pixels only.
 struct ImageInputFormat
 {
     int kitFormat;
@@ -29,8 +31,8 @@ struct ImageInputFormat
     int wideChannels;
 };
 constexpr ImageInputFormat kImageInputFormats[] = {
-    {0, kTexFormatRGBA32, 0}, {1, kTexFormatDXT1, 0},  {8, kTexFormatRGB24, 0},  {9, kTexFormatDXT3, 0},
-    {12, kTexFormatAlpha8, 0}, {16, kTexFormatRGBA32, 4}, {17, kTexFormatDXT5, 0}, {24, kTexFormatRGB24, 3},
+    {0, kTexFormatRGBA32, 0},  {8, kTexFormatRGB24, 0},  {12, kTexFormatAlpha8, 0},
+    {16, kTexFormatRGBA32, 4}, {24, kTexFormatRGB24, 3},
 };
 
 const ImageInputFormat* FindImageInputFormat(int kitFormat)
@@ -54,6 +56,12 @@ int32_t TruncateToInt(float v)
 } // namespace
 
 Mutex& ProceduralMaterial::GetInputsMutex()
+{
+    static Mutex mutex;
+    return mutex;
+}
+
+Mutex& ProceduralMaterial::GetInputFlagsMutex()
 {
     static Mutex mutex;
     return mutex;
@@ -115,7 +123,10 @@ void ProceduralMaterial::ApplyInputValue(const std::string& name, const Substanc
         for (int i = 0; i < count; ++i)
             input->value.scalar[i] = v[i];
     }
-    input->flags |= SubstanceInput::kChanged;
+    {
+        Mutex::AutoLock flagsLock(GetInputFlagsMutex());
+        input->flags |= SubstanceInput::kChanged;
+    }
     if (HasFlag(kFlagFixedSizeAndSeed) && IsFixedInput(name))
     {
         // The linked binary holds this input as a constant: link the material again, at once,
@@ -130,28 +141,47 @@ void ProceduralMaterial::ApplyInputValue(const std::string& name, const Substanc
     }
 }
 
+void ProceduralMaterial::SetHandleRecord(SubstanceHandleRecord* record)
+{
+    SubstanceSystem* system = SubstanceSystem::Get();
+    if (system == nullptr)
+    {
+        m_HandleRecord = record;
+        return;
+    }
+    Mutex::AutoLock lock(system->GetBudgetMutex());
+    m_HandleRecord = record;
+}
+
 void ProceduralMaterial::ReleaseSubstanceHandle()
 {
+    SubstanceSystem* system = SubstanceSystem::Get();
+    // The record leaves the material, and its count drops, under the budget mutex; the last
+    // holder frees it once no reader can reach it.
+    SubstanceHandleRecord* last = nullptr;
+    if (system != nullptr)
+        system->GetBudgetMutex().Lock();
     if (m_HandleRecord != nullptr)
     {
-        SubstanceHandleRecord* record = m_HandleRecord;
-        if (record->referenceCount <= 1)
-        {
-            SubstanceSystem* system = SubstanceSystem::Get();
-            if (record->handle != nullptr && system != nullptr && system->GetKit() != nullptr)
-                system->GetKit()->ReleaseHandle(record->handle);
-            // The record notes whether the binary is a private copy; a kept one belongs to the
-            // package.
-            if (record->ownsLinkedData && record->linkedData != nullptr)
-                VORTA_FREE(kMemSubstance, const_cast<void*>(record->linkedData));
-            VORTA_FREE(kMemSubstance, record);
-        }
+        if (m_HandleRecord->referenceCount <= 1)
+            last = m_HandleRecord;
         else
-        {
-            --record->referenceCount;
-        }
+            --m_HandleRecord->referenceCount;
     }
     m_HandleRecord = nullptr;
+    if (system != nullptr)
+        system->GetBudgetMutex().Unlock();
+    if (last != nullptr)
+    {
+        if (last->handle != nullptr && system != nullptr && system->GetKit() != nullptr)
+            system->GetKit()->ReleaseHandle(last->handle);
+        // The record notes whether the binary is a private copy; a kept one belongs to the
+        // package.
+        if (last->ownsLinkedData && last->linkedData != nullptr)
+            VORTA_FREE(kMemSubstance, const_cast<void*>(last->linkedData));
+        VORTA_FREE(kMemSubstance, last);
+    }
+    Mutex::AutoLock flagsLock(GetInputFlagsMutex());
     for (SubstanceInput& input : m_Inputs)
         input.flags |= SubstanceInput::kReapply;
 }
@@ -198,9 +228,18 @@ void ProceduralMaterial::ApplyInputs(int pass, bool& changed, std::set<uint32_t>
             ++imageInputs;
         if (HasFlag(kFlagFixedSizeAndSeed) && IsFixedInput(input.name))
             continue;
+        // Scripts set and clear the cache bit of the same flags on the main thread: they are
+        // read and written here under the flags mutex, never across a call into the kit.
+        uint32_t flags = 0;
+        {
+            Mutex::AutoLock lock(GetInputFlagsMutex());
+            flags = input.flags;
+            if (pass != 0)
+                input.flags &= ~(SubstanceInput::kChanged | SubstanceInput::kReapply);
+        }
         if (pass == 0)
         {
-            if ((input.flags & (SubstanceInput::kChanged | SubstanceInput::kReapply)) == 0)
+            if ((flags & (SubstanceInput::kChanged | SubstanceInput::kReapply)) == 0)
                 continue;
             int result = 0;
             if (input.internalType >= 0 && input.internalType <= 3)
@@ -230,19 +269,15 @@ void ProceduralMaterial::ApplyInputs(int pass, bool& changed, std::set<uint32_t>
             regenerate.insert(input.alteredTexturesUID.begin(), input.alteredTexturesUID.end());
             continue;
         }
-        if ((input.flags & (SubstanceInput::kChanged | SubstanceInput::kCached)) != 0)
+        if ((flags & (SubstanceInput::kChanged | SubstanceInput::kCached)) != 0)
         {
-            if ((input.flags & SubstanceInput::kNeverSentAsHint) == 0 &&
+            if ((flags & SubstanceInput::kNeverSentAsHint) == 0 &&
                 kit->SetInput(handle, ISubstanceKit::kInputHint, input.internalIndex, input.internalType, nullptr, 0) != 0)
                 VORTA_ERROR_OBJECT(GetInstanceID(), "Failed to apply substance input as hint");
             changed = true;
-            input.flags &= ~SubstanceInput::kChanged;
         }
-        if ((input.flags & SubstanceInput::kReapply) != 0)
-        {
+        if ((flags & SubstanceInput::kReapply) != 0)
             changed = true;
-            input.flags &= ~SubstanceInput::kReapply;
-        }
     }
 }
 
@@ -347,7 +382,8 @@ void ProceduralMaterial::ApplyTextureInput(uint32_t inputIndex, SubstanceTexture
         if (candidate.internalType == SubstanceInput::kInternalImage)
             ++k;
     }
-    if (input == nullptr || descriptor == nullptr || k >= m_TextureInputs.size())
+    if (input == nullptr || input->internalType != SubstanceInput::kInternalImage || descriptor == nullptr ||
+        k >= m_TextureInputs.size())
     {
         VORTA_ERROR_OBJECT(GetInstanceID(), "Failed to push Substance texture input");
         return;
@@ -394,6 +430,11 @@ void ProceduralMaterial::ApplyTextureInput(uint32_t inputIndex, SubstanceTexture
         state.image->Reformat(int(width), int(height), format->textureFormat, true);
         state.buffer16.reset();
         header.pixels = state.image->GetData();
+        if (header.pixels == nullptr)
+        {
+            VORTA_ERROR_OBJECT(GetInstanceID(), "Could not allocate memory for textureInput.image (ApplyTextureInput)");
+            return;
+        }
         if (format->wideChannels != 0)
         {
             const uint64_t bytes = width * height * 2 * uint64_t(format->wideChannels);
@@ -428,26 +469,49 @@ void ProceduralMaterial::ApplyTextureInput(uint32_t inputIndex, SubstanceTexture
 
 void ProceduralMaterial::FillTextureInput(SubstanceTextureInput& state)
 {
-    OwnedPixelImage& image = *state.image;
+    int32_t sourceID = 0;
+    {
+        Mutex::AutoLock lock(GetInputsMutex());
+        sourceID = state.sourceID;
+    }
+    // Destroys run under the creation lock: a registered source found under it stays until its
+    // pixels are read. One the loading thread read and the main thread has not registered yet
+    // can be reached by nothing that destroys it.
+    LockObjectCreation();
+    Texture2D* source = sourceID != 0 ? ObjectCast<Texture2D>(Object::FindLoaded(sourceID)) : nullptr;
+    if (source != nullptr || sourceID == 0)
+    {
+        FillTextureInputFrom(source, *state.image);
+        UnlockObjectCreation();
+        return;
+    }
+    UnlockObjectCreation();
+    auto* files = dynamic_cast<PersistentManager*>(GetPersistentManagerPtr());
+    FillTextureInputFrom(files != nullptr ? ObjectCast<Texture2D>(files->FindThreadLoadedObject(sourceID)) : nullptr,
+                         *state.image);
+}
+
+void ProceduralMaterial::FillTextureInputFrom(Texture2D* source, OwnedPixelImage& image)
+{
     constexpr int kEveryChannel = kClearColorChannels | kClearAlphaChannel;
-    if (state.source == nullptr)
+    if (source == nullptr)
     {
         const uint8_t white[4] = {255, 255, 255, 255};
         image.Fill(white, kEveryChannel);
         return;
     }
     // Texture rows start at the bottom; the kit's start at the top.
-    if (state.source->ExtractImage(image))
+    if (source->ExtractImage(image))
     {
         image.FlipVertical();
         return;
     }
     VORTA_ERROR_OBJECT(GetInstanceID(), "Incorrect ProceduralMaterial input");
-    if (state.source->GetRawImageData() == nullptr)
-        VORTA_ERROR_OBJECT(state.source->GetInstanceID(),
+    if (source->GetRawImageData() == nullptr)
+        VORTA_ERROR_OBJECT(source->GetInstanceID(),
                            "ProceduralMaterial: Unexpected error (Texture input is not in RAM), try a reimport");
     else
-        VORTA_ERROR_OBJECT(state.source->GetInstanceID(),
+        VORTA_ERROR_OBJECT(source->GetInstanceID(),
                            "ProceduralMaterial: Texture input is compressed in undecompressable format, you should "
                            "switch it to RAW, then reimport the material");
     const uint8_t red[4] = {255, 0, 0, 255};

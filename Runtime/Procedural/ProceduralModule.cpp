@@ -36,7 +36,10 @@ ProceduralInput ToScriptInput(const SubstanceInput& input)
     out.minimum = input.minimum;
     out.maximum = input.maximum;
     out.step = input.step;
-    out.flags = input.flags;
+    {
+        Mutex::AutoLock lock(ProceduralMaterial::GetInputFlagsMutex());
+        out.flags = input.flags;
+    }
     for (const SubstanceEnumItem& item : input.enumValues)
         out.enumValues.push_back({item.value, item.text});
     return out;
@@ -128,7 +131,7 @@ public:
             std::vector<SubstanceTextureInput>& slots = material.GetTextureInputs();
             if (found == nullptr || found->type != ProceduralInput::kTypeTexture || slot >= slots.size())
                 return;
-            slots[slot].source = ObjectCast<Texture2D>(Object::FindLoaded(texture));
+            slots[slot].sourceID = ObjectCast<Texture2D>(Object::FindLoaded(texture)) != nullptr ? texture : 0;
         }
         // Not under the inputs lock: the system may wait for the worker, which takes that lock.
         SubstanceSystem* system = SubstanceSystem::Get();
@@ -140,19 +143,26 @@ public:
     }
     bool IsInputCached(Object& object, const std::string& name) override
     {
-        const SubstanceInput* input = Material(object).FindInput(name);
+        ProceduralMaterial& material = Material(object);
+        Mutex::AutoLock lock(ProceduralMaterial::GetInputFlagsMutex());
+        const SubstanceInput* input = material.FindInput(name);
         return input != nullptr && (input->flags & SubstanceInput::kCached) != 0;
     }
     void SetInputCached(Object& object, const std::string& name, bool cached) override
     {
-        if (SubstanceInput* input = Material(object).FindInput(name))
+        ProceduralMaterial& material = Material(object);
+        Mutex::AutoLock lock(ProceduralMaterial::GetInputFlagsMutex());
+        if (SubstanceInput* input = material.FindInput(name))
             input->flags = cached ? input->flags | SubstanceInput::kCached : input->flags & ~SubstanceInput::kCached;
     }
     void ClearCache(Object& object) override
     {
         ProceduralMaterial& material = Material(object);
-        for (SubstanceInput& input : material.GetInputs())
-            input.flags &= ~SubstanceInput::kCached;
+        {
+            Mutex::AutoLock lock(ProceduralMaterial::GetInputFlagsMutex());
+            for (SubstanceInput& input : material.GetInputs())
+                input.flags &= ~SubstanceInput::kCached;
+        }
         if (SubstanceSystem* system = SubstanceSystem::Get())
         {
             system->SetBudgetResetMaterial(&material);
@@ -163,20 +173,26 @@ public:
     {
         ProceduralMaterial& material = Material(object);
         SubstanceSystem* system = SubstanceSystem::Get();
-        if (system == nullptr || material.GetHandleRecord() == nullptr)
+        if (system == nullptr)
             return kNoCacheRecordLevel;
+        // The worker may release the record (and link the material again) at any time: it is
+        // read once, under the lock it is released under.
         Mutex::AutoLock lock(system->GetBudgetMutex());
-        return material.GetHandleRecord()->workingLevel;
+        const SubstanceHandleRecord* record = material.GetHandleRecord();
+        return record != nullptr ? record->workingLevel : kNoCacheRecordLevel;
     }
     void SetCacheSize(Object& object, int code) override
     {
         ProceduralMaterial& material = Material(object);
         SubstanceSystem* system = SubstanceSystem::Get();
-        SubstanceHandleRecord* record = material.GetHandleRecord();
-        if (system == nullptr || record == nullptr)
+        if (system == nullptr)
             return;
-        // The worker reads the levels when it gives a handle its budget.
+        // The worker reads the levels when it gives a handle its budget, and releases records,
+        // under this lock.
         Mutex::AutoLock lock(system->GetBudgetMutex());
+        SubstanceHandleRecord* record = material.GetHandleRecord();
+        if (record == nullptr)
+            return;
         record->cacheLevel = code;
         record->workingLevel = WorkingLevelOfCacheCode(code);
     }

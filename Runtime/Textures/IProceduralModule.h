@@ -82,7 +82,8 @@ public:
     virtual void SetEnumInput(Object& material, const std::string& name, int index) = 0;
     // A Texture2D (0: none) for an input that takes a script's texture; nothing for others.
     virtual void SetTextureInput(Object& material, const std::string& name, int32_t texture) = 0;
-    // The cache flag of an input, read and written without the input lock.
+    // The cache flag of an input, read and written without the input lock, under the lock the
+    // worker changes the other bits of the same flags under.
     virtual bool IsInputCached(Object& material, const std::string& name) = 0;
     virtual void SetInputCached(Object& material, const std::string& name, bool cached) = 0;
     // Clears every input's cache flag, gives the material's kit handle its cache budget at its

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <limits>
@@ -172,7 +173,11 @@ TEST_F(ImageInputTest, ARequestTheMaterialCannotServeIsLoggedAndHandsNothingOver
     };
     const Case cases[] = {
         {"no input at the index", 7, 2, 2, 0, "Failed to push Substance texture input"},
+        {"the input at the index takes no image", 0, 2, 2, 0, "Failed to push Substance texture input"},
         {"an unknown format", 1, 2, 2, 5, "Failed to push Substance texture input : unsupported format"},
+        {"a block-compressed format (1)", 1, 4, 4, 1, "Failed to push Substance texture input : unsupported format"},
+        {"a block-compressed format (9)", 1, 4, 4, 9, "Failed to push Substance texture input : unsupported format"},
+        {"a block-compressed format (17)", 1, 4, 4, 17, "Failed to push Substance texture input : unsupported format"},
         {"no width", 1, 0, 2, 0, "pixels asked for"},
         {"past the largest side", 1, uint32_t(largest) + 1, 1, 0, "pixels asked for"},
         {"a size whose bytes overflow 32 bits", 1, 0x80000000U, 0x80000000U, 16, "pixels asked for"},
@@ -191,6 +196,26 @@ TEST_F(ImageInputTest, ARequestTheMaterialCannotServeIsLoggedAndHandsNothingOver
         EXPECT_EQ(descriptor.image.pixels, nullptr);
         EXPECT_EQ(descriptor.image.width, 0);
     }
+}
+
+TEST_F(ImageInputTest, ASourceDestroyedAfterItWasSetIsNoSourceAnyMore)
+{
+    Texture2D* source = MakeSource(kTexFormatRGBA32, kBottomUp);
+    ProceduralMaterial* material = MakeMaterial(source);
+    m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), source));
+    DestroyObjectNow(source);
+    // A texture made now may take the destroyed one's memory.
+    MakeSource(kTexFormatRGBA32, kBottomUp);
+    SubstanceTextureInputDesc descriptor;
+    descriptor.requestedWidth = 2;
+    descriptor.requestedHeight = 2;
+    descriptor.requestedFormat = 0;
+    LogCapture log;
+    material->ApplyTextureInput(1, &descriptor);
+    EXPECT_EQ(log.Text(), "");
+    ASSERT_NE(descriptor.image.pixels, nullptr);
+    const auto* pixels = static_cast<const uint8_t*>(descriptor.image.pixels);
+    EXPECT_EQ(std::vector<unsigned>(pixels, pixels + 16), std::vector<unsigned>(16, 255)) << "opaque white, as without a source";
 }
 
 TEST_F(ImageInputTest, TheImageIsMadeAgainOnlyWhenTheRequestChanges)

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -72,4 +73,61 @@ TEST_F(ProceduralModuleTest, ValueReadsTakeTheInputsLockWhileCacheFlagsDoNot)
     EXPECT_EQ(input.value[0], 0.25F);
     EXPECT_EQ(input.flags & ProceduralInput::kCached, ProceduralInput::kCached);
     worker.join();
+}
+
+// The worker changes an input's flags under the flags lock, and sets or releases the kit-handle
+// record under the budget lock: a script's calls on the same state, and the worker's own, wait
+// for a holder of that lock.
+TEST_F(ProceduralModuleTest, CacheCallsWaitForTheLockTheWorkerChangesTheirStateUnder)
+{
+    SubstanceSystem::DestroyInstance();
+    SubstanceSystem::CreateInstance(nullptr, PackSubstances);
+    IProceduralModule* module = GetIProceduralModule();
+    ASSERT_NE(module, nullptr);
+    m_Material = CreateObjectFromCode<ProceduralMaterial>();
+    SubstanceInput roughness;
+    roughness.name = "Roughness";
+    m_Material->GetInputs() = {roughness};
+    ProceduralMaterial& material = *m_Material;
+    Mutex& flags = ProceduralMaterial::GetInputFlagsMutex();
+    Mutex& budget = SubstanceSystem::Get()->GetBudgetMutex();
+    struct Case
+    {
+        const char* name;
+        Mutex& lock;
+        std::function<void()> call;
+    };
+    const Case cases[] = {
+        {"SetInputCached", flags, [&] { module->SetInputCached(material, "Roughness", true); }},
+        {"IsInputCached", flags, [&] { EXPECT_TRUE(module->IsInputCached(material, "Roughness")); }},
+        {"GetInput's flags", flags,
+         [&] {
+             ProceduralInput input;
+             ASSERT_TRUE(module->GetInput(material, "Roughness", input));
+             EXPECT_EQ(input.flags & ProceduralInput::kCached, ProceduralInput::kCached);
+         }},
+        {"ClearCache", flags, [&] { module->ClearCache(material); }},
+        {"GetCacheSize without a record", budget,
+         [&] { EXPECT_EQ(module->GetCacheSize(material), IProceduralModule::kNoCacheRecordLevel); }},
+        {"SetCacheSize without a record", budget, [&] { module->SetCacheSize(material, 2); }},
+        {"the worker's release of the record", budget, [&] { material.ReleaseSubstanceHandle(); }},
+        {"the worker's setting of a record", budget, [&] { material.SetHandleRecord(nullptr); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::atomic<bool> released{false};
+        std::promise<void> locked;
+        std::thread holder([&] {
+            Mutex::AutoLock lock(c.lock);
+            locked.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            released = true;
+        });
+        locked.get_future().wait();
+        c.call();
+        EXPECT_TRUE(released) << "the call went on while another thread held the lock";
+        holder.join();
+    }
+    EXPECT_FALSE(module->IsInputCached(material, "Roughness")) << "ClearCache cleared the flag SetInputCached set";
 }

@@ -13,6 +13,7 @@
 #include "Runtime/Procedural/ProceduralMaterial.h"
 #include "Runtime/Procedural/ProceduralTexture.h"
 #include "Runtime/Procedural/SubstanceArchive.h"
+#include "Runtime/Textures/IProceduralModule.h"
 #include "Platform/SubstanceKit/SubstanceFormat.h"
 #include "Tests/Runtime/GraphicsDevice/HeadlessDisplaySurface.h"
 #include "Tests/Runtime/Procedural/RecordingSubstanceKit.h"
@@ -906,6 +907,50 @@ TEST_F(ProceduralMaterialLifecycleTest, ACloneShowsTheSourcesTexturesUntilItsFir
     EXPECT_EQ(FirstPixel(clone), kBlue);
     EXPECT_EQ(FirstPixel(source), kRed) << "the source's texture is not the clone's any more";
     EXPECT_EQ(own->GetFlags() & ProceduralTexture::kFlagBindToMaterial, 0U) << "bound at its first upload";
+}
+
+// A script's cache-size and cache-flag calls while the worker rebuilds the material and, for a
+// fixed "$outputsize" set again, frees its handle record and links it anew: every round ends on
+// the new record with the flag and levels the script set last. The thread sanitizer's build
+// reports any of these accesses left unordered.
+TEST_F(ProceduralMaterialLifecycleTest, ScriptCacheCallsMeetTheWorkersRelinksInOrder)
+{
+    IProceduralModule* module = GetIProceduralModule();
+    ASSERT_NE(module, nullptr);
+    ProceduralMaterial* material = MakeMaterial(MakeRecord());
+    SubstanceInput size;
+    size.name = "$outputsize";
+    size.internalType = 0;
+    size.internalIndex = 0;
+    material->GetInputs().push_back(size);
+    LogCapture quiet;
+    bool cached = false;
+    for (int round = 0; round < 20; ++round)
+    {
+        SCOPED_TRACE(round);
+        material->SetFlags(material->GetFlags() | ProceduralMaterial::kFlagFixedSizeAndSeed);
+        SubstanceHandleRecord* next = MakeRecord();
+        s_RecordsToHandOut[material] = next;
+        SubstanceInputValue value;
+        value.scalar[0] = 8.0F + float(round);
+        m_System->SetInputValue(material, "$outputsize", value);
+        m_System->QueueRebuild(material);
+        m_System->Update(false);
+        while (m_System->IsMaterialBusy(material))
+        {
+            cached = !cached;
+            module->SetInputCached(*material, "Tint", cached);
+            module->SetCacheSize(*material, 1);
+            const int level = module->GetCacheSize(*material);
+            EXPECT_TRUE(level == 2 || level == IProceduralModule::kNoCacheRecordLevel || level == 0) << level;
+            m_System->Update(false);
+        }
+        m_System->WaitForMaterial(material);
+        ASSERT_EQ(material->GetHandleRecord(), next) << "linked anew";
+        EXPECT_EQ(module->IsInputCached(*material, "Tint"), cached) << "the script's last cache flag";
+        module->SetCacheSize(*material, 1);
+        EXPECT_EQ(module->GetCacheSize(*material), 2);
+    }
 }
 
 TEST_F(ProceduralMaterialLifecycleTest, TheLastMaterialOfAHandleRecordReleasesTheKitHandle)
