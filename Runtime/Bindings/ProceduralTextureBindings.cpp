@@ -5,6 +5,7 @@
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Object.h"
+#include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingManagedWrappers.h"
 #include "Runtime/Mono/ScriptingObjectToNative.h"
@@ -56,12 +57,21 @@ MonoBoolean ProceduralTexture_HasBeenGenerated(MonoObject* self)
 
 // The array is sized by the block (at least 1 x 1) and filled with the kept pixels of the block
 // whose corner is (x, y); what lies outside the kept pixels stays zero, and nothing is written
-// past the array.
+// past the array. A block with a side longer than the largest texture's is refused (null) before
+// anything is allocated: no kept pixels could fill it.
 MonoArray* ProceduralTexture_GetPixels32(MonoObject* self, int x, int y, int blockWidth, int blockHeight)
 {
     Object* texture = ProceduralTextureOrRaise(&self);
     if (texture == nullptr)
         return nullptr;
+    const int largest = std::max(GetGraphicsCaps().maxTextureSize, 1);
+    if (blockWidth > largest || blockHeight > largest)
+    {
+        VORTA_ERROR_OBJECT(texture->GetInstanceID(),
+                           "ProceduralTexture.GetPixels32: a block of %d x %d pixels was asked for (at most %d a side)",
+                           blockWidth, blockHeight, largest);
+        return nullptr;
+    }
     const size_t count = size_t(std::max(blockWidth, 1)) * size_t(std::max(blockHeight, 1));
     MonoArray* array = mono_array_new(mono_domain_get(), GetEngineScriptingClass("Color32", false), count);
     IProceduralModule* module = ModuleOrSay("GetPixels32");

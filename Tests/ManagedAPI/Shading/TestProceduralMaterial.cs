@@ -293,6 +293,15 @@ namespace VortaEngineTests
                 };
                 foreach (var b in blocks)
                     Assert.AreEqual(b.expected, Pixels(diffuse.GetPixels32(b.x, b.y, b.w, b.h)), "block " + b.x + "," + b.y + " " + b.w + "x" + b.h);
+                // A side past the largest texture's is refused before the array is made.
+                int past = SystemInfo.maxTextureSize + 1;
+                foreach (var side in new[] { new { w = past, h = 1 }, new { w = 1, h = past }, new { w = 50000, h = 50000 } })
+                {
+                    Color32[] refused = new Color32[0];
+                    List<string> said = LogCapture.During(() => refused = diffuse.GetPixels32(0, 0, side.w, side.h));
+                    Assert.IsNull(refused, side.w + "x" + side.h + " is refused");
+                    Assert.AreEqual("Error:ProceduralTexture.GetPixels32: a block of " + side.w + " x " + side.h + " pixels was asked for (at most " + SystemInfo.maxTextureSize + " a side)", string.Join("|", said.ToArray()), "said why");
+                }
             });
             WithSwatch(0, 1, material =>
             {
