@@ -535,13 +535,20 @@ void NetworkManager::HandleNetworkInstantiateRPC(const RemoteCallParameters& cal
 bool NetworkManager::MayInstantiateWith(const SystemAddress& sender, const std::vector<NetworkViewID>& ids)
 {
     const int player = FindPlayerID(sender);
+    // LookUpNetworkView's index holds enabled views only: a disabled view keeps its identifier.
+    const auto heldByAnyView = [this](const NetworkViewID& id) {
+        for (const ListNode<NetworkView>* node = m_AllViews.Begin(); node != m_AllViews.End(); node = node->GetNext())
+            if (node->GetOwner()->GetViewID() == id)
+                return true;
+        return false;
+    };
     std::unordered_set<NetworkViewID, ViewIDHash> named;
     for (const NetworkViewID& id : ids)
     {
         const char* problem = nullptr;
         if (player == -1 || GetViewIDOwner(id) != player)
             problem = "which it does not own";
-        else if (LookUpNetworkView(id) != nullptr || !named.insert(id).second)
+        else if (LookUpNetworkView(id) != nullptr || heldByAnyView(id) || !named.insert(id).second)
             problem = "which is already in use";
         if (problem != nullptr)
         {

@@ -1522,6 +1522,10 @@ TEST_F(NetworkRPCTest, AClientInstantiatesOnlyWithItsOwnUnusedViewIDs)
     const NetworkViewID fresh = first.AllocateViewID();
     ManagerTable::SetManager(kNetworkManagerSlot, &second);
     const NetworkViewID secondOwns = second.AllocateViewID();
+    // A view of the client's that the server has disabled still holds its identifier.
+    ManagerTable::SetManager(kNetworkManagerSlot, &first);
+    const NetworkViewID disabled = first.AllocateViewID();
+    ViewOn(server, disabled)->SetEnabled(false);
 
     const struct
     {
@@ -1539,6 +1543,8 @@ TEST_F(NetworkRPCTest, AClientInstantiatesOnlyWithItsOwnUnusedViewIDs)
         {"its own identifier a view holds", InstantiateCall(ballGuid, 255, 1, {taken}), taken,
          "which is already in use"},
         {"its own identifier twice", InstantiateCall(pairGuid, 255, 2, {fresh, fresh}), fresh,
+         "which is already in use"},
+        {"its own identifier a disabled view holds", InstantiateCall(ballGuid, 255, 1, {disabled}), disabled,
          "which is already in use"},
     };
     LogNotes(server);
