@@ -75,23 +75,16 @@ void RenderLoop::AddTempTexture(RenderTexture* texture)
 {
     if (texture == nullptr)
         return;
-    if (m_TempTextureCount >= kMaxTempTextures)
-    {
-        // More than a render makes: give it back at once rather than lose it.
-        if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
-            pool->ReleaseTemporary(texture);
-        return;
-    }
-    m_TempTextures[m_TempTextureCount++] = texture;
+    m_TempTextures.push_back(texture);
 }
 
 void RenderLoop::ReleaseTempTextures()
 {
     TempRenderTexturePool* pool = GetTempRenderTexturePool();
-    for (int i = 0; i < m_TempTextureCount; ++i)
+    for (RenderTexture* texture : m_TempTextures)
         if (pool != nullptr)
-            pool->ReleaseTemporary(m_TempTextures[i]);
-    m_TempTextureCount = 0;
+            pool->ReleaseTemporary(texture);
+    m_TempTextures.resize_uninitialized(0);
 }
 
 QueueRenderables::QueueRenderables(const RenderLoop& loop) : m_Loop(loop), m_CurrentQueue(loop.m_QueueFirst)

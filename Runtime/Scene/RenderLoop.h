@@ -57,7 +57,8 @@ public:
     explicit RenderLoop(Camera& camera) : m_Camera(&camera) {}
 
     void PrepareForRender(bool skipRenderables, bool hasReplacementShader);
-    // Keeps a temporary of the pool until the camera's render ends (at most eight a render).
+    // Keeps a temporary of the pool until the camera's render ends (any number a render: the
+    // caller goes on drawing into it, so it never goes back to the pool before that).
     void AddTempTexture(RenderTexture* texture);
     // Gives every kept temporary back to the pool.
     void ReleaseTempTextures();
@@ -74,9 +75,7 @@ public:
     int m_QueueEnd = 2501;
     dynamic_array<RenderObjectData> m_OpaqueObjects;
     dynamic_array<RenderObjectData> m_TransparentObjects;
-    static constexpr int kMaxTempTextures = 8;
-    RenderTexture* m_TempTextures[kMaxTempTextures] = {};
-    int m_TempTextureCount = 0;
+    dynamic_array<RenderTexture*> m_TempTextures;
 };
 
 class BatchRenderer;

@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -653,3 +654,24 @@ TEST_F(DepthTextureTest, ForwardObjectsReachThePrePassTexturesOnlyWithABufferAnd
     camera->SetTargetTexture(nullptr);
 }
 } // namespace
+
+// A render may keep any number of temporaries: none goes back to the pool, where the next request
+// of its size would hand it out again while it is drawn into, before the render ends.
+TEST_F(DepthTextureTest, ARenderKeepsEveryTemporaryItTakesUntilItEnds)
+{
+    TempRenderTexturePool& pool = *GetTempRenderTexturePool();
+    RenderLoop loop(*camera);
+    std::vector<RenderTexture*> kept;
+    for (int i = 0; i < 12; ++i)
+    {
+        kept.push_back(pool.GetTemporary(16, 16, kDepthFormatNone, 0, 0, 0, 1));
+        ASSERT_NE(kept.back(), nullptr);
+        loop.AddTempTexture(kept.back());
+    }
+    EXPECT_EQ(pool.GetTakenCount(), kept.size());
+    RenderTexture* next = pool.GetTemporary(16, 16, kDepthFormatNone, 0, 0, 0, 1);
+    EXPECT_EQ(std::find(kept.begin(), kept.end(), next), kept.end()) << "a kept temporary was handed out again";
+    pool.ReleaseTemporary(next);
+    loop.ReleaseTempTextures();
+    EXPECT_EQ(pool.GetTakenCount(), 0U);
+}
