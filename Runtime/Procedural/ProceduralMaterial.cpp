@@ -106,6 +106,11 @@ void ProceduralMaterial::SetupSubstance(bool threaded)
             return;
         }
         m_LoadedTextures[i] = texture;
+        // A registered texture's cached material is the main thread's to write (it fills it in
+        // when it first asks for the material); the loading thread gives it only to the
+        // textures read with it.
+        if (threaded && Object::FindLoadedLocked(m_Textures[i].GetInstanceID()) != nullptr)
+            continue;
         if (texture->GetCachedMaterial() == nullptr)
             texture->SetCachedMaterial(this);
     }

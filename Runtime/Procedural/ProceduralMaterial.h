@@ -200,11 +200,13 @@ public:
     // The package and output textures SetupSubstance resolved (null / empty before).
     SubstanceArchive* GetResolvedPackage() const { return m_ResolvedPackage; }
     const std::vector<ProceduralTexture*>& GetLoadedTextures() const { return m_LoadedTextures; }
-    // Called by a texture being destroyed: the entries that held it hold null from then on.
+    // Called by a texture being destroyed: the entries that held it hold null from then on. Only
+    // those are written: the worker may be reading the list of a material that never held it.
     void ForgetLoadedTexture(const ProceduralTexture* texture)
     {
         for (ProceduralTexture*& entry : m_LoadedTextures)
-            entry = entry == texture ? nullptr : entry;
+            if (entry == texture)
+                entry = nullptr;
     }
     // The kit handle shared with the materials linked in the same batch; null while the material
     // has none. The record is freed by the last material that releases it. It is set and

@@ -218,17 +218,19 @@ void SubstanceSystem::ProcessOne()
         SetMemoryBudget(material, false, false);
     m_OutputMap.clear();
     const bool started = material->StartComputation(*request);
-    if (started)
     {
-        Mutex::AutoLock lock(m_FinishedMutex);
-        m_Finished.push_back(request);
+        // The request stops being current as it becomes finished: once in the finished list,
+        // Update may destroy it, and nothing may reach it as the current one after that.
+        Mutex::AutoLock currentLock(m_CurrentMutex);
+        if (started)
+        {
+            Mutex::AutoLock lock(m_FinishedMutex);
+            m_Finished.push_back(request);
+        }
+        m_CurrentRequest = nullptr;
     }
-    else
-    {
+    if (!started)
         DestroyRequest(request);
-    }
-    Mutex::AutoLock lock(m_CurrentMutex);
-    m_CurrentRequest = nullptr;
 }
 
 void SubstanceSystem::ProcessInitQueue()
@@ -616,6 +618,31 @@ void SubstanceSystem::CancelTexture(ProceduralTexture* texture)
         return;
     if (ProceduralMaterial* material = texture->GetCachedMaterial())
         CancelMaterial(material);
+    // A file may give two materials one output texture: the other one's computation must end
+    // before the texture goes, and none of its finished requests may upload into it after.
+    const auto lists = [](const ProceduralMaterial& material, const ProceduralTexture* wanted) {
+        const std::vector<ProceduralTexture*>& textures = material.GetLoadedTextures();
+        return std::find(textures.begin(), textures.end(), wanted) != textures.end();
+    };
+    for (;;)
+    {
+        {
+            Mutex::AutoLock lock(m_CurrentMutex);
+            if (m_CurrentRequest == nullptr || !lists(*m_CurrentRequest->material, texture))
+                break;
+        }
+        Thread::Sleep(0.001);
+    }
+    Mutex::AutoLock lock(m_FinishedMutex);
+    for (SubstanceRequest* request : m_Finished)
+    {
+        auto found = request->outputs.find(texture);
+        if (found == request->outputs.end())
+            continue;
+        if (found->second.pixels != nullptr)
+            VORTA_FREE(kMemSubstance, found->second.pixels);
+        request->outputs.erase(found);
+    }
 }
 
 void SubstanceSystem::CancelArchive(SubstanceArchive* package)

@@ -953,6 +953,36 @@ TEST_F(ProceduralMaterialLifecycleTest, ScriptCacheCallsMeetTheWorkersRelinksInO
     }
 }
 
+// A file may give two materials one output texture; its cached material is only one of them.
+// The other one's finished request does not upload into the texture once it is destroyed.
+TEST_F(ProceduralMaterialLifecycleTest, ADestroyedTextureGetsNoPixelsFromAnotherMaterialsFinishedRequest)
+{
+    ProceduralMaterial* owner = MakeMaterial(MakeRecord());
+    ProceduralMaterial* other = MakeMaterial(MakeRecord());
+    ProceduralTexture* shared = TextureOf(owner);
+    other->SetTextures({PPtr<ProceduralTexture>(shared)});
+    other->SetupSubstance(false);
+    ASSERT_EQ(TextureOf(other), shared);
+    ASSERT_EQ(shared->GetCachedMaterial(), owner);
+    m_System->SetInputValue(other, "Tint", Colour(0, 1, 0));
+    m_System->QueueRebuild(other);
+    m_System->Update(false);
+    m_Kit.WaitForCount("End", 1);
+    ASSERT_FALSE(shared->HasBeenGenerated()) << "finished, not yet shown";
+
+    m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), shared));
+    DestroyObjectImmediateChecked(shared, false);
+    EXPECT_EQ(TextureOf(other), nullptr);
+    // A texture made now may take the destroyed one's memory.
+    ProceduralTexture* newcomer = CreateObjectFromCode<ProceduralTexture>(kMemTexture);
+    newcomer->Reset();
+    m_Objects.push_back(newcomer);
+    m_System->WaitForMaterial(other);
+    m_System->Update(false);
+    EXPECT_FALSE(newcomer->HasBeenGenerated()) << "pixels went where the destroyed texture was";
+    EXPECT_EQ(newcomer->GetDataWidth(), 0);
+}
+
 TEST_F(ProceduralMaterialLifecycleTest, TheLastMaterialOfAHandleRecordReleasesTheKitHandle)
 {
     SubstanceHandleRecord* record = MakeRecord();
