@@ -24,6 +24,19 @@ protected:
         SubstanceSystem::DestroyInstance();
         ObjectTest::TearDown();
     }
+    // A fresh system (without a kit) and a material with the float input "Roughness" of 0.25;
+    // the module, or null.
+    IProceduralModule* StartWithRoughness()
+    {
+        SubstanceSystem::DestroyInstance();
+        SubstanceSystem::CreateInstance(nullptr, PackSubstances);
+        m_Material = CreateObjectFromCode<ProceduralMaterial>();
+        SubstanceInput roughness;
+        roughness.name = "Roughness";
+        roughness.value.scalar[0] = 0.25F;
+        m_Material->GetInputs() = {roughness};
+        return GetIProceduralModule();
+    }
     ProceduralMaterial* m_Material = nullptr;
 };
 
@@ -41,15 +54,8 @@ TEST_F(ProceduralModuleTest, TheSystemPublishesItWhileItExists)
 // is read and written without it.
 TEST_F(ProceduralModuleTest, ValueReadsTakeTheInputsLockWhileCacheFlagsDoNot)
 {
-    SubstanceSystem::DestroyInstance();
-    SubstanceSystem::CreateInstance(nullptr, PackSubstances);
-    IProceduralModule* module = GetIProceduralModule();
+    IProceduralModule* module = StartWithRoughness();
     ASSERT_NE(module, nullptr);
-    m_Material = CreateObjectFromCode<ProceduralMaterial>();
-    SubstanceInput roughness;
-    roughness.name = "Roughness";
-    roughness.value.scalar[0] = 0.25F;
-    m_Material->GetInputs() = {roughness};
 
     std::atomic<bool> released{false};
     std::promise<void> locked;
@@ -80,14 +86,8 @@ TEST_F(ProceduralModuleTest, ValueReadsTakeTheInputsLockWhileCacheFlagsDoNot)
 // for a holder of that lock.
 TEST_F(ProceduralModuleTest, CacheCallsWaitForTheLockTheWorkerChangesTheirStateUnder)
 {
-    SubstanceSystem::DestroyInstance();
-    SubstanceSystem::CreateInstance(nullptr, PackSubstances);
-    IProceduralModule* module = GetIProceduralModule();
+    IProceduralModule* module = StartWithRoughness();
     ASSERT_NE(module, nullptr);
-    m_Material = CreateObjectFromCode<ProceduralMaterial>();
-    SubstanceInput roughness;
-    roughness.name = "Roughness";
-    m_Material->GetInputs() = {roughness};
     ProceduralMaterial& material = *m_Material;
     Mutex& flags = ProceduralMaterial::GetInputFlagsMutex();
     Mutex& budget = SubstanceSystem::Get()->GetBudgetMutex();
