@@ -185,6 +185,45 @@ TEST_F(ProceduralTextureDeviceTest, AGeneratedOutputReplacesWhatIsShownAndIsKept
     EXPECT_EQ(Draw(*texture, 1, 1), one);
 }
 
+// The last upload records the placeholder's one pixel of one level: the sampling settings a script
+// changes are applied by it (a record of no levels would ask for mips the device does not hold),
+// and the next output is compared with it.
+TEST_F(ProceduralTextureDeviceTest, ThePlaceholdersOneLevelIsWhatSettingsAndTheNextOutputAreMeasuredAgainst)
+{
+    // A readable output with its full chain keeps only its largest level: uploaded again (as
+    // after a device loss) those pixels do not describe the chain, and the placeholder is shown.
+    ProceduralMaterial* material = MakeMaterial(ProceduralMaterial::kFlagReadable);
+    ProceduralTexture* texture = MakeTexture(material);
+    texture->SetFormat(ProceduralTexture::kFormatRaw);
+    texture->AwakeAfterLoad(0);
+    std::vector<uint8_t> pixels = kPixels;
+    pixels.insert(pixels.end(), {128, 128, 128, 255});
+    SubstanceOutputData output;
+    output.pixels = pixels.data();
+    output.width = 2;
+    output.height = 2;
+    output.mipCount = 2;
+    texture->UploadSubstanceOutput(output);
+    ASSERT_EQ(Draw(*texture, 2, 2), kPixels);
+    texture->UploadToGfxDevice();
+    EXPECT_EQ(texture->GetState(), ProceduralTexture::kStatePlaceholder);
+    EXPECT_EQ(Draw(*texture, 1, 1), (std::vector<uint8_t>{0, 0, 255, 255}));
+
+    // A filter a script sets is applied without mips: the one level stays a complete texture.
+    texture->SetFilterMode(kTexFilterTrilinear);
+    EXPECT_FALSE(texture->HasMipMap());
+    GLint minifying = 0;
+    glBindTexture(GL_TEXTURE_2D, TextureIdMap::Find(texture->GetTextureID()));
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minifying);
+    m_Device->InvalidateState();
+    EXPECT_EQ(minifying, GL_LINEAR);
+
+    // The same output as before shows again over the one pixel.
+    texture->UploadSubstanceOutput(output);
+    EXPECT_EQ(texture->GetState(), ProceduralTexture::kStateGenerated);
+    EXPECT_EQ(Draw(*texture, 2, 2), kPixels);
+}
+
 TEST_F(ProceduralTextureDeviceTest, PixelsReachScriptsOnlyFromRawOutputsOfReadableMaterials)
 {
     struct Case
