@@ -48,29 +48,6 @@ SubstanceOutputData DecodeCacheHeader(const uint8_t header[kCacheHeaderSize], ui
     return output;
 }
 
-// The kit format a texture's outputs are linked to produce.
-int CacheKitFormatOf(const ProceduralTexture& texture)
-{
-    return texture.GetOutputTextureFormat() == kTexFormatRGBA32 ? ISubstanceKit::kFormatRGBA8 : ISubstanceKit::kFormatPVRTC4;
-}
-
-// The bytes of every level of an output of the texture, or -1 when the record cannot be the
-// texture's: a size outside 1..the largest texture size, another kit format, more levels than
-// the size has. The chain holds the record's levels (0: the full chain), largest first.
-int64_t CacheDataSizeOf(const ProceduralTexture& texture, const SubstanceOutputData& output)
-{
-    const int largest = GetGraphicsCaps().maxTextureSize;
-    if (output.width < 1 || output.height < 1 || output.width > largest || output.height > largest)
-        return -1;
-    if (output.format != CacheKitFormatOf(texture))
-        return -1;
-    const int fullChain = CalculateMipMapCount(output.width, output.height, 1);
-    const int levels = output.mipCount != 0 ? output.mipCount : fullChain;
-    if (levels > fullChain)
-        return -1;
-    return CalculateMipMapOffset(output.width, output.height, texture.GetOutputTextureFormat(), levels);
-}
-
 void RemoveCacheFileName(std::vector<std::string>& files, const std::string& name)
 {
     files.erase(std::remove(files.begin(), files.end(), name), files.end());
@@ -122,7 +99,7 @@ bool ProceduralMaterial::ReadCacheFile(ProceduralTexture& texture, const std::st
     SubstanceOutputData output = DecodeCacheHeader(header, dataSize);
     // The stated size is allocated only when the header describes the texture's output exactly
     // and the file holds those bytes and no more.
-    const int64_t expected = CacheDataSizeOf(texture, output);
+    const int64_t expected = texture.GetOutputDataSize(output);
     if (expected <= 0 || int64_t(dataSize) != expected || FileSizeAtPath(path) != int64_t(kCacheHeaderSize) + expected)
         return false;
     void* pixels = SubstanceSystem::OnMalloc(nullptr, dataSize, kCachePixelAlignment);
@@ -150,7 +127,7 @@ bool ProceduralMaterial::WriteCacheFile(ProceduralTexture& texture, const std::s
     const int state = texture.GetState();
     if (FileExists(path) && (state == ProceduralTexture::kStateBaked || state == ProceduralTexture::kStateGenerated))
         return true;
-    const int64_t dataSize = CacheDataSizeOf(texture, output);
+    const int64_t dataSize = texture.GetOutputDataSize(output);
     if (output.pixels == nullptr || dataSize <= 0 || dataSize > int64_t(UINT32_MAX))
         return false;
     if (!GetWebCacheManager().GetActiveCache().MakeSpace(uint64_t(dataSize) + kCacheHeaderSize))

@@ -184,17 +184,47 @@ void ProceduralTexture::UploadBakedData()
     m_BakedData.shrink_to_fit();
 }
 
+int ProceduralTexture::GetOutputKitFormat() const
+{
+    return GetOutputTextureFormat() == kTexFormatRGBA32 ? ISubstanceKit::kFormatRGBA8 : ISubstanceKit::kFormatPVRTC4;
+}
+
+int64_t ProceduralTexture::GetOutputDataSize(const SubstanceOutputData& output) const
+{
+    const int largest = GetGraphicsCaps().maxTextureSize;
+    if (output.width < 1 || output.height < 1 || output.width > largest || output.height > largest)
+        return -1;
+    if (output.format != GetOutputKitFormat())
+        return -1;
+    const int fullChain = CalculateMipMapCount(output.width, output.height, 1);
+    const int levels = output.mipCount != 0 ? output.mipCount : fullChain;
+    if (levels > fullChain)
+        return -1;
+    return CalculateMipMapOffset(output.width, output.height, GetOutputTextureFormat(), levels);
+}
+
 void ProceduralTexture::UploadSubstanceOutput(SubstanceOutputData output)
 {
     if (output.pixels == nullptr || output.width == 0 || output.height == 0)
         return;
+    // The kit's record decides how many bytes are read: one this texture cannot show is refused.
+    const int64_t dataSize = GetOutputDataSize(output);
+    if (dataSize <= 0)
+    {
+        VORTA_ERROR_OBJECT(GetInstanceID(),
+                           "The procedural texture %s cannot show an output of %d x %d pixels in kit format %d with %d "
+                           "levels (1 to %d a side, kit format %d): it keeps what it shows",
+                           GetName(), int(output.width), int(output.height), int(output.format), int(output.mipCount),
+                           GetGraphicsCaps().maxTextureSize, GetOutputKitFormat());
+        return;
+    }
     const int width = output.width, height = output.height;
     const int format = GetOutputTextureFormat();
     const int mipCount = output.mipCount != 0 ? output.mipCount : CalculateMipMapCount(width, height, 1);
     const bool asNew = width != m_LastWidth || height != m_LastHeight || mipCount != m_LastMipCount || format != m_LastTextureFormat;
     if (asNew)
         UnloadDeviceTexture();
-    const size_t size = size_t(CalculateMipMapOffset(width, height, format, mipCount));
+    const size_t size = size_t(dataSize);
     const int skip = std::max(0, std::min(GetMasterTextureLimit(), mipCount - 1));
     const int colorSpace = GetUploadColorSpace();
     Upload(static_cast<const uint8_t*>(output.pixels), size, width, height, format, mipCount, asNew, skip, colorSpace);

@@ -154,6 +154,12 @@ public:
     }
     // The texture format the outputs arrive in: RGBA32 for raw outputs, else PVRTC 4 bpp.
     int GetOutputTextureFormat() const { return m_Format == kFormatRaw ? kTexFormatRGBA32 : kTexFormatPVRTC_RGBA4; }
+    // The kit format this texture's outputs are linked to produce.
+    int GetOutputKitFormat() const;
+    // The bytes of every level of an output of this texture (0 levels stand for the full chain),
+    // or -1 when the record cannot be one: a side outside 1..the largest texture size, another
+    // kit format, more levels than the size has.
+    int64_t GetOutputDataSize(const SubstanceOutputData& output) const;
 
     uint32_t GetFlags() const { return m_Flags; }
     void SetFlags(uint32_t flags) { m_Flags = flags; }

@@ -224,6 +224,53 @@ TEST_F(ProceduralTextureDeviceTest, ThePlaceholdersOneLevelIsWhatSettingsAndTheN
     EXPECT_EQ(Draw(*texture, 2, 2), kPixels);
 }
 
+TEST_F(ProceduralTextureDeviceTest, AnOutputRecordThatCannotBeTheTexturesIsRefusedAndWhatIsShownStays)
+{
+    const int largest = GetGraphicsCaps().maxTextureSize;
+    // what the record says | its width, height, kit format and levels (0: the full chain)
+    struct Case
+    {
+        const char* name;
+        int width, height, format, levels;
+    };
+    const Case cases[] = {
+        {"more levels than 2 x 2 has", 2, 2, ISubstanceKit::kFormatRGBA8, 3},
+        {"wider than the largest texture", largest + 1, 1, ISubstanceKit::kFormatRGBA8, 1},
+        {"PVRTC blocks for a raw texture", 2, 2, ISubstanceKit::kFormatPVRTC4, 1},
+        {"an unknown kit format", 2, 2, 3, 1},
+    };
+    // Pixels enough for the 2 x 2 chain, which is all a 2 x 2 record may read.
+    std::vector<uint8_t> pixels(20, 0x40);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ProceduralMaterial* material = MakeMaterial(ProceduralMaterial::kFlagReadable);
+        ProceduralTexture* texture = MakeTexture(material);
+        texture->SetFormat(ProceduralTexture::kFormatRaw);
+        texture->AwakeAfterLoad(0);
+        SubstanceOutputData output;
+        output.pixels = c.width == 2 ? pixels.data() : nullptr;
+        std::vector<uint8_t> wide;
+        if (output.pixels == nullptr)
+        {
+            // A row of the stated width, so that only the size check can refuse it.
+            wide.assign(size_t(c.width) * 4 * 2, 0x40);
+            output.pixels = wide.data();
+        }
+        output.width = uint16_t(c.width);
+        output.height = uint16_t(c.height);
+        output.format = uint8_t(c.format);
+        output.mipCount = uint8_t(c.levels);
+        LogCapture log;
+        texture->UploadSubstanceOutput(output);
+        EXPECT_EQ(log.Texts(kLogTypeError).size(), 1U) << log.Text();
+        EXPECT_TRUE(log.Contains("cannot show an output")) << log.Text();
+        EXPECT_EQ(texture->GetState(), ProceduralTexture::kStatePlaceholder);
+        EXPECT_TRUE(texture->GetBakedData().empty()) << "nothing is kept for scripts";
+        EXPECT_EQ(Draw(*texture, 1, 1), (std::vector<uint8_t>{0, 0, 255, 255}));
+    }
+}
+
 TEST_F(ProceduralTextureDeviceTest, PixelsReachScriptsOnlyFromRawOutputsOfReadableMaterials)
 {
     struct Case
