@@ -77,7 +77,7 @@ std::vector<uint8_t> Largest(const std::vector<uint8_t>& levels, size_t size)
 // the files are written; Animated (1, animated) a fill that takes "$time" every 42 ms; PairPlain
 // and PairReadable (0x1000) two fills of one colour input each; Seeded noise whose seed its
 // linked binary fixes (0x20); CheckerReadable and CheckerCompressed (0x1000) the checker raw and
-// compressed; Picture the images of its three texture inputs. The Driver's script lists the
+// compressed; Picture (0x1000) the images of its three texture inputs. The Driver's script lists the
 // materials it changes.
 constexpr const char* kScene = R"({"shaders": [{"file": "Plain.shader"}],
     "proceduralPackages": [{"name": "Level", "file": "Level.vpkg"}],
@@ -107,7 +107,7 @@ constexpr const char* kScene = R"({"shaders": [{"file": "Plain.shader"}],
         {"name": "CheckerCompressed", "package": "Level", "prototype": "Checker", "shader": "Test/Plain",
          "outputs": {"Diffuse": {"Format": 0}}, "fields": {"m_Flags": 4096}},
         {"name": "Picture", "package": "Level", "prototype": "Picture", "shader": "Test/Plain",
-         "outputs": {"Plain": {"Format": 1}, "Wide": {"Format": 1}, "WideRgb": {"Format": 1}}}],
+         "outputs": {"Plain": {"Format": 1}, "Wide": {"Format": 1}, "WideRgb": {"Format": 1}}, "fields": {"m_Flags": 4096}}],
     "gameObjects": [{"name": "Shown", "components": [{"class": "MeshFilter", "fields": {"mesh": "Quad"}},
                                                      {"class": "MeshRenderer", "fields": {"materials": ["Waiting"]}}]},
                     {"name": "Driver", "scripts": [{"class": "BuilderTests.ProceduralLevelDriver", "fields": {"materials":
@@ -699,4 +699,16 @@ TEST_F(BuiltProceduralLevelTest, ImageInputsReachTheKitsJobWhiteWithoutASourceTh
     EXPECT_EQ(material->instanceID, picture->GetInstanceID());
     EXPECT_NE(texture->instanceID, picture->GetInstanceID());
     EXPECT_NE(texture->instanceID, 0);
+
+    // A source the script destroys is no source: its image is white again when the readable
+    // material next regenerates every output.
+    for (const char* input : {"Image", "Deep", "DeepRgb"})
+        ScriptSource("Picture", input, source, 2, 2, true);
+    RebuildNow("Picture");
+    shows("source");
+    Script("DestroyLastSource", {});
+    RebuildNow("Picture");
+    EXPECT_EQ(Draw(*picture->GetLoadedTextures()[0], 2, 2), Largest(Model("picture-source-Plain"), 2 * 2 * 4));
+    EXPECT_EQ(Draw(*picture->GetLoadedTextures()[2], 2, 2), Largest(Model("picture-white-WideRgb"), 2 * 2 * 4));
+    EXPECT_EQ(picture->FindInput("DeepRgb")->value.texture.Deref(), nullptr);
 }

@@ -10,6 +10,7 @@ namespace BuilderTests
     public class ProceduralLevelDriver : MonoBehaviour
     {
         public List<ProceduralMaterial> materials = new List<ProceduralMaterial>();
+        Texture2D m_LastSource;
 
         ProceduralMaterial Find(string name)
         {
@@ -68,6 +69,12 @@ namespace BuilderTests
             source.SetPixels32(pixels);
             source.Apply(false, !readable);
             Find(material).SetProceduralTexture(input, source);
+            m_LastSource = source;
+        }
+
+        public void DestroyLastSource()
+        {
+            DestroyImmediate(m_LastSource, false);
         }
     }
 }
