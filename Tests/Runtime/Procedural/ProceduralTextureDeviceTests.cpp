@@ -68,6 +68,26 @@ protected:
         m_Objects.push_back(material);
         return material;
     }
+    // A raw output texture of a readable material, awake as a loaded one is.
+    ProceduralTexture* MakeReadableRawTexture()
+    {
+        ProceduralTexture* texture = MakeTexture(MakeMaterial(ProceduralMaterial::kFlagReadable));
+        texture->SetFormat(ProceduralTexture::kFormatRaw);
+        texture->AwakeAfterLoad(0);
+        return texture;
+    }
+    // kPixels and their one-level average as a 2 x 2 output with the given levels (0: the chain).
+    SubstanceOutputData ChainOutput(int levels)
+    {
+        m_Chain = kPixels;
+        m_Chain.insert(m_Chain.end(), {128, 128, 128, 255});
+        SubstanceOutputData output;
+        output.pixels = m_Chain.data();
+        output.width = 2;
+        output.height = 2;
+        output.mipCount = uint8_t(levels);
+        return output;
+    }
     // The texture drawn over a width x height corner and read back.
     std::vector<uint8_t> Draw(ProceduralTexture& texture, int width, int height)
     {
@@ -80,6 +100,7 @@ protected:
     std::unique_ptr<HeadlessDisplaySurface> m_Surface;
     GfxDeviceGLES20* m_Device = nullptr;
     std::vector<Object*> m_Objects;
+    std::vector<uint8_t> m_Chain;
 };
 } // namespace ProceduralTextureDevice
 
@@ -148,17 +169,8 @@ TEST_F(ProceduralTextureDeviceTest, BakedPixelsAreShownOnlyWhenTheirParametersDe
 
 TEST_F(ProceduralTextureDeviceTest, AGeneratedOutputReplacesWhatIsShownAndIsKeptForReadableMaterials)
 {
-    ProceduralMaterial* material = MakeMaterial(ProceduralMaterial::kFlagReadable);
-    ProceduralTexture* texture = MakeTexture(material);
-    texture->SetFormat(ProceduralTexture::kFormatRaw);
-    texture->AwakeAfterLoad(0);
-    std::vector<uint8_t> pixels = kPixels;
-    pixels.insert(pixels.end(), {128, 128, 128, 255});
-    SubstanceOutputData output;
-    output.pixels = pixels.data();
-    output.width = 2;
-    output.height = 2;
-    output.mipCount = 0;
+    ProceduralTexture* texture = MakeReadableRawTexture();
+    SubstanceOutputData output = ChainOutput(0);
     texture->UploadSubstanceOutput(output);
     EXPECT_TRUE(texture->HasBeenGenerated());
     EXPECT_EQ(texture->CountMipmaps(), 2) << "0 levels stand for the full chain";
@@ -192,17 +204,8 @@ TEST_F(ProceduralTextureDeviceTest, ThePlaceholdersOneLevelIsWhatSettingsAndTheN
 {
     // A readable output with its full chain keeps only its largest level: uploaded again (as
     // after a device loss) those pixels do not describe the chain, and the placeholder is shown.
-    ProceduralMaterial* material = MakeMaterial(ProceduralMaterial::kFlagReadable);
-    ProceduralTexture* texture = MakeTexture(material);
-    texture->SetFormat(ProceduralTexture::kFormatRaw);
-    texture->AwakeAfterLoad(0);
-    std::vector<uint8_t> pixels = kPixels;
-    pixels.insert(pixels.end(), {128, 128, 128, 255});
-    SubstanceOutputData output;
-    output.pixels = pixels.data();
-    output.width = 2;
-    output.height = 2;
-    output.mipCount = 2;
+    ProceduralTexture* texture = MakeReadableRawTexture();
+    const SubstanceOutputData output = ChainOutput(2);
     texture->UploadSubstanceOutput(output);
     ASSERT_EQ(Draw(*texture, 2, 2), kPixels);
     texture->UploadToGfxDevice();
@@ -244,10 +247,7 @@ TEST_F(ProceduralTextureDeviceTest, AnOutputRecordThatCannotBeTheTexturesIsRefus
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        ProceduralMaterial* material = MakeMaterial(ProceduralMaterial::kFlagReadable);
-        ProceduralTexture* texture = MakeTexture(material);
-        texture->SetFormat(ProceduralTexture::kFormatRaw);
-        texture->AwakeAfterLoad(0);
+        ProceduralTexture* texture = MakeReadableRawTexture();
         SubstanceOutputData output;
         output.pixels = c.width == 2 ? pixels.data() : nullptr;
         std::vector<uint8_t> wide;

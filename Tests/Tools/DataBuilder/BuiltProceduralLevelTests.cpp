@@ -369,43 +369,24 @@ TEST_F(BuiltProceduralLevelTest, ACachedMaterialsFileHoldsTheModelsPvrtcBlocksWh
     EXPECT_EQ(Draw(texture, 8, 8), decoded);
 }
 
-TEST_F(BuiltProceduralLevelTest, ANewValueShowsAtTheFirstUpdateAfterTheWorkerFinishedAndASizeChangeRecreatesTheTexture)
+// When a new value shows is the script test's below; here, what the device is asked to do.
+TEST_F(BuiltProceduralLevelTest, ANewSizeRecreatesTheDeviceTextureAndTheSameSizeReplacesItInPlace)
 {
     ProceduralMaterial* waiting = Loaded("Waiting");
-    ProceduralMaterial* atLoad = Loaded("AtLoad");
     ASSERT_NE(waiting, nullptr);
-    ASSERT_NE(atLoad, nullptr);
     ProceduralTexture& texture = TextureOf(*waiting);
-    const std::vector<uint8_t> blue = {0, 0, 255, 255};
 
-    // The worker is woken by the next Update: it links the material, then stops in its job, at
-    // the last call before the kit computes (a budget change may start the handle before).
-    m_Kit.ClearCalls();
-    m_Kit.HoldCall("PushOutputsHint", 1);
+    // The placeholder's 1 x 1 to 4 x 2: made anew.
+    std::unique_ptr<GLESCallCounter> calls = std::make_unique<GLESCallCounter>();
     Set(*waiting, "Tint", {1.0F, 0.5F, 0.25F, 1.0F});
     waiting->RebuildTextures();
-    EXPECT_EQ(m_Kit.Count("PushOutputs"), 0) << "nothing runs before the Update that wakes the worker";
-    PlayerLoop();
-    m_Kit.WaitUntilHeld();
-    // A second material's job follows: its outputs pushed mean the first job is finished.
-    Set(*atLoad, "Tiles", {4});
-    atLoad->RebuildTextures();
-    PlayerLoop();
-    EXPECT_EQ(Draw(texture, 1, 1), blue) << "the job has not ended";
-    m_Kit.HoldCall("PushOutputsHint", 1);
-    m_Kit.ReleaseHeld();
-    m_Kit.WaitForCount("PushOutputs", 2);
-    EXPECT_EQ(Draw(texture, 1, 1), blue) << "finished, but no Update has integrated it yet";
-    std::unique_ptr<GLESCallCounter> calls = std::make_unique<GLESCallCounter>();
-    PlayerLoop();
+    SubstanceSystem::Get()->WaitForMaterial(waiting);
     EXPECT_TRUE(texture.HasBeenGenerated());
     EXPECT_EQ(texture.GetDataWidth(), 4);
     EXPECT_EQ(Draw(texture, 4, 2), Largest(Model("fill-tinted"), 4 * 2 * 4));
     EXPECT_EQ(calls->Count("glDeleteTextures"), 1U) << "1 x 1 to 4 x 2: made anew; " << calls->Describe();
-    m_Kit.Release();
-    SubstanceSystem::Get()->WaitForMaterial(atLoad);
 
-    // At once, the same size: the device texture is replaced in place.
+    // The same size: the device texture is replaced in place.
     calls->Reset();
     Set(*waiting, "Tint", {0.2F, 0.4F, 0.6F, 0.8F});
     waiting->RebuildTextures();
