@@ -1,4 +1,5 @@
 #include "Tests/Runtime/GraphicsDevice/GLES20DeviceTest.h"
+#include "Tests/Support/ExtensionList.h"
 
 #include <cstring>
 #include <string>
@@ -189,14 +190,6 @@ std::string DriverExtensions()
 {
     return reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
 }
-
-std::string Without(std::string extensions, const std::string& name)
-{
-    const size_t at = (" " + extensions + " ").find(" " + name + " ");
-    if (at != std::string::npos)
-        extensions.erase(at, name.size() + (at + name.size() < extensions.size() ? 1 : 0));
-    return extensions;
-}
 } // namespace
 
 TEST_F(GLES20CapsTest, RendererNamesOfTileBasedGPUsSelectTheirBehaviour)
@@ -237,7 +230,7 @@ TEST_F(GLES20CapsTest, CapabilitiesFollowTheExtensionStringByWholeWords)
 
     // Adreno without depth cube maps: no packed depth-stencil textures, still stencil.
     SetGLRendererNameOverride("Adreno (TM) 305");
-    SetGLExtensionStringOverride(Without(driver, "GL_OES_depth_texture_cube_map").c_str());
+    SetGLExtensionStringOverride(WithoutExtension(driver, "GL_OES_depth_texture_cube_map").c_str());
     ReopenDevice();
     EXPECT_TRUE(g_DeviceCaps.hasStencil);
     EXPECT_FALSE(g_DeviceCaps.hasPackedDepthStencilTexture);

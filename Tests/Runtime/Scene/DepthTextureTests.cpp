@@ -25,6 +25,7 @@
 #include "Runtime/Textures/TempRenderTexturePool.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
 #include "Tests/Runtime/GraphicsDevice/GLES20DeviceTest.h"
+#include "Tests/Support/ExtensionList.h"
 #include "Tests/Support/ProjectFiles.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -421,16 +421,6 @@ TEST_F(DepthTextureTest, TheDepthNormalsTextureHoldsEachQuadsViewNormalAndLinear
     }
 }
 
-std::string Without(const std::string& list, const std::string& word)
-{
-    std::istringstream in(list);
-    std::string out, item;
-    while (in >> item)
-        if (item != word)
-            out += item + " ";
-    return out;
-}
-
 // Whether temporaries were taken for the textures, by the mode, the device and the shaders, and
 // whether soft particles ("SOFTPARTICLES_ON") are on: only with a depth texture to read.
 TEST_F(DepthTextureTest, DepthTexturesAreMadeOnlyWhenAskedForAndTheDeviceAndShadersAllowThem)
@@ -463,7 +453,7 @@ TEST_F(DepthTextureTest, DepthTexturesAreMadeOnlyWhenAskedForAndTheDeviceAndShad
     for (const Case& c : cases)
     {
         Finish();
-        SetGLExtensionStringOverride(c.nativeDepth ? nullptr : Without(driver, "GL_OES_depth_texture").c_str());
+        SetGLExtensionStringOverride(c.nativeDepth ? nullptr : WithoutExtension(driver, "GL_OES_depth_texture").c_str());
         ReopenDevice();
         ASSERT_EQ(GetGraphicsCaps().hasNativeDepthTexture, c.nativeDepth) << c.what;
         Prepare();

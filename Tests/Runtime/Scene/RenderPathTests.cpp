@@ -3,6 +3,7 @@
 #include "Runtime/GraphicsDevice/GLES20/GLES20DeviceCaps.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
 #include "Tests/Runtime/Scene/RenderPathTest.h"
+#include "Tests/Support/ExtensionList.h"
 
 #include <GLES2/gl2.h>
 
@@ -54,14 +55,6 @@ TEST_F(RenderPathTest, EachPathDrawsBothListsWithItsOwnLoop)
     }
 }
 
-std::string Without(std::string extensions, const std::string& name)
-{
-    const size_t at = (" " + extensions + " ").find(" " + name + " ");
-    if (at != std::string::npos)
-        extensions.erase(at, name.size() + (at + name.size() < extensions.size() ? 1 : 0));
-    return extensions;
-}
-
 // A lit surface under a point light, drawn once by a camera asking for the pre-pass and once by
 // one asking for the path it falls back to: the same picture.
 class RenderPathFallbackTest : public RenderPathTest
@@ -97,7 +90,7 @@ TEST_F(RenderPathFallbackTest, WithoutDepthTexturesOrPackedDepthStencilThePrePas
             << "this driver has it, so that leaving it out changes the device";
         // A device of the same driver without it, and the scene made again on it.
         RenderPathTest::TearDown();
-        SetGLExtensionStringOverride(Without(driver, missing).c_str());
+        SetGLExtensionStringOverride(WithoutExtension(driver, missing).c_str());
         RenderPathTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_FALSE(GetGraphicsCaps().hasPrePassRendering);
