@@ -1,6 +1,8 @@
 // VORTA_OWN_UNIT: its Add() keeps a copy of each name, unlike the shared one.
 #include "Runtime/Bindings/Physics2DBindings.h"
 
+#include "Runtime/Bindings/ComponentAccessors.h"
+
 #include "Runtime/Core/GameObjectUtility.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/Math/Ray.h"
@@ -25,7 +27,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <type_traits>
 #include <vector>
 
 // The 2-D physics script bindings. A receiver that is null, destroyed or of another class raises
@@ -69,14 +70,20 @@ const void* Fn(Function function)
     return reinterpret_cast<const void*>(function);
 }
 
+// A receiver whose cached pointer is of another class raises as a null one does: every accessor
+// and member here finds its receiver through this lookup.
+using Checked = InternalCalls::CheckCachedPointerClass;
+using InternalCalls::GetFlag;
+using InternalCalls::GetStruct;
+using InternalCalls::GetValue;
+using InternalCalls::SetFlag;
+using InternalCalls::SetStruct;
+using InternalCalls::SetValue;
+
 template <class T>
 T* Self(MonoObject* self)
 {
-    // The cached pointer of a managed object is taken as it is: the class is checked here.
-    T* native = ObjectCast<T>(ScriptingObjectToNative<Object>(&self));
-    if (native == nullptr)
-        RaiseNullReferenceExceptionNoMessage();
-    return native;
+    return Checked::Find<T>(self);
 }
 
 Physics2DManager* Manager()
@@ -408,52 +415,6 @@ int Physics2D_INTERNAL_CALL_OverlapAreaNonAlloc(const Vector2f* pointA, const Ve
     });
 }
 
-// ---- Shared accessor shapes -------------------------------------------------------------------
-
-// A stored value, returned as it is (records and enumerations by value).
-template <class T, auto Get>
-auto GetValue(MonoObject* self)
-{
-    T* native = Self<T>(self);
-    using Value = std::decay_t<decltype((native->*Get)())>;
-    return native != nullptr ? Value((native->*Get)()) : Value();
-}
-
-template <class T, class Value, auto Set>
-void SetValue(MonoObject* self, Value value)
-{
-    if (T* native = Self<T>(self))
-        (native->*Set)(value);
-}
-
-template <class T, auto Get>
-MonoBoolean GetFlag(MonoObject* self)
-{
-    T* native = Self<T>(self);
-    return native != nullptr && (native->*Get)();
-}
-
-template <class T, auto Set>
-void SetFlag(MonoObject* self, MonoBoolean value)
-{
-    if (T* native = Self<T>(self))
-        (native->*Set)(value != 0);
-}
-
-template <class T, auto Get>
-void GetVector(MonoObject* self, Vector2f* out)
-{
-    if (T* native = Self<T>(self))
-        *out = (native->*Get)();
-}
-
-template <class T, auto Set>
-void SetVector(MonoObject* self, const Vector2f* value)
-{
-    if (T* native = Self<T>(self))
-        (native->*Set)(*value);
-}
-
 // ---- Rigidbody2D ------------------------------------------------------------------------------
 
 template <bool Sleeping>
@@ -651,10 +612,10 @@ template <class J>
 void AddJointAnchors(const char* className)
 {
     const std::string prefix = std::string("VortaEngine.") + className + "::";
-    Add((prefix + "INTERNAL_get_anchor").c_str(), Fn(&GetVector<J, &Joint2D::GetAnchor>));
-    Add((prefix + "INTERNAL_set_anchor").c_str(), Fn(&SetVector<J, &Joint2D::SetAnchor>));
-    Add((prefix + "INTERNAL_get_connectedAnchor").c_str(), Fn(&GetVector<J, &Joint2D::GetConnectedAnchor>));
-    Add((prefix + "INTERNAL_set_connectedAnchor").c_str(), Fn(&SetVector<J, &Joint2D::SetConnectedAnchor>));
+    Add((prefix + "INTERNAL_get_anchor").c_str(), Fn(&GetStruct<J, Vector2f, &Joint2D::GetAnchor, Checked>));
+    Add((prefix + "INTERNAL_set_anchor").c_str(), Fn(&SetStruct<J, Vector2f, &Joint2D::SetAnchor, Checked>));
+    Add((prefix + "INTERNAL_get_connectedAnchor").c_str(), Fn(&GetStruct<J, Vector2f, &Joint2D::GetConnectedAnchor, Checked>));
+    Add((prefix + "INTERNAL_set_connectedAnchor").c_str(), Fn(&SetStruct<J, Vector2f, &Joint2D::SetConnectedAnchor, Checked>));
 }
 
 // ---- PhysicsMaterial2D ------------------------------------------------------------------------
@@ -710,56 +671,56 @@ void RegisterPhysics2DBindings()
     Add("VortaEngine.Physics2D::INTERNAL_CALL_OverlapAreaNonAlloc", Fn(&Physics2D_INTERNAL_CALL_OverlapAreaNonAlloc));
 
     using R = Rigidbody2D;
-    Add("VortaEngine.Rigidbody2D::INTERNAL_get_velocity", Fn(&GetVector<R, &R::GetVelocity>));
-    Add("VortaEngine.Rigidbody2D::INTERNAL_set_velocity", Fn(&SetVector<R, &R::SetVelocity>));
-    Add("VortaEngine.Rigidbody2D::get_angularVelocity", Fn(&GetValue<R, &R::GetAngularVelocity>));
-    Add("VortaEngine.Rigidbody2D::set_angularVelocity", Fn(&SetValue<R, float, &R::SetAngularVelocity>));
-    Add("VortaEngine.Rigidbody2D::get_drag", Fn(&GetValue<R, &R::GetDrag>));
-    Add("VortaEngine.Rigidbody2D::set_drag", Fn(&SetValue<R, float, &R::SetDrag>));
-    Add("VortaEngine.Rigidbody2D::get_angularDrag", Fn(&GetValue<R, &R::GetAngularDrag>));
-    Add("VortaEngine.Rigidbody2D::set_angularDrag", Fn(&SetValue<R, float, &R::SetAngularDrag>));
-    Add("VortaEngine.Rigidbody2D::get_gravityScale", Fn(&GetValue<R, &R::GetGravityScale>));
-    Add("VortaEngine.Rigidbody2D::set_gravityScale", Fn(&SetValue<R, float, &R::SetGravityScale>));
-    Add("VortaEngine.Rigidbody2D::get_isKinematic", Fn(&GetFlag<R, &R::GetIsKinematic>));
-    Add("VortaEngine.Rigidbody2D::set_isKinematic", Fn(&SetFlag<R, &R::SetIsKinematic>));
-    Add("VortaEngine.Rigidbody2D::get_fixedAngle", Fn(&GetFlag<R, &R::GetFixedAngle>));
-    Add("VortaEngine.Rigidbody2D::set_fixedAngle", Fn(&SetFlag<R, &R::SetFixedAngle>));
-    Add("VortaEngine.Rigidbody2D::IsSleeping", Fn(&GetFlag<R, &R::IsSleeping>));
-    Add("VortaEngine.Rigidbody2D::IsAwake", Fn(&GetFlag<R, &R::IsAwake>));
+    Add("VortaEngine.Rigidbody2D::INTERNAL_get_velocity", Fn(&GetStruct<R, Vector2f, &R::GetVelocity, Checked>));
+    Add("VortaEngine.Rigidbody2D::INTERNAL_set_velocity", Fn(&SetStruct<R, Vector2f, &R::SetVelocity, Checked>));
+    Add("VortaEngine.Rigidbody2D::get_angularVelocity", Fn(&GetValue<R, float, &R::GetAngularVelocity, Checked>));
+    Add("VortaEngine.Rigidbody2D::set_angularVelocity", Fn(&SetValue<R, float, &R::SetAngularVelocity, Checked>));
+    Add("VortaEngine.Rigidbody2D::get_drag", Fn(&GetValue<R, float, &R::GetDrag, Checked>));
+    Add("VortaEngine.Rigidbody2D::set_drag", Fn(&SetValue<R, float, &R::SetDrag, Checked>));
+    Add("VortaEngine.Rigidbody2D::get_angularDrag", Fn(&GetValue<R, float, &R::GetAngularDrag, Checked>));
+    Add("VortaEngine.Rigidbody2D::set_angularDrag", Fn(&SetValue<R, float, &R::SetAngularDrag, Checked>));
+    Add("VortaEngine.Rigidbody2D::get_gravityScale", Fn(&GetValue<R, float, &R::GetGravityScale, Checked>));
+    Add("VortaEngine.Rigidbody2D::set_gravityScale", Fn(&SetValue<R, float, &R::SetGravityScale, Checked>));
+    Add("VortaEngine.Rigidbody2D::get_isKinematic", Fn(&GetFlag<R, &R::GetIsKinematic, Checked>));
+    Add("VortaEngine.Rigidbody2D::set_isKinematic", Fn(&SetFlag<R, &R::SetIsKinematic, Checked>));
+    Add("VortaEngine.Rigidbody2D::get_fixedAngle", Fn(&GetFlag<R, &R::GetFixedAngle, Checked>));
+    Add("VortaEngine.Rigidbody2D::set_fixedAngle", Fn(&SetFlag<R, &R::SetFixedAngle, Checked>));
+    Add("VortaEngine.Rigidbody2D::IsSleeping", Fn(&GetFlag<R, &R::IsSleeping, Checked>));
+    Add("VortaEngine.Rigidbody2D::IsAwake", Fn(&GetFlag<R, &R::IsAwake, Checked>));
     Add("VortaEngine.Rigidbody2D::Sleep", Fn(&Rigidbody2D_SetSleeping<true>));
     Add("VortaEngine.Rigidbody2D::WakeUp", Fn(&Rigidbody2D_SetSleeping<false>));
-    Add("VortaEngine.Rigidbody2D::get_interpolation", Fn(&GetValue<R, &R::GetInterpolation>));
-    Add("VortaEngine.Rigidbody2D::set_interpolation", Fn(&SetValue<R, int, &R::SetInterpolation>));
-    Add("VortaEngine.Rigidbody2D::get_sleepMode", Fn(&GetValue<R, &R::GetSleepMode>));
-    Add("VortaEngine.Rigidbody2D::set_sleepMode", Fn(&SetValue<R, int, &R::SetSleepMode>));
-    Add("VortaEngine.Rigidbody2D::get_collisionDetectionMode", Fn(&GetValue<R, &R::GetCollisionDetectionMode>));
-    Add("VortaEngine.Rigidbody2D::set_collisionDetectionMode", Fn(&SetValue<R, int, &R::SetCollisionDetectionMode>));
-    Add("VortaEngine.Rigidbody2D::get_mass", Fn(&GetValue<R, &R::GetMass>));
-    Add("VortaEngine.Rigidbody2D::set_mass", Fn(&SetValue<R, float, &R::SetMass>));
+    Add("VortaEngine.Rigidbody2D::get_interpolation", Fn(&GetValue<R, int, &R::GetInterpolation, Checked>));
+    Add("VortaEngine.Rigidbody2D::set_interpolation", Fn(&SetValue<R, int, &R::SetInterpolation, Checked>));
+    Add("VortaEngine.Rigidbody2D::get_sleepMode", Fn(&GetValue<R, int, &R::GetSleepMode, Checked>));
+    Add("VortaEngine.Rigidbody2D::set_sleepMode", Fn(&SetValue<R, int, &R::SetSleepMode, Checked>));
+    Add("VortaEngine.Rigidbody2D::get_collisionDetectionMode", Fn(&GetValue<R, int, &R::GetCollisionDetectionMode, Checked>));
+    Add("VortaEngine.Rigidbody2D::set_collisionDetectionMode", Fn(&SetValue<R, int, &R::SetCollisionDetectionMode, Checked>));
+    Add("VortaEngine.Rigidbody2D::get_mass", Fn(&GetValue<R, float, &R::GetMass, Checked>));
+    Add("VortaEngine.Rigidbody2D::set_mass", Fn(&SetValue<R, float, &R::SetMass, Checked>));
     Add("VortaEngine.Rigidbody2D::INTERNAL_CALL_AddForce", Fn(&Rigidbody2D_INTERNAL_CALL_AddForce));
-    Add("VortaEngine.Rigidbody2D::AddTorque", Fn(&SetValue<R, float, &R::AddTorque>));
+    Add("VortaEngine.Rigidbody2D::AddTorque", Fn(&SetValue<R, float, &R::AddTorque, Checked>));
     Add("VortaEngine.Rigidbody2D::INTERNAL_CALL_AddForceAtPosition", Fn(&Rigidbody2D_INTERNAL_CALL_AddForceAtPosition));
 
     using C = Collider2D;
-    Add("VortaEngine.Collider2D::get_isTrigger", Fn(&GetFlag<C, &C::GetIsTrigger>));
-    Add("VortaEngine.Collider2D::set_isTrigger", Fn(&SetFlag<C, &C::SetIsTrigger>));
+    Add("VortaEngine.Collider2D::get_isTrigger", Fn(&GetFlag<C, &C::GetIsTrigger, Checked>));
+    Add("VortaEngine.Collider2D::set_isTrigger", Fn(&SetFlag<C, &C::SetIsTrigger, Checked>));
     Add("VortaEngine.Collider2D::get_attachedRigidbody", Fn(&Collider2D_get_attachedRigidbody));
-    Add("VortaEngine.Collider2D::get_shapeCount", Fn(&GetValue<C, &C::GetShapeCount>));
+    Add("VortaEngine.Collider2D::get_shapeCount", Fn(&GetValue<C, int, &C::GetShapeCount, Checked>));
     Add("VortaEngine.Collider2D::INTERNAL_CALL_OverlapPoint", Fn(&Collider2D_INTERNAL_CALL_OverlapPoint));
     Add("VortaEngine.Collider2D::get_sharedMaterial", Fn(&Collider2D_get_sharedMaterial));
     Add("VortaEngine.Collider2D::set_sharedMaterial", Fn(&Collider2D_set_sharedMaterial));
 
     using Circle = CircleCollider2D;
-    Add("VortaEngine.CircleCollider2D::INTERNAL_get_center", Fn(&GetVector<Circle, &Circle::GetCenter>));
-    Add("VortaEngine.CircleCollider2D::INTERNAL_set_center", Fn(&SetVector<Circle, &Circle::SetCenter>));
-    Add("VortaEngine.CircleCollider2D::get_radius", Fn(&GetValue<Circle, &Circle::GetRadius>));
-    Add("VortaEngine.CircleCollider2D::set_radius", Fn(&SetValue<Circle, float, &Circle::SetRadius>));
+    Add("VortaEngine.CircleCollider2D::INTERNAL_get_center", Fn(&GetStruct<Circle, Vector2f, &Circle::GetCenter, Checked>));
+    Add("VortaEngine.CircleCollider2D::INTERNAL_set_center", Fn(&SetStruct<Circle, Vector2f, &Circle::SetCenter, Checked>));
+    Add("VortaEngine.CircleCollider2D::get_radius", Fn(&GetValue<Circle, float, &Circle::GetRadius, Checked>));
+    Add("VortaEngine.CircleCollider2D::set_radius", Fn(&SetValue<Circle, float, &Circle::SetRadius, Checked>));
 
     using Box = BoxCollider2D;
-    Add("VortaEngine.BoxCollider2D::INTERNAL_get_center", Fn(&GetVector<Box, &Box::GetCenter>));
-    Add("VortaEngine.BoxCollider2D::INTERNAL_set_center", Fn(&SetVector<Box, &Box::SetCenter>));
-    Add("VortaEngine.BoxCollider2D::INTERNAL_get_size", Fn(&GetVector<Box, &Box::GetSize>));
-    Add("VortaEngine.BoxCollider2D::INTERNAL_set_size", Fn(&SetVector<Box, &Box::SetSize>));
+    Add("VortaEngine.BoxCollider2D::INTERNAL_get_center", Fn(&GetStruct<Box, Vector2f, &Box::GetCenter, Checked>));
+    Add("VortaEngine.BoxCollider2D::INTERNAL_set_center", Fn(&SetStruct<Box, Vector2f, &Box::SetCenter, Checked>));
+    Add("VortaEngine.BoxCollider2D::INTERNAL_get_size", Fn(&GetStruct<Box, Vector2f, &Box::GetSize, Checked>));
+    Add("VortaEngine.BoxCollider2D::INTERNAL_set_size", Fn(&SetStruct<Box, Vector2f, &Box::SetSize, Checked>));
 
     Add("VortaEngine.EdgeCollider2D::Reset", Fn(&EdgeCollider2D_Reset));
     Add("VortaEngine.EdgeCollider2D::get_edgeCount", Fn(&EdgeCollider2D_get_edgeCount));
@@ -773,58 +734,58 @@ void RegisterPhysics2DBindings()
     Add("VortaEngine.PolygonCollider2D::GetPath", Fn(&PolygonCollider2D_GetPath));
     Add("VortaEngine.PolygonCollider2D::SetPath", Fn(&PolygonCollider2D_SetPath));
     Add("VortaEngine.PolygonCollider2D::get_pathCount", Fn(&PolygonCollider2D_get_pathCount));
-    Add("VortaEngine.PolygonCollider2D::set_pathCount", Fn(&SetValue<Polygon, int, &Polygon::SetPathCount>));
+    Add("VortaEngine.PolygonCollider2D::set_pathCount", Fn(&SetValue<Polygon, int, &Polygon::SetPathCount, Checked>));
     Add("VortaEngine.PolygonCollider2D::GetTotalPointCount", Fn(&PolygonCollider2D_GetTotalPointCount));
     Add("VortaEngine.PolygonCollider2D::INTERNAL_CALL_CreatePrimitive", Fn(&PolygonCollider2D_INTERNAL_CALL_CreatePrimitive));
 
     using J = Joint2D;
     Add("VortaEngine.Joint2D::get_connectedBody", Fn(&Joint2D_get_connectedBody));
     Add("VortaEngine.Joint2D::set_connectedBody", Fn(&Joint2D_set_connectedBody));
-    Add("VortaEngine.Joint2D::get_collideConnected", Fn(&GetFlag<J, &J::GetCollideConnected>));
-    Add("VortaEngine.Joint2D::set_collideConnected", Fn(&SetFlag<J, &J::SetCollideConnected>));
+    Add("VortaEngine.Joint2D::get_collideConnected", Fn(&GetFlag<J, &J::GetCollideConnected, Checked>));
+    Add("VortaEngine.Joint2D::set_collideConnected", Fn(&SetFlag<J, &J::SetCollideConnected, Checked>));
 
     using S = SpringJoint2D;
     AddJointAnchors<S>("SpringJoint2D");
-    Add("VortaEngine.SpringJoint2D::get_distance", Fn(&GetValue<S, &S::GetDistance>));
-    Add("VortaEngine.SpringJoint2D::set_distance", Fn(&SetValue<S, float, &S::SetDistance>));
-    Add("VortaEngine.SpringJoint2D::get_dampingRatio", Fn(&GetValue<S, &S::GetDampingRatio>));
-    Add("VortaEngine.SpringJoint2D::set_dampingRatio", Fn(&SetValue<S, float, &S::SetDampingRatio>));
-    Add("VortaEngine.SpringJoint2D::get_frequency", Fn(&GetValue<S, &S::GetFrequency>));
-    Add("VortaEngine.SpringJoint2D::set_frequency", Fn(&SetValue<S, float, &S::SetFrequency>));
+    Add("VortaEngine.SpringJoint2D::get_distance", Fn(&GetValue<S, float, &S::GetDistance, Checked>));
+    Add("VortaEngine.SpringJoint2D::set_distance", Fn(&SetValue<S, float, &S::SetDistance, Checked>));
+    Add("VortaEngine.SpringJoint2D::get_dampingRatio", Fn(&GetValue<S, float, &S::GetDampingRatio, Checked>));
+    Add("VortaEngine.SpringJoint2D::set_dampingRatio", Fn(&SetValue<S, float, &S::SetDampingRatio, Checked>));
+    Add("VortaEngine.SpringJoint2D::get_frequency", Fn(&GetValue<S, float, &S::GetFrequency, Checked>));
+    Add("VortaEngine.SpringJoint2D::set_frequency", Fn(&SetValue<S, float, &S::SetFrequency, Checked>));
 
     using D = DistanceJoint2D;
     AddJointAnchors<D>("DistanceJoint2D");
-    Add("VortaEngine.DistanceJoint2D::get_distance", Fn(&GetValue<D, &D::GetDistance>));
-    Add("VortaEngine.DistanceJoint2D::set_distance", Fn(&SetValue<D, float, &D::SetDistance>));
+    Add("VortaEngine.DistanceJoint2D::get_distance", Fn(&GetValue<D, float, &D::GetDistance, Checked>));
+    Add("VortaEngine.DistanceJoint2D::set_distance", Fn(&SetValue<D, float, &D::SetDistance, Checked>));
 
     using H = HingeJoint2D;
     AddJointAnchors<H>("HingeJoint2D");
-    Add("VortaEngine.HingeJoint2D::get_useMotor", Fn(&GetFlag<H, &H::GetUseMotor>));
-    Add("VortaEngine.HingeJoint2D::set_useMotor", Fn(&SetFlag<H, &H::SetUseMotor>));
-    Add("VortaEngine.HingeJoint2D::get_useLimits", Fn(&GetFlag<H, &H::GetUseLimits>));
-    Add("VortaEngine.HingeJoint2D::set_useLimits", Fn(&SetFlag<H, &H::SetUseLimits>));
-    Add("VortaEngine.HingeJoint2D::get_motor", Fn(&GetValue<H, &H::GetMotor>));
-    Add("VortaEngine.HingeJoint2D::set_motor", Fn(&SetValue<H, JointMotor2D, &H::SetMotor>));
-    Add("VortaEngine.HingeJoint2D::get_limits", Fn(&GetValue<H, &H::GetLimits>));
-    Add("VortaEngine.HingeJoint2D::set_limits", Fn(&SetValue<H, JointAngleLimits2D, &H::SetLimits>));
+    Add("VortaEngine.HingeJoint2D::get_useMotor", Fn(&GetFlag<H, &H::GetUseMotor, Checked>));
+    Add("VortaEngine.HingeJoint2D::set_useMotor", Fn(&SetFlag<H, &H::SetUseMotor, Checked>));
+    Add("VortaEngine.HingeJoint2D::get_useLimits", Fn(&GetFlag<H, &H::GetUseLimits, Checked>));
+    Add("VortaEngine.HingeJoint2D::set_useLimits", Fn(&SetFlag<H, &H::SetUseLimits, Checked>));
+    Add("VortaEngine.HingeJoint2D::get_motor", Fn(&GetValue<H, JointMotor2D, &H::GetMotor, Checked>));
+    Add("VortaEngine.HingeJoint2D::set_motor", Fn(&SetValue<H, JointMotor2D, &H::SetMotor, Checked>));
+    Add("VortaEngine.HingeJoint2D::get_limits", Fn(&GetValue<H, JointAngleLimits2D, &H::GetLimits, Checked>));
+    Add("VortaEngine.HingeJoint2D::set_limits", Fn(&SetValue<H, JointAngleLimits2D, &H::SetLimits, Checked>));
 
     using L = SliderJoint2D;
     AddJointAnchors<L>("SliderJoint2D");
-    Add("VortaEngine.SliderJoint2D::get_angle", Fn(&GetValue<L, &L::GetAngle>));
-    Add("VortaEngine.SliderJoint2D::set_angle", Fn(&SetValue<L, float, &L::SetAngle>));
-    Add("VortaEngine.SliderJoint2D::get_useMotor", Fn(&GetFlag<L, &L::GetUseMotor>));
-    Add("VortaEngine.SliderJoint2D::set_useMotor", Fn(&SetFlag<L, &L::SetUseMotor>));
-    Add("VortaEngine.SliderJoint2D::get_useLimits", Fn(&GetFlag<L, &L::GetUseLimits>));
-    Add("VortaEngine.SliderJoint2D::set_useLimits", Fn(&SetFlag<L, &L::SetUseLimits>));
-    Add("VortaEngine.SliderJoint2D::get_motor", Fn(&GetValue<L, &L::GetMotor>));
-    Add("VortaEngine.SliderJoint2D::set_motor", Fn(&SetValue<L, JointMotor2D, &L::SetMotor>));
-    Add("VortaEngine.SliderJoint2D::get_limits", Fn(&GetValue<L, &L::GetLimits>));
-    Add("VortaEngine.SliderJoint2D::set_limits", Fn(&SetValue<L, JointTranslationLimits2D, &L::SetLimits>));
+    Add("VortaEngine.SliderJoint2D::get_angle", Fn(&GetValue<L, float, &L::GetAngle, Checked>));
+    Add("VortaEngine.SliderJoint2D::set_angle", Fn(&SetValue<L, float, &L::SetAngle, Checked>));
+    Add("VortaEngine.SliderJoint2D::get_useMotor", Fn(&GetFlag<L, &L::GetUseMotor, Checked>));
+    Add("VortaEngine.SliderJoint2D::set_useMotor", Fn(&SetFlag<L, &L::SetUseMotor, Checked>));
+    Add("VortaEngine.SliderJoint2D::get_useLimits", Fn(&GetFlag<L, &L::GetUseLimits, Checked>));
+    Add("VortaEngine.SliderJoint2D::set_useLimits", Fn(&SetFlag<L, &L::SetUseLimits, Checked>));
+    Add("VortaEngine.SliderJoint2D::get_motor", Fn(&GetValue<L, JointMotor2D, &L::GetMotor, Checked>));
+    Add("VortaEngine.SliderJoint2D::set_motor", Fn(&SetValue<L, JointMotor2D, &L::SetMotor, Checked>));
+    Add("VortaEngine.SliderJoint2D::get_limits", Fn(&GetValue<L, JointTranslationLimits2D, &L::GetLimits, Checked>));
+    Add("VortaEngine.SliderJoint2D::set_limits", Fn(&SetValue<L, JointTranslationLimits2D, &L::SetLimits, Checked>));
 
     using M = PhysicsMaterial2D;
     Add("VortaEngine.PhysicsMaterial2D::Internal_Create", Fn(&PhysicsMaterial2D_Internal_Create));
-    Add("VortaEngine.PhysicsMaterial2D::get_bounciness", Fn(&GetValue<M, &M::GetBounciness>));
-    Add("VortaEngine.PhysicsMaterial2D::set_bounciness", Fn(&SetValue<M, float, &M::SetBounciness>));
-    Add("VortaEngine.PhysicsMaterial2D::get_friction", Fn(&GetValue<M, &M::GetFriction>));
-    Add("VortaEngine.PhysicsMaterial2D::set_friction", Fn(&SetValue<M, float, &M::SetFriction>));
+    Add("VortaEngine.PhysicsMaterial2D::get_bounciness", Fn(&GetValue<M, float, &M::GetBounciness, Checked>));
+    Add("VortaEngine.PhysicsMaterial2D::set_bounciness", Fn(&SetValue<M, float, &M::SetBounciness, Checked>));
+    Add("VortaEngine.PhysicsMaterial2D::get_friction", Fn(&GetValue<M, float, &M::GetFriction, Checked>));
+    Add("VortaEngine.PhysicsMaterial2D::set_friction", Fn(&SetValue<M, float, &M::SetFriction, Checked>));
 }

@@ -46,9 +46,11 @@
 namespace
 {
 using InternalCalls::GetFlag;
+using InternalCalls::GetStruct;
 using InternalCalls::GetValue;
 using InternalCalls::Self;
 using InternalCalls::SetFlag;
+using InternalCalls::SetStruct;
 using InternalCalls::SetValue;
 
 constexpr float kShortestDirection = 0.00001F;
@@ -242,20 +244,6 @@ MonoBoolean Physics_GetIgnoreLayerCollision(int layer1, int layer2)
 {
     PhysicsManager* manager = Manager();
     return manager != nullptr && manager->GetIgnoreLayerCollision(layer1, layer2);
-}
-
-template <class T, class Value, auto Get>
-void GetStruct(MonoObject* self, Value* out)
-{
-    if (T* native = Self<T>(self))
-        *out = (native->*Get)();
-}
-
-template <class T, class Value, auto Set>
-void SetStruct(MonoObject* self, const Value* value)
-{
-    if (T* native = Self<T>(self))
-        (native->*Set)(*value);
 }
 
 // ---- Rigidbody --------------------------------------------------------------------------------
