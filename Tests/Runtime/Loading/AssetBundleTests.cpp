@@ -22,6 +22,7 @@
 #include "Runtime/Loading/PreloadManager.h"
 #include "Tests/Runtime/Loading/PersistentManagerTestSupport.h"
 #include "Tests/Runtime/Loading/TransferTestSupport.h"
+#include "Tests/Support/LibraryFolderOverride.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 #include "Tools/SerializedFileWriter/WebStreamFileWriter.h"
@@ -735,18 +736,12 @@ protected:
     void SetUp() override
     {
         AssetBundleTest::SetUp();
-        s_Library = m_Library.Path();
-        m_SavedServices = GetHostServices();
-        HostServices services = m_SavedServices;
-        services.getLibraryFolder = [] { return s_Library; };
-        SetHostServices(services);
-        DestroyWebCacheManager();
+        m_LibraryOverride.Redirect(m_Library.Path());
     }
     void TearDown() override
     {
         AssetBundleTest::TearDown();
-        DestroyWebCacheManager();
-        SetHostServices(m_SavedServices);
+        m_LibraryOverride.Restore();
     }
 
     // The entry of the URL and version as a finished download leaves it; its folder.
@@ -783,9 +778,8 @@ protected:
         return operation;
     }
 
-    static inline std::string s_Library;
     TemporaryFolder m_Library;
-    HostServices m_SavedServices;
+    LibraryFolderOverride m_LibraryOverride;
 };
 
 TEST_F(CachedAssetBundleTest, ACachedEntryOpensAsABundleWhoseFilesStayInUseUntilItIsUnloaded)
@@ -884,7 +878,7 @@ TEST_F(CachedAssetBundleTest, EntriesThatCannotBeOpenedGiveTheirErrorTexts)
     EXPECT_FALSE(manager->IsFileOpen("CAB-broken-ok")) << "a file opened before the failing one is closed again";
     EXPECT_EQ(Bundles().size(), 1u) << "only the stored file's bundle";
 
-    s_Library.clear();
+    LibraryFolderOverride::Folder().clear();
     DestroyWebCacheManager();
     AsyncCachedVortaWebStream* rootless = Load("http://h/same.vorta3d", 1, 0);
     EXPECT_EQ(rootless->GetError(), "Cannot find cache folder for http://h/same.vorta3d");

@@ -7,6 +7,7 @@
 
 #include "Tests/Runtime/Core/StreamFileCases.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/LibraryFolderOverride.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -86,18 +87,12 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(m_Library.Path().empty());
-        s_Library = m_Library.Path();
-        m_SavedServices = GetHostServices();
-        HostServices services = m_SavedServices;
-        services.getLibraryFolder = [] { return s_Library; };
-        SetHostServices(services);
-        DestroyWebCacheManager();
+        m_LibraryOverride.Redirect(m_Library.Path());
     }
     void TearDown() override
     {
-        DestroyWebCacheManager();
+        m_LibraryOverride.Restore();
         SetDiskCacheFileStreamFactory(nullptr);
-        SetHostServices(m_SavedServices);
     }
 
     std::string Root() const { return m_Library / "VortaCache"; }
@@ -122,16 +117,8 @@ protected:
         return folder;
     }
 
-    static void WaitUntilReady(const WebCache& cache)
-    {
-        for (int i = 0; i < 4000 && !cache.IsReady(); ++i)
-            usleep(2500);
-        ASSERT_TRUE(cache.IsReady());
-    }
-
-    static inline std::string s_Library;
     TemporaryFolder m_Library;
-    HostServices m_SavedServices;
+    LibraryFolderOverride m_LibraryOverride;
 };
 
 TEST_F(WebCacheTest, EntryFolderNamesAreTheDigestOfTheFileNameAndVersion)
@@ -238,7 +225,7 @@ TEST_F(WebCacheTest, TheScanCountsEntriesDeletesExpiredOnesAndBecomesReady)
     WebCache& cache = GetWebCacheManager().GetActiveCache();
     EXPECT_EQ(cache.GetPath(), "Shared");
     EXPECT_EQ(cache.GetMaximumAvailableDiskSpace(), kUnlimitedCacheSpace);
-    WaitUntilReady(cache);
+    LibraryFolderOverride::WaitUntilReady(cache);
     EXPECT_TRUE(GetWebCacheManager().IsEnabled());
     EXPECT_EQ(cache.GetBytesUsed(), expected);
     EXPECT_FALSE(fs::exists(old));
@@ -277,7 +264,7 @@ TEST_F(WebCacheTest, TemporaryFoldersStayOnlyWhileTheirLockIsHeld)
 TEST_F(WebCacheTest, MakeSpaceEvictsTheLeastRecentlyUsedAndNeverAnEntryInUse)
 {
     WebCache& cache = GetWebCacheManager().GetActiveCache();
-    WaitUntilReady(cache);
+    LibraryFolderOverride::WaitUntilReady(cache);
     const int64_t now = GetCacheTime();
     std::vector<std::string> folders;
     for (int i = 0; i < 4; ++i)
@@ -322,7 +309,7 @@ TEST_F(WebCacheTest, TheExpirationDelayIsCappedWithOneMessageAndRefreshesTheCach
 {
     fs::create_directories(Shared());
     WebCache& cache = GetWebCacheManager().GetActiveCache();
-    WaitUntilReady(cache);
+    LibraryFolderOverride::WaitUntilReady(cache);
     LogCapture log;
     cache.SetExpirationDelay(20000000);
     EXPECT_EQ(cache.GetExpirationDelay(), 12960000);
@@ -342,7 +329,7 @@ TEST_F(WebCacheTest, CleanDeletesTheCacheFolderUnlessItIsInUse)
     const int64_t now = GetCacheTime();
     const std::string folder = MakeEntry("entry", {{"CAB-a", "abc"}}, &now);
     WebCache& cache = GetWebCacheManager().GetActiveCache();
-    WaitUntilReady(cache);
+    LibraryFolderOverride::WaitUntilReady(cache);
     ASSERT_GT(cache.GetBytesUsed(), 0u);
     {
         ForeignLock inUse(folder + "/CAB-a");
@@ -366,7 +353,7 @@ protected:
     {
         WebCacheTest::SetUp();
         RegisterDownloadModule();
-        WaitUntilReady(GetWebCacheManager().GetActiveCache());
+        LibraryFolderOverride::WaitUntilReady(GetWebCacheManager().GetActiveCache());
     }
 
     std::string EntryFolder(const std::string& url) const
@@ -522,7 +509,7 @@ TEST_F(DiskCachedStreamTest, WithoutRoomOrACacheFolderTheDownloadStaysInMemory)
     };
     const Case cases[] = {
         {"no room", [] { GetWebCacheManager().GetActiveCache().SetMaximumAvailableDiskSpace(1000); }},
-        {"no Library folder", [] { s_Library.clear(); }},
+        {"no Library folder", [] { LibraryFolderOverride::Folder().clear(); }},
     };
     for (const Case& c : cases)
         for (const char* name : {"web3", "raw3"})
@@ -540,7 +527,7 @@ TEST_F(DiskCachedStreamTest, WithoutRoomOrACacheFolderTheDownloadStaysInMemory)
                       file.compressed ? kCompressedFileStreamMemory : kUncompressedFileStream);
             EXPECT_EQ(stream->GetFileStream()->GetDirectory().size(), file.entries.size());
             EXPECT_TRUE(stream->IsDone());
-            s_Library = m_Library.Path();
+            LibraryFolderOverride::Folder() = m_Library.Path();
             EXPECT_FALSE(fs::exists(EntryFolder(url)));
             EXPECT_TRUE(TempFolders().empty());
         }

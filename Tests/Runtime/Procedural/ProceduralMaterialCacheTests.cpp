@@ -12,6 +12,7 @@
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
 #include "Tests/Runtime/Procedural/ProceduralTestSupport.h"
 #include "Tests/Runtime/Procedural/RecordingSubstanceKit.h"
+#include "Tests/Support/LibraryFolderOverride.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -83,22 +84,12 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(m_Library.Path().empty());
-        s_Library = m_Library.Path();
-        m_SavedServices = GetHostServices();
-        HostServices services = m_SavedServices;
-        services.getLibraryFolder = [] { return s_Library; };
-        SetHostServices(services);
-        DestroyWebCacheManager();
-        // The cache measures itself on a thread when opened; let that end before files appear.
-        const WebCache& cache = GetWebCacheManager().GetActiveCache();
-        for (int i = 0; i < 4000 && !cache.IsReady(); ++i)
-            usleep(2500);
-        ASSERT_TRUE(cache.IsReady());
+        m_LibraryOverride.Redirect(m_Library.Path());
+        LibraryFolderOverride::WaitUntilReady(GetWebCacheManager().GetActiveCache());
     }
     void TearDown() override
     {
-        DestroyWebCacheManager();
-        SetHostServices(m_SavedServices);
+        m_LibraryOverride.Restore();
         ObjectTest::TearDown();
     }
 
@@ -154,9 +145,8 @@ protected:
         return outputs;
     }
 
-    static inline std::string s_Library;
     TemporaryFolder m_Library;
-    HostServices m_SavedServices;
+    LibraryFolderOverride m_LibraryOverride;
     std::vector<ProceduralTexture*> m_Textures;
 };
 
@@ -479,7 +469,7 @@ TEST_F(CachedGenerationTest, DISABLED_GenerateThenDie)
 {
     const char* library = getenv("VORTA_CACHE_TEST_LIBRARY");
     ASSERT_NE(library, nullptr);
-    s_Library = library;
+    LibraryFolderOverride::Folder() = library;
     DestroyWebCacheManager();
     Generate(MakeLinkedMaterial());
     // The folder this process made for itself goes before the kill.
