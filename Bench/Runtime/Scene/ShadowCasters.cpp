@@ -47,7 +47,6 @@
 #include "Runtime/Scene/RenderLoop.h"
 #include "Runtime/Scene/SceneCulling.h"
 #include "Runtime/Scene/ShadowMaps.h"
-#include "Runtime/Scene/ImageFilters.h"
 #include "Runtime/Scene/ShadowCasterCulling.h"
 #include "Runtime/Core/Math/MatrixKernels.h"
 #include "Runtime/Shading/Material.h"
@@ -55,6 +54,7 @@
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/TempRenderTexturePool.h"
 #include "Tests/Runtime/GraphicsDevice/HeadlessDisplaySurface.h"
+#include "Tests/Runtime/Scene/DepthProbe.h"
 
 #include <benchmark/benchmark.h>
 
@@ -73,20 +73,6 @@ using Vorta::GameObject;
 namespace
 {
 constexpr int kCasters = 1000;
-
-// Reads a depth map as three bytes, the same blit for both maps.
-const char kDepthProbeShader[] =
-    "Shader \"Bench/DepthProbe\" { Properties { _MainTex (\"t\", 2D) = \"white\" {} } SubShader { Pass {"
-    " ZTest Always Cull Off ZWrite Off"
-    " Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n"
-    "#ifdef VERTEX\nattribute vec4 _glesVertex;\nattribute vec4 _glesMultiTexCoord0;\nuniform mat4 glstate_matrix_mvp;\n"
-    "varying highp vec2 uv;\n"
-    "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; uv = _glesMultiTexCoord0.xy; }\n"
-    "#endif\n#ifdef FRAGMENT\nprecision highp float;\nuniform highp sampler2D _MainTex;\nvarying highp vec2 uv;\n"
-    "void main() { float d = texture2D(_MainTex, uv).r;"
-    " gl_FragColor = vec4(floor(d * 255.0) / 255.0, floor(fract(d * 255.0) * 255.0) / 255.0,"
-    " fract(d * 65025.0), 1.0); }\n#endif\n\" } }"
-    " Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } } } } Fallback Off }";
 
 // A depth-only caster pass.
 const char kCasterShader[] =
@@ -205,7 +191,7 @@ bool MakeScene(Scene& scene)
     GetGraphicsCaps().hasShadowSamplers = false;
 
     scene.casterShader = MakeShader(kCasterShader);
-    scene.probeShader = MakeShader(kDepthProbeShader);
+    scene.probeShader = MakeShader(DepthProbe::kShader);
     if (scene.casterShader == nullptr || scene.probeShader == nullptr)
         return false;
     scene.material = Material::CreateMaterial(scene.casterShader, 0);
@@ -501,22 +487,6 @@ void ReferencePass(Reference& ref)
         DrawBatch(ref, slot, vertexCount, indexCount);
 }
 
-// The map's texels encoded into colours by the probe blit.
-std::vector<uint8_t> EncodedMap(Scene& scene, RenderTexture& map)
-{
-    RenderTexture* colors = GetTempRenderTexturePool()->GetTemporary(map.GetWidth(), map.GetHeight(), 0, 0, 0, 0, 1);
-    if (colors == nullptr)
-        return {};
-    Material* probe = Material::CreateMaterial(scene.probeShader, 0);
-    ImageFilters::BlitMaterial(&map, colors, probe, 0, true);
-    RenderTexture::SetActive(colors);
-    std::vector<uint8_t> pixels(static_cast<size_t>(map.GetWidth()) * map.GetHeight() * 4);
-    glReadPixels(0, 0, map.GetWidth(), map.GetHeight(), GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    GetTempRenderTexturePool()->ReleaseTemporary(colors);
-    DestroyObjectNow(probe);
-    return pixels;
-}
-
 // Each side's second pass in a row under the trace (the first brings the device's caches and
 // buffer rings to how the timed passes find them): equal call lists and equal maps.
 bool Agree(Scene& scene)
@@ -540,7 +510,7 @@ bool Agree(Scene& scene)
         std::fprintf(stderr, "the engine made no map\n");
         return false;
     }
-    const std::vector<uint8_t> enginePixels = EncodedMap(scene, *engineMap);
+    const std::vector<DepthProbe::Texel> engineTexels = DepthProbe::ReadMap(*engineMap, *scene.probeShader);
     GetTempRenderTexturePool()->ReleaseTemporary(engineMap);
 
     UseReferenceTarget(scene);
@@ -551,7 +521,8 @@ bool Agree(Scene& scene)
         ReferencePass(scene.reference);
         referenceCalls = trace.Take();
     }
-    const std::vector<uint8_t> referencePixels = EncodedMap(scene, *scene.reference.target);
+    const std::vector<DepthProbe::Texel> referenceTexels =
+        DepthProbe::ReadMap(*scene.reference.target, *scene.probeShader);
     UseEngineState();
 
     int draws = 0;
@@ -569,15 +540,15 @@ bool Agree(Scene& scene)
                 std::fprintf(stderr, "  %s\n", GLESCallTrace::Describe(call).c_str());
         return false;
     }
-    if (enginePixels.empty() || enginePixels != referencePixels)
+    if (engineTexels.empty() || engineTexels != referenceTexels)
     {
         std::fprintf(stderr, "the maps differ\n");
         return false;
     }
     size_t covered = 0;
-    for (size_t i = 0; i < enginePixels.size(); i += 4)
-        covered += enginePixels[i] != 255 || enginePixels[i + 1] != 0 ? 1 : 0;
-    std::printf("maps equal: %zu of %zu texels nearer than the far plane\n", covered, enginePixels.size() / 4);
+    for (const DepthProbe::Texel& texel : engineTexels)
+        covered += texel[0] != 255 || texel[1] != 0 ? 1 : 0;
+    std::printf("maps equal: %zu of %zu texels nearer than the far plane\n", covered, engineTexels.size());
     return covered > 0 && draws > 1;
 }
 

@@ -18,7 +18,6 @@
 #include "Runtime/Scene/CullingScene.h"
 #include "Runtime/Scene/FrustumGeometry.h"
 #include "Runtime/Scene/IOcclusionKit.h"
-#include "Runtime/Scene/ImageFilters.h"
 #include "Runtime/Scene/Light.h"
 #include "Runtime/Scene/MeshRenderer.h"
 #include "Runtime/Scene/RenderLoop.h"
@@ -32,6 +31,7 @@
 #include "Runtime/Textures/TempRenderTexturePool.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
 #include "Tests/Runtime/GraphicsDevice/GLES20DeviceTest.h"
+#include "Tests/Runtime/Scene/DepthProbe.h"
 #include "Tests/Runtime/Scene/RayCastSolids.h"
 
 #include <gtest/gtest.h>
@@ -65,24 +65,7 @@ const char kCasterShader[] =
     " fract(d * 65025.0), 1.0); }\n#endif\n\" } }"
     " Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } } } } Fallback Off }";
 
-// Reads a depth map as three bytes: d = r + g / 255 + b / 255^2.
-const char kDepthProbeShader[] =
-    "Shader \"Test/DepthProbe\" { Properties { _MainTex (\"t\", 2D) = \"white\" {} } SubShader { Pass {"
-    " ZTest Always Cull Off ZWrite Off"
-    " Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n"
-    "#ifdef VERTEX\nattribute vec4 _glesVertex;\nattribute vec4 _glesMultiTexCoord0;\nuniform mat4 glstate_matrix_mvp;\n"
-    "varying highp vec2 uv;\n"
-    "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; uv = _glesMultiTexCoord0.xy; }\n"
-    "#endif\n#ifdef FRAGMENT\nprecision highp float;\nuniform highp sampler2D _MainTex;\nvarying highp vec2 uv;\n"
-    "void main() { float d = texture2D(_MainTex, uv).r;"
-    " gl_FragColor = vec4(floor(d * 255.0) / 255.0, floor(fract(d * 255.0) * 255.0) / 255.0,"
-    " fract(d * 65025.0), 1.0); }\n#endif\n\" } }"
-    " Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } } } } Fallback Off }";
-
-double Decode(const Pixel& p)
-{
-    return p[0] / 255.0 + p[1] / 65025.0 + p[2] / 16581375.0;
-}
+using DepthProbe::Decode;
 
 Vector4f Multiply(const Matrix4x4f& m, const Vector4f& v)
 {
@@ -123,7 +106,7 @@ protected:
         ManagerTable::SetManager(kQualitySettingsSlot, quality);
 
         casterShader = MakeShader(kCasterShader);
-        probeShader = MakeShader(kDepthProbeShader);
+        probeShader = MakeShader(DepthProbe::kShader);
         casterMaterial = Material::CreateMaterial(casterShader, 0);
         cube = MakeBoxMesh();
 
@@ -241,16 +224,8 @@ protected:
     // The map's depth values, read through the probe shader.
     std::vector<double> ReadDepthMap(RenderTexture& depthMap)
     {
-        RenderTexture* colors =
-            GetTempRenderTexturePool()->GetTemporary(depthMap.GetWidth(), depthMap.GetHeight(), 0, 0, 0, 0, 1);
-        EXPECT_NE(colors, nullptr);
-        if (colors == nullptr)
-            return {};
-        Material* probe = Material::CreateMaterial(probeShader, 0);
-        ImageFilters::BlitMaterial(&depthMap, colors, probe, 0, true);
-        RenderTexture::SetActive(colors);
-        const std::vector<Pixel> pixels = ReadPixels(0, 0, colors->GetWidth(), colors->GetHeight());
-        GetTempRenderTexturePool()->ReleaseTemporary(colors);
+        const std::vector<Pixel> pixels = DepthProbe::ReadMap(depthMap, *probeShader);
+        EXPECT_FALSE(pixels.empty()) << "a colour temporary for the probe";
         std::vector<double> depths;
         depths.reserve(pixels.size());
         for (const Pixel& p : pixels)
