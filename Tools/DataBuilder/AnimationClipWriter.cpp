@@ -213,14 +213,9 @@ bool DataBuilder::CreateAnimationClips(LevelAssets& assets)
     for (const AnimationClipDescription& description : scene.animationClips)
     {
         const std::string where = scene.path + ": " + description.where;
-        auto* clip = ObjectCast<AnimationClip>(Object::CreateByClassID(AnimationClip::kClassID, 0, kMemAnimation,
-                                                                       kCreateObjectDefault));
+        auto* clip = CreateBuiltObject<AnimationClip>(kMemAnimation, where, "animation");
         if (clip == nullptr)
-        {
-            VORTA_ERROR("%s: the animation module is not registered", where.c_str());
             return false;
-        }
-        m_Created.push_back(clip->GetInstanceID());
         ResetAndAwakeNewObject(*clip);
         clip->SetName(description.name.c_str());
         const SerializedReferenceResolver noReferences = [](const DescribedValue&, int, int&, std::string& reason) {

@@ -74,14 +74,9 @@ bool DataBuilder::CreateAtlasAsset(const SceneDescription& scene, const AtlasDes
 Texture2D* DataBuilder::CreateNamedTexture(const SceneDescription& scene, const AtlasDescription& atlas,
                                            const std::string& name)
 {
-    auto* texture =
-        ObjectCast<Texture2D>(Object::CreateByClassID(Texture2D::kClassID, 0, kMemTexture, kCreateObjectDefault));
+    auto* texture = CreateBuiltObject<Texture2D>(kMemTexture, scene.path + ": " + atlas.where, "textures");
     if (texture == nullptr)
-    {
-        VORTA_ERROR("%s: %s: the textures module is not registered", scene.path.c_str(), atlas.where.c_str());
         return nullptr;
-    }
-    m_Created.push_back(texture->GetInstanceID());
     texture->Reset();
     texture->SetName(name.c_str());
     NoteNamedAsset(scene.path, name, *texture);

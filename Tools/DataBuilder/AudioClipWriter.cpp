@@ -164,14 +164,9 @@ bool DataBuilder::CreateAudioClips(LevelAssets& assets)
     {
         const AudioClipDescription& description = scene.audioClips[c];
         const std::string where = scene.path + ": " + description.where;
-        auto* clip = ObjectCast<AudioClip>(
-            Object::CreateByClassID(AudioClip::kClassID, 0, kMemAudio, kCreateObjectDefault));
+        auto* clip = CreateBuiltObject<AudioClip>(kMemAudio, where, "audio");
         if (clip == nullptr)
-        {
-            VORTA_ERROR("%s: the audio module is not registered", where.c_str());
             return false;
-        }
-        m_Created.push_back(clip->GetInstanceID());
         if (assets.prepared != nullptr)
             EmitBuildOutput(assets.prepared->clipOutput[c]);
         if (assets.prepared != nullptr ? !BuildAudioClip(description, where, assets.sharedFile,

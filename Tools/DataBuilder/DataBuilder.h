@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Core/MemoryLabels.h"
 #include "Tools/DataBuilder/DerivedCache.h"
 #include "Tools/DataBuilder/SceneDescription.h"
 #include "Tools/DataBuilder/ScriptComponentWriter.h"
@@ -144,6 +145,10 @@ public:
 private:
     // The steps of CreateObjects. A step that fails has logged why.
     struct LevelAssets;
+    // A new object of class T for the build, kept among the objects it made; null, with
+    // "<where>: the <module> module is not registered", when its class is not (LevelAssets.h).
+    template <class T>
+    T* CreateBuiltObject(MemLabelId label, const std::string& where, const char* module);
     bool CheckRulesFile(const ProjectDescription& project);
     // Adds every level's file and shared-assets file, then the built-in resource file, whose index
     // it answers.

@@ -84,16 +84,10 @@ bool DataBuilder::CreateDynamicFonts(LevelAssets& assets)
             VORTA_ERROR("%s: cannot read the font file %s", where.c_str(), path.c_str());
             return false;
         }
-        auto* font = ObjectCast<Font>(Object::CreateByClassID(Font::kClassID, 0, kMemFont, kCreateObjectDefault));
-        auto* atlas = ObjectCast<Texture2D>(
-            Object::CreateByClassID(Texture2D::kClassID, 0, kMemTexture, kCreateObjectDefault));
-        if (font == nullptr || atlas == nullptr)
-        {
-            VORTA_ERROR("%s: the rendering module is not registered", where.c_str());
+        auto* font = CreateBuiltObject<Font>(kMemFont, where, "rendering");
+        auto* atlas = font != nullptr ? CreateBuiltObject<Texture2D>(kMemTexture, where, "rendering") : nullptr;
+        if (atlas == nullptr)
             return false;
-        }
-        m_Created.push_back(font->GetInstanceID());
-        m_Created.push_back(atlas->GetInstanceID());
         font->Reset();
         atlas->Reset();
         font->SetName(description.name.c_str());

@@ -5,6 +5,8 @@
 // FontAssetWriter.cpp, MeshAssetWriter.cpp, ShaderAssetWriter.cpp, SharedAssetWriter.cpp,
 // TextureAssetWriter.cpp); DataBuilder::CreateObjects gives their order.
 
+#include "Runtime/Core/LogAssert.h"
+#include "Runtime/Core/Object.h"
 #include "Tools/DataBuilder/AtlasBuilder.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/TextureTool/TextureConversion.h"
@@ -32,6 +34,19 @@ void ConvertPreparedPage(AtlasPage& page, const std::string& formatName, bool mi
 
 // Each message with the shader's file and line, as the shader tool prints them.
 void ReportShaderErrors(const ShaderDescription& description, const ShaderErrors& errors);
+
+template <class T>
+T* DataBuilder::CreateBuiltObject(MemLabelId label, const std::string& where, const char* module)
+{
+    auto* object = ObjectCast<T>(Object::CreateByClassID(T::kClassID, 0, label, kCreateObjectDefault));
+    if (object == nullptr)
+    {
+        VORTA_ERROR("%s: the %s module is not registered", where.c_str(), module);
+        return nullptr;
+    }
+    m_Created.push_back(object->GetInstanceID());
+    return object;
+}
 
 struct DataBuilder::LevelAssets
 {

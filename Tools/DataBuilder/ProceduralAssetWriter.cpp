@@ -297,14 +297,9 @@ bool DataBuilder::CreateProceduralAssets(LevelAssets& assets)
                         description.name.c_str());
             return false;
         }
-        auto* package = ObjectCast<SubstanceArchive>(
-            Object::CreateByClassID(SubstanceArchive::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        auto* package = CreateBuiltObject<SubstanceArchive>(kMemBaseObject, description.where, "procedural");
         if (package == nullptr)
-        {
-            VORTA_ERROR("%s: the procedural module is not registered", description.where.c_str());
             return false;
-        }
-        m_Created.push_back(package->GetInstanceID());
         package->Reset();
         package->SetName(description.name.c_str());
         package->SetPackageData(std::move(bytes));
@@ -355,14 +350,9 @@ bool DataBuilder::CreateProceduralAssets(LevelAssets& assets)
             return false;
         }
 
-        auto* material = ObjectCast<ProceduralMaterial>(
-            Object::CreateByClassID(ProceduralMaterial::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        auto* material = CreateBuiltObject<ProceduralMaterial>(kMemBaseObject, where, "procedural");
         if (material == nullptr)
-        {
-            VORTA_ERROR("%s: the procedural module is not registered", where.c_str());
             return false;
-        }
-        m_Created.push_back(material->GetInstanceID());
         material->Reset();
         material->SetName(name.c_str());
         material->SetSubstancePackage(PPtr<SubstanceArchive>(package->second));
@@ -418,14 +408,9 @@ bool DataBuilder::CreateProceduralAssets(LevelAssets& assets)
         std::vector<PPtr<ProceduralTexture>> references;
         for (const SubstanceFormat::Output& output : graph->outputs)
         {
-            auto* texture = ObjectCast<ProceduralTexture>(
-                Object::CreateByClassID(ProceduralTexture::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+            auto* texture = CreateBuiltObject<ProceduralTexture>(kMemBaseObject, where, "procedural");
             if (texture == nullptr)
-            {
-                VORTA_ERROR("%s: the procedural module is not registered", where.c_str());
                 return false;
-            }
-            m_Created.push_back(texture->GetInstanceID());
             texture->Reset();
             texture->SetName(output.name.c_str());
             texture->SetSubstanceMaterial(PPtr<ProceduralMaterial>(material));

@@ -93,13 +93,9 @@ bool DataBuilder::CreateShadersAndMaterials(const SceneDescription& scene, Scrip
     std::vector<Shader*> shaders;
     for (const ShaderDescription& description : scene.shaders)
     {
-        auto* shader = ObjectCast<Shader>(Object::CreateByClassID(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
+        auto* shader = CreateBuiltObject<Shader>(kMemShader, description.where, "shading");
         if (shader == nullptr)
-        {
-            VORTA_ERROR("%s: the shading module is not registered", description.where.c_str());
             return false;
-        }
-        m_Created.push_back(shader->GetInstanceID());
         shader->Reset();
         const LabeledString text(description.text.c_str(), description.text.size());
         const std::string name = Glyphon::ReadShaderName(text.c_str(), text.size(), GetShaderRendererKind());
@@ -148,14 +144,9 @@ bool DataBuilder::CreateShadersAndMaterials(const SceneDescription& scene, Scrip
                         description.where.c_str(), description.name.c_str(), materialNames[description.name].c_str());
             return false;
         }
-        auto* material =
-            ObjectCast<Material>(Object::CreateByClassID(Material::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        auto* material = CreateBuiltObject<Material>(kMemBaseObject, description.where, "shading");
         if (material == nullptr)
-        {
-            VORTA_ERROR("%s: the shading module is not registered", description.where.c_str());
             return false;
-        }
-        m_Created.push_back(material->GetInstanceID());
         material->Reset();
         material->SetName(description.name.c_str());
         const auto findTexture = [&texturesByName](const std::string& name) -> Texture* {

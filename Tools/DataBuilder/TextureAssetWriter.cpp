@@ -12,14 +12,9 @@ bool DataBuilder::CreateTextures(LevelAssets& assets)
     const SceneDescription& scene = assets.scene;
     for (const TextureDescription& description : scene.textures)
     {
-        auto* texture = ObjectCast<Texture2D>(
-            Object::CreateByClassID(Texture2D::kClassID, 0, kMemTexture, kCreateObjectDefault));
+        auto* texture = CreateBuiltObject<Texture2D>(kMemTexture, scene.path + ": " + description.where, "textures");
         if (texture == nullptr)
-        {
-            VORTA_ERROR("%s: %s: the textures module is not registered", scene.path.c_str(), description.where.c_str());
             return false;
-        }
-        m_Created.push_back(texture->GetInstanceID());
         texture->Reset();
         TextureDescription placed = description;
         placed.where = scene.path + ": " + description.where;
@@ -48,14 +43,9 @@ bool DataBuilder::CreateSprites(LevelAssets& assets)
                         description.texture.c_str());
             return false;
         }
-        auto* sprite =
-            ObjectCast<Sprite>(Object::CreateByClassID(Sprite::kClassID, 0, kMemSprites, kCreateObjectDefault));
+        auto* sprite = CreateBuiltObject<Sprite>(kMemSprites, where, "textures");
         if (sprite == nullptr)
-        {
-            VORTA_ERROR("%s: the textures module is not registered", where.c_str());
             return false;
-        }
-        m_Created.push_back(sprite->GetInstanceID());
         sprite->Reset();
         sprite->SetName(description.name.c_str());
         const Rectf rect{description.rect[0], description.rect[1], description.rect[2], description.rect[3]};
