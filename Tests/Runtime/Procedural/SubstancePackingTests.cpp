@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -303,6 +304,47 @@ TEST_F(SubstancePackingTest, AMaterialLinksWithTheTexturesItStillHas)
     EXPECT_FALSE(bricks->IsInvalid());
     EXPECT_NE(noise->GetLinkedIdentifier(), noise->GetOutputIdentifier()) << "the kept output is formatted";
     DestroyObjectImmediateChecked(noise, false);
+}
+
+TEST_F(SubstancePackingTest, APackageWhoseBytesTheLinkerRefusesFailsOnlyItsMaterialAndIsNotLeftAdded)
+{
+    const std::vector<uint8_t> good = MakePackageBytes();
+    Package huge;
+    Graph graph;
+    graph.prototype = "Bricks";
+    graph.log2Width = 20;
+    graph.log2Height = 20;
+    graph.inputs = {MakeKitInput(1, "Tint", 3)};
+    graph.outputs = {MakeKitOutput(3, kOperationFill, {1})};
+    huge.graphs = {graph};
+    // what the package holds | its bytes
+    const std::pair<const char*, std::vector<uint8_t>> cases[] = {
+        {"nothing", {}},
+        {"half of a package", std::vector<uint8_t>(good.begin(), good.begin() + std::ptrdiff_t(good.size() / 2))},
+        {"a graph of 2^20 x 2^20", WritePackage(huge)},
+    };
+    for (const auto& [name, bytes] : cases)
+    {
+        SCOPED_TRACE(name);
+        SubstanceArchive* broken = CreateObjectFromCode<SubstanceArchive>();
+        broken->SetPackageData(bytes);
+        ProceduralMaterial* bricks = MakeBricks();
+        bricks->SetSubstancePackage(PPtr<SubstanceArchive>(broken->GetInstanceID()));
+        bricks->SetupSubstance(false);
+        ProceduralMaterial* tiles = MakeTiles();
+        ObjectLog log;
+        Pack({bricks, tiles});
+        EXPECT_TRUE(log.Contains("Failed to pack substance (substanceLinkerHandlePushAssemblyMemory)")) << log.Console();
+        EXPECT_TRUE(bricks->IsInvalid());
+        EXPECT_EQ(bricks->GetHandleRecord(), nullptr);
+        EXPECT_FALSE(tiles->IsInvalid()) << "the other package's material is linked";
+        EXPECT_NE(tiles->GetHandleRecord(), nullptr);
+        EXPECT_FALSE(broken->IsAdded());
+        EXPECT_TRUE(broken->GetAddedNames().empty());
+        DestroyObjectImmediateChecked(bricks, false);
+        m_Materials.erase(std::find(m_Materials.begin(), m_Materials.end(), bricks));
+        DestroyObjectImmediateChecked(broken, false);
+    }
 }
 
 TEST_F(SubstancePackingTest, AFailureMarksOnlyTheMaterialsItConcernsInvalidAndSaysWhy)
