@@ -154,6 +154,25 @@ namespace VortaEngineTests
             return RpcReceiver.heard.Contains(entry);
         }
 
+        // Ends a peer process that may still run. A peer that ends by itself between the check and
+        // the kill makes Kill throw; that peer is gone either way.
+        static void EndIfRunning(Process peer)
+        {
+            if (peer == null)
+                return;
+            try
+            {
+                if (!peer.HasExited)
+                    peer.Kill();
+            }
+            catch (InvalidOperationException)
+            {
+            }
+            catch (System.ComponentModel.Win32Exception)
+            {
+            }
+        }
+
         // Starts the other peer's method in a process of the test host with the environment variable
         // set, and gives the first line it writes that starts with the wanted text. Meanwhile only
         // the managers of this process whose bits are set update (bit 0: the script's own).
@@ -226,8 +245,7 @@ namespace VortaEngineTests
             {
                 ConnectionListener.stopQueue = false;
                 foreach (Process client in clients)
-                    if (client != null && !client.HasExited)
-                        client.Kill();
+                    EndIfRunning(client);
                 Network.Disconnect();
                 NetworkProbe.DestroyViews();
                 NetworkProbe.Uninstall();
@@ -285,8 +303,7 @@ namespace VortaEngineTests
             }
             finally
             {
-                if (server != null && !server.HasExited)
-                    server.Kill();
+                EndIfRunning(server);
                 Network.Disconnect();
                 NetworkProbe.DestroyViews();
                 NetworkProbe.Uninstall();
@@ -330,8 +347,7 @@ namespace VortaEngineTests
             {
                 if (listener != null)
                     VortaEngine.Object.DestroyImmediate(listener, false);
-                if (server != null && !server.HasExited)
-                    server.Kill();
+                EndIfRunning(server);
                 Network.Disconnect();
                 NetworkProbe.Uninstall();
             }
@@ -428,8 +444,7 @@ namespace VortaEngineTests
             }
             finally
             {
-                if (client != null && !client.HasExited)
-                    client.Kill();
+                EndIfRunning(client);
                 Network.Disconnect();
                 NetworkProbe.DestroyViews();
                 NetworkProbe.Uninstall();
