@@ -25,6 +25,7 @@
 #include "Runtime/Textures/TempRenderTexturePool.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
 #include "Tests/Runtime/GraphicsDevice/GLES20DeviceTest.h"
+#include "Tests/Runtime/Scene/SceneDrawingTest.h"
 #include "Tests/Support/ExtensionList.h"
 #include "Tests/Support/ProjectFiles.h"
 
@@ -85,7 +86,7 @@ struct View
     bool orthographic;
 };
 
-class DepthTextureTest : public GLES20DeviceTest
+class DepthTextureTest : public SceneDrawingTest
 {
 protected:
     static constexpr float kNear = 1.0F;
@@ -107,13 +108,7 @@ protected:
 
     void Prepare()
     {
-        GetCameraManager().SetWindowRect(Rectf{0, 0, kWidth, kHeight});
-        InstallForwardRenderPath();
-        if (GetTempRenderTexturePool() == nullptr)
-        {
-            CreateTempRenderTexturePool();
-            ownPool = true;
-        }
+        OpenScene(true);
         previousQuality = ManagerTable::GetManager(kQualitySettingsSlot);
         mapper = MakeManager<ScriptMapper>();
         previousMapper = ManagerTable::GetManager(kScriptMapperSlot);
@@ -141,49 +136,34 @@ protected:
         ASSERT_TRUE(quad->SetIndicesFromScript(triangles, 6, 0, kPrimitiveTriangles));
         quad->RecalculateBounds();
 
-        GameObject* cameraObject = MakeGameObject("Camera");
-        cameraObject->GetTransform()->SetPosition(Vector3f(0, 0, kCameraZ));
-        camera = static_cast<Camera*>(AddComponentByClassName(*cameraObject, "Camera", nullptr));
+        camera = SceneDrawing::AddCamera(Vector3f(0, 0, kCameraZ), ColorRGBAf(0, 0, 0, 1));
         camera->SetNear(kNear);
         camera->SetFar(kFar);
         camera->SetOrthographicSize(4.0F);
-        camera->SetClearFlags(kCameraClearSolidColor);
-        camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
     }
     void Finish()
     {
-        UninstallForwardRenderPath();
-        RenderTexture::SetActive(nullptr);
+        // The slots get back what they held; the managers made here outlive the object cleanup.
         ManagerTable::SetManager(kScriptMapperSlot, previousMapper);
         ManagerTable::SetManager(kQualitySettingsSlot, previousQuality);
-        {
-            ObjectLog quiet;
-            objects.TearDown();
-        }
-        // Managers outlive the object cleanup: they go after it.
-        for (Object* manager : managers)
+        CloseScene();
+        for (Object* manager : madeManagers)
             DestroyObjectNow(manager);
-        managers.clear();
-        if (ownPool)
-            DestroyTempRenderTexturePool();
-        ownPool = false;
-        GetCameraManager().SetCurrentCamera(nullptr);
+        madeManagers.clear();
     }
 
-    // A manager object the fixture destroys at the end.
+    // A manager object the fixture destroys at the end (the test puts it in its slot).
     template <class T>
     T* MakeManager()
     {
         T* manager = CreateObjectFromCode<T>();
-        managers.push_back(manager);
+        madeManagers.push_back(manager);
         return manager;
     }
 
     static Shader* MakeShader(const std::string& text)
     {
-        Shader* shader = CreateObjectFromCode<Shader>(kMemShader);
-        shader->Reset();
-        EXPECT_TRUE(shader->SetScript(LabeledString(text)));
+        Shader* shader = SceneDrawingTest::MakeShader(text);
         EXPECT_TRUE(shader->IsSupported()) << text;
         return shader;
     }
@@ -197,16 +177,9 @@ protected:
 
     MeshRenderer* Add(const Quad& q, Material* material)
     {
-        GameObject* gameObject = MakeGameObject("Quad");
-        gameObject->GetTransform()->SetPosition(Vector3f(q.x, q.y, kCameraZ + q.distance));
-        gameObject->GetTransform()->SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), q.turnDegrees * kPi / 180.0F));
-        gameObject->GetTransform()->SetLocalScale(Vector3f(q.size, q.size, q.size));
-        auto* filter = static_cast<MeshFilter*>(AddComponentByClassName(*gameObject, "MeshFilter", nullptr));
-        auto* renderer = static_cast<MeshRenderer*>(AddComponentByClassName(*gameObject, "MeshRenderer", nullptr));
-        filter->SetMesh(quad);
-        renderer->SetMaterialCount(1);
-        renderer->SetMaterial(material->GetInstanceID(), 0);
-        return renderer;
+        return SceneDrawing::AddMeshRenderer(
+            "Quad", quad, material, Vector3f(q.x, q.y, kCameraZ + q.distance), Vector3f(q.size, q.size, q.size),
+            AxisAngleToQuaternion(Vector3f(0, 1, 0), q.turnDegrees * kPi / 180.0F));
     }
 
     // Opaque quads drawn red, transparent ones green.
@@ -274,16 +247,10 @@ protected:
         return f / (f - n) * (1.0 - n / distance);
     }
 
-    struct Cleanup : ObjectTest
-    {
-        void TestBody() override {}
-        using ObjectTest::TearDown;
-    } objects;
     ScriptMapper* mapper = nullptr;
     Object* previousMapper = nullptr;
     Object* previousQuality = nullptr;
-    std::vector<Object*> managers;
-    bool ownPool = false;
+    std::vector<Object*> madeManagers;
     Shader* opaqueShader = nullptr;
     Shader* transparentShader = nullptr;
     Mesh* quad = nullptr;

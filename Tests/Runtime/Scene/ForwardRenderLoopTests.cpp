@@ -33,6 +33,7 @@
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
 #include "Tests/Runtime/GraphicsDevice/GLES20DeviceTest.h"
 #include "Tests/Runtime/Scene/QuarterBlendProbes.h"
+#include "Tests/Runtime/Scene/SceneDrawingTest.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,7 @@ struct Quad
     int16_t order;
 };
 
-class ForwardRenderLoopTest : public GLES20DeviceTest
+class ForwardRenderLoopTest : public SceneDrawingTest
 {
 protected:
     // 16 x 8 pixels over x in [-4, 4], y in [-2, 2]: two pixels per unit, so quads placed on
@@ -82,8 +83,7 @@ protected:
         GLES20DeviceTest::SetUp();
         if (HasFatalFailure())
             return;
-        GetCameraManager().SetWindowRect(Rectf{0, 0, kWidth, kHeight});
-        InstallForwardRenderPath();
+        OpenScene(false);
 
         tags = static_cast<TagManager*>(Object::CreateByClassID(TagManager::kClassID, 0, kMemBaseObject, 0));
         InstallManager(kTagManagerSlot, tags);
@@ -103,46 +103,13 @@ protected:
         ASSERT_TRUE(quad->SetIndicesFromScript(triangles, 6, 0, kPrimitiveTriangles));
         quad->RecalculateBounds();
 
-        GameObject* cameraObject = MakeGameObject("Camera");
-        cameraObject->GetTransform()->SetPosition(Vector3f(0, 0, -10));
-        camera = static_cast<Camera*>(AddComponentByClassName(*cameraObject, "Camera", nullptr));
-        camera->SetOrthographic(true);
-        camera->SetOrthographicSize(2.0F);
-        camera->SetClearFlags(kCameraClearSolidColor);
-        camera->SetBackgroundColor(ColorRGBAf(kBackground.r, kBackground.g, kBackground.b, kBackground.a));
+        camera = SceneDrawing::AddOrthographicCamera(
+            ColorRGBAf(kBackground.r, kBackground.g, kBackground.b, kBackground.a));
     }
     void TearDown() override
     {
-        UninstallForwardRenderPath();
-        RenderTexture::SetActive(nullptr);
-        {
-            ObjectLog quiet;
-            objects.TearDown();
-        }
-        // Managers outlive the object cleanup: each test's go after it.
-        for (auto it = managers.rbegin(); it != managers.rend(); ++it)
-        {
-            ManagerTable::SetManager(it->first, nullptr);
-            DestroyObjectNow(it->second);
-        }
-        managers.clear();
-        GetCameraManager().SetCurrentCamera(nullptr);
+        CloseScene();
         GLES20DeviceTest::TearDown();
-    }
-
-    // Puts the manager in its slot until the end of the test.
-    void InstallManager(int slot, Object* manager)
-    {
-        ManagerTable::SetManager(slot, manager);
-        managers.emplace_back(slot, manager);
-    }
-
-    static Shader* MakeShader(const char* text)
-    {
-        Shader* shader = CreateObjectFromCode<Shader>(kMemShader);
-        shader->Reset();
-        EXPECT_TRUE(shader->SetScript(LabeledString(text)));
-        return shader;
     }
 
     static uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0F, 1.0F) * 255.0F)); }
@@ -178,14 +145,8 @@ protected:
 
     MeshRenderer* Add(const Quad& q)
     {
-        GameObject* gameObject = MakeGameObject(q.name);
-        gameObject->GetTransform()->SetPosition(Vector3f(q.x, q.y, q.z));
-        gameObject->GetTransform()->SetLocalScale(Vector3f(q.size, q.size, 1));
-        auto* filter = static_cast<MeshFilter*>(AddComponentByClassName(*gameObject, "MeshFilter", nullptr));
-        auto* renderer = static_cast<MeshRenderer*>(AddComponentByClassName(*gameObject, "MeshRenderer", nullptr));
-        filter->SetMesh(quad);
-        renderer->SetMaterialCount(1);
-        renderer->SetMaterial(MaterialFor(q.color, q.transparent)->GetInstanceID(), 0);
+        MeshRenderer* renderer = SceneDrawing::AddMeshRenderer(q.name, quad, MaterialFor(q.color, q.transparent),
+                                                               Vector3f(q.x, q.y, q.z), Vector3f(q.size, q.size, 1));
         renderer->SetSortingLayerName(q.sortingLayer);
         renderer->SetSortingOrder(q.order);
         return renderer;
@@ -258,18 +219,12 @@ protected:
         bool transparent;
         Material* material;
     };
-    struct Cleanup : ObjectTest
-    {
-        void TestBody() override {}
-        using ObjectTest::TearDown;
-    } objects;
     TagManager* tags = nullptr;
     Shader* opaqueShader = nullptr;
     Shader* spriteShader = nullptr;
     Mesh* quad = nullptr;
     Camera* camera = nullptr;
     std::vector<MadeMaterial> materials;
-    std::vector<std::pair<int, Object*>> managers;
 };
 
 TEST_F(ForwardRenderLoopTest, ASpriteSceneDrawsInQueueLayerOrderAndDepthOrder)

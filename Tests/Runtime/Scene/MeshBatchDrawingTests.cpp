@@ -26,6 +26,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
 #include "Tests/Runtime/GraphicsDevice/GLES20DeviceTest.h"
+#include "Tests/Runtime/Scene/SceneDrawingTest.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ std::string ColorShaderText(const std::string& extraAttributes = "")
            "Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } } } } }";
 }
 
-class MeshBatchDrawingTest : public GLES20DeviceTest
+class MeshBatchDrawingTest : public SceneDrawingTest
 {
 protected:
     void SetUp() override
@@ -69,40 +70,18 @@ protected:
         GLES20DeviceTest::SetUp();
         if (HasFatalFailure())
             return;
-        GetCameraManager().SetWindowRect(Rectf{0, 0, kWidth, kHeight});
-        InstallForwardRenderPath();
+        OpenScene(false);
         settings = CreateObjectFromCode<BuildSettings>();
-        ManagerTable::SetManager(kBuildSettingsSlot, settings);
+        InstallManager(kBuildSettingsSlot, settings);
         colorShader = MakeShader(ColorShaderText());
         quad = MakeQuadMesh(Vector3f::zero, 1.0F);
         // 16 x 8 pixels over x in [-4, 4], y in [-2, 2].
-        GameObject* cameraObject = MakeGameObject("Camera");
-        cameraObject->GetTransform()->SetPosition(Vector3f(0, 0, -10));
-        camera = static_cast<Camera*>(AddComponentByClassName(*cameraObject, "Camera", nullptr));
-        camera->SetOrthographic(true);
-        camera->SetOrthographicSize(2.0F);
-        camera->SetClearFlags(kCameraClearSolidColor);
-        camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+        camera = SceneDrawing::AddOrthographicCamera(ColorRGBAf(0, 0, 0, 1));
     }
     void TearDown() override
     {
-        ManagerTable::SetManager(kBuildSettingsSlot, nullptr);
-        DestroyObjectNow(settings);
-        UninstallForwardRenderPath();
-        {
-            ObjectLog quiet;
-            objects.TearDown();
-        }
-        GetCameraManager().SetCurrentCamera(nullptr);
+        CloseScene();
         GLES20DeviceTest::TearDown();
-    }
-
-    static Shader* MakeShader(const std::string& text)
-    {
-        Shader* shader = CreateObjectFromCode<Shader>(kMemShader);
-        shader->Reset();
-        EXPECT_TRUE(shader->SetScript(LabeledString(text.c_str())));
-        return shader;
     }
 
     // A square of the given size around the centre; with subMeshes > 1 each further sub-mesh is
@@ -171,15 +150,7 @@ protected:
     MeshRenderer* AddRenderer(Mesh* mesh, Material* material, const Vector3f& position,
                               const Vector3f& scale = Vector3f(1, 1, 1))
     {
-        GameObject* gameObject = MakeGameObject("drawn");
-        gameObject->GetTransform()->SetPosition(position);
-        gameObject->GetTransform()->SetLocalScale(scale);
-        auto* filter = static_cast<MeshFilter*>(AddComponentByClassName(*gameObject, "MeshFilter", nullptr));
-        auto* renderer = static_cast<MeshRenderer*>(AddComponentByClassName(*gameObject, "MeshRenderer", nullptr));
-        filter->SetMesh(mesh);
-        renderer->SetMaterialCount(1);
-        renderer->SetMaterial(material->GetInstanceID(), 0);
-        return renderer;
+        return SceneDrawing::AddMeshRenderer("drawn", mesh, material, position, scale);
     }
 
     // Applies the material's pass and the camera's matrices the way the forward loop does; the
@@ -244,11 +215,6 @@ protected:
         renderers.clear();
     }
 
-    struct Cleanup : ObjectTest
-    {
-        void TestBody() override {}
-        using ObjectTest::TearDown;
-    } objects;
     BuildSettings* settings = nullptr;
     Shader* colorShader = nullptr;
     Mesh* quad = nullptr;

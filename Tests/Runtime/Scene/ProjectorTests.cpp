@@ -22,6 +22,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
 #include "Tests/Runtime/GraphicsDevice/GLES20DeviceTest.h"
+#include "Tests/Runtime/Scene/SceneDrawingTest.h"
 
 #include <gtest/gtest.h>
 
@@ -248,7 +249,7 @@ Fallback Off
 const Pixel kCells[2][2] = {{{255, 0, 0, 255}, {0, 255, 0, 255}}, {{0, 0, 255, 255}, {255, 255, 0, 255}}};
 const Pixel kWhite = {255, 255, 255, 255};
 
-class ProjectorDrawingTest : public GLES20DeviceTest
+class ProjectorDrawingTest : public SceneDrawingTest
 {
 protected:
     // The camera sees x in [-4, 4] and y in [-2, 2] at two pixels per unit; the receiver plane at
@@ -258,8 +259,7 @@ protected:
         GLES20DeviceTest::SetUp();
         if (HasFatalFailure())
             return;
-        GetCameraManager().SetWindowRect(Rectf{0, 0, kWidth, kHeight});
-        InstallForwardRenderPath();
+        OpenScene(false);
         receiverShader = MakeShader(kReceiverText);
         ignoringShader = MakeShader(kIgnoringReceiverText);
         Shader* projected = MakeShader(kProjectedText);
@@ -291,13 +291,7 @@ protected:
         ASSERT_TRUE(plane->SetIndicesFromScript(right, 6, 1, kPrimitiveTriangles));
         plane->RecalculateBounds();
 
-        GameObject* cameraObject = MakeGameObject("Camera");
-        cameraObject->GetTransform()->SetPosition(Vector3f(0, 0, -10));
-        camera = static_cast<Camera*>(AddComponentByClassName(*cameraObject, "Camera", nullptr));
-        camera->SetOrthographic(true);
-        camera->SetOrthographicSize(2.0F);
-        camera->SetClearFlags(kCameraClearSolidColor);
-        camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+        camera = SceneDrawing::AddOrthographicCamera(ColorRGBAf(0, 0, 0, 1));
 
         GameObject* receiverObject = MakeGameObject("Receiver");
         receiverObject->GetTransform()->SetLocalScale(Vector3f(8, 4, 1));
@@ -324,22 +318,8 @@ protected:
 
     void TearDown() override
     {
-        UninstallForwardRenderPath();
-        RenderTexture::SetActive(nullptr);
-        {
-            ObjectLog quiet;
-            objects.TearDown();
-        }
-        GetCameraManager().SetCurrentCamera(nullptr);
+        CloseScene();
         GLES20DeviceTest::TearDown();
-    }
-
-    static Shader* MakeShader(const char* text)
-    {
-        Shader* shader = CreateObjectFromCode<Shader>(kMemShader);
-        shader->Reset();
-        EXPECT_TRUE(shader->SetScript(LabeledString(text)));
-        return shader;
     }
 
     Material* ReceiverMaterial(Shader* shader)
@@ -404,11 +384,6 @@ protected:
             EXPECT_GT(compared, kWidth * kHeight / 4) << what << ": enough pixels away from the cell edges";
     }
 
-    struct Cleanup : ObjectTest
-    {
-        void TestBody() override {}
-        using ObjectTest::TearDown;
-    } objects;
     Shader* receiverShader = nullptr;
     Shader* ignoringShader = nullptr;
     Texture2D* checker = nullptr;

@@ -27,6 +27,7 @@
 #include "Runtime/GraphicsDevice/TextureFormat.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
 #include "Tests/Runtime/GraphicsDevice/GLES20DeviceTest.h"
+#include "Tests/Runtime/Scene/SceneDrawingTest.h"
 #include "Tests/Support/ProjectFiles.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ inline uint8_t ToByte(float v)
     return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0F, 1.0F) * 255.0F));
 }
 
-class RenderPathTest : public GLES20DeviceTest
+class RenderPathTest : public SceneDrawingTest
 {
 protected:
     static constexpr float kPixelsPerUnit = 2.0F;
@@ -59,12 +60,8 @@ protected:
         GLES20DeviceTest::SetUp();
         if (HasFatalFailure())
             return;
-        GetCameraManager().SetWindowRect(Rectf{0, 0, kWidth, kHeight});
-        InstallForwardRenderPath();
         // The pre-pass path draws through temporaries of the pool.
-        ownPool = GetTempRenderTexturePool() == nullptr;
-        if (ownPool)
-            CreateTempRenderTexturePool();
+        OpenScene(true);
         settings = static_cast<RenderSettings*>(
             Object::CreateByClassID(RenderSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         Object::AssignNewRuntimeInstanceID(settings);
@@ -74,49 +71,14 @@ protected:
         quality->m_QualitySettings.assign(1, QualitySetting());
         InstallManager(kQualitySettingsSlot, quality);
 
-        Vorta::GameObject* cameraObject = MakeGameObject("Camera");
-        cameraObject->GetTransform()->SetPosition(Vector3f(0, 0, -10));
-        camera = static_cast<Camera*>(AddComponentByClassName(*cameraObject, "Camera", nullptr));
-        camera->SetOrthographic(true);
-        camera->SetOrthographicSize(2.0F);
-        camera->SetClearFlags(kCameraClearSolidColor);
-        camera->SetBackgroundColor(ColorRGBAf(kBackground.r, kBackground.g, kBackground.b, 1));
+        camera = SceneDrawing::AddOrthographicCamera(ColorRGBAf(kBackground.r, kBackground.g, kBackground.b, 1));
         grid = MakeGrid();
     }
 
     void TearDown() override
     {
-        UninstallForwardRenderPath();
-        RenderTexture::SetActive(nullptr);
-        {
-            ObjectLog quiet;
-            objects.TearDown();
-        }
-        for (auto it = managers.rbegin(); it != managers.rend(); ++it)
-        {
-            ManagerTable::SetManager(it->first, nullptr);
-            DestroyObjectNow(it->second);
-        }
-        managers.clear();
-        GetCameraManager().SetCurrentCamera(nullptr);
-        if (ownPool)
-            DestroyTempRenderTexturePool();
-        ownPool = false;
+        CloseScene();
         GLES20DeviceTest::TearDown();
-    }
-
-    void InstallManager(int slot, Object* manager)
-    {
-        ManagerTable::SetManager(slot, manager);
-        managers.emplace_back(slot, manager);
-    }
-
-    static Shader* MakeShader(const std::string& text)
-    {
-        Shader* shader = CreateObjectFromCode<Shader>(kMemShader);
-        shader->Reset();
-        EXPECT_TRUE(shader->SetScript(LabeledString(text.c_str()))) << text;
-        return shader;
     }
 
     // A plane in x-y facing -z (the camera), one unit across, 17 x 9 cells: scaled by 8.5 x 4.5
@@ -164,15 +126,8 @@ protected:
     MeshRenderer* AddSurface(const char* name, Material* material, float x = 0, float y = 0, float z = 0,
                              float width = 8.5F, float height = 4.5F, Mesh* mesh = nullptr)
     {
-        Vorta::GameObject* gameObject = MakeGameObject(name);
-        gameObject->GetTransform()->SetPosition(Vector3f(x, y, z));
-        gameObject->GetTransform()->SetLocalScale(Vector3f(width, height, 1));
-        auto* filter = static_cast<MeshFilter*>(AddComponentByClassName(*gameObject, "MeshFilter", nullptr));
-        auto* renderer = static_cast<MeshRenderer*>(AddComponentByClassName(*gameObject, "MeshRenderer", nullptr));
-        filter->SetMesh(mesh != nullptr ? mesh : grid);
-        renderer->SetMaterialCount(1);
-        renderer->SetMaterial(material->GetInstanceID(), 0);
-        return renderer;
+        return SceneDrawing::AddMeshRenderer(name, mesh != nullptr ? mesh : grid, material, Vector3f(x, y, z),
+                                             Vector3f(width, height, 1));
     }
 
     // A material of the project's lit shader ("Vorta/Lit") of colour albedo over a texture of
@@ -258,16 +213,9 @@ protected:
 
     static constexpr Rgb kBackground{0.2F, 0.3F, 0.4F};
 
-    struct Cleanup : ObjectTest
-    {
-        void TestBody() override {}
-        using ObjectTest::TearDown;
-    } objects;
     RenderSettings* settings = nullptr;
     QualitySettings* quality = nullptr;
     Camera* camera = nullptr;
     Mesh* grid = nullptr;
-    bool ownPool = false;
-    std::vector<std::pair<int, Object*>> managers;
 };
 } // namespace RenderPathTesting

@@ -31,6 +31,7 @@
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
 #include "Tests/Runtime/GraphicsDevice/GLES20DeviceTest.h"
 #include "Tests/Runtime/Scene/RayCastSolids.h"
+#include "Tests/Runtime/Scene/SceneDrawingTest.h"
 #include "Tests/Support/ProjectFiles.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +70,7 @@ inline std::string WithoutExtension(const std::string& extensions, const std::st
     return out;
 }
 
-class ShadowSceneTest : public GLES20DeviceTest
+class ShadowSceneTest : public SceneDrawingTest
 {
 protected:
     static constexpr int kTargetWidth = 128;
@@ -92,13 +93,7 @@ protected:
     // The scene, its managers and the forward path; Clear undoes it (for a device reopened).
     void Prepare()
     {
-        GetCameraManager().SetWindowRect(Rectf{0, 0, kWidth, kHeight});
-        InstallForwardRenderPath();
-        if (GetTempRenderTexturePool() == nullptr)
-        {
-            CreateTempRenderTexturePool();
-            ownPool = true;
-        }
+        OpenScene(true);
         settings = static_cast<RenderSettings*>(
             Object::CreateByClassID(RenderSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         Object::AssignNewRuntimeInstanceID(settings);
@@ -131,16 +126,12 @@ protected:
         target->SetWidth(kTargetWidth);
         target->SetHeight(kTargetHeight);
         target->AwakeAfterLoad(kAwakeCreatedAtRuntime);
-        GameObject* cameraObject = MakeGameObject("Camera");
-        cameraObject->GetTransform()->SetPosition(Vector3f(0, 5, -6));
         Quaternionf look;
         LookRotationToQuaternion(Vector3f(0.3F, -5, 6), Vector3f(0, 1, 0), look);
-        cameraObject->GetTransform()->SetRotation(look);
-        camera = static_cast<Camera*>(AddComponentByClassName(*cameraObject, "Camera", nullptr));
+        camera = SceneDrawing::AddCamera(Vector3f(0, 5, -6), ColorRGBAf(kBackground.r, kBackground.g, kBackground.b, 1),
+                                         look);
         camera->SetNear(0.5F);
         camera->SetFar(40.0F);
-        camera->SetClearFlags(kCameraClearSolidColor);
-        camera->SetBackgroundColor(ColorRGBAf(kBackground.r, kBackground.g, kBackground.b, 1));
         camera->SetTargetTexture(target);
 
         // A 10 x 0.2 x 10 floor with its top at y 0 and a box standing on it.
@@ -149,37 +140,8 @@ protected:
     }
     void Clear()
     {
-        UninstallForwardRenderPath();
-        RenderTexture::SetActive(nullptr);
-        {
-            ObjectLog quiet;
-            objects.TearDown();
-        }
-        for (auto it = managers.rbegin(); it != managers.rend(); ++it)
-        {
-            ManagerTable::SetManager(it->first, nullptr);
-            DestroyObjectNow(it->second);
-        }
-        managers.clear();
-        if (ownPool)
-            DestroyTempRenderTexturePool();
-        ownPool = false;
+        CloseScene();
         solids.clear();
-        GetCameraManager().SetCurrentCamera(nullptr);
-    }
-
-    void InstallManager(int slot, Object* manager)
-    {
-        ManagerTable::SetManager(slot, manager);
-        managers.emplace_back(slot, manager);
-    }
-
-    static Shader* MakeShader(const std::string& text)
-    {
-        Shader* shader = CreateObjectFromCode<Shader>(kMemShader);
-        shader->Reset();
-        EXPECT_TRUE(shader->SetScript(LabeledString(text.c_str()))) << text;
-        return shader;
     }
     // The albedo colour over the white texture.
     Material* MakeMaterial(Shader& shader) const
@@ -229,16 +191,8 @@ protected:
 
     MeshRenderer* AddSolid(const Vector3f& center, const Vector3f& size)
     {
-        GameObject* gameObject = MakeGameObject("Solid");
-        gameObject->GetTransform()->SetPosition(center);
-        gameObject->GetTransform()->SetLocalScale(size);
-        auto* filter = static_cast<MeshFilter*>(AddComponentByClassName(*gameObject, "MeshFilter", nullptr));
-        auto* renderer = static_cast<MeshRenderer*>(AddComponentByClassName(*gameObject, "MeshRenderer", nullptr));
-        filter->SetMesh(box);
-        renderer->SetMaterialCount(1);
-        renderer->SetMaterial(material->GetInstanceID(), 0);
         solids.push_back({center - size * 0.5F, center + size * 0.5F});
-        return renderer;
+        return SceneDrawing::AddMeshRenderer("Solid", box, material, center, size);
     }
 
     struct LightDesc
@@ -470,12 +424,6 @@ protected:
     static constexpr LightDesc kSun{kDirectionalLight, {0, 10, 0}, {0.6F, -0.8F, -0.9F}, 0.8F, 10, 30, 0.7F};
     static constexpr LightDesc kUnshadowedSun{kDirectionalLight, {0, 10, 0}, {0.6F, -0.8F, -0.9F}, 0.8F, 10, 30, 0.0F};
 
-    struct Cleanup : ObjectTest
-    {
-        void TestBody() override {}
-        using ObjectTest::TearDown;
-    } objects;
-    std::vector<std::pair<int, Object*>> managers;
     RenderSettings* settings = nullptr;
     QualitySettings* quality = nullptr;
     Shader* lit = nullptr;
@@ -486,7 +434,6 @@ protected:
     Camera* camera = nullptr;
     MeshRenderer* floor = nullptr;
     std::vector<Solid> solids;
-    bool ownPool = false;
     Falloff falloff = Falloff::Forward;
     // The level's shadow distance when the model fades the shadows out towards it (0: no fade).
     float fadeDistance = 0.0F;
