@@ -33,6 +33,7 @@
 #include "Tests/Runtime/GraphicsDevice/GLES20DeviceTest.h"
 #include "Tests/Runtime/Scene/DepthProbe.h"
 #include "Tests/Runtime/Scene/RayCastSolids.h"
+#include "Tests/Runtime/Scene/SceneDrawingTest.h"
 
 #include <gtest/gtest.h>
 
@@ -167,14 +168,7 @@ protected:
 
     MeshRenderer* AddSolid(const Vector3f& center, const Vector3f& size)
     {
-        GameObject* gameObject = MakeGameObject("Solid");
-        gameObject->GetTransform()->SetPosition(center);
-        gameObject->GetTransform()->SetLocalScale(size);
-        auto* filter = static_cast<MeshFilter*>(AddComponentByClassName(*gameObject, "MeshFilter", nullptr));
-        auto* renderer = static_cast<MeshRenderer*>(AddComponentByClassName(*gameObject, "MeshRenderer", nullptr));
-        filter->SetMesh(cube);
-        renderer->SetMaterialCount(1);
-        renderer->SetMaterial(casterMaterial->GetInstanceID(), 0);
+        MeshRenderer* renderer = SceneDrawing::AddMeshRenderer("Solid", cube, casterMaterial, center, size);
         solids.push_back({center - size * 0.5F, center + size * 0.5F});
         renderers.push_back(renderer);
         return renderer;
