@@ -103,24 +103,14 @@ TEST_F(ForwardShadowTest, NothingIsShadowedWhereTheLevelTheLightOrTheReceiversHa
 
 TEST_F(ForwardShadowTest, WithoutDepthTexturesNoShadowMapIsMadeAndThePictureIsTheUnshadowedOne)
 {
-    const std::string driver = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     Light* sun = AddLight(kSun);
     sun->SetShadows(0);
     const std::vector<Pixel> unshadowed = Render();
 
-    Clear();
-    SetGLExtensionStringOverride(WithoutExtension(driver, "GL_OES_depth_texture").c_str());
-    ReopenDevice();
-    ASSERT_FALSE(GetGraphicsCaps().hasNativeDepthTexture);
-    Prepare();
+    ReopenWithoutDepthTextures();
     if (HasFatalFailure())
         return;
-    AddLight(kSun);
-    const size_t pooled = GetTempRenderTexturePool()->GetFreeCount();
-    ResetShadowCasterDrawCount();
-    const std::vector<Pixel> pixels = Render();
-    EXPECT_EQ(GetShadowCasterDrawCount(), 0U);
-    EXPECT_EQ(GetTempRenderTexturePool()->GetFreeCount(), pooled) << "no map was taken from the pool";
+    const std::vector<Pixel> pixels = RenderTheSunWithoutAMap();
     EXPECT_TRUE(pixels == unshadowed) << "the picture is the one without shadows";
     ExpectPicture(pixels, Model(kUnshadowedSun), kTolerance, 0);
 }

@@ -235,7 +235,6 @@ TEST_F(PrePassShadowTest, NothingIsShadowedWhereTheStrengthTheLevelTheLightOrThe
 
 TEST_F(PrePassShadowTest, WithoutDepthTexturesTheCameraDrawsForwardAndNoShadowMapIsMade)
 {
-    const std::string driver = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     // The forward picture of the light without shadows.
     camera->SetRenderingPath(1);
     Light* sun = AddLight(kSun);
@@ -243,11 +242,7 @@ TEST_F(PrePassShadowTest, WithoutDepthTexturesTheCameraDrawsForwardAndNoShadowMa
     const std::vector<Pixel> unshadowed = Render();
 
     CleanupBuiltinTextures();
-    Clear();
-    SetGLExtensionStringOverride(WithoutExtension(driver, "GL_OES_depth_texture").c_str());
-    ReopenDevice();
-    ASSERT_FALSE(GetGraphicsCaps().hasNativeDepthTexture);
-    Prepare();
+    ReopenWithoutDepthTextures();
     if (HasFatalFailure())
         return;
     PreparePrePass();
@@ -255,12 +250,7 @@ TEST_F(PrePassShadowTest, WithoutDepthTexturesTheCameraDrawsForwardAndNoShadowMa
         return;
     EXPECT_EQ(camera->GetRenderingPath(), 2);
     EXPECT_EQ(camera->GetActualRenderingPath(), 1);
-    AddLight(kSun);
-    const size_t pooled = GetTempRenderTexturePool()->GetFreeCount();
-    ResetShadowCasterDrawCount();
-    const std::vector<Pixel> pixels = Render();
-    EXPECT_EQ(GetShadowCasterDrawCount(), 0U);
-    EXPECT_EQ(GetTempRenderTexturePool()->GetFreeCount(), pooled) << "no map was taken from the pool";
+    const std::vector<Pixel> pixels = RenderTheSunWithoutAMap();
     EXPECT_TRUE(pixels == unshadowed) << "the picture is the forward one without shadows";
 }
 } // namespace

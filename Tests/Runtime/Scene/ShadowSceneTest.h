@@ -32,6 +32,7 @@
 #include "Tests/Runtime/GraphicsDevice/GLES20DeviceTest.h"
 #include "Tests/Runtime/Scene/RayCastSolids.h"
 #include "Tests/Runtime/Scene/SceneDrawingTest.h"
+#include "Tests/Support/ExtensionList.h"
 #include "Tests/Support/ProjectFiles.h"
 
 #include <gtest/gtest.h>
@@ -51,24 +52,6 @@ struct Rgb
 {
     float r, g, b;
 };
-
-// Without it no pixel here would see the device's own extension string change.
-inline std::string WithoutExtension(const std::string& extensions, const std::string& name)
-{
-    std::string out;
-    size_t start = 0;
-    while (start < extensions.size())
-    {
-        size_t end = extensions.find(' ', start);
-        if (end == std::string::npos)
-            end = extensions.size();
-        const std::string word = extensions.substr(start, end - start);
-        if (!word.empty() && word != name)
-            out += (out.empty() ? "" : " ") + word;
-        start = end + 1;
-    }
-    return out;
-}
 
 class ShadowSceneTest : public SceneDrawingTest
 {
@@ -142,6 +125,18 @@ protected:
     {
         CloseScene();
         solids.clear();
+    }
+
+    // The scene made again on the device reopened as on a driver without depth textures (its
+    // extensions less "GL_OES_depth_texture").
+    void ReopenWithoutDepthTextures()
+    {
+        const std::string driver = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        Clear();
+        SetGLExtensionStringOverride(WithoutExtension(driver, "GL_OES_depth_texture").c_str());
+        ReopenDevice();
+        ASSERT_FALSE(GetGraphicsCaps().hasNativeDepthTexture);
+        Prepare();
     }
     // The albedo colour over the white texture.
     Material* MakeMaterial(Shader& shader) const
@@ -231,6 +226,19 @@ protected:
         RenderTexture::SetActive(target);
         std::vector<Pixel> pixels = ReadPixels(0, 0, kTargetWidth, kTargetHeight);
         RenderTexture::SetActive(nullptr);
+        return pixels;
+    }
+
+    // The picture of the sun added to a scene that can make no shadow map: no caster is drawn and
+    // no map is taken from the pool.
+    std::vector<Pixel> RenderTheSunWithoutAMap()
+    {
+        AddLight(kSun);
+        const size_t pooled = GetTempRenderTexturePool()->GetFreeCount();
+        ResetShadowCasterDrawCount();
+        std::vector<Pixel> pixels = Render();
+        EXPECT_EQ(GetShadowCasterDrawCount(), 0U);
+        EXPECT_EQ(GetTempRenderTexturePool()->GetFreeCount(), pooled) << "no map was taken from the pool";
         return pixels;
     }
 
