@@ -5,6 +5,7 @@
 // index, modulo the count, in the list the kit was made with), then the parameter bits; it runs
 // the handler registered under that name, from one of four sender addresses, without time stamp.
 
+#include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Networking/NetworkKit.h"
 #include "Runtime/Networking/NetworkManager.h"
 
@@ -122,6 +123,16 @@ private:
     std::vector<std::string> m_ProcedureNames;
 };
 
+// Makes the kit the networking kit and the network manager over it (the object model's), in its
+// slot; the peer is the one the manager made on the kit.
+inline void MakeManager(FeedKit& kit, NetworkManager*& manager, FeedPeer*& peer)
+{
+    SetNetworkKit(&kit);
+    manager = CreateObjectFromCode<NetworkManager>();
+    peer = kit.last;
+    ManagerTable::SetManager(kNetworkManagerSlot, manager);
+}
+
 // Puts the manager in the role an input asks for: 0 a server on port 5002, 1 a client connecting
 // to sender 0, any other number disconnected.
 inline void TakeRole(NetworkManager& manager, int role)
@@ -181,5 +192,29 @@ inline void QueuePackets(FeedPeer& peer, const uint8_t* data, size_t size, const
         peer.packets.push_back(std::move(packet));
         at += taken;
     }
+}
+
+// Opens the frame of an input of one byte or more: the role its first byte asks for (that byte
+// modulo `roles`, see TakeRole), with `session` the packets the session's peers send first, then
+// the rest of the input as packets (see QueuePackets). Gives how many packets came before the
+// input's.
+inline size_t QueueInput(NetworkManager& manager, FeedPeer& peer, const uint8_t* data, size_t size, int roles,
+                         bool session, const uint8_t* prefix = nullptr)
+{
+    const int role = data[0] % roles;
+    TakeRole(manager, role);
+    if (session)
+        QueueSession(peer, role == 0);
+    const size_t before = peer.packets.size();
+    QueuePackets(peer, data + 1, size - 1, prefix);
+    return before;
+}
+
+// Closes an input's frame: the packets the frame left are dropped and the manager disconnects,
+// which ends the session and what it buffered.
+inline void EndInput(NetworkManager& manager, FeedPeer& peer)
+{
+    peer.packets.clear();
+    manager.Disconnect(0, true);
 }
 } // namespace FeedNetwork

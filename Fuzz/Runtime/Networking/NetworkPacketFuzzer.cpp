@@ -44,10 +44,7 @@ World& GetWorld()
         StartFuzzObjectSystem(EnrolClasses);
         GetMessageDispatchTable().Finalize();
         auto* made = new World;
-        SetNetworkKit(&made->kit);
-        made->manager = CreateObjectFromCode<NetworkManager>();
-        made->peer = made->kit.last;
-        ManagerTable::SetManager(kNetworkManagerSlot, made->manager);
+        FeedNetwork::MakeManager(made->kit, made->manager, made->peer);
         // Two views observing their transforms: one handed out at run time, one placed in a scene.
         for (const NetworkViewID& id : {NetworkViewID::MakeAllocatedID(60), NetworkViewID::MakeSceneID(1)})
         {
@@ -79,11 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
     NetworkManager& manager = *world.manager;
-    FeedNetwork::TakeRole(manager, data[0] % 3);
-    FeedNetwork::QueuePackets(*world.peer, data + 1, size - 1);
+    FeedNetwork::QueueInput(manager, *world.peer, data, size, 3, false);
     manager.FrameUpdate();
-    world.peer->packets.clear();
-    manager.Disconnect(0, true);
+    FeedNetwork::EndInput(manager, *world.peer);
     // Clones made by instantiate calls go with the input.
     std::vector<Object*> objects;
     Object::FindObjectsOfTypeArray(Vorta::GameObject::kClassID, &objects, 0);

@@ -74,13 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
     NetworkManager& manager = *world.manager;
-    FeedNetwork::TakeRole(manager, data[0] % 2);
-    FeedNetwork::QueueSession(*world.peer, data[0] % 2 == 0);
     const uint8_t remoteCall = NetworkManager::kIDRemoteProcedureCall;
-    FeedNetwork::QueuePackets(*world.peer, data + 1, size - 1, &remoteCall);
+    FeedNetwork::QueueInput(manager, *world.peer, data, size, 2, true, &remoteCall);
     manager.FrameUpdate();
-    world.peer->packets.clear();
     // Buffered calls go with the session.
-    manager.Disconnect(0, true);
+    FeedNetwork::EndInput(manager, *world.peer);
     return 0;
 }

@@ -141,15 +141,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     NetworkManager& manager = *world.manager;
     MakeViews(*world.image);
-    FeedNetwork::TakeRole(manager, data[0] % 2);
-    FeedNetwork::QueueSession(*world.peer, data[0] % 2 == 0);
-    const size_t sessionPackets = world.peer->packets.size();
-    FeedNetwork::QueuePackets(*world.peer, data + 1, size - 1);
+    const size_t sessionPackets = FeedNetwork::QueueInput(manager, *world.peer, data, size, 2, true);
     MakeStateMessages(*world.peer, sessionPackets);
     manager.FrameUpdate();
     CheckObservedAreFinite(manager);
-    world.peer->packets.clear();
-    manager.Disconnect(0, true);
+    FeedNetwork::EndInput(manager, *world.peer);
     bool ran = false;
     FeedNetwork::CallScript(*world.image, "StateFuzzViews", "Clear", {}, ran);
     if (!ran)

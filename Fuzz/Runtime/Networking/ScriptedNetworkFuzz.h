@@ -43,10 +43,7 @@ inline MonoImage& StartScriptedNetwork(FeedKit& kit, NetworkManager*& manager, F
     MonoImage* image = FindLoadedImage("NetworkRPCFuzzScripts.dll");
     if (image == nullptr)
         Fail("NetworkRPCFuzzScripts.dll did not load");
-    SetNetworkKit(&kit);
-    manager = CreateObjectFromCode<NetworkManager>();
-    peer = kit.last;
-    ManagerTable::SetManager(kNetworkManagerSlot, manager);
+    MakeManager(kit, manager, peer);
     return *image;
 }
 
