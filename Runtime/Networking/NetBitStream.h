@@ -95,8 +95,41 @@ public:
         value = static_cast<uint32_t>((word << offset) >> (64 - count));
         return true;
     }
+    // A flag bit and, when it is set, the 32 bits after it: what ReadBit and then ReadBits(32)
+    // would give, read from one window of the buffer where it holds both. False when the flag is
+    // not there (nothing consumed, `flag` false) or when it is set and fewer than 32 bits follow
+    // (the flag alone consumed). `value` is set only with the flag.
+    bool ReadFlaggedUInt32(bool& flag, uint32_t& value)
+    {
+        const size_t first = m_ReadPosition >> 3;
+        if (first + 8 <= m_Data.size() && GetBitsRemaining() >= 33)
+        {
+            // The flag and the 32 bits lie within the first 40 bits from the byte the flag is in.
+            uint64_t word;
+            std::memcpy(&word, m_Data.data() + first, sizeof(word));
+            word = __builtin_bswap64(word) << (m_ReadPosition & 7);
+            flag = (word >> 63) != 0;
+            if (flag)
+                value = static_cast<uint32_t>(word >> 31);
+            m_ReadPosition += flag ? 33 : 1;
+            return true;
+        }
+        if (!ReadBit(flag))
+        {
+            flag = false;
+            return false;
+        }
+        return !flag || ReadBits(value, 32);
+    }
     bool ReadUInt8(uint8_t& value)
     {
+        // A whole byte at a byte boundary is that byte.
+        if ((m_ReadPosition & 7) == 0 && GetBitsRemaining() >= 8)
+        {
+            value = m_Data[m_ReadPosition >> 3];
+            m_ReadPosition += 8;
+            return true;
+        }
         uint32_t bits;
         if (!ReadBits(bits, 8))
             return false;

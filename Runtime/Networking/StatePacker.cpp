@@ -191,8 +191,42 @@ void StatePacker::SerializeFloat(float& value, float tolerance)
     SerializeFloatAt(value, tolerance, RecordSlot(4));
 }
 
+// Received floats in delta mode: each one's flag and, when set, its bits, read together; each
+// value taken (the previous one unless it arrived whole) is recorded. The values travel as bits,
+// so what is recorded is exactly what was received or kept.
+template <int Count>
+inline void StatePacker::ReadFlaggedFloats(uint32_t (&bits)[Count], uint8_t* slot)
+{
+    constexpr uint32_t width = 4 * Count;
+    if (previousReadPosition <= previousSize && previousSize - previousReadPosition >= width)
+    {
+        std::memcpy(bits, previousRecord + previousReadPosition, width);
+        previousReadPosition += width;
+    }
+    else
+        for (uint32_t& value : bits)
+            value = FetchPrevious<uint32_t>();
+    for (uint32_t& value : bits)
+    {
+        bool flag = false;
+        uint32_t received = 0;
+        if (!stream->ReadFlaggedUInt32(flag, received))
+            readOK = false;
+        else if (flag)
+            value = received;
+    }
+    std::memcpy(slot, bits, width);
+}
+
 void StatePacker::SerializeFloatAt(float& value, float tolerance, uint8_t* slot)
 {
+    if (reading && slot != nullptr)
+    {
+        uint32_t bits[1];
+        ReadFlaggedFloats(bits, slot);
+        std::memcpy(&value, &bits[0], sizeof(value));
+        return;
+    }
     // Strictly below the tolerance counts as unchanged, so a tolerance of 0 sends every value; the
     // record then keeps the old value and slow drift builds up until it crosses the tolerance.
     SerializeFlagged(
@@ -203,6 +237,15 @@ void StatePacker::SerializeFloatAt(float& value, float tolerance, uint8_t* slot)
 void StatePacker::SerializeVector3(Vector3f& value, float tolerance)
 {
     uint8_t* slot = RecordSlot(12);
+    if (reading && slot != nullptr)
+    {
+        uint32_t bits[3];
+        ReadFlaggedFloats(bits, slot);
+        std::memcpy(&value.x, &bits[0], sizeof(float));
+        std::memcpy(&value.y, &bits[1], sizeof(float));
+        std::memcpy(&value.z, &bits[2], sizeof(float));
+        return;
+    }
     SerializeFloatAt(value.x, tolerance, slot);
     SerializeFloatAt(value.y, tolerance, slot != nullptr ? slot + 4 : nullptr);
     SerializeFloatAt(value.z, tolerance, slot != nullptr ? slot + 8 : nullptr);
@@ -211,6 +254,16 @@ void StatePacker::SerializeVector3(Vector3f& value, float tolerance)
 void StatePacker::SerializeQuaternion(Quaternionf& value, float tolerance)
 {
     uint8_t* slot = RecordSlot(16);
+    if (reading && slot != nullptr)
+    {
+        uint32_t bits[4];
+        ReadFlaggedFloats(bits, slot);
+        std::memcpy(&value.x, &bits[0], sizeof(float));
+        std::memcpy(&value.y, &bits[1], sizeof(float));
+        std::memcpy(&value.z, &bits[2], sizeof(float));
+        std::memcpy(&value.w, &bits[3], sizeof(float));
+        return;
+    }
     SerializeFloatAt(value.x, tolerance, slot);
     SerializeFloatAt(value.y, tolerance, slot != nullptr ? slot + 4 : nullptr);
     SerializeFloatAt(value.z, tolerance, slot != nullptr ? slot + 8 : nullptr);

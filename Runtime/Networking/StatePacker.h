@@ -89,6 +89,10 @@ private:
     template <typename T, typename Writer, typename Reader, typename Equal>
     __attribute__((always_inline)) inline void SerializeFlagged(T& value, uint8_t* slot, Writer write, Reader read, Equal equal);
     void SerializeFloatAt(float& value, float tolerance, uint8_t* slot);
+    // Reading `Count` floats in delta mode, as their bits, recorded at `slot`: a transform's state
+    // reads ten a message.
+    template <int Count>
+    void ReadFlaggedFloats(uint32_t (&bits)[Count], uint8_t* slot);
 
     NetBitStream* stream;
     uint32_t previousReadPosition = 0;

@@ -103,6 +103,60 @@ TEST(NetBitStream, AReusedStreamGivesOnlyItsOwnBitsAndEveryWidthReadsBackAtEvery
     }
 }
 
+// A flag and the 32 bits after it, read at once, give what the two reads one after the other
+// give: the same answer, flag, value and read position, at every bit offset and for every number
+// of bits left (a flag set with fewer than 32 bits after it consumes the flag alone), whether or
+// not the buffer holds bytes past the stream's last bit. Whole bytes read the same at a byte
+// boundary as off one.
+TEST(NetBitStream, AFlagAndItsValueReadAtOnceAsFlagThenValueAtEveryOffsetAndLength)
+{
+    // Flags and values alternate: set, its value, clear, set, its value, ...
+    NetBitStream written;
+    for (int i = 0; i < 3; ++i)
+    {
+        written.WriteBit(true);
+        written.WriteUInt32(0x80000001u ^ (0x9E3779B9u * static_cast<uint32_t>(i + 1)));
+        written.WriteBit(false);
+    }
+    std::vector<uint8_t> bytes = written.GetData();
+    bytes.resize(bytes.size() + 16, 0xA5);
+    for (size_t start = 0; start < 40; ++start)
+        for (size_t left = 0; left <= 40; ++left)
+            for (const size_t size : {(start + left + 7) / 8, bytes.size()})
+            {
+                NetBitStream together(bytes.data(), size, start + left);
+                NetBitStream apart(bytes.data(), size, start + left);
+                ASSERT_TRUE(together.SkipBits(start) && apart.SkipBits(start));
+                bool flag = false;
+                uint32_t value = 0;
+                const bool read = together.ReadFlaggedUInt32(flag, value);
+                bool apartFlag = false;
+                uint32_t apartValue = 0;
+                const bool apartRead = apart.ReadBit(apartFlag) && (!apartFlag || apart.ReadBits(apartValue, 32));
+                const std::string where = "start " + std::to_string(start) + " left " + std::to_string(left) +
+                                          " size " + std::to_string(size);
+                EXPECT_EQ(read, apartRead) << where;
+                EXPECT_EQ(flag, apartFlag) << where;
+                if (read && flag)
+                    EXPECT_EQ(value, apartValue) << where;
+                EXPECT_EQ(together.GetReadPosition(), apart.GetReadPosition()) << where;
+
+                uint8_t byte = 0;
+                uint32_t bits = 0;
+                NetBitStream whole(bytes.data(), size, start + left);
+                ASSERT_TRUE(whole.SkipBits(start));
+                const bool byteRead = whole.ReadUInt8(byte);
+                EXPECT_EQ(byteRead, left >= 8) << where;
+                EXPECT_EQ(whole.GetReadPosition(), start + (byteRead ? 8 : 0)) << where;
+                apart.SetReadPosition(start);
+                if (byteRead)
+                {
+                    ASSERT_TRUE(apart.ReadBits(bits, 8)) << where;
+                    EXPECT_EQ(byte, bits) << where;
+                }
+            }
+}
+
 TEST(StringCompressor, TextsRoundTripAtEightBitsAnAsciiCharacterAndNineOtherwise)
 {
     struct Case

@@ -256,6 +256,88 @@ TEST(StatePacker, AnExhaustedStreamClearsReadOKAndKeepsThePreviousValue)
     EXPECT_EQ(value, 5);
 }
 
+// A transform's received state (two vectors and a rotation, in delta mode) cut after every bit and
+// read against whole, short and missing previous records takes, value by value, what a reader of
+// one bit at a time takes: the received bits where a flag and its 32 bits are all there, else the
+// previous value (0 past the record's end); readOK cleared from the first value cut short; the
+// record of the values taken; and the read position (a flag with too few bits after it is read).
+TEST(StatePacker, ACutTransformStateReadsAsAReaderOfOneBitAtATimeReadsIt)
+{
+    constexpr int kFloats = 10;
+    NetBitStream written;
+    for (int i = 0; i < kFloats; ++i)
+    {
+        // Values 1, 2, 4 and 7 unchanged, the others sent.
+        const bool sent = i != 1 && i != 2 && i != 4 && i != 7;
+        written.WriteBit(sent);
+        if (sent)
+            written.WriteUInt32(0x3F800000u + 0x1111u * static_cast<uint32_t>(i));
+    }
+    const std::vector<uint8_t> bytes = written.GetData();
+    std::vector<uint8_t> whole(kFloats * 4);
+    for (size_t i = 0; i < whole.size(); ++i)
+        whole[i] = static_cast<uint8_t>(0x40 + i);
+    const std::vector<uint8_t> shortRecord(whole.begin(), whole.begin() + 22);
+    const std::vector<uint8_t>* const previousRecords[] = {&whole, &shortRecord, nullptr};
+    for (const std::vector<uint8_t>* previous : previousRecords)
+        for (size_t cut = 0; cut <= written.GetBitCount(); ++cut)
+        {
+            const std::string where = "cut " + std::to_string(cut) + " previous " +
+                                      std::to_string(previous != nullptr ? previous->size() : 0);
+            // The model: one bit at a time.
+            uint32_t expected[kFloats];
+            bool expectedOK = true;
+            size_t position = 0;
+            const auto bit = [&](size_t at) { return ((bytes[at >> 3] >> (7 - (at & 7))) & 1u) != 0; };
+            for (int i = 0; i < kFloats; ++i)
+            {
+                const size_t at = static_cast<size_t>(i) * 4;
+                uint32_t kept = 0;
+                if (previous != nullptr && at + 4 <= previous->size())
+                    std::memcpy(&kept, previous->data() + at, 4);
+                expected[i] = kept;
+                if (position >= cut)
+                {
+                    expectedOK = false;
+                    continue;
+                }
+                const bool flag = bit(position++);
+                if (!flag)
+                    continue;
+                if (cut - position < 32)
+                {
+                    expectedOK = false;
+                    continue;
+                }
+                uint32_t value = 0;
+                for (int b = 0; b < 32; ++b)
+                    value = value << 1 | (bit(position++) ? 1u : 0u);
+                expected[i] = value;
+            }
+
+            NetBitStream stream(bytes.data(), bytes.size(), cut);
+            std::vector<uint8_t> next = {9, 9};
+            StatePacker reader(stream, &next, previous != nullptr ? previous->data() : nullptr,
+                               previous != nullptr ? static_cast<uint32_t>(previous->size()) : 0, true);
+            Vector3f position3(5, 5, 5);
+            Quaternionf rotation(5, 5, 5, 5);
+            Vector3f scale(5, 5, 5);
+            reader.SerializeVector3(position3, 0.1F);
+            reader.SerializeQuaternion(rotation, 0.1F);
+            reader.SerializeVector3(scale, 0.1F);
+            const float got[kFloats] = {position3.x, position3.y, position3.z, rotation.x, rotation.y,
+                                        rotation.z,  rotation.w,  scale.x,     scale.y,    scale.z};
+            uint32_t gotBits[kFloats];
+            std::memcpy(gotBits, got, sizeof(got));
+            for (int i = 0; i < kFloats; ++i)
+                EXPECT_EQ(gotBits[i], expected[i]) << where << " value " << i;
+            EXPECT_EQ(reader.ReadOK(), expectedOK) << where;
+            EXPECT_EQ(stream.GetReadPosition(), position) << where;
+            ASSERT_EQ(next.size(), sizeof(expected)) << where;
+            EXPECT_EQ(std::memcmp(next.data(), expected, sizeof(expected)), 0) << where;
+        }
+}
+
 TEST(StatePacker, UndecodableTextsTakeThePreviousOrEmptyTextWithoutClearingReadOK)
 {
     // A flag of 1 followed by a count of 65535 that the stream cannot hold.
