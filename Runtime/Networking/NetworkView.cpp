@@ -590,6 +590,21 @@ bool NetworkView::SerializeScript(MonoBehaviour& behaviour, StatePacker& packer,
     return true;
 }
 
+Vorta::Component* NetworkView::FindObserved()
+{
+    // The found pointer still names the component while the reference holds the same ID and no
+    // object has been destroyed since (a destroyed object's ID never names another one unnoticed).
+    const uint64_t generation = Object::DestructionGeneration();
+    if (m_FoundObservedGeneration == generation && m_FoundObservedID == m_Observed.GetInstanceID())
+        return m_FoundObserved;
+    Vorta::Component* observed = m_Observed;
+    // Only a component found is kept: one not loaded yet may load later.
+    m_FoundObserved = observed;
+    m_FoundObservedID = m_Observed.GetInstanceID();
+    m_FoundObservedGeneration = observed != nullptr ? generation : 0;
+    return observed;
+}
+
 void NetworkView::ReceiveState(NetBitStream& stream, const NetworkMessageInfo& info, uint8_t messageID)
 {
     m_ReceivedInfo = info;
@@ -609,7 +624,7 @@ void NetworkView::ReceiveState(NetBitStream& stream, const NetworkMessageInfo& i
     // A script reading the state may destroy this view: the packer works on records held here,
     // and they go back to the view only if it is still there.
     const int instanceID = GetInstanceID();
-    Vorta::Component* observed = m_Observed;
+    Vorta::Component* observed = FindObserved();
     const bool scripted = observed != nullptr && observed->GetClassID() != kTransformClassID &&
                           observed->IsDerivedFromClass(kMonoBehaviourClassID);
     std::vector<uint8_t> last = std::move(m_LastReceivedRecord);

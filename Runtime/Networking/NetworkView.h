@@ -116,6 +116,9 @@ private:
     // Calls the observed script's "OnSerializeNetworkView" with a managed stream over the packer.
     bool SerializeScript(class MonoBehaviour& behaviour, class StatePacker& packer, const NetworkMessageInfo& info);
     bool UnpackObserved(class StatePacker& packer, Vorta::Component* observed);
+    // The observed component, found through its reference only when the reference or the set of
+    // live objects changed since it was last found.
+    Vorta::Component* FindObserved();
 
     StoredViewID m_ViewID;
     PPtr<Vorta::Component> m_Observed;
@@ -133,4 +136,9 @@ private:
     bool m_HasReceivedInitialState = false;
     // Who sent the state being received, for a script that reads it.
     NetworkMessageInfo m_ReceivedInfo;
+    // What FindObserved found last: the component, the instance ID it was found by, and the object
+    // system's destruction generation then (0: nothing found yet).
+    Vorta::Component* m_FoundObserved = nullptr;
+    int m_FoundObservedID = 0;
+    uint64_t m_FoundObservedGeneration = 0;
 };

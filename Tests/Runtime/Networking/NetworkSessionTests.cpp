@@ -7,6 +7,7 @@
 #include "Classes/HostNetKit.h"
 #include "Runtime/Networking/StatePacker.h"
 #include "Runtime/Core/Transform.h"
+#include "Runtime/Core/GameObjectUtility.h"
 #include "Runtime/Loading/TimeManager.h"
 #include "Runtime/Core/DelayedCallManager.h"
 #include "Runtime/Core/ManagerTable.h"
@@ -873,6 +874,19 @@ protected:
         return view;
     }
     static Transform& TransformOf(NetworkView& view) { return *view.GetGameObject()->GetTransform(); }
+    // A transform's state in plain mode (as an unreliable view sends it) at `position`.
+    static NetBitStream PlainTransformState(const Vector3f& position)
+    {
+        NetBitStream stream;
+        StatePacker packer(stream, false);
+        Vector3f p = position;
+        Quaternionf rotation = Quaternionf::identity();
+        Vector3f scale(1, 1, 1);
+        packer.SerializeVector3(p, 0.0F);
+        packer.SerializeQuaternion(rotation, 0.0F);
+        packer.SerializeVector3(scale, 0.0F);
+        return stream;
+    }
     static void Move(NetworkView& view, const Vector3f& position)
     {
         Transform& transform = TransformOf(view);
@@ -992,17 +1006,7 @@ TEST_F(NetworkViewTest, ReceivedStatesAreAppliedOnlyWhenWholeFiniteAndAfterTheIn
     NetworkManager& manager = *Manager();
     NetworkView& reliable = *ViewOn(manager, NetworkViewID::MakeAllocatedID(60));
     NetworkView& unreliable = *ViewOn(manager, NetworkViewID::MakeAllocatedID(61), NetworkView::kUnreliable);
-    const auto state = [](const Vector3f& position) {
-        NetBitStream stream;
-        StatePacker packer(stream, false);
-        Vector3f p = position;
-        Quaternionf rotation = Quaternionf::identity();
-        Vector3f scale(1, 1, 1);
-        packer.SerializeVector3(p, 0.0F);
-        packer.SerializeQuaternion(rotation, 0.0F);
-        packer.SerializeVector3(scale, 0.0F);
-        return stream;
-    };
+    const auto state = PlainTransformState;
     ObjectLog log;
     NetBitStream early = state(Vector3f(1, 1, 1));
     reliable.ReceiveState(early, NetworkMessageInfo(), NetworkManager::kIDStateUpdate);
@@ -1021,6 +1025,45 @@ TEST_F(NetworkViewTest, ReceivedStatesAreAppliedOnlyWhenWholeFiniteAndAfterTheIn
     NetBitStream cut(whole.GetData().data(), whole.GetData().size(), whole.GetBitCount() - 40);
     unreliable.ReceiveState(cut, NetworkMessageInfo(), NetworkManager::kIDStateUpdate);
     EXPECT_EQ(TransformOf(unreliable).GetLocalPosition().x, 2.0F);
+}
+
+// A view keeps what it found its observed component to be between states, so each check here
+// follows a change the view must notice: another component observed, that component destroyed,
+// another object destroyed while the same one stays observed.
+TEST_F(NetworkViewTest, ReceivedStatesReachTheComponentObservedNowAndNoneOnceItIsDestroyed)
+{
+    NetworkManager& manager = *Manager();
+    NetworkView& view = *ViewOn(manager, NetworkViewID::MakeAllocatedID(62), NetworkView::kUnreliable);
+    Vorta::GameObject* other = MakeGameObject("Other");
+    m_Objects.push_back(other);
+    Transform& otherTransform = *other->GetTransform();
+    const auto receive = [&](float x) {
+        NetBitStream stream = PlainTransformState(Vector3f(x, 0, 0));
+        view.ReceiveState(stream, NetworkMessageInfo(), NetworkManager::kIDStateUpdate);
+    };
+    receive(1);
+    EXPECT_EQ(TransformOf(view).GetLocalPosition().x, 1.0F);
+
+    view.SetObserved(&otherTransform);
+    receive(2);
+    EXPECT_EQ(otherTransform.GetLocalPosition().x, 2.0F);
+    EXPECT_EQ(TransformOf(view).GetLocalPosition().x, 1.0F);
+
+    // Some other object goes: the observed one still takes the state.
+    DestroyGameObjectHierarchy(*MakeGameObject("Passing"));
+    receive(3);
+    EXPECT_EQ(otherTransform.GetLocalPosition().x, 3.0F);
+
+    ObjectLog log;
+    DestroyGameObjectHierarchy(*other);
+    receive(4);
+    EXPECT_TRUE(log.Contains(
+        "Receiving state for an object whose network view exists but the observed object no longer exists"));
+    EXPECT_EQ(TransformOf(view).GetLocalPosition().x, 1.0F);
+
+    view.SetObserved(&TransformOf(view));
+    receive(5);
+    EXPECT_EQ(TransformOf(view).GetLocalPosition().x, 5.0F);
 }
 
 TEST_F(NetworkViewTest, GroupsScopesUnsupportedObservedComponentsAndSceneIdentifiers)
