@@ -7,6 +7,7 @@
 #include "Runtime/Mono/ScriptingManagedWrappers.h"
 #include "Runtime/Scene/LightProbes.h"
 #include "Runtime/Scene/Renderer.h"
+#include "Tests/Runtime/Scene/LightProbeCells.h"
 
 #include <vector>
 
@@ -22,20 +23,10 @@ MonoObject* LightProbesProbe_Install()
         return nullptr;
     Object::AssignNewRuntimeInstanceID(probes);
     std::vector<Vector3f> positions{Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)};
-    std::vector<LightProbeCoefficients> coefficients(positions.size());
-    for (size_t p = 0; p < positions.size(); ++p)
-        for (int k = 0; k < LightProbeCoefficients::kCount; ++k)
-            coefficients[p].sh[k] = float(p * 100 + k);
     // Probes 1, 2, 3 weigh the position's x, y and z; probe 0 the rest.
-    Tetrahedron cell;
-    cell.indices[0] = 1;
-    cell.indices[1] = 2;
-    cell.indices[2] = 3;
-    cell.indices[3] = 0;
-    for (int r = 0; r < 3; ++r)
-        cell.matrix.e[r][r] = 1.0F;
     std::vector<Vector3f> hullRays(positions.size(), Vector3f(0, 0, 1));
-    probes->SetBakedData(positions, coefficients, {cell}, hullRays);
+    probes->SetBakedData(positions, LightProbeCells::NumberedCoefficients(positions.size()),
+                         {LightProbeCells::CornerCell(1.0F)}, hullRays);
     s_Probes = probes->GetInstanceID();
     return GetManagedWrapperForObject(probes);
 }

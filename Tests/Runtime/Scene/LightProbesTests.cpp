@@ -8,6 +8,7 @@
 #include "Runtime/Scene/MeshRenderer.h"
 #include "Tests/Runtime/Core/FileTestSupport.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
+#include "Tests/Runtime/Scene/LightProbeCells.h"
 
 #include <gtest/gtest.h>
 
@@ -26,10 +27,7 @@ protected:
                          std::vector<Vector3f> rays = {})
     {
         auto* probes = CreateObjectFromCode<LightProbes>();
-        std::vector<LightProbeCoefficients> coefficients(positions.size());
-        for (size_t p = 0; p < positions.size(); ++p)
-            for (int k = 0; k < LightProbeCoefficients::kCount; ++k)
-                coefficients[p].sh[k] = static_cast<float>(p * 100 + k);
+        std::vector<LightProbeCoefficients> coefficients = LightProbeCells::NumberedCoefficients(positions.size());
         if (rays.empty())
             rays.assign(positions.size(), Vector3f(0, 0, 1));
         probes->SetBakedData(std::move(positions), std::move(coefficients), std::move(cells), std::move(rays));
@@ -41,13 +39,7 @@ protected:
     LightProbes* MakeTwoCells(const Vector3f& w = Vector3f(1, 1, 1))
     {
         std::vector<Vector3f> positions{Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1), w};
-        Tetrahedron first;
-        first.indices[0] = 1;
-        first.indices[1] = 2;
-        first.indices[2] = 3;
-        first.indices[3] = 0;
-        for (int r = 0; r < 3; ++r)
-            first.matrix.e[r][r] = 1.0F;
+        Tetrahedron first = LightProbeCells::CornerCell(1.0F);
         first.neighbors[3] = 1; // across face X Y Z, opposite O
         Tetrahedron second;
         second.indices[0] = 1;

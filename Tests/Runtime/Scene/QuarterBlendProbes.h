@@ -7,6 +7,7 @@
 #include "Runtime/Scene/LightProbes.h"
 #include "Runtime/Textures/LightmapSettings.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
+#include "Tests/Runtime/Scene/LightProbeCells.h"
 
 #include <gtest/gtest.h>
 
@@ -34,14 +35,8 @@ inline LightmapSettings* MakeLightmapSettingsWithProbes()
             coefficients[static_cast<size_t>(p)].sh[c] = kL0[p][c];
             coefficients[static_cast<size_t>(p)].sh[6 + c] = kL2[p][c];
         }
-    Tetrahedron cell;
-    cell.indices[0] = 1;
-    cell.indices[1] = 2;
-    cell.indices[2] = 3;
-    cell.indices[3] = 0;
-    for (int r = 0; r < 3; ++r)
-        cell.matrix.e[r][r] = 0.25F;
-    EXPECT_TRUE(probes->SetBakedData(positions, coefficients, {cell}, std::vector<Vector3f>(4, Vector3f(0, 0, 1))));
+    EXPECT_TRUE(probes->SetBakedData(positions, coefficients, {LightProbeCells::CornerCell(4.0F)},
+                                     std::vector<Vector3f>(4, Vector3f(0, 0, 1))));
     LightmapSettings* lightmaps = CreateObjectFromCode<LightmapSettings>();
     lightmaps->SetLightProbes(probes);
     return lightmaps;
