@@ -4,6 +4,7 @@
 #include "Classes/OrientationRules.h"
 #include "Classes/RenderingSurface.h"
 #include "Runtime/Core/PathNameUtility.h"
+#include "Runtime/Core/ReadFileInBlocks.h"
 #include "Runtime/GraphicsDevice/GLES20/GLESFunctions.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/Loading/PlayerSettings.h"
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <vector>
 
 namespace
@@ -46,17 +46,8 @@ bool Listed(const LaunchInfo& info, const char* name)
 bool LoadPng(const std::string& path, std::vector<uint8_t>& rgba, int& width, int& height)
 {
     // A bundle without a launch image is usual: no error is logged for a missing file.
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return false;
-    // Read in blocks through the stream's read, which turns a failed read into a bad stream: a
-    // folder opens like a file and fails only when read, and a stream buffer iterator would let
-    // that failure escape as an exception.
     std::string bytes;
-    char block[16384];
-    while (file.read(block, sizeof block) || file.gcount() > 0)
-        bytes.append(block, static_cast<size_t>(file.gcount()));
-    if (file.bad() || bytes.empty())
+    if (ReadFileInBlocks(path, bytes) != FileReadResult::kRead || bytes.empty())
         return false;
     struct Target
     {

@@ -1,5 +1,6 @@
 #include "Platform/Host/OnScreenKeyboard.h"
 
+#include "Runtime/Core/ReadFileInBlocks.h"
 #include "Runtime/Core/StringUtility.h"
 
 #include <cctype>
@@ -7,7 +8,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 
 namespace
 {
@@ -166,24 +166,9 @@ bool KeyboardScript::LoadFile(const std::string& path, std::string& error)
 {
     m_Actions.clear();
     m_Next = 0;
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-    {
-        error = path + ": cannot be read (" + strerror(errno) + ")";
-        return false;
-    }
-    // Read through the stream's read, which marks a failed read (a folder opens like a file and
-    // fails only when read) as a bad stream; inserting the whole buffer would only leave the
-    // target stream failed, the same as for an empty file.
     std::string text;
-    char block[4096];
-    while (file.read(block, sizeof block) || file.gcount() > 0)
-        text.append(block, static_cast<size_t>(file.gcount()));
-    if (file.bad())
-    {
-        error = path + ": cannot be read";
+    if (!ReadFileInBlocks(path, text, error))
         return false;
-    }
     return Parse(text, path, error);
 }
 

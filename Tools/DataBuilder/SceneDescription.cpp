@@ -1,5 +1,6 @@
 #include "Tools/DataBuilder/SceneDescription.h"
 
+#include "Runtime/Core/ReadFileInBlocks.h"
 #include "Runtime/GraphicsDevice/TextureFormat.h"
 #include "Tools/DataBuilder/DesignValues.h"
 
@@ -8,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <limits>
 #include <tuple>
@@ -1771,20 +1771,7 @@ bool ParseJson(const std::string& text, const std::string& sourceName, Json& out
 
 bool ReadTextFile(const std::string& path, std::string& out)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return false;
-    // Read through the stream's read, which marks a failed read (a folder opens like a file and
-    // fails only when read) as a bad stream; inserting the whole buffer would only leave the
-    // target stream failed, the same as for an empty file.
-    std::string text;
-    char block[16384];
-    while (file.read(block, sizeof block) || file.gcount() > 0)
-        text.append(block, static_cast<size_t>(file.gcount()));
-    if (file.bad())
-        return false;
-    out = std::move(text);
-    return true;
+    return ReadFileInBlocks(path, out) == FileReadResult::kRead;
 }
 
 bool ParseSceneDescription(const std::string& text, const std::string& sourceName, SceneDescription& out,

@@ -1,28 +1,18 @@
 #include "Tools/DataBuilder/TextureAssetBuilder.h"
 
 #include "Runtime/Core/LogAssert.h"
+#include "Runtime/Core/ReadFileInBlocks.h"
 #include "Runtime/GraphicsDevice/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tools/TextureTool/TextureConversion.h"
 
 #include <cstring>
-#include <fstream>
 
 namespace
 {
-// Read in blocks through the stream's read, which turns a failed read into a bad stream: a
-// folder opens like a file and fails only when read, and a stream buffer iterator would let
-// that failure escape as an exception.
 bool ReadBytes(const std::string& path, std::vector<uint8_t>& out)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    out.clear();
-    char block[16384];
-    while (in.read(block, sizeof block) || in.gcount() > 0)
-        out.insert(out.end(), block, block + in.gcount());
-    return !in.bad();
+    return ReadFileInBlocks(path, out) == FileReadResult::kRead;
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "Tools/TextureTool/TextureToolCommands.h"
 
+#include "Runtime/Core/ReadFileInBlocks.h"
 #include "Runtime/GraphicsDevice/ATCDecoder.h"
 #include "Runtime/GraphicsDevice/TextureDecompression.h"
 #include "Runtime/GraphicsDevice/TextureFormat.h"
@@ -38,19 +39,9 @@ int Fail(const std::string& message)
     return 1;
 }
 
-// Read in blocks through the stream's read, which turns a failed read into a bad stream: a
-// folder opens like a file and fails only when read, and a stream buffer iterator would let
-// that failure escape as an exception.
 bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.clear();
-    char block[16384];
-    while (in.read(block, sizeof block) || in.gcount() > 0)
-        bytes.insert(bytes.end(), block, block + in.gcount());
-    return !in.bad();
+    return ReadFileInBlocks(path, bytes) == FileReadResult::kRead;
 }
 
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
