@@ -120,14 +120,8 @@ protected:
         for (const auto& made : materials)
             if (made.transparent == transparent && std::memcmp(&made.color, &color, sizeof(color)) == 0)
                 return made.material;
-        Texture2D* texture = CreateObjectFromCode<Texture2D>(kMemTexture);
-        texture->Reset();
-        EXPECT_TRUE(texture->InitTexture(2, 2, kTexFormatRGBA32));
+        Texture2D* texture = SceneDrawing::MakeOneColourTexture(ColorRGBAf(color.r, color.g, color.b, color.a));
         texture->SetFilterMode(kTexFilterNearest);
-        for (int y = 0; y < 2; ++y)
-            for (int x = 0; x < 2; ++x)
-                texture->SetPixel(0, x, y, ColorRGBAf(color.r, color.g, color.b, color.a));
-        texture->Apply(false, false);
         Material* material = Material::CreateMaterial(transparent ? spriteShader : opaqueShader, 0);
         material->SetTexture(FastPropertyName("_MainTex"), texture);
         materials.push_back({color, transparent, material});
@@ -1064,16 +1058,7 @@ void main () { gl_FragColor = vec4(texture2D(vorta_Lightmap, uv).rgb + texture2D
 } }
 Fallback Off
 })";
-    auto solid = [&](const Rgba& c) {
-        Texture2D* texture = CreateObjectFromCode<Texture2D>(kMemTexture);
-        texture->Reset();
-        EXPECT_TRUE(texture->InitTexture(2, 2, kTexFormatRGBA32));
-        for (int y = 0; y < 2; ++y)
-            for (int x = 0; x < 2; ++x)
-                texture->SetPixel(0, x, y, ColorRGBAf(c.r, c.g, c.b, 1));
-        texture->Apply(false, false);
-        return texture;
-    };
+    auto solid = [&](const Rgba& c) { return SceneDrawing::MakeOneColourTexture(ColorRGBAf(c.r, c.g, c.b, 1)); };
     LightmapSettings* lightmaps = CreateObjectFromCode<LightmapSettings>();
     std::vector<LightmapData> entries(2);
     entries[0].m_Lightmap = PPtr<Texture2D>(solid({0.5F, 0, 0, 1})->GetInstanceID());

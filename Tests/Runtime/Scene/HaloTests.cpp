@@ -24,6 +24,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
 #include "Tests/Runtime/GraphicsDevice/GLES20DeviceTest.h"
+#include "Tests/Runtime/Scene/SceneDrawingTest.h"
 #include "Tests/Support/ProjectFiles.h"
 
 #include <gtest/gtest.h>
@@ -218,13 +219,7 @@ protected:
         ManagerTable::SetManager(kHaloManagerSlot, halos);
         halos->AwakeAfterLoad(0);
 
-        falloff = CreateObjectFromCode<Texture2D>(kMemTexture);
-        falloff->Reset();
-        ASSERT_TRUE(falloff->InitTexture(2, 2, kTexFormatRGBA32));
-        for (int y = 0; y < 2; ++y)
-            for (int x = 0; x < 2; ++x)
-                falloff->SetPixel(0, x, y, ColorRGBAf(1, 1, 1, 1));
-        falloff->Apply(false, false);
+        falloff = SceneDrawing::MakeOneColourTexture(ColorRGBAf(1, 1, 1, 1));
         SetGlobalShaderTexture("_HaloFalloff", falloff->GetInstanceID());
 
         GameObject* cameraObject = MakeGameObject("Camera");

@@ -19,6 +19,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
 #include "Tests/Runtime/GraphicsDevice/GLES20DeviceTest.h"
+#include "Tests/Runtime/Scene/SceneDrawingTest.h"
 
 #include <gtest/gtest.h>
 
@@ -107,13 +108,7 @@ protected:
         auto* filter = static_cast<MeshFilter*>(AddComponentByClassName(*gameObject, "MeshFilter", nullptr));
         auto* renderer = static_cast<MeshRenderer*>(AddComponentByClassName(*gameObject, "MeshRenderer", nullptr));
         filter->SetMesh(quad);
-        Texture2D* texture = CreateObjectFromCode<Texture2D>(kMemTexture);
-        texture->Reset();
-        EXPECT_TRUE(texture->InitTexture(2, 2, kTexFormatRGBA32));
-        for (int y = 0; y < 2; ++y)
-            for (int x = 0; x < 2; ++x)
-                texture->SetPixel(0, x, y, ColorRGBAf(1, 1, 1, 1));
-        texture->Apply(false, false);
+        Texture2D* texture = SceneDrawing::MakeOneColourTexture(ColorRGBAf(1, 1, 1, 1));
         Material* material = Material::CreateMaterial(shader, 0);
         material->SetTexture(FastPropertyName("_MainTex"), texture);
         renderer->SetMaterialCount(1);

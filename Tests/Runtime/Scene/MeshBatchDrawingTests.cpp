@@ -632,13 +632,7 @@ TEST_F(MeshBatchDrawingTest, TheQueueDrawsRunsPerKindAndChannelMapAndUnbatchable
                                 "ObjectLinear } } SubShader { Pass { Cull Off ZTest Always SetTexture[_MainTex] { "
                                 "combine texture } } } }");
     Material* generated = Material::CreateMaterial(texGen, 0);
-    Texture2D* white = CreateObjectFromCode<Texture2D>(kMemTexture);
-    white->Reset();
-    ASSERT_TRUE(white->InitTexture(2, 2, kTexFormatRGBA32));
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 2; ++x)
-            white->SetPixel(0, x, y, ColorRGBAf(1, 1, 1, 1));
-    white->Apply(false, false);
+    Texture2D* white = SceneDrawing::MakeOneColourTexture(ColorRGBAf(1, 1, 1, 1));
     generated->SetTexture(FastPropertyName("_MainTex"), white);
     renderers = {AddRenderer(quad, generated, Vector3f(-1, 0, 0)), AddRenderer(quad, generated, Vector3f(1, 0, 0))};
     const VertexChannelMap texGenChannels = ApplyPass(*generated);

@@ -298,13 +298,7 @@ protected:
         auto* filter = static_cast<MeshFilter*>(AddComponentByClassName(*receiverObject, "MeshFilter", nullptr));
         receiver = static_cast<MeshRenderer*>(AddComponentByClassName(*receiverObject, "MeshRenderer", nullptr));
         filter->SetMesh(plane);
-        white = CreateObjectFromCode<Texture2D>(kMemTexture);
-        white->Reset();
-        ASSERT_TRUE(white->InitTexture(2, 2, kTexFormatRGBA32));
-        for (int y = 0; y < 2; ++y)
-            for (int x = 0; x < 2; ++x)
-                white->SetPixel(0, x, y, ColorRGBAf(1, 1, 1, 1));
-        white->Apply(false, false);
+        white = SceneDrawing::MakeOneColourTexture(ColorRGBAf(1, 1, 1, 1));
         receiver->SetMaterialCount(2);
         receiver->SetMaterial(ReceiverMaterial(receiverShader)->GetInstanceID(), 0);
         receiver->SetMaterial(ReceiverMaterial(receiverShader)->GetInstanceID(), 1);

@@ -138,14 +138,8 @@ protected:
         EXPECT_TRUE(shader->IsSupported());
         Material* material = Material::CreateMaterial(shader, 0);
         material->SetColor(FastPropertyName("_Color"), ColorRGBAf(albedo.r, albedo.g, albedo.b, 1));
-        Texture2D* texture = CreateObjectFromCode<Texture2D>(kMemTexture);
-        texture->Reset();
-        EXPECT_TRUE(texture->InitTexture(2, 2, kTexFormatRGBA32));
-        for (int y = 0; y < 2; ++y)
-            for (int x = 0; x < 2; ++x)
-                texture->SetPixel(0, x, y, ColorRGBAf(texel.r, texel.g, texel.b, 1));
-        texture->Apply(false, false);
-        material->SetTexture(FastPropertyName("_MainTex"), texture);
+        material->SetTexture(FastPropertyName("_MainTex"),
+                             SceneDrawing::MakeOneColourTexture(ColorRGBAf(texel.r, texel.g, texel.b, 1)));
         return material;
     }
 

@@ -17,8 +17,10 @@
 #include "Runtime/Scene/RenderLoop.h"
 #include "Runtime/Shading/Material.h"
 #include "Runtime/Shading/Shader.h"
+#include "Runtime/GraphicsDevice/TextureFormat.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/TempRenderTexturePool.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
 #include "Tests/Runtime/GraphicsDevice/GLES20DeviceTest.h"
 
@@ -52,6 +54,20 @@ inline Camera* AddOrthographicCamera(const ColorRGBAf& background)
     camera->SetOrthographic(true);
     camera->SetOrthographicSize(2.0F);
     return camera;
+}
+
+// A 2 x 2 texture of one colour, uploaded (the object model's). Materials that sample a texture
+// get one of these: what a sampler without one reads is whatever its unit held last.
+inline Texture2D* MakeOneColourTexture(const ColorRGBAf& colour)
+{
+    Texture2D* texture = CreateObjectFromCode<Texture2D>(kMemTexture);
+    texture->Reset();
+    EXPECT_TRUE(texture->InitTexture(2, 2, kTexFormatRGBA32));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            texture->SetPixel(0, x, y, colour);
+    texture->Apply(false, false);
+    return texture;
 }
 
 // A game object named `name` at the position, turned and scaled, drawing the mesh with the one

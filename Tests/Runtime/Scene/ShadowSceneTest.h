@@ -93,14 +93,7 @@ protected:
 
         lit = MakeShader(ReadProjectFile("Content/Shaders/Lit.shader"));
         ASSERT_TRUE(lit->IsSupported());
-        // A texture of its own: what a sampler without one reads is whatever its unit held last.
-        white = CreateObjectFromCode<Texture2D>(kMemTexture);
-        white->Reset();
-        ASSERT_TRUE(white->InitTexture(2, 2, kTexFormatRGBA32));
-        for (int y = 0; y < 2; ++y)
-            for (int x = 0; x < 2; ++x)
-                white->SetPixel(0, x, y, ColorRGBAf(1, 1, 1, 1));
-        white->Apply(false, false);
+        white = SceneDrawing::MakeOneColourTexture(ColorRGBAf(1, 1, 1, 1));
         material = MakeMaterial(*lit);
         box = MakeBoxMesh();
 
