@@ -20,6 +20,7 @@
 #include "Runtime/Bindings/InternalCalls.h"
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 // VortaEngine.Mesh, VortaEngine.MeshFilter and VortaEngine.CombineInstance. The data members of
@@ -130,129 +131,101 @@ MonoBoolean Mesh_get_isReadable(MonoObject* self)
     return mesh != nullptr ? BoolToScriptingBool(mesh->IsReadable()) : 0;
 }
 
-// A channel the mesh does not have gives an empty array.
-template <class T>
-MonoArray* ChannelOut(Mesh& mesh, int channel, MonoClass* element, void (Mesh::*read)(T*) const)
+// A channel of the mesh as a new array, filled by `read` (a getter of the mesh or a callable
+// taking the mesh and the elements); an empty array when the mesh cannot be accessed (see
+// AccessibleMesh) or has no such channel.
+template <class T, class Read>
+MonoArray* ChannelOut(MonoObject* self, const char* item, int channel, MonoClass* element, Read read)
 {
-    const size_t count = mesh.GetVertexData().HasChannel(channel) && mesh.GetVertexData().GetBuffer() != nullptr
-                             ? mesh.GetVertexCount()
+    Mesh* mesh = AccessibleMesh(self, item);
+    if (mesh == nullptr)
+        return NewArray(element, 0);
+    const size_t count = mesh->GetVertexData().HasChannel(channel) && mesh->GetVertexData().GetBuffer() != nullptr
+                             ? mesh->GetVertexCount()
                              : 0;
     MonoArray* array = NewArray(element, count);
     if (array != nullptr && count != 0)
-        (mesh.*read)(reinterpret_cast<T*>(mono_array_addr_with_size(array, int(sizeof(T)), 0)));
+        std::invoke(read, *mesh, reinterpret_cast<T*>(mono_array_addr_with_size(array, int(sizeof(T)), 0)));
     return array;
 }
 
-template <class T>
-MonoArray* ChannelOut(Mesh& mesh, int channel, MonoClass* element, int set)
+// The script's array into a channel of the mesh through `write` (a setter of the mesh or a
+// callable taking the mesh, the elements and their count); a null array raises, a mesh that
+// cannot be accessed is left alone.
+template <class T, class Write>
+void ChannelIn(MonoObject* self, MonoArray* values, const char* item, Write write)
 {
-    const size_t count = mesh.GetVertexData().HasChannel(channel) && mesh.GetVertexData().GetBuffer() != nullptr
-                             ? mesh.GetVertexCount()
-                             : 0;
-    MonoArray* array = NewArray(element, count);
-    if (array != nullptr && count != 0)
-        mesh.GetUV(set, reinterpret_cast<Vector2f*>(mono_array_addr_with_size(array, int(sizeof(T)), 0)));
-    return array;
+    if (CheckNotNullOrRaise(values) == nullptr)
+        return;
+    if (Mesh* mesh = AccessibleMesh(self, item))
+    {
+        size_t count = 0;
+        const T* data = ElementsOf<T>(values, count);
+        std::invoke(write, *mesh, data, count);
+    }
 }
 
 MonoArray* Mesh_get_vertices(MonoObject* self)
 {
-    Mesh* mesh = AccessibleMesh(self, "vertices");
-    if (mesh == nullptr)
-        return NewArray(Vector3Class(), 0);
-    return ChannelOut<Vector3f>(*mesh, kVertexChannelPosition, Vector3Class(), &Mesh::GetVertices);
+    return ChannelOut<Vector3f>(self, "vertices", kVertexChannelPosition, Vector3Class(), &Mesh::GetVertices);
 }
 
 void Mesh_set_vertices(MonoObject* self, MonoArray* values)
 {
-    if (CheckNotNullOrRaise(values) == nullptr)
-        return;
-    if (Mesh* mesh = AccessibleMesh(self, "vertices"))
-    {
-        size_t count = 0;
-        const Vector3f* data = ElementsOf<Vector3f>(values, count);
-        mesh->SetVertices(data, count);
-    }
+    ChannelIn<Vector3f>(self, values, "vertices", &Mesh::SetVertices);
 }
 
 MonoArray* Mesh_get_normals(MonoObject* self)
 {
-    Mesh* mesh = AccessibleMesh(self, "normals");
-    if (mesh == nullptr)
-        return NewArray(Vector3Class(), 0);
-    return ChannelOut<Vector3f>(*mesh, kVertexChannelNormal, Vector3Class(), &Mesh::GetNormals);
+    return ChannelOut<Vector3f>(self, "normals", kVertexChannelNormal, Vector3Class(), &Mesh::GetNormals);
 }
 
 void Mesh_set_normals(MonoObject* self, MonoArray* values)
 {
-    if (CheckNotNullOrRaise(values) == nullptr)
-        return;
-    if (Mesh* mesh = AccessibleMesh(self, "normals"))
-    {
-        size_t count = 0;
-        const Vector3f* data = ElementsOf<Vector3f>(values, count);
-        mesh->SetNormals(data, count);
-    }
+    ChannelIn<Vector3f>(self, values, "normals", &Mesh::SetNormals);
 }
 
 MonoArray* Mesh_get_tangents(MonoObject* self)
 {
-    Mesh* mesh = AccessibleMesh(self, "tangents");
-    if (mesh == nullptr)
-        return NewArray(Vector4Class(), 0);
-    return ChannelOut<Vector4f>(*mesh, kVertexChannelTangent, Vector4Class(), &Mesh::GetTangents);
+    return ChannelOut<Vector4f>(self, "tangents", kVertexChannelTangent, Vector4Class(), &Mesh::GetTangents);
 }
 
 void Mesh_set_tangents(MonoObject* self, MonoArray* values)
 {
-    if (CheckNotNullOrRaise(values) == nullptr)
-        return;
-    if (Mesh* mesh = AccessibleMesh(self, "tangents"))
-    {
-        size_t count = 0;
-        const Vector4f* data = ElementsOf<Vector4f>(values, count);
-        mesh->SetTangents(data, count);
-    }
+    ChannelIn<Vector4f>(self, values, "tangents", &Mesh::SetTangents);
+}
+
+// The first and second texture coordinate sets.
+template <int set>
+void ReadUV(const Mesh& mesh, Vector2f* out)
+{
+    mesh.GetUV(set, out);
+}
+
+template <int set>
+void WriteUV(Mesh& mesh, const Vector2f* uvs, size_t count)
+{
+    mesh.SetUV(set, uvs, count);
 }
 
 MonoArray* Mesh_get_uv(MonoObject* self)
 {
-    Mesh* mesh = AccessibleMesh(self, "uv");
-    if (mesh == nullptr)
-        return NewArray(Vector2Class(), 0);
-    return ChannelOut<Vector2f>(*mesh, kVertexChannelUV0, Vector2Class(), 0);
+    return ChannelOut<Vector2f>(self, "uv", kVertexChannelUV0, Vector2Class(), &ReadUV<0>);
 }
 
 void Mesh_set_uv(MonoObject* self, MonoArray* values)
 {
-    if (CheckNotNullOrRaise(values) == nullptr)
-        return;
-    if (Mesh* mesh = AccessibleMesh(self, "uv"))
-    {
-        size_t count = 0;
-        const Vector2f* data = ElementsOf<Vector2f>(values, count);
-        mesh->SetUV(0, data, count);
-    }
+    ChannelIn<Vector2f>(self, values, "uv", &WriteUV<0>);
 }
 
 MonoArray* Mesh_get_uv2(MonoObject* self)
 {
-    Mesh* mesh = AccessibleMesh(self, "uv2");
-    if (mesh == nullptr)
-        return NewArray(Vector2Class(), 0);
-    return ChannelOut<Vector2f>(*mesh, kVertexChannelUV1, Vector2Class(), 1);
+    return ChannelOut<Vector2f>(self, "uv2", kVertexChannelUV1, Vector2Class(), &ReadUV<1>);
 }
 
 void Mesh_set_uv2(MonoObject* self, MonoArray* values)
 {
-    if (CheckNotNullOrRaise(values) == nullptr)
-        return;
-    if (Mesh* mesh = AccessibleMesh(self, "uv2"))
-    {
-        size_t count = 0;
-        const Vector2f* data = ElementsOf<Vector2f>(values, count);
-        mesh->SetUV(1, data, count);
-    }
+    ChannelIn<Vector2f>(self, values, "uv2", &WriteUV<1>);
 }
 
 void Mesh_INTERNAL_get_bounds(MonoObject* self, AABB* out)
@@ -271,42 +244,22 @@ void Mesh_INTERNAL_set_bounds(MonoObject* self, const AABB* bounds)
 
 MonoArray* Mesh_get_colors(MonoObject* self)
 {
-    Mesh* mesh = AccessibleMesh(self, "colors");
-    if (mesh == nullptr)
-        return NewArray(ColorClass(), 0);
-    return ChannelOut<ColorRGBAf>(*mesh, kVertexChannelColor, ColorClass(), &Mesh::GetColors);
+    return ChannelOut<ColorRGBAf>(self, "colors", kVertexChannelColor, ColorClass(), &Mesh::GetColors);
 }
 
 void Mesh_set_colors(MonoObject* self, MonoArray* values)
 {
-    if (CheckNotNullOrRaise(values) == nullptr)
-        return;
-    if (Mesh* mesh = AccessibleMesh(self, "colors"))
-    {
-        size_t count = 0;
-        const ColorRGBAf* data = ElementsOf<ColorRGBAf>(values, count);
-        mesh->SetColors(data, count);
-    }
+    ChannelIn<ColorRGBAf>(self, values, "colors", &Mesh::SetColors);
 }
 
 MonoArray* Mesh_get_colors32(MonoObject* self)
 {
-    Mesh* mesh = AccessibleMesh(self, "colors");
-    if (mesh == nullptr)
-        return NewArray(Color32Class(), 0);
-    return ChannelOut<ColorRGBA32>(*mesh, kVertexChannelColor, Color32Class(), &Mesh::GetColors32);
+    return ChannelOut<ColorRGBA32>(self, "colors", kVertexChannelColor, Color32Class(), &Mesh::GetColors32);
 }
 
 void Mesh_set_colors32(MonoObject* self, MonoArray* values)
 {
-    if (CheckNotNullOrRaise(values) == nullptr)
-        return;
-    if (Mesh* mesh = AccessibleMesh(self, "colors"))
-    {
-        size_t count = 0;
-        const ColorRGBA32* data = ElementsOf<ColorRGBA32>(values, count);
-        mesh->SetColors32(data, count);
-    }
+    ChannelIn<ColorRGBA32>(self, values, "colors", &Mesh::SetColors32);
 }
 
 void Mesh_RecalculateBounds(MonoObject* self)
