@@ -48,19 +48,26 @@ constexpr size_t kPingSize = 16;
 // Every unconnected datagram of the kit's own starts with these three bytes.
 constexpr uint8_t kKitDatagramTag[3] = {'V', 'N', 'K'};
 
-// The identifiers only the kit's NAT punch-through client may produce: an application message
-// that starts with one (plain or behind a time stamp) would pass for a facilitator's outcome.
-bool IsNatOutcome(uint8_t identifier)
+// The notice of a tampered packet: the kit never posts it, but the network manager reads it as the
+// kit's, as it does 21 and 22 (keys and bans).
+constexpr uint8_t kModifiedPacket = 26;
+
+// The identifiers of the kit's own notices: how connections begin and end (14 to 23), 26, the pong
+// (28) and the NAT punch-through client's outcomes (69 to 74). An application message that starts
+// with one, plain or behind a time stamp, would pass for that notice: a peer could re-open a
+// connection this side closed, or pose as its server.
+bool IsKitNotice(uint8_t identifier)
 {
-    return identifier == kNatTargetNotConnected || identifier == kNatTargetConnectionLost ||
-           identifier == kNatPunchthroughFailed || identifier == kNatPunchthroughSucceeded;
+    return (identifier >= kConnectionRequestAccepted && identifier <= kInvalidPassword) ||
+           identifier == kModifiedPacket ||
+           identifier == kPong || (identifier >= kNatTargetNotConnected && identifier <= kNatPunchthroughSucceeded);
 }
 
-bool PassesForNatOutcome(const uint8_t* data, size_t length)
+bool PassesForKitNotice(const uint8_t* data, size_t length)
 {
-    if (length != 0 && IsNatOutcome(data[0]))
+    if (length != 0 && IsKitNotice(data[0]))
         return true;
-    return length > kTimestampSize && data[0] == kTimestamp && IsNatOutcome(data[kTimestampSize]);
+    return length > kTimestampSize && data[0] == kTimestamp && IsKitNotice(data[kTimestampSize]);
 }
 
 thread_local Peer* t_ServicingPeer = nullptr;
@@ -621,7 +628,7 @@ void Peer::ServiceLocked()
                 HandleControl(*connection, event.packet->data, event.packet->dataLength);
             else if (connection != nullptr && connection->accepted && !connection->closing &&
                      event.packet->dataLength != 0 &&
-                     !PassesForNatOutcome(event.packet->data, event.packet->dataLength))
+                     !PassesForKitNotice(event.packet->data, event.packet->dataLength))
             {
                 auto packet = std::make_unique<Packet>();
                 packet->sender = connection->address;

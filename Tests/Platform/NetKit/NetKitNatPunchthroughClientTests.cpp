@@ -342,21 +342,3 @@ TEST_F(NatAgainstAHandFacilitator, AtMostSixteenRequestsAreOpenAtOnce)
         EXPECT_TRUE(clientNat.OpenNatPunchthrough(guid, facilitator.Here())) << guid;
     EXPECT_FALSE(clientNat.OpenNatPunchthrough(100, facilitator.Here()));
 }
-
-// A peer's application message that starts with a NAT outcome's identifier would pass for the
-// facilitator's outcome: the kit drops it, plain or behind a time stamp.
-TEST(NetKitNatPunchthroughClient, ApplicationMessagesDoNotPassForNatOutcomes)
-{
-    Side server(nullptr, 2), client;
-    ASSERT_TRUE(client.Reach(PortOf(server.peer)));
-    ASSERT_NE(WaitFor(server.peer, kNewIncomingConnection), nullptr);
-    const std::vector<uint8_t> stamp = {kTimestamp, 0, 0, 0, 0, 0, 0, 0, 1};
-    for (const std::vector<uint8_t>& message :
-         {std::vector<uint8_t>{kNatPunchthroughSucceeded, 1}, Join({kNatTargetNotConnected}, Guid(5)),
-          Join({kNatTargetConnectionLost}, Guid(5)), Join(stamp, {kNatPunchthroughFailed, 0x80}),
-          std::vector<uint8_t>{75}})
-        ASSERT_TRUE(client.peer.Send(message.data(), message.size(), kReliableOrdered, server.Here()));
-    std::vector<uint8_t> seen;
-    EXPECT_NE(WaitFor(server.peer, 75, 5000, &seen), nullptr);
-    EXPECT_TRUE(seen.empty());
-}

@@ -63,6 +63,14 @@ bool ConnectTo(Peer& client, uint16_t port, const std::string& password)
 {
     return client.Connect("127.0.0.1", port, password.data(), password.size());
 }
+
+// Connects the started client to the server without a password, and waits until both sides hold
+// the connection.
+bool Join(Peer& client, Server& server)
+{
+    return ConnectTo(client, server.Port(), "") && WaitFor(client, kConnectionRequestAccepted) != nullptr &&
+           WaitFor(server.peer, kNewIncomingConnection) != nullptr;
+}
 }
 
 TEST(NetKitHmac, DigestsMatchPythonsHashlibAndHmac)
@@ -208,9 +216,7 @@ TEST(NetKitPeer, AConnectionFromAnAddressTheServerStillHoldsIsRefusedAsAlreadyCo
     Server server(4, "");
     Peer client;
     ASSERT_TRUE(client.Startup(2, 0, {5000, 10000}));
-    ASSERT_TRUE(ConnectTo(client, server.Port(), ""));
-    ASSERT_NE(WaitFor(client, kConnectionRequestAccepted), nullptr);
-    ASSERT_NE(WaitFor(server.peer, kNewIncomingConnection), nullptr);
+    ASSERT_TRUE(Join(client, server));
     // Dropped on this side only: the server still holds the connection from this address.
     client.CloseConnection(Loopback(server.Port()), false);
     ASSERT_TRUE(ConnectTo(client, server.Port(), ""));
@@ -337,9 +343,7 @@ TEST(NetKitPeer, RemoteCallsArriveAsPacketsAndRunTheirHandlerByName)
     Server server(4, "");
     Peer client;
     ASSERT_TRUE(client.Startup(1, 0, kShortTimeouts));
-    ASSERT_TRUE(ConnectTo(client, server.Port(), ""));
-    ASSERT_NE(WaitFor(client, kConnectionRequestAccepted), nullptr);
-    ASSERT_NE(WaitFor(server.peer, kNewIncomingConnection), nullptr);
+    ASSERT_TRUE(Join(client, server));
     std::vector<RemoteCall> calls;
     std::vector<std::vector<uint8_t>> parameters;
     server.peer.RegisterRemoteProcedure("Greet", [&](const RemoteCall& call) {
@@ -402,4 +406,90 @@ TEST(NetKitPeer, RemoteCallsArriveAsPacketsAndRunTheirHandlerByName)
     EXPECT_EQ(calls.size(), 2u);
     server.peer.UnregisterRemoteProcedure("Greet");
     EXPECT_NE(server.peer.RunRemoteProcedurePacket(plain->data.data(), plain->data.size(), plain->sender), "");
+}
+
+// A peer's application message that starts with the identifier of one of the kit's notices would
+// pass for that notice (a new connection re-opening one this side closed, a server's acceptance,
+// a NAT outcome): the kit drops it, plain or behind a time stamp, and keeps every other message in
+// order, the network manager's and the relay's among them.
+TEST(NetKitPeer, ApplicationMessagesThatStartLikeTheKitsNoticesAreDropped)
+{
+    Server server(2, "");
+    Peer client;
+    ASSERT_TRUE(client.Startup(2, 0, kShortTimeouts));
+    ASSERT_TRUE(Join(client, server));
+
+    const std::vector<uint8_t> stamp = {kTimestamp, 0, 0, 0, 0, 0, 0, 0, 1};
+    const auto stamped = [&](std::vector<uint8_t> rest) {
+        std::vector<uint8_t> message = stamp;
+        message.insert(message.end(), rest.begin(), rest.end());
+        return message;
+    };
+    const std::vector<uint8_t> guid = {0, 0, 0, 0, 0, 0, 0, 5};
+    const auto withGuid = [&](uint8_t identifier) {
+        std::vector<uint8_t> message = {identifier};
+        message.insert(message.end(), guid.begin(), guid.end());
+        return message;
+    };
+    struct Case
+    {
+        std::vector<uint8_t> message;
+        bool arrives;
+    };
+    std::vector<Case> cases = {
+        {{kConnectionRequestAccepted}, false},
+        {{kNewIncomingConnection}, false},
+        {{kDisconnectionNotification}, false},
+        {stamped({kNewIncomingConnection}), false},
+        {stamped({kConnectionRequestAccepted, 1, 2}), false},
+        {{kPong, 0, 0, 0, 0, 0, 0, 0, 9}, false},
+        {{26}, false},
+        {{kNatPunchthroughSucceeded, 1}, false},
+        {withGuid(kNatTargetNotConnected), false},
+        {withGuid(kNatTargetConnectionLost), false},
+        {stamped({kNatPunchthroughFailed, 0x80}), false},
+        // The manager's, the relay's and the messages just outside the notices' ranges.
+        {{kRemoteProcedureCall, 1, 'G', 0, 0, 0, 0}, true},
+        {stamped({kRemoteProcedureCall, 1, 'G', 0, 0, 0, 0}), true},
+        {{13}, true},
+        {{24}, true},
+        {{25}, true},
+        {{29}, true},
+        {{68}, true},
+        {{75}, true},
+        {{127, 1}, true},
+        {{131, 0, 0, 0, 1}, true},
+        {{133, 0xFE, 0xFF, 0xFF, 0x80, 0, 1, kRemoteProcedureCall}, true},
+        {{135, 7}, true},
+        {{136}, true},
+    };
+    // Every identifier of the kit's notices, plain.
+    for (uint8_t identifier : std::initializer_list<uint8_t>{15, 16, 18, 20, 21, 22, 23, 70, 72, 73})
+        cases.push_back({{identifier}, false});
+    for (const Case& c : cases)
+        ASSERT_TRUE(client.Send(c.message.data(), c.message.size(), kReliableOrdered, Loopback(server.Port())));
+    const uint8_t last[] = {200};
+    ASSERT_TRUE(client.Send(last, sizeof(last), kReliableOrdered, Loopback(server.Port())));
+
+    std::vector<std::vector<uint8_t>> expected;
+    for (const Case& c : cases)
+        if (c.arrives)
+            expected.push_back(c.message);
+    std::vector<std::vector<uint8_t>> arrived;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < until && (arrived.empty() || arrived.back() != std::vector<uint8_t>{200}))
+    {
+        while (std::unique_ptr<Packet> packet = server.peer.Receive())
+        {
+            // The stamp is moved onto the server's clock: only its place is compared.
+            if (packet->data.size() > stamp.size() && packet->data[0] == kTimestamp)
+                std::copy(stamp.begin(), stamp.end(), packet->data.begin());
+            arrived.push_back(packet->data);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_FALSE(arrived.empty());
+    EXPECT_EQ(arrived.back(), std::vector<uint8_t>{200});
+    arrived.pop_back();
+    EXPECT_EQ(arrived, expected);
 }

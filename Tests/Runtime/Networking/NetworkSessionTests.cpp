@@ -1663,6 +1663,56 @@ TEST_F(NetworkRPCTest, AClientActsOnlyOnItsServersDestroys)
     ASSERT_TRUE(Pump([&] { return gone(atClient); }));
 }
 
+// A client's messages that start like the kit's notices never reach the server as notices: an
+// acceptance [14] does not make the client the server's server, and a new connection [17] queued
+// behind the call that closed the client's connection does not open it again for the call behind.
+TEST_F(NetworkRPCTest, AClientsMessagesCannotPassForTheKitsNotices)
+{
+    NetworkManager& server = *Manager();
+    const int port = StartServer(server);
+    INetworkPeer& raw = *RawPeer();
+    ASSERT_TRUE(RawConnect(raw, port));
+    NetBitStream hello;
+    hello.WriteUInt8(NetworkManager::kIDRequestClientInit);
+    hello.WriteUInt32(1);
+    ASSERT_TRUE(RawSend(raw, hello, port));
+    ASSERT_FALSE(PumpUntilRawReceives(raw, NetworkManager::kIDClientInit).empty());
+    ASSERT_EQ(server.GetConnectedPlayers(), std::vector<int>{1});
+
+    std::vector<std::string> ran;
+    for (const char* name : {"Mark", "Hit"})
+        server.RegisterRPC(name, [&ran, name](const RemoteCallParameters&) { ran.push_back(name); });
+    server.RegisterRPC("Close", [&](const RemoteCallParameters&) {
+        ran.push_back("Close");
+        server.CloseConnection(1, true);
+    });
+    const auto call = [&](const char* name) {
+        return raw.CallRemoteProcedure(name, nullptr, 0, Loopback(port), false);
+    };
+    const auto notice = [&](uint8_t identifier) {
+        NetBitStream stream;
+        stream.WriteUInt8(identifier);
+        return RawSend(raw, stream, port);
+    };
+
+    const SystemAddress serverAddress = server.GetServerAddress();
+    ASSERT_TRUE(notice(NetworkManager::kIDConnectionRequestAccepted));
+    ASSERT_TRUE(call("Mark"));
+    ASSERT_TRUE(Pump([&] { return !ran.empty(); }));
+    EXPECT_EQ(server.GetServerAddress(), serverAddress);
+    EXPECT_TRUE(RawWait(raw, NetworkManager::kIDRequestClientInit, 0.3).empty());
+
+    LogNotes(server);
+    ObjectLog log;
+    ASSERT_TRUE(call("Close"));
+    ASSERT_TRUE(notice(NetworkManager::kIDNewIncomingConnection));
+    ASSERT_TRUE(call("Hit"));
+    // All three reach the server's kit before its frame takes the first.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(Pump([&] { return log.Contains("Dropped message 11 from 127.0.0.1:"); })) << ran.back();
+    EXPECT_EQ(ran, (std::vector<std::string>{"Mark", "Close"}));
+}
+
 // Views only the clients hold: the server checks who owns the identifier before it looks for the
 // view, so a client cannot have the others destroy what is not its own.
 TEST_F(NetworkRPCTest, ADestroyForAViewTheServerLacksIsPassedOnOnlyFromItsOwner)
