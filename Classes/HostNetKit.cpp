@@ -29,6 +29,7 @@ public:
     {
         return m_Client.OpenNatPunchthrough(targetGuid, ToKit(facilitator));
     }
+    void SetFacilitator(const SystemAddress& facilitator) override { m_Client.SetFacilitator(ToKit(facilitator)); }
     NetKit::NatPunchthroughClient& GetClient() { return m_Client; }
 
 private:

@@ -65,6 +65,13 @@ bool NatPunchthroughClient::OpenNatPunchthrough(uint64_t targetGuid, const Addre
     return true;
 }
 
+void NatPunchthroughClient::SetFacilitator(const Address& facilitator)
+{
+    // Detached, no network thread reads it.
+    std::unique_lock<std::mutex> lock = PeerLock();
+    m_Facilitator = facilitator;
+}
+
 bool NatPunchthroughClient::OnMessage(const PluginSource& source, const uint8_t* data, size_t length)
 {
     if (data[0] < kNatRequest || data[0] > kNatTargetLeft)
@@ -136,7 +143,9 @@ void NatPunchthroughClient::HandlePunchNow(const PluginSource& source, const uin
     }
     else
     {
-        if (!addressable)
+        // Any server or master server this peer connected to could otherwise have it send punches
+        // to addresses of its choosing.
+        if (source.address != m_Facilitator || m_Facilitator == Address{} || !addressable)
             return;
         for (const Punch& open : m_Punches)
             if (open.token == punch.token && open.other == punch.other)

@@ -63,6 +63,10 @@ public:
     // opened itself, for a way to the peer of `targetGuid`. False when refused at once: not
     // attached, no such connection, already asking for that GUID, or too many open.
     bool OpenNatPunchthrough(uint64_t targetGuid, const Address& facilitator);
+    // The facilitator whose orders to punch as the target of another side's request this client
+    // obeys; such orders from any other connection are dropped. None until set (an address of
+    // zeros): then the client punches only as the side that asked.
+    void SetFacilitator(const Address& facilitator);
 
     bool OnMessage(const PluginSource& source, const uint8_t* data, size_t length) override;
     bool OnDatagram(const Address& from, const uint8_t* data, size_t length) override;
@@ -98,6 +102,7 @@ private:
     size_t OpenCount() const;
 
     NatPunchthroughTimings m_Timings;
+    Address m_Facilitator;
     std::vector<Request> m_Requests;
     std::vector<Punch> m_Punches;
 };

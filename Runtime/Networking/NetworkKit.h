@@ -86,6 +86,9 @@ public:
     // target left during the punch) or 73 (the punch failed; byte 1's top bit set). False when
     // refused at once.
     virtual bool OpenNat(uint64_t targetGuid, const SystemAddress& facilitator) = 0;
+    // The facilitator whose orders to punch as the target it obeys; the same orders from any
+    // other connection are dropped (any server this peer connected to could send them).
+    virtual void SetFacilitator(const SystemAddress& facilitator) = 0;
 };
 
 class INetworkPeer

@@ -177,7 +177,7 @@ public:
     void SetUseNat(bool useNat);
     bool GetUseNat() const { return m_UseNat; }
     SystemAddress GetFacilitatorAddress(bool resolve);
-    void SetFacilitatorAddress(const SystemAddress& address) { m_FacilitatorAddress = address; }
+    void SetFacilitatorAddress(const SystemAddress& address);
     // The master server's redirect: the connection to the current facilitator is closed, and one
     // to the new address opened if the old one was connected.
     void ChangeFacilitator(const SystemAddress& address);
@@ -334,6 +334,9 @@ private:
     bool StartClientPeer(int clientPort);
     int ConnectDirect(const std::string& address, int remotePort, const std::string& password);
     bool ResolveServiceAddress(SystemAddress& address, const char* defaultHost, const char* failure);
+    // Tells the NAT punch-through client the facilitator whose punch orders it may obey; called
+    // wherever m_FacilitatorAddress changes or is resolved.
+    void TellNatItsFacilitator();
     bool ConnectTo(const SystemAddress& address, const std::string& password);
     bool SendToSystem(const NetBitStream& stream, const SystemAddress& target);
     void HandleConnectionAccepted();

@@ -76,6 +76,7 @@ NetworkManager::NetworkManager(MemLabelId label, int mode) : GlobalGameManager(l
     m_FacilitatorAddress = ServiceAddress(kDefaultFacilitatorPort);
     m_ConnectionTesterAddress = ServiceAddress(kDefaultConnectionTesterPort);
     m_ProxyAddress = ServiceAddress(kDefaultProxyPort);
+    TellNatItsFacilitator();
 }
 
 NetworkManager::~NetworkManager()
@@ -101,6 +102,7 @@ bool NetworkManager::EnsurePeer()
     for (const auto& [name, handler] : m_RPCHandlers)
         m_Peer->RegisterRemoteProcedure(name.c_str(), handler);
     m_NatPunchthrough = kit->CreateNatPunchthroughClient();
+    TellNatItsFacilitator();
     if (m_UseNat && m_NatPunchthrough)
         m_Peer->AttachNatPunchthroughClient(*m_NatPunchthrough);
     return true;
@@ -160,10 +162,12 @@ int NetworkManager::InitializeServer(int connections, int listenPort, bool useNa
 
     if (m_UseNat && !m_Peer->IsConnected(m_FacilitatorAddress))
     {
-        if (ResolveServiceAddress(m_FacilitatorAddress, kDefaultFacilitatorHost,
-                                  "Cannot resolve facilitator address, make sure you are connected to the internet "
-                                  "before connecting to a server with NAT punchthrough enabled") &&
-            !ConnectTo(m_FacilitatorAddress, std::string()))
+        const bool resolved = ResolveServiceAddress(
+            m_FacilitatorAddress, kDefaultFacilitatorHost,
+            "Cannot resolve facilitator address, make sure you are connected to the internet "
+            "before connecting to a server with NAT punchthrough enabled");
+        TellNatItsFacilitator();
+        if (resolved && !ConnectTo(m_FacilitatorAddress, std::string()))
             NetworkError(0, "Failed to connect to NAT facilitator\n");
     }
     if (!m_UseProxy)
@@ -286,10 +290,12 @@ int NetworkManager::ConnectToGuid(uint64_t guid, const std::string& password)
     Disconnect(200, true);
     if (!StartClientPeer(0))
         return kCreateSocketOrThreadFailure;
-    if (!ResolveServiceAddress(m_FacilitatorAddress, kDefaultFacilitatorHost,
-                               "Cannot resolve facilitator address, make sure you are connected to the internet "
-                               "before connecting to a server with NAT punchthrough enabled") ||
-        !ConnectTo(m_FacilitatorAddress, std::string()))
+    const bool resolved = ResolveServiceAddress(
+        m_FacilitatorAddress, kDefaultFacilitatorHost,
+        "Cannot resolve facilitator address, make sure you are connected to the internet "
+        "before connecting to a server with NAT punchthrough enabled");
+    TellNatItsFacilitator();
+    if (!resolved || !ConnectTo(m_FacilitatorAddress, std::string()))
     {
         NetworkError(0, "Failed to connect to NAT facilitator at %s\n", m_FacilitatorAddress.ToString(true).c_str());
         return kCreateSocketOrThreadFailure;
@@ -387,6 +393,7 @@ void NetworkManager::ChangeFacilitator(const SystemAddress& address)
         m_Peer->CloseConnection(m_FacilitatorAddress, true);
     m_PreviousFacilitatorAddress = m_FacilitatorAddress;
     m_FacilitatorAddress = address;
+    TellNatItsFacilitator();
     if (wasConnected && !ConnectTo(m_FacilitatorAddress, std::string()))
         NetworkError(0, "Internal problem connecting to new facilitator address");
 }
@@ -394,10 +401,25 @@ void NetworkManager::ChangeFacilitator(const SystemAddress& address)
 SystemAddress NetworkManager::GetFacilitatorAddress(bool resolve)
 {
     if (resolve)
+    {
         ResolveServiceAddress(m_FacilitatorAddress, kDefaultFacilitatorHost,
                               "Cannot resolve facilitator address, make sure you are connected to the internet "
                               "before connecting to a server with NAT punchthrough enabled");
+        TellNatItsFacilitator();
+    }
     return m_FacilitatorAddress;
+}
+
+void NetworkManager::SetFacilitatorAddress(const SystemAddress& address)
+{
+    m_FacilitatorAddress = address;
+    TellNatItsFacilitator();
+}
+
+void NetworkManager::TellNatItsFacilitator()
+{
+    if (m_NatPunchthrough)
+        m_NatPunchthrough->SetFacilitator(m_FacilitatorAddress);
 }
 
 SystemAddress NetworkManager::GetProxyAddress(bool resolve)
@@ -617,6 +639,7 @@ void NetworkManager::QuitReset()
     m_MinimumAllocatableViewIDs = 100;
     SetUseNat(false);
     m_FacilitatorAddress = ServiceAddress(kDefaultFacilitatorPort);
+    TellNatItsFacilitator();
     m_ConnectionTesterAddress = ServiceAddress(kDefaultConnectionTesterPort);
     m_MaxConnections = 0;
     m_ConnectionTestStatus = -1;

@@ -84,6 +84,8 @@ struct World
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         facilitatorSource = PluginSource{Address{htonl(INADDR_LOOPBACK), port}, facilitator.GetGuid(), true};
+        // Its punch orders as a target are obeyed only from the facilitator it was told of.
+        nat.SetFacilitator(facilitatorSource.address);
     }
 };
 

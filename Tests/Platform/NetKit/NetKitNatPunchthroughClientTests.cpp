@@ -148,6 +148,7 @@ TEST(NetKitNatPunchthroughClient, BothSidesPunchToTheAddressesTheFacilitatorName
 {
     Facilitator facilitator;
     NatPunchthroughClient serverNat(kQuickPunches), clientNat(kQuickPunches);
+    serverNat.SetFacilitator(facilitator.Here());
     Side server(&serverNat, 2), client(&clientNat);
     ASSERT_TRUE(facilitator.Join(server));
     ASSERT_TRUE(facilitator.Join(client));
@@ -293,14 +294,17 @@ TEST_F(NatAgainstAHandFacilitator, OnlyTheFacilitatorsAnswersOfTheirSizeAndToIts
     EXPECT_TRUE(seen.empty());
     EXPECT_EQ(WaitFor(client.peer, kNatPunchthroughFailed, 600), nullptr);
 
-    // The target's side of a punch is started only by a facilitator this peer connected to, not by
-    // a peer that connected to it.
+    // The target's side of a punch is started only by the facilitator it was told of, a connection
+    // this peer opened: not by a peer that connected to it, nor before it was told.
     HandPlugin intruderHand;
     Side intruder(&intruderHand);
     NatPunchthroughClient serverNat(kQuickPunches);
     Side server(&serverNat, 2);
     ASSERT_TRUE(server.Reach(PortOf(facilitator.peer)));
     ASSERT_TRUE(intruder.Reach(PortOf(server.peer)));
+    ASSERT_TRUE(facilitatorHand.Message(server.Here(), PunchNow(0, 98, nowhere, 5)));
+    EXPECT_EQ(WaitFor(server.peer, kNatPunchthroughFailed, 800), nullptr);
+    serverNat.SetFacilitator(facilitator.Here());
     ASSERT_TRUE(intruderHand.Message(server.Here(), PunchNow(0, 99, nowhere, 5)));
     EXPECT_EQ(WaitFor(server.peer, kNatPunchthroughFailed, 800), nullptr);
     ASSERT_TRUE(facilitatorHand.Message(server.Here(), PunchNow(0, 99, nowhere, 5)));
@@ -341,4 +345,33 @@ TEST_F(NatAgainstAHandFacilitator, AtMostSixteenRequestsAreOpenAtOnce)
     for (uint64_t guid = 1; guid <= NatPunchthroughClient::kMaximumOpen; ++guid)
         EXPECT_TRUE(clientNat.OpenNatPunchthrough(guid, facilitator.Here())) << guid;
     EXPECT_FALSE(clientNat.OpenNatPunchthrough(100, facilitator.Here()));
+}
+
+// A target obeys punch orders only from its facilitator: another service this peer connected to
+// (a game server, a master server) could otherwise have it send punches to any address it names.
+TEST(NetKitNatPunchthroughClient, OnlyItsFacilitatorMayOrderTheTargetToPunch)
+{
+    Facilitator facilitator;
+    NatPunchthroughClient serverNat(kQuickPunches), clientNat(kQuickPunches);
+    serverNat.SetFacilitator(facilitator.Here());
+    HandPlugin otherHand, victimHand;
+    Side server(&serverNat, 2), client(&clientNat), other(&otherHand, 2), victim(&victimHand);
+    ASSERT_TRUE(facilitator.Join(server));
+    ASSERT_TRUE(facilitator.Join(client));
+    ASSERT_TRUE(server.Reach(PortOf(other.peer)));
+    ASSERT_NE(WaitFor(other.peer, kNewIncomingConnection), nullptr);
+
+    ASSERT_TRUE(otherHand.Message(server.Here(), PunchNow(0, 99, victim.Here(), 5)));
+    // Long enough for every attempt of a punch and its failure.
+    std::vector<uint8_t> seen;
+    EXPECT_EQ(WaitFor(server.peer, kNatPunchthroughFailed,
+                      2 * kQuickPunches.attempts * static_cast<int>(kQuickPunches.intervalMilliseconds) + 300, &seen),
+              nullptr);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), kNatPunchthroughSucceeded), 0);
+    EXPECT_TRUE(victimHand.Datagrams().empty());
+
+    // The facilitator's own order still starts the target's punch.
+    ASSERT_TRUE(clientNat.OpenNatPunchthrough(server.peer.GetGuid(), facilitator.Here()));
+    EXPECT_NE(WaitFor(client.peer, kNatPunchthroughSucceeded), nullptr);
+    EXPECT_NE(WaitFor(server.peer, kNatPunchthroughSucceeded), nullptr);
 }
