@@ -604,10 +604,20 @@ void SubstanceSystem::CancelMaterial(ProceduralMaterial* material)
         return;
     auto same = [](ProceduralMaterial* m, const void* key) { return m == key; };
     // The computation in progress of any material sharing the handle record must end first: it
-    // uses the record this material is about to release.
+    // uses the record this material is about to release. The worker sets records under the budget
+    // mutex, which is taken here under the current-request lock (nothing takes them the other way).
     auto sharesHandle = [](ProceduralMaterial* current, const void* key) {
         const ProceduralMaterial* cancelled = static_cast<const ProceduralMaterial*>(key);
-        return current == cancelled || (cancelled->GetHandleRecord() != nullptr && current->GetHandleRecord() == cancelled->GetHandleRecord());
+        if (current == cancelled)
+            return true;
+        SubstanceSystem* system = SubstanceSystem::Get();
+        if (system != nullptr)
+            system->GetBudgetMutex().Lock();
+        const bool shares =
+            cancelled->GetHandleRecord() != nullptr && current->GetHandleRecord() == cancelled->GetHandleRecord();
+        if (system != nullptr)
+            system->GetBudgetMutex().Unlock();
+        return shares;
     };
     CancelMatching(same, material, sharesHandle);
 }
@@ -692,6 +702,9 @@ void SubstanceSystem::SetProcessorUsage(int usage)
 
 void SubstanceSystem::SetMemoryBudget(ProceduralMaterial* material, bool active, bool raise)
 {
+    // A script's SetCacheSize writes both levels under this lock; the kit's more-memory callback
+    // and a budget reset reach here without it.
+    Mutex::AutoLock lock(m_ActiveBudgetMutex);
     if (material == nullptr || m_Kit == nullptr)
         return;
     SubstanceHandleRecord* record = material->GetHandleRecord();
@@ -787,6 +800,7 @@ void SubstanceSystem::OnBudgetTooSmall(void* userData, SubstanceHandle*)
     if (system.m_CurrentRequest == nullptr)
         return;
     ProceduralMaterial* material = system.m_CurrentRequest->material;
+    Mutex::AutoLock lock(system.m_ActiveBudgetMutex);
     SubstanceHandleRecord* record = material->GetHandleRecord();
     if (record != nullptr && record->workingLevel != 3)
         system.SetMemoryBudget(material, true, true);

@@ -112,6 +112,8 @@ TEST_F(ProceduralModuleTest, CacheCallsWaitForTheLockTheWorkerChangesTheirStateU
         {"SetCacheSize without a record", budget, [&] { module->SetCacheSize(material, 2); }},
         {"the worker's release of the record", budget, [&] { material.ReleaseSubstanceHandle(); }},
         {"the worker's setting of a record", budget, [&] { material.SetHandleRecord(nullptr); }},
+        {"the worker's change of a budget", budget,
+         [&] { SubstanceSystem::Get()->SetMemoryBudget(&material, true, true); }},
     };
     for (const Case& c : cases)
     {
