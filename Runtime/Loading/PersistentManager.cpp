@@ -1018,6 +1018,17 @@ Object* PersistentManager::FindThreadLoadedObject(int instanceID)
     return found != m_ThreadLoadedMap.end() ? found->second->object.load(std::memory_order_acquire) : nullptr;
 }
 
+bool PersistentManager::UseThreadLoadedObject(int instanceID, const std::function<void(Object&)>& use)
+{
+    Mutex::AutoLock integration(m_IntegrationMutex);
+    auto found = m_ThreadLoadedMap.find(instanceID);
+    Object* object = found != m_ThreadLoadedMap.end() ? found->second->object.load(std::memory_order_acquire) : nullptr;
+    if (object == nullptr)
+        return false;
+    use(*object);
+    return true;
+}
+
 bool PersistentManager::IsLoadingInstanceID(int instanceID)
 {
     // Entries are made and the loading set is changed only under the main lock: its holder

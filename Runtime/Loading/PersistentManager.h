@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -164,6 +165,11 @@ public:
     // Any thread.
     bool HasThreadLoadedObjects();
     Object* FindThreadLoadedObject(int instanceID);
+    // Runs `use` on the object the loading thread read for the ID and the main thread has not
+    // integrated yet, under the integration lock: integration can neither discard it nor register
+    // it (after which anything could destroy it) until `use` returns. `use` must take no lock that
+    // is taken before the integration lock. False, without running `use`, when there is none.
+    bool UseThreadLoadedObject(int instanceID, const std::function<void(Object&)>& use);
     bool IsLoadingInstanceID(int instanceID);
 
     // Integration measures time with this clock (seconds); GetTimeSinceStartup by default.

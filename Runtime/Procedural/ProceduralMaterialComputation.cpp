@@ -475,8 +475,10 @@ void ProceduralMaterial::FillTextureInput(SubstanceTextureInput& state)
         sourceID = state.sourceID;
     }
     // Destroys run under the creation lock: a registered source found under it stays until its
-    // pixels are read. One the loading thread read and the main thread has not registered yet
-    // can be reached by nothing that destroys it.
+    // pixels are read. One the loading thread read and the main thread has not integrated yet is
+    // read under the integration lock, which integration holds while it registers the object or
+    // discards it as a second copy of a loaded ID (this thread holds no creation lock then, so the
+    // loading order, integration before creation, stays).
     LockObjectCreation();
     Texture2D* source = sourceID != 0 ? ObjectCast<Texture2D>(Object::FindLoaded(sourceID)) : nullptr;
     if (source != nullptr || sourceID == 0)
@@ -487,8 +489,9 @@ void ProceduralMaterial::FillTextureInput(SubstanceTextureInput& state)
     }
     UnlockObjectCreation();
     auto* files = dynamic_cast<PersistentManager*>(GetPersistentManagerPtr());
-    FillTextureInputFrom(files != nullptr ? ObjectCast<Texture2D>(files->FindThreadLoadedObject(sourceID)) : nullptr,
-                         *state.image);
+    const auto fill = [&](Object& object) { FillTextureInputFrom(ObjectCast<Texture2D>(&object), *state.image); };
+    if (files == nullptr || !files->UseThreadLoadedObject(sourceID, fill))
+        FillTextureInputFrom(nullptr, *state.image);
 }
 
 void ProceduralMaterial::FillTextureInputFrom(Texture2D* source, OwnedPixelImage& image)

@@ -187,6 +187,40 @@ TEST_F(ThreadedLoadingTest, ThreadLoadedObjectsWaitUntilIntegrationIsAllowedOrFo
     EXPECT_EQ(LoadEvents::Take(), (std::vector<std::string>{Awake(first, 3), Awake(second, 3)}));
 }
 
+// Another thread reads an object the loading thread read (a procedural material's image source)
+// while integration waits: it is neither registered (for anything to destroy) nor discarded
+// until the reader is done. Once integrated, there is no such object to use.
+TEST_F(ThreadedLoadingTest, AThreadLoadedObjectInUseIsIntegratedOnlyAfterItsUserIsDone)
+{
+    WriteFile("level0", {{1, kAsset}});
+    const int first = IDOf("level0", 1);
+    {
+        LoadingThread loading([&] { EXPECT_EQ(manager->LoadWholeFileThreaded("level0", nullptr, nullptr, -1, 0, nullptr), 0); });
+    }
+    LoadEvents::Take();
+    Object* const read = manager->FindThreadLoadedObject(first);
+    ASSERT_NE(read, nullptr);
+    std::atomic<bool> integrated{false};
+    std::thread integration;
+    const bool used = manager->UseThreadLoadedObject(first, [&](Object& object) {
+        EXPECT_EQ(&object, read);
+        integration = std::thread([&] {
+            manager->IntegrateAllThreadLoadedObjects();
+            integrated = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(integrated) << "integration went on while the object was in use";
+        EXPECT_EQ(Object::FindLoaded(first), nullptr);
+    });
+    EXPECT_TRUE(used);
+    integration.join();
+    EXPECT_TRUE(integrated);
+    EXPECT_EQ(Object::FindLoaded(first), read);
+    bool ran = false;
+    EXPECT_FALSE(manager->UseThreadLoadedObject(first, [&](Object&) { ran = true; }));
+    EXPECT_FALSE(ran);
+}
+
 TEST_F(ThreadedLoadingTest, ALevelReadOnTheLoadingThreadIntegratesInCreationOrderWithinTheFrameBudget)
 {
     struct Case
