@@ -39,6 +39,7 @@ void FixedBlockPool::Deallocate(void* block)
     if (block == nullptr)
         return;
     WriteLink(block, m_FreeList);
+    PoisonFreeBlock(block);
     m_FreeList = block;
 }
 
@@ -61,13 +62,18 @@ void FixedBlockPool::AddChunk()
     for (size_t i = 0; i + 1 < m_BlocksPerChunk; ++i)
         WriteLink(chunk + i * m_BlockSize, chunk + (i + 1) * m_BlockSize);
     WriteLink(chunk + (m_BlocksPerChunk - 1) * m_BlockSize, m_FreeList);
+    for (size_t i = 0; i < m_BlocksPerChunk; ++i)
+        PoisonFreeBlock(chunk + i * m_BlockSize);
     m_FreeList = chunk;
 }
 
 void FixedBlockPool::FreeAllChunks()
 {
     for (void* chunk : m_Chunks)
+    {
+        UnpoisonBlock(chunk, m_ChunkSize);
         FreeWithLabel(chunk, m_Label);
+    }
     m_Chunks.clear();
     m_FreeList = nullptr;
 }

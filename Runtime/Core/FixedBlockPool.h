@@ -8,6 +8,19 @@
 #include <cstddef>
 #include <cstring>
 
+// Under AddressSanitizer a block on the free list is poisoned, so that a use after free of a
+// pooled object is reported even though its memory never goes back to the C library.
+#if defined(__SANITIZE_ADDRESS__)
+#define VORTA_POISON_FREE_POOL_BLOCKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORTA_POISON_FREE_POOL_BLOCKS 1
+#endif
+#endif
+#if VORTA_POISON_FREE_POOL_BLOCKS
+#include <sanitizer/asan_interface.h>
+#endif
+
 // Hands out blocks of one size from chunks taken from the memory manager. Chunks are kept until
 // the pool is destroyed or FreeAllChunks runs; freed blocks are reused first, last freed first.
 // No lock: one thread at a time, or under the owner's lock.
@@ -51,10 +64,31 @@ private:
     }
     static void WriteLink(void* block, void* next) { memcpy(block, &next, sizeof(next)); }
 
+    // A free block, link included, is unreadable in sanitizer builds from the moment it is on the
+    // free list until it is handed out again; elsewhere these do nothing.
+    void PoisonFreeBlock(void* block) const
+    {
+#if VORTA_POISON_FREE_POOL_BLOCKS
+        ASAN_POISON_MEMORY_REGION(block, m_BlockSize);
+#else
+        (void)block;
+#endif
+    }
+    void UnpoisonBlock(void* block, size_t size) const
+    {
+#if VORTA_POISON_FREE_POOL_BLOCKS
+        ASAN_UNPOISON_MEMORY_REGION(block, size);
+#else
+        (void)block;
+        (void)size;
+#endif
+    }
+
     // The head of the free list, which is not empty.
     void* TakeFreeBlock()
     {
         void* block = m_FreeList;
+        UnpoisonBlock(block, m_BlockSize);
         m_FreeList = ReadLink(block);
         // The next block was freed long ago and is out of the cache by now: reading its link at
         // the next allocation would wait on memory, and so would the stores of whatever is made

@@ -75,6 +75,27 @@ TEST(FixedBlockPoolTest, FreedBlocksAreReusedLastFreedFirst)
     EXPECT_EQ(pool.GetChunkCount(), 1u);
 }
 
+// In an AddressSanitizer build a block is unreadable from its free until it is handed out
+// again, so that a use after free of a pooled object is reported although its memory stays
+// with the pool.
+TEST(FixedBlockPoolTest, FreeBlocksAreUnreadableUnderAddressSanitizer)
+{
+#if VORTA_POISON_FREE_POOL_BLOCKS
+    FixedBlockPool pool(24, 4096, kMemPoolAlloc, "test");
+    auto* a = static_cast<char*>(pool.Allocate());
+    ASSERT_NE(a, nullptr);
+    char* const next = a + 24;
+    EXPECT_EQ(__asan_region_is_poisoned(a, 24), nullptr) << "handed out";
+    EXPECT_NE(__asan_region_is_poisoned(next, 24), nullptr) << "never handed out yet";
+    pool.Deallocate(a);
+    EXPECT_EQ(__asan_region_is_poisoned(a, 24), a) << "freed, from its first byte (the link word)";
+    EXPECT_EQ(pool.Allocate(), a) << "the last freed comes back first";
+    EXPECT_EQ(__asan_region_is_poisoned(a, 24), nullptr) << "handed out again";
+#else
+    GTEST_SKIP() << "only AddressSanitizer builds poison free pool blocks";
+#endif
+}
+
 TEST(FixedBlockPoolTest, RequestLargerThanTheBlockIsLoggedAndRefused)
 {
     LogCapture log;
