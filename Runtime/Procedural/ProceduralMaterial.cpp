@@ -15,8 +15,21 @@ ProceduralMaterial::ProceduralMaterial(MemLabelId label, int mode) : Material(la
         m_LoadGeneration = system->GetLoadGeneration();
 }
 
+namespace
+{
+// Materials set up on the loading thread that the main thread has not integrated yet: no
+// registry lookup finds them, yet the worker may link and compute them, so a texture being
+// destroyed must reach their lists too. Guarded by the texture-lists mutex.
+std::vector<ProceduralMaterial*>& ThreadLoadedMaterials()
+{
+    static std::vector<ProceduralMaterial*> materials;
+    return materials;
+}
+} // namespace
+
 ProceduralMaterial::~ProceduralMaterial()
 {
+    LeaveThreadLoadedMaterials();
     if (SubstanceSystem* system = SubstanceSystem::Get())
     {
         // The worker may be computing this material and need the lock to finish.
@@ -26,6 +39,79 @@ ProceduralMaterial::~ProceduralMaterial()
     }
     ReleaseSubstanceHandle();
     m_TextureInputs.clear();
+}
+
+Mutex& ProceduralMaterial::GetLoadedTexturesMutex()
+{
+    static Mutex mutex;
+    return mutex;
+}
+
+void ProceduralMaterial::ForgetLoadedTexture(const ProceduralTexture* texture)
+{
+    for (ProceduralTexture*& entry : m_LoadedTextures)
+        if (entry == texture)
+            entry = nullptr;
+}
+
+void ProceduralMaterial::ForgetTextureEverywhere(const ProceduralTexture* texture)
+{
+    std::vector<Object*> registered;
+    LockObjectCreation();
+    Object::FindObjectsOfTypeArray(kClassID, &registered, 0);
+    UnlockObjectCreation();
+    // Only the main thread destroys materials, so the ones found stay until the end of this.
+    Mutex::AutoLock lock(GetLoadedTexturesMutex());
+    for (Object* material : registered)
+        static_cast<ProceduralMaterial*>(material)->ForgetLoadedTexture(texture);
+    for (ProceduralMaterial* material : ThreadLoadedMaterials())
+        material->ForgetLoadedTexture(texture);
+}
+
+void ProceduralMaterial::PublishLoadedTextures(std::vector<ProceduralTexture*> textures, bool threaded)
+{
+    {
+        Mutex::AutoLock lock(GetLoadedTexturesMutex());
+        m_LoadedTextures = std::move(textures);
+        if (!threaded)
+            return;
+        std::vector<ProceduralMaterial*>& materials = ThreadLoadedMaterials();
+        if (std::find(materials.begin(), materials.end(), this) == materials.end())
+            materials.push_back(this);
+    }
+    // A registered texture the loading thread found may have been destroyed before the list
+    // became reachable (its ID is no longer registered then); one destroyed later finds the
+    // material among the thread-loaded ones. The registry is asked without the lists lock:
+    // nothing takes the creation lock while holding it. Nothing queues the material before this
+    // returns.
+    const std::vector<int> ids = [&] {
+        std::vector<int> result;
+        for (const PPtr<ProceduralTexture>& entry : m_Textures)
+            result.push_back(entry.GetInstanceID());
+        return result;
+    }();
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        ProceduralTexture* resolved;
+        {
+            Mutex::AutoLock lock(GetLoadedTexturesMutex());
+            resolved = i < m_LoadedTextures.size() ? m_LoadedTextures[i] : nullptr;
+        }
+        auto* files = dynamic_cast<PersistentManager*>(GetPersistentManagerPtr());
+        if (resolved == nullptr || Object::FindLoadedLocked(ids[i]) == resolved ||
+            (files != nullptr && files->FindThreadLoadedObject(ids[i]) == resolved))
+            continue;
+        Mutex::AutoLock lock(GetLoadedTexturesMutex());
+        if (i < m_LoadedTextures.size() && m_LoadedTextures[i] == resolved)
+            m_LoadedTextures[i] = nullptr;
+    }
+}
+
+void ProceduralMaterial::LeaveThreadLoadedMaterials()
+{
+    Mutex::AutoLock lock(GetLoadedTexturesMutex());
+    std::vector<ProceduralMaterial*>& materials = ThreadLoadedMaterials();
+    materials.erase(std::remove(materials.begin(), materials.end(), this), materials.end());
 }
 
 void ProceduralMaterial::RegisterClass()
@@ -95,7 +181,7 @@ void ProceduralMaterial::SetupSubstance(bool threaded)
             input.value.texture = PPtr<Texture2D>();
         m_TextureInputs[imageInput++].sourceID = source != nullptr ? source->GetInstanceID() : 0;
     }
-    m_LoadedTextures.assign(m_Textures.size(), nullptr);
+    std::vector<ProceduralTexture*> loaded(m_Textures.size(), nullptr);
     for (size_t i = 0; i < m_Textures.size(); ++i)
     {
         ProceduralTexture* texture = ResolveForSetup<ProceduralTexture>(m_Textures[i].GetInstanceID(), threaded);
@@ -103,9 +189,10 @@ void ProceduralMaterial::SetupSubstance(bool threaded)
         {
             m_Textures[i] = PPtr<ProceduralTexture>();
             m_Flags |= kFlagInvalid;
+            PublishLoadedTextures(std::move(loaded), threaded);
             return;
         }
-        m_LoadedTextures[i] = texture;
+        loaded[i] = texture;
         // A registered texture's cached material is the main thread's to write (it fills it in
         // when it first asks for the material); the loading thread gives it only to the
         // textures read with it.
@@ -114,6 +201,7 @@ void ProceduralMaterial::SetupSubstance(bool threaded)
         if (texture->GetCachedMaterial() == nullptr)
             texture->SetCachedMaterial(this);
     }
+    PublishLoadedTextures(std::move(loaded), threaded);
 }
 
 void ProceduralMaterial::AwakeAfterLoadThreaded()
@@ -130,6 +218,8 @@ void ProceduralMaterial::AwakeAfterLoadThreaded()
 void ProceduralMaterial::AwakeAfterLoad(int awakeMode)
 {
     Material::AwakeAfterLoad(awakeMode);
+    // Integrated: the registry finds the material from now on.
+    LeaveThreadLoadedMaterials();
     SubstanceSystem* system = SubstanceSystem::Get();
     if ((awakeMode & 0x2) == 0)
     {

@@ -173,10 +173,11 @@ public:
     std::string GetCacheFolder() const;
     // The file name of a texture's output.
     static std::string GetCacheFileName(const ProceduralTexture& texture);
-    // Reads the file of every loaded texture into `outputs` (the receiver owns each record's
-    // pixels, allocated with the procedural label) and adds the output identifiers read to
-    // `cached`. True, and the behaviour becomes 1, only when every texture was read.
-    bool LoadFromCache(std::set<uint32_t>& cached, std::map<ProceduralTexture*, SubstanceOutputData>& outputs);
+    // Reads the file of every texture of `textures` (the request's copy of the loaded list) into
+    // `outputs` (the receiver owns each record's pixels, allocated with the procedural label) and
+    // adds the output identifiers read to `cached`. True, and the behaviour becomes 1, only when every texture was read.
+    bool LoadFromCache(const std::vector<ProceduralTexture*>& textures, std::set<uint32_t>& cached,
+                       std::map<ProceduralTexture*, SubstanceOutputData>& outputs);
     // Writes the outputs not in `cached` once; the behaviour becomes 1 first.
     void SaveToCache(const std::map<ProceduralTexture*, SubstanceOutputData>& outputs, const std::set<uint32_t>& cached);
     // A file is read only when its header describes exactly the texture's output format and the
@@ -197,17 +198,18 @@ public:
     bool IsInvalid() const { return HasFlag(kFlagInvalid); }
     // The load generation current when the material was made.
     int GetLoadGeneration() const { return m_LoadGeneration; }
-    // The package and output textures SetupSubstance resolved (null / empty before).
+    // The package and output textures SetupSubstance resolved (null / empty before). The list
+    // is written under GetLoadedTexturesMutex; the worker reads only the copy a request takes
+    // when it becomes current, and the linker reads it under the system's init-processing lock.
     SubstanceArchive* GetResolvedPackage() const { return m_ResolvedPackage; }
     const std::vector<ProceduralTexture*>& GetLoadedTextures() const { return m_LoadedTextures; }
-    // Called by a texture being destroyed: the entries that held it hold null from then on. Only
-    // those are written: the worker may be reading the list of a material that never held it.
-    void ForgetLoadedTexture(const ProceduralTexture* texture)
-    {
-        for (ProceduralTexture*& entry : m_LoadedTextures)
-            if (entry == texture)
-                entry = nullptr;
-    }
+    // Held by every write of a material's loaded-texture list and by the worker's copy of it;
+    // nothing is locked under it (it may be taken under the object-creation lock).
+    static Mutex& GetLoadedTexturesMutex();
+    // Called on the main thread by a texture being destroyed, with the creation lock released:
+    // every material that lists it, registered or set up on the loading thread and not integrated
+    // yet, holds null in its place from then on (a clone also lists its source's textures).
+    static void ForgetTextureEverywhere(const ProceduralTexture* texture);
     // The kit handle shared with the materials linked in the same batch; null while the material
     // has none. The record is freed by the last material that releases it. It is set and
     // released under the system's budget mutex: a thread other than the worker reads it (and
@@ -253,7 +255,16 @@ private:
     void FillTextureInput(SubstanceTextureInput& state);
     void FillTextureInputFrom(Texture2D* source, OwnedPixelImage& image);
     void ApplyInputs(int pass, bool& changed, std::set<uint32_t>& regenerate);
-    void ApplyOutputs(int pass, bool& changed, std::set<uint32_t>& regenerate, const std::set<uint32_t>& cached);
+    void ApplyOutputs(const std::vector<ProceduralTexture*>& textures, int pass, bool& changed, std::set<uint32_t>& regenerate,
+                      const std::set<uint32_t>& cached);
+    // The entries that held the texture hold null; the caller holds GetLoadedTexturesMutex.
+    void ForgetLoadedTexture(const ProceduralTexture* texture);
+    // Makes the resolved list the material's; a list resolved on the loading thread is checked
+    // again against the registry (a registered texture destroyed meanwhile leaves null) and the
+    // material is reachable by ForgetTextureEverywhere until the main thread integrates it.
+    void PublishLoadedTextures(std::vector<ProceduralTexture*> textures, bool threaded);
+    // Integration or destruction: the material is no longer one the loading thread set up.
+    void LeaveThreadLoadedMaterials();
 
     PPtr<SubstanceArchive> m_SubstancePackage;
     std::string m_PrototypeName;

@@ -141,7 +141,8 @@ bool ProceduralMaterial::WriteCacheFile(ProceduralTexture& texture, const std::s
     return file.Close() && written;
 }
 
-bool ProceduralMaterial::LoadFromCache(std::set<uint32_t>& cached, std::map<ProceduralTexture*, SubstanceOutputData>& outputs)
+bool ProceduralMaterial::LoadFromCache(const std::vector<ProceduralTexture*>& textures, std::set<uint32_t>& cached,
+                                       std::map<ProceduralTexture*, SubstanceOutputData>& outputs)
 {
     if (m_LoadingBehavior != kCached)
         return false;
@@ -152,7 +153,7 @@ bool ProceduralMaterial::LoadFromCache(std::set<uint32_t>& cached, std::map<Proc
     if (files.empty())
         return false;
     bool readAll = true;
-    for (ProceduralTexture* texture : m_LoadedTextures)
+    for (ProceduralTexture* texture : textures)
     {
         if (texture == nullptr)
             continue;

@@ -281,7 +281,8 @@ void ProceduralMaterial::ApplyInputs(int pass, bool& changed, std::set<uint32_t>
     }
 }
 
-void ProceduralMaterial::ApplyOutputs(int pass, bool& changed, std::set<uint32_t>& regenerate, const std::set<uint32_t>& cached)
+void ProceduralMaterial::ApplyOutputs(const std::vector<ProceduralTexture*>& textures, int pass, bool& changed,
+                                      std::set<uint32_t>& regenerate, const std::set<uint32_t>& cached)
 {
     SubstanceSystem* system = SubstanceSystem::Get();
     if (pass == 0)
@@ -289,7 +290,7 @@ void ProceduralMaterial::ApplyOutputs(int pass, bool& changed, std::set<uint32_t
         // A texture showing the placeholder has received no pixels either, though the device
         // holds its one pixel: without this a material whose every input its binary fixes would
         // never generate.
-        for (ProceduralTexture* texture : m_LoadedTextures)
+        for (ProceduralTexture* texture : textures)
         {
             if (texture != nullptr &&
                 (texture->GetDataWidth() == 0 || texture->GetState() == ProceduralTexture::kStatePlaceholder))
@@ -302,7 +303,7 @@ void ProceduralMaterial::ApplyOutputs(int pass, bool& changed, std::set<uint32_t
     std::map<uint32_t, ProceduralTexture*>& outputMap = system->GetOutputMap();
     outputMap.clear();
     std::vector<uint32_t> list;
-    for (ProceduralTexture* texture : m_LoadedTextures)
+    for (ProceduralTexture* texture : textures)
     {
         if (texture == nullptr)
             continue;
@@ -333,23 +334,27 @@ bool ProceduralMaterial::StartComputation(SubstanceRequest& request)
         system->MakeActive();
     }
     // Outputs read from the disk cache are not computed again.
+    // The list as it was when the request became current: a texture destroyed since is still
+    // alive (its destruction waits for this computation), and the material's own list may be
+    // changing meanwhile.
+    const std::vector<ProceduralTexture*>& textures = request.textures;
     std::set<uint32_t> cached;
-    if (LoadFromCache(cached, request.outputs))
+    if (LoadFromCache(textures, cached, request.outputs))
         return true;
     std::set<uint32_t> regenerate;
     bool changed = false;
     ApplyInputs(0, changed, regenerate);
     if (HasFlag(kFlagReadable))
     {
-        for (ProceduralTexture* texture : m_LoadedTextures)
+        for (ProceduralTexture* texture : textures)
         {
             if (texture != nullptr)
                 regenerate.insert(texture->GetOutputIdentifier());
         }
     }
-    ApplyOutputs(0, changed, regenerate, cached);
+    ApplyOutputs(textures, 0, changed, regenerate, cached);
     ApplyInputs(1, changed, regenerate);
-    ApplyOutputs(1, changed, regenerate, cached);
+    ApplyOutputs(textures, 1, changed, regenerate, cached);
     ISubstanceKit* kit = system->GetKit();
     if (HasFlag(kFlagReadable) || changed)
     {

@@ -40,21 +40,19 @@ void ProceduralTexture::EnrolClass()
 
 ProceduralTexture::~ProceduralTexture()
 {
-    if (SubstanceSystem* system = SubstanceSystem::Get())
-    {
-        // A material being destroyed is not loaded again only to cancel it.
-        if (GetCachedMaterial() == nullptr)
-            m_CachedMaterialID = m_SubstanceMaterial.GetInstanceID();
-        const int holds = ReleaseObjectCreationLock();
-        system->CancelTexture(this);
-        RetakeObjectCreationLock(holds);
-    }
     // Materials keep their outputs by pointer (a clone also its source's): none of them may reach
-    // this texture once it is gone. The material's pending work is cancelled above.
-    std::vector<Object*> materials;
-    Object::FindObjectsOfTypeArray(ProceduralMaterial::kClassID, &materials, 0);
-    for (Object* material : materials)
-        static_cast<ProceduralMaterial*>(material)->ForgetLoadedTexture(this);
+    // this texture once it is gone. The system forgets it in every list before it waits for the
+    // work that may still use it.
+    SubstanceSystem* system = SubstanceSystem::Get();
+    // A material being destroyed is not loaded again only to cancel it.
+    if (system != nullptr && GetCachedMaterial() == nullptr)
+        m_CachedMaterialID = m_SubstanceMaterial.GetInstanceID();
+    const int holds = ReleaseObjectCreationLock();
+    if (system != nullptr)
+        system->CancelTexture(this);
+    else
+        ProceduralMaterial::ForgetTextureEverywhere(this);
+    RetakeObjectCreationLock(holds);
     UnloadDeviceTexture();
 }
 

@@ -203,10 +203,20 @@ void SubstanceSystem::ProcessOne()
         Mutex::AutoLock currentLock(m_CurrentMutex);
         m_CurrentRequest = request;
         m_GenerationQueue.pop_front();
+        // A texture being destroyed forgets itself in every list first, then waits while the
+        // current request's copy lists it: the copy is taken in the same span as the request
+        // becomes current.
+        Mutex::AutoLock listsLock(ProceduralMaterial::GetLoadedTexturesMutex());
+        request->textures = request->material->GetLoadedTextures();
     }
     ProceduralMaterial* material = request->material;
-    for (const auto& [name, value] : request->values)
-        material->ApplyInputValue(name, value);
+    {
+        // A fixed "$outputsize" or "$randomseed" links the material again here; links read the
+        // texture lists under this lock, which a texture's destruction takes to forget itself.
+        Mutex::AutoLock processingLock(m_InitProcessingMutex);
+        for (const auto& [name, value] : request->values)
+            material->ApplyInputValue(name, value);
+    }
     bool resetBudget;
     {
         Mutex::AutoLock lock(m_ActiveBudgetMutex);
@@ -626,19 +636,25 @@ void SubstanceSystem::CancelTexture(ProceduralTexture* texture)
 {
     if (texture == nullptr)
         return;
+    // A file may give two materials one output texture, and a clone lists its source's textures
+    // until its first rebuild. First no list holds the texture any more, so no request that
+    // becomes current and no link can pick it up (a link in progress ends first: links run under
+    // the init-processing lock); then the computations whose copy still lists it end, and none
+    // of the finished requests uploads into it after.
+    {
+        Mutex::AutoLock processingLock(m_InitProcessingMutex);
+        ProceduralMaterial::ForgetTextureEverywhere(texture);
+    }
     if (ProceduralMaterial* material = texture->GetCachedMaterial())
         CancelMaterial(material);
-    // A file may give two materials one output texture: the other one's computation must end
-    // before the texture goes, and none of its finished requests may upload into it after.
-    const auto lists = [](const ProceduralMaterial& material, const ProceduralTexture* wanted) {
-        const std::vector<ProceduralTexture*>& textures = material.GetLoadedTextures();
-        return std::find(textures.begin(), textures.end(), wanted) != textures.end();
+    const auto lists = [](const SubstanceRequest& request, const ProceduralTexture* wanted) {
+        return std::find(request.textures.begin(), request.textures.end(), wanted) != request.textures.end();
     };
     for (;;)
     {
         {
             Mutex::AutoLock lock(m_CurrentMutex);
-            if (m_CurrentRequest == nullptr || !lists(*m_CurrentRequest->material, texture))
+            if (m_CurrentRequest == nullptr || !lists(*m_CurrentRequest, texture))
                 break;
         }
         Thread::Sleep(0.001);
@@ -744,6 +760,12 @@ void SubstanceSystem::SetBudgetResetMaterial(ProceduralMaterial* material)
 {
     Mutex::AutoLock lock(m_ActiveBudgetMutex);
     m_BudgetResetMaterial = material;
+}
+
+SubstanceRequest* SubstanceSystem::GetCurrentRequest()
+{
+    Mutex::AutoLock lock(m_CurrentMutex);
+    return m_CurrentRequest;
 }
 
 void SubstanceSystem::SetCurrentOutputs(const OutputMap& outputs)

@@ -34,6 +34,10 @@ struct SubstanceRequest
     ProceduralMaterial* material = nullptr;
     std::map<std::string, SubstanceInputValue> values;
     std::map<ProceduralTexture*, SubstanceOutputData> outputs;
+    // The material's loaded textures, copied by the worker as the request becomes current: the
+    // only list its computation reads. A texture being destroyed waits while the current request
+    // lists it.
+    std::vector<ProceduralTexture*> textures;
 };
 
 // The kit handle that every material linked in one batch shares, with the binary it was made
@@ -60,8 +64,9 @@ struct SubstanceHandleRecord
 //
 // Threads: the main thread (scripts, Update, waits), the loading thread (QueueForInit from the
 // threaded awake, WaitForGeneration during a level load) and the worker. Lock order where two
-// are held: generation queue, then current request; unqueued-input list, then generation queue;
-// animated list, then init processing, then init queue.
+// are held: generation queue, then current request, then the materials' texture lists;
+// unqueued-input list, then generation queue; animated list, then init processing, then init
+// queue; init processing, then the texture lists.
 class SubstanceSystem
 {
 public:
@@ -138,6 +143,8 @@ public:
     // the computation in progress of its handle ends. Materials and textures call it with the
     // object-creation lock released.
     void CancelMaterial(ProceduralMaterial* material);
+    // A texture is first forgotten in every material's list, then every computation whose copy
+    // of a list holds it ends and no finished request keeps its pixels.
     void CancelTexture(ProceduralTexture* texture);
     void CancelArchive(SubstanceArchive* package);
     // Drops every request of the generation queue.
@@ -163,11 +170,13 @@ public:
     void SetBudgetResetMaterial(ProceduralMaterial* material);
 
     // Worker only: the outputs of the request being computed, by linked output identifier
-    // (filled by ProceduralMaterial::ApplyOutputs); the current request; replacing its outputs
-    // (the disk cache reader).
+    // (filled by ProceduralMaterial::ApplyOutputs); replacing the current request's outputs (the
+    // disk cache reader).
     std::map<uint32_t, ProceduralTexture*>& GetOutputMap() { return m_OutputMap; }
-    SubstanceRequest* GetCurrentRequest() { return m_CurrentRequest; }
     void SetCurrentOutputs(const OutputMap& outputs);
+    // The request being computed, or null, read under the lock the worker changes it under (any
+    // thread; another thread may only compare the answer, never follow it).
+    SubstanceRequest* GetCurrentRequest();
 
     // The kit's callbacks (userData is the system).
     static void* OnMalloc(void* userData, size_t size, size_t alignment);

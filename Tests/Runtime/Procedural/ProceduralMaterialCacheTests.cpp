@@ -322,7 +322,7 @@ TEST_F(ProceduralMaterialCacheTest, ATruncatedFileIsDeletedItsOutputComputedAndW
 
     std::set<uint32_t> cached;
     Outputs read;
-    EXPECT_FALSE(material->LoadFromCache(cached, read));
+    EXPECT_FALSE(material->LoadFromCache(material->GetLoadedTextures(), cached, read));
     EXPECT_EQ(cached, (std::set<uint32_t>{11, 13}));
     ASSERT_EQ(read.size(), 2U);
     EXPECT_EQ(std::memcmp(read[m_Textures[2]].pixels, made[2].pixels.data(), kRawChainSize), 0);
@@ -357,7 +357,7 @@ TEST_F(ProceduralMaterialCacheTest, AMaterialWhoseEveryOutputIsReadBecomesAnOrdi
     std::set<uint32_t> cached;
     Outputs read;
     const int64_t before = GetCacheTime();
-    EXPECT_TRUE(material->LoadFromCache(cached, read));
+    EXPECT_TRUE(material->LoadFromCache(material->GetLoadedTextures(), cached, read));
     EXPECT_EQ(cached, (std::set<uint32_t>{21, 22}));
     EXPECT_EQ(read.size(), 2U);
     EXPECT_EQ(material->GetLoadingBehavior(), ProceduralMaterial::kGenerate);
@@ -367,7 +367,7 @@ TEST_F(ProceduralMaterialCacheTest, AMaterialWhoseEveryOutputIsReadBecomesAnOrdi
     FreeOutputs(read);
 
     // Once it behaves as an ordinary material it neither reads nor writes.
-    EXPECT_FALSE(material->LoadFromCache(cached, read));
+    EXPECT_FALSE(material->LoadFromCache(material->GetLoadedTextures(), cached, read));
     EXPECT_TRUE(read.empty());
     fs::remove_all(Folder());
     material->SaveToCache(ComputedOutputs(made), {});
@@ -380,10 +380,10 @@ TEST_F(ProceduralMaterialCacheTest, NothingListedOrNothingReadableLeavesEveryOut
     std::set<uint32_t> cached;
     Outputs read;
     // No folder yet.
-    EXPECT_FALSE(material->LoadFromCache(cached, read));
+    EXPECT_FALSE(material->LoadFromCache(material->GetLoadedTextures(), cached, read));
     // A listed file that is not there: the list becomes empty and the folder goes.
     ASSERT_GT(WriteCacheEntryInfo(Folder(), {"31.cache"}, GetCacheTime()), 0U);
-    EXPECT_FALSE(material->LoadFromCache(cached, read));
+    EXPECT_FALSE(material->LoadFromCache(material->GetLoadedTextures(), cached, read));
     EXPECT_TRUE(cached.empty());
     EXPECT_TRUE(read.empty());
     EXPECT_FALSE(fs::exists(Folder()));

@@ -983,6 +983,104 @@ TEST_F(ProceduralMaterialLifecycleTest, ADestroyedTextureGetsNoPixelsFromAnother
     EXPECT_EQ(newcomer->GetDataWidth(), 0);
 }
 
+// A texture being destroyed leaves every material's list before it waits for the work that may
+// still use it: the other material's request, which becomes current while the destruction waits
+// for the owner's job (held in the kit), finds a gap where the texture was and uploads nothing.
+TEST_F(ProceduralMaterialLifecycleTest, ADestroyedTextureLeavesEveryListBeforeItWaitsForTheWorker)
+{
+    ProceduralMaterial* owner = MakeMaterial(MakeRecord());
+    ProceduralMaterial* other = MakeMaterial(MakeRecord());
+    ProceduralTexture* shared = TextureOf(owner);
+    other->SetTextures({PPtr<ProceduralTexture>(shared)});
+    other->SetupSubstance(false);
+    ASSERT_EQ(shared->GetCachedMaterial(), owner);
+    m_Kit.HoldCall("End", 1);
+    m_System->QueueRebuild(owner);
+    m_System->Update(false);
+    m_Kit.WaitUntilHeld();
+    m_System->SetInputValue(other, "Tint", Colour(0, 1, 0));
+    m_System->QueueRebuild(other);
+
+    std::atomic<bool> forgotten{false};
+    std::thread observer([&] {
+        // The deadline only turns a destruction that never lets go of the lists into a failure
+        // instead of a hang.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!forgotten.load() && std::chrono::steady_clock::now() < deadline)
+        {
+            {
+                Mutex::AutoLock lock(ProceduralMaterial::GetLoadedTexturesMutex());
+                forgotten = owner->GetLoadedTextures()[0] == nullptr && other->GetLoadedTextures()[0] == nullptr;
+            }
+            std::this_thread::yield();
+        }
+        m_Kit.Release();
+    });
+    m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), shared));
+    DestroyObjectImmediateChecked(shared, false);
+    observer.join();
+    EXPECT_TRUE(forgotten.load()) << "a list still held the texture while its destruction waited for the owner's job";
+    ProceduralTexture* newcomer = CreateObjectFromCode<ProceduralTexture>(kMemTexture);
+    newcomer->Reset();
+    m_Objects.push_back(newcomer);
+    m_System->WaitForMaterial(other);
+    m_System->Update(false);
+    EXPECT_FALSE(newcomer->HasBeenGenerated()) << "pixels went where the destroyed texture was";
+}
+
+// A material the loading thread set up is not registered until the main thread integrates it,
+// yet the worker links and computes it from the init queue: a registered texture it lists that
+// is destroyed before the integration leaves its list too, and after the integration the
+// registry finds it.
+TEST_F(ProceduralMaterialLifecycleTest, ATextureDestroyedBeforeAThreadLoadedMaterialIsIntegratedLeavesItsList)
+{
+    ProceduralMaterial* registered = MakeMaterial(nullptr);
+    ProceduralTexture* first = TextureOf(registered);
+    // A second output of the same graph, so that the material still generates after the first goes.
+    ProceduralTexture* second = CreateObjectFromCode<ProceduralTexture>(kMemTexture);
+    second->Reset();
+    second->SetSubstanceMaterial(registered);
+    second->SetSubstanceTextureUID(first->GetSubstanceTextureUID());
+    second->SetFormat(ProceduralTexture::kFormatRaw);
+    second->AwakeAfterLoad(0);
+    m_Objects.push_back(second);
+    // As the loading thread makes it: with the instance ID of its file, not registered.
+    constexpr int kLoadedID = 7770001;
+    auto* loaded = static_cast<ProceduralMaterial*>(
+        Object::CreateByClassID(ProceduralMaterial::kClassID, kLoadedID, kMemBaseObject, kCreateObjectFromLoadingThread));
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(Object::FindLoaded(kLoadedID), nullptr);
+    loaded->SetName("Fill");
+    loaded->SetFlags(ProceduralMaterial::kFlagReadable);
+    loaded->SetSubstancePackage(registered->GetSubstancePackagePPtr());
+    loaded->SetTextures({PPtr<ProceduralTexture>(first), PPtr<ProceduralTexture>(second)});
+    loaded->GetInputs() = registered->GetInputs();
+    loaded->SetupSubstance(true);
+    ASSERT_FALSE(loaded->IsInvalid());
+    ASSERT_EQ(loaded->GetLoadedTextures(), (std::vector<ProceduralTexture*>{first, second}));
+    s_RecordsToHandOut[loaded] = MakeRecord();
+    m_System->QueueForInit(loaded);
+
+    m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), first));
+    DestroyObjectImmediateChecked(first, false);
+    EXPECT_EQ(loaded->GetLoadedTextures(), (std::vector<ProceduralTexture*>{nullptr, second}))
+        << "the loading thread's material still points at the destroyed texture";
+    ProceduralTexture* newcomer = CreateObjectFromCode<ProceduralTexture>(kMemTexture);
+    newcomer->Reset();
+    m_Objects.push_back(newcomer);
+    m_System->Update(false);
+    m_System->WaitForMaterial(loaded);
+    EXPECT_FALSE(newcomer->HasBeenGenerated()) << "pixels went where the destroyed texture was";
+    EXPECT_TRUE(second->HasBeenGenerated());
+
+    ASSERT_TRUE(Object::InsertIntoInstanceIDMap(loaded));
+    loaded->AwakeAfterLoad(kAwakeReadThreadedIntegrated);
+    m_Objects.push_back(loaded);
+    m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), second));
+    DestroyObjectImmediateChecked(second, false);
+    EXPECT_EQ(loaded->GetLoadedTextures(), (std::vector<ProceduralTexture*>{nullptr, nullptr})) << "integrated, found by the registry";
+}
+
 TEST_F(ProceduralMaterialLifecycleTest, TheLastMaterialOfAHandleRecordReleasesTheKitHandle)
 {
     SubstanceHandleRecord* record = MakeRecord();
