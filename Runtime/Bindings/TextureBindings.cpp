@@ -332,6 +332,7 @@ void Texture2D_LoadRawTextureData(MonoObject* self, MonoArray* data)
         RaiseVortaException("LoadRawTextureData: not enough data provided (will result in overread).");
         return;
     }
+    Mutex::AutoLock lock(Texture2D::GetPixelAccessMutex());
     uint8_t* pixels = texture->GetRawImageData(0);
     if (pixels != nullptr && storage > 0)
         std::memcpy(pixels, GetScriptingArrayElementAddress(data, 0, 1), storage);

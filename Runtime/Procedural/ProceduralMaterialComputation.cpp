@@ -508,14 +508,21 @@ void ProceduralMaterial::FillTextureInputFrom(Texture2D* source, OwnedPixelImage
         image.Fill(white, kEveryChannel);
         return;
     }
-    // Texture rows start at the bottom; the kit's start at the top.
-    if (source->ExtractImage(image))
+    // The main thread owns the source: its writers (SetPixels, Resize, Apply ...) wait while
+    // this reads it.
+    bool inRAM;
     {
-        image.FlipVertical();
-        return;
+        Mutex::AutoLock pixels(Texture2D::GetPixelAccessMutex());
+        // Texture rows start at the bottom; the kit's start at the top.
+        if (source->ExtractImage(image))
+        {
+            image.FlipVertical();
+            return;
+        }
+        inRAM = source->GetRawImageData() != nullptr;
     }
     VORTA_ERROR_OBJECT(GetInstanceID(), "Incorrect ProceduralMaterial input");
-    if (source->GetRawImageData() == nullptr)
+    if (!inRAM)
         VORTA_ERROR_OBJECT(source->GetInstanceID(),
                            "ProceduralMaterial: Unexpected error (Texture input is not in RAM), try a reimport");
     else

@@ -251,8 +251,15 @@ uint8_t* Texture2D::GetRawImageData(int image) const
     return m_ImageData + ptrdiff_t(image) * m_CompleteImageSize;
 }
 
+Mutex& Texture2D::GetPixelAccessMutex()
+{
+    static Mutex mutex;
+    return mutex;
+}
+
 void Texture2D::FreeImageData()
 {
+    Mutex::AutoLock pixels(GetPixelAccessMutex());
     if (m_ImageData != nullptr)
         FreeWithLabel(m_ImageData, kMemTexture);
     m_ImageData = nullptr;
@@ -336,6 +343,7 @@ void Texture2D::UpdateExternalTexture(uintptr_t nativeTexture)
 
 bool Texture2D::InitTexture(int width, int height, int format, int flags, int imageCount, uintptr_t nativeTexture)
 {
+    Mutex::AutoLock pixels(GetPixelAccessMutex());
     if (unsigned(width) > unsigned(kMaxTextureSide) || unsigned(height) > unsigned(kMaxTextureSide))
     {
         VORTA_ERROR_OBJECT(GetInstanceID(), "Texture has out of range width / height");
@@ -428,6 +436,7 @@ bool Texture2D::ResizeWithFormat(int width, int height, int format, bool hasMipM
 
 void Texture2D::RebuildMipMap()
 {
+    Mutex::AutoLock pixels(GetPixelAccessMutex());
     if (m_ImageData == nullptr || !m_MipMap || m_Width < 1 || m_Height < 1)
         return;
     if (IsCompressedTextureFormat(m_TextureFormat))
@@ -511,6 +520,7 @@ bool Texture2D::IsUploadQueueLockedByAnotherThread()
 bool Texture2D::ReadPixels(int image, int x, int y, int width, int height, int destX, int destY, bool flip,
                            bool recalculateMipMaps)
 {
+    Mutex::AutoLock pixels(GetPixelAccessMutex());
     if (destX < 0 || destY < 0 || destX >= GetDataWidth() || destY >= GetDataHeight())
     {
         VORTA_ERROR("Trying to read pixels out of bounds");
@@ -589,6 +599,7 @@ bool Texture2D::ReadPixels(int image, int x, int y, int width, int height, int d
 
 void Texture2D::SetPixel(int image, int x, int y, const ColorRGBAf& color)
 {
+    Mutex::AutoLock pixels(GetPixelAccessMutex());
     if (!CheckPixelAccess())
         return;
     if (image < 0 || image >= m_ImageCount)
@@ -658,6 +669,7 @@ bool Texture2D::GetPixels(int x, int y, int blockWidth, int blockHeight, int mip
 bool Texture2D::SetPixels(int x, int y, int blockWidth, int blockHeight, int colorCount, const ColorRGBAf* colors,
                           int mipLevel, int image)
 {
+    Mutex::AutoLock pixels(GetPixelAccessMutex());
     if (blockWidth == 0 || blockHeight == 0)
         return true;
     if (!CheckPixelAccess())
@@ -714,6 +726,7 @@ bool Texture2D::GetPixels32(int mipLevel, ColorRGBA32* colors) const
 
 void Texture2D::SetPixels32(int mipLevel, const ColorRGBA32* colors, int colorCount)
 {
+    Mutex::AutoLock pixels(GetPixelAccessMutex());
     PixelImage view;
     if (!GetImageReference(view, 0, mipLevel) || colorCount != view.GetWidth() * view.GetHeight())
         return;
@@ -909,6 +922,8 @@ bool WantsCompressionOnLoad(int format)
 bool LoadImageIntoTexture2D(Texture2D& texture, const uint8_t* bytes, size_t size, bool compress,
                             bool makeNoLongerReadable)
 {
+    // The decoder writes into the pixels InitTexture makes.
+    Mutex::AutoLock pixels(Texture2D::GetPixelAccessMutex());
     // Only a device that compresses images as they load takes the request.
     compress = compress && g_DeviceCaps.compressesLoadedImages;
     TextureTarget target{&texture};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Mutex.h"
 #include "Runtime/Textures/PixelImage.h"
 #include "Runtime/Textures/Texture.h"
 
@@ -96,6 +97,12 @@ public:
     void SetKeepOnDevice(bool keep) { m_KeepOnDevice = keep; }
     uint8_t* GetRawImageData(int image = 0) const;
     int GetCompleteImageSize() const { return m_CompleteImageSize; }
+    // The main thread owns a texture's pixels; the one reader on another thread is a procedural
+    // job reading an image input's source. It holds this lock while it reads, and every member
+    // that writes, replaces or frees the pixels holds it too, so that a script's SetPixels,
+    // Resize or Apply waits for the read. One lock for every texture: such reads are rare and
+    // short. It may be taken under the object-creation lock, never the other way round.
+    static Mutex& GetPixelAccessMutex();
 
     // A view of one level of one image; empty without pixels or for compressed formats.
     bool GetImageReference(PixelImage& image, int imageIndex = 0, int mipLevel = 0) const;
@@ -261,6 +268,7 @@ void Texture2D::TransferImageData(TransferFunction& transfer)
             transfer.GetReader().MarkFailed();
             return;
         }
+        Mutex::AutoLock pixels(GetPixelAccessMutex());
         FreeImageData();
         UnloadDeviceTextures();
         if (!AllocateImageData(size, false))

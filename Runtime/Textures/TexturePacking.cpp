@@ -272,6 +272,8 @@ bool PackTexturesIntoAtlas(Texture2D& atlas, int maximumSize, const std::vector<
             placedRects[i] = UVRect(entries[i], W, H);
 
         const int atlasFormat = state == 1 ? kTexFormatDXT1 : state == 2 ? kTexFormatDXT5 : kTexFormatARGB32;
+        // The atlas's pixels are written here: a procedural job reading it waits.
+        Mutex::AutoLock pixels(Texture2D::GetPixelAccessMutex());
         if (!atlas.InitTexture(W, H, atlasFormat, (anyMips || !apply) ? kTextureInitMipMap : 0, 1))
             return false;
         std::memset(atlas.GetRawImageData(), 0, size_t(atlas.GetCompleteImageSize()));

@@ -14,9 +14,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <functional>
+#include <future>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ProceduralMaterialComputation
@@ -216,6 +221,64 @@ TEST_F(ImageInputTest, ASourceDestroyedAfterItWasSetIsNoSourceAnyMore)
     ASSERT_NE(descriptor.image.pixels, nullptr);
     const auto* pixels = static_cast<const uint8_t*>(descriptor.image.pixels);
     EXPECT_EQ(std::vector<unsigned>(pixels, pixels + 16), std::vector<unsigned>(16, 255)) << "opaque white, as without a source";
+}
+
+// The main thread owns a source texture; a job reads its pixels on the worker. The read and
+// every writer of the pixels (a script's SetPixels, Resize, Apply ...) take one lock, so neither
+// runs while the other thread holds it: each row's call waits for a holder of the lock.
+TEST_F(ImageInputTest, ASourcesPixelWritersAndAJobsReadOfThemWaitForEachOther)
+{
+    Texture2D* source = MakeSource(kTexFormatRGBA32, kBottomUp);
+    ProceduralMaterial* material = MakeMaterial(source);
+    const ColorRGBAf green(0, 1, 0, 1);
+    const std::vector<ColorRGBAf> block(4, green);
+    const std::vector<ColorRGBA32> block32(4, ColorRGBA32(0, 255, 0, 255));
+    const uint8_t notAnImage[4] = {1, 2, 3, 4};
+    struct Case
+    {
+        const char* name;
+        std::function<void()> call;
+    };
+    const Case cases[] = {
+        {"SetPixel", [&] { source->SetPixel(0, 0, 0, green); }},
+        {"SetPixels", [&] { EXPECT_TRUE(source->SetPixels(0, 0, 2, 2, 4, block.data(), 0, 0)); }},
+        {"SetPixels32", [&] { source->SetPixels32(0, block32.data(), 4); }},
+        // Refused here (no frame is drawn, and RGBA32 is not read back), after the wait.
+        {"ReadPixels", [&] { LogCapture quiet; source->ReadPixels(0, 0, 0, 1, 1, 0, 0, false, false); }},
+        {"Resize", [&] { EXPECT_TRUE(source->ResizeWithFormat(4, 4, kTexFormatRGBA32, true)); }},
+        {"Apply, mips rebuilt", [&] { source->Apply(true, false); }},
+        {"loading an image", [&] { LogCapture quiet; EXPECT_FALSE(LoadImageIntoTexture2D(*source, notAnImage, 4, false, false)); }},
+        {"InitTexture", [&] { EXPECT_TRUE(source->InitTexture(2, 2, kTexFormatRGBA32, 0)); }},
+        {"a job's read of the source",
+         [&] {
+             SubstanceTextureInputDesc descriptor;
+             descriptor.requestedWidth = 2;
+             descriptor.requestedHeight = 2;
+             descriptor.requestedFormat = 0;
+             material->ApplyTextureInput(1, &descriptor);
+             EXPECT_NE(descriptor.image.pixels, nullptr);
+         }},
+        {"Apply, no longer readable: the pixels are freed", [&] {
+             source->Apply(false, true);
+             EXPECT_EQ(source->GetRawImageData(), nullptr);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::atomic<bool> released{false};
+        std::promise<void> locked;
+        std::thread holder([&] {
+            Mutex::AutoLock lock(Texture2D::GetPixelAccessMutex());
+            locked.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            released = true;
+        });
+        locked.get_future().wait();
+        c.call();
+        EXPECT_TRUE(released) << "the call went on while another thread held the pixels";
+        holder.join();
+    }
 }
 
 TEST_F(ImageInputTest, TheImageIsMadeAgainOnlyWhenTheRequestChanges)
