@@ -14,14 +14,10 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <chrono>
 #include <cstring>
 #include <functional>
-#include <future>
 #include <limits>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace ProceduralMaterialComputation
@@ -266,18 +262,8 @@ TEST_F(ImageInputTest, ASourcesPixelWritersAndAJobsReadOfThemWaitForEachOther)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        std::atomic<bool> released{false};
-        std::promise<void> locked;
-        std::thread holder([&] {
-            Mutex::AutoLock lock(Texture2D::GetPixelAccessMutex());
-            locked.set_value();
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            released = true;
-        });
-        locked.get_future().wait();
-        c.call();
-        EXPECT_TRUE(released) << "the call went on while another thread held the pixels";
-        holder.join();
+        EXPECT_TRUE(ProceduralTestSupport::CallWaitsForAHolderOf(Texture2D::GetPixelAccessMutex(), c.call))
+            << "the call went on while another thread held the pixels";
     }
 }
 

@@ -5,6 +5,7 @@
 #include "Runtime/Procedural/SubstanceSystem.h"
 #include "Runtime/Textures/IProceduralModule.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
+#include "Tests/Runtime/Procedural/ProceduralTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -118,18 +119,8 @@ TEST_F(ProceduralModuleTest, CacheCallsWaitForTheLockTheWorkerChangesTheirStateU
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        std::atomic<bool> released{false};
-        std::promise<void> locked;
-        std::thread holder([&] {
-            Mutex::AutoLock lock(c.lock);
-            locked.set_value();
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            released = true;
-        });
-        locked.get_future().wait();
-        c.call();
-        EXPECT_TRUE(released) << "the call went on while another thread held the lock";
-        holder.join();
+        EXPECT_TRUE(ProceduralTestSupport::CallWaitsForAHolderOf(c.lock, c.call))
+            << "the call went on while another thread held the lock";
     }
     EXPECT_FALSE(module->IsInputCached(material, "Roughness")) << "ClearCache cleared the flag SetInputCached set";
 }

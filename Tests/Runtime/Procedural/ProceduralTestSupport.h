@@ -11,8 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ProceduralTestSupport
@@ -80,4 +85,24 @@ public:
 private:
     std::unique_ptr<HeadlessDisplaySurface> m_Surface;
 };
+
+// Runs `call` while another thread holds `lock` for 50 ms: true when the call returned only after
+// the holder let go (a call that takes the lock cannot return earlier; one that does not returns
+// at once).
+inline bool CallWaitsForAHolderOf(Mutex& lock, const std::function<void()>& call)
+{
+    std::atomic<bool> released{false};
+    std::promise<void> locked;
+    std::thread holder([&] {
+        Mutex::AutoLock hold(lock);
+        locked.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        released = true;
+    });
+    locked.get_future().wait();
+    call();
+    const bool waited = released.load();
+    holder.join();
+    return waited;
+}
 } // namespace ProceduralTestSupport

@@ -830,6 +830,34 @@ namespace SubstanceSystemCases
 {
 class ProceduralMaterialLifecycleTest : public SubstanceSystemTest
 {
+protected:
+    // Two linked materials listing one texture, whose cached material is the first: what a file
+    // may give, and what a clone shows until its first rebuild.
+    std::pair<ProceduralMaterial*, ProceduralMaterial*> MakeTwoMaterialsSharingATexture()
+    {
+        ProceduralMaterial* owner = MakeMaterial(MakeRecord());
+        ProceduralMaterial* other = MakeMaterial(MakeRecord());
+        ProceduralTexture* shared = TextureOf(owner);
+        other->SetTextures({PPtr<ProceduralTexture>(shared)});
+        other->SetupSubstance(false);
+        EXPECT_EQ(TextureOf(other), shared);
+        EXPECT_EQ(shared->GetCachedMaterial(), owner);
+        return {owner, other};
+    }
+    void DestroyNow(Object* object)
+    {
+        m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), object));
+        DestroyObjectImmediateChecked(object, false);
+    }
+    // A texture made after one was destroyed may take its memory: pixels that still went to the
+    // destroyed one show here.
+    ProceduralTexture* MakeNewcomer()
+    {
+        ProceduralTexture* newcomer = CreateObjectFromCode<ProceduralTexture>(kMemTexture);
+        newcomer->Reset();
+        m_Objects.push_back(newcomer);
+        return newcomer;
+    }
 };
 } // namespace SubstanceSystemCases
 
@@ -957,26 +985,17 @@ TEST_F(ProceduralMaterialLifecycleTest, ScriptCacheCallsMeetTheWorkersRelinksInO
 // The other one's finished request does not upload into the texture once it is destroyed.
 TEST_F(ProceduralMaterialLifecycleTest, ADestroyedTextureGetsNoPixelsFromAnotherMaterialsFinishedRequest)
 {
-    ProceduralMaterial* owner = MakeMaterial(MakeRecord());
-    ProceduralMaterial* other = MakeMaterial(MakeRecord());
+    auto [owner, other] = MakeTwoMaterialsSharingATexture();
     ProceduralTexture* shared = TextureOf(owner);
-    other->SetTextures({PPtr<ProceduralTexture>(shared)});
-    other->SetupSubstance(false);
-    ASSERT_EQ(TextureOf(other), shared);
-    ASSERT_EQ(shared->GetCachedMaterial(), owner);
     m_System->SetInputValue(other, "Tint", Colour(0, 1, 0));
     m_System->QueueRebuild(other);
     m_System->Update(false);
     m_Kit.WaitForCount("End", 1);
     ASSERT_FALSE(shared->HasBeenGenerated()) << "finished, not yet shown";
 
-    m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), shared));
-    DestroyObjectImmediateChecked(shared, false);
+    DestroyNow(shared);
     EXPECT_EQ(TextureOf(other), nullptr);
-    // A texture made now may take the destroyed one's memory.
-    ProceduralTexture* newcomer = CreateObjectFromCode<ProceduralTexture>(kMemTexture);
-    newcomer->Reset();
-    m_Objects.push_back(newcomer);
+    ProceduralTexture* newcomer = MakeNewcomer();
     m_System->WaitForMaterial(other);
     m_System->Update(false);
     EXPECT_FALSE(newcomer->HasBeenGenerated()) << "pixels went where the destroyed texture was";
@@ -988,12 +1007,8 @@ TEST_F(ProceduralMaterialLifecycleTest, ADestroyedTextureGetsNoPixelsFromAnother
 // for the owner's job (held in the kit), finds a gap where the texture was and uploads nothing.
 TEST_F(ProceduralMaterialLifecycleTest, ADestroyedTextureLeavesEveryListBeforeItWaitsForTheWorker)
 {
-    ProceduralMaterial* owner = MakeMaterial(MakeRecord());
-    ProceduralMaterial* other = MakeMaterial(MakeRecord());
+    auto [owner, other] = MakeTwoMaterialsSharingATexture();
     ProceduralTexture* shared = TextureOf(owner);
-    other->SetTextures({PPtr<ProceduralTexture>(shared)});
-    other->SetupSubstance(false);
-    ASSERT_EQ(shared->GetCachedMaterial(), owner);
     m_Kit.HoldCall("End", 1);
     m_System->QueueRebuild(owner);
     m_System->Update(false);
@@ -1016,13 +1031,10 @@ TEST_F(ProceduralMaterialLifecycleTest, ADestroyedTextureLeavesEveryListBeforeIt
         }
         m_Kit.Release();
     });
-    m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), shared));
-    DestroyObjectImmediateChecked(shared, false);
+    DestroyNow(shared);
     observer.join();
     EXPECT_TRUE(forgotten.load()) << "a list still held the texture while its destruction waited for the owner's job";
-    ProceduralTexture* newcomer = CreateObjectFromCode<ProceduralTexture>(kMemTexture);
-    newcomer->Reset();
-    m_Objects.push_back(newcomer);
+    ProceduralTexture* newcomer = MakeNewcomer();
     m_System->WaitForMaterial(other);
     m_System->Update(false);
     EXPECT_FALSE(newcomer->HasBeenGenerated()) << "pixels went where the destroyed texture was";
@@ -1061,13 +1073,10 @@ TEST_F(ProceduralMaterialLifecycleTest, ATextureDestroyedBeforeAThreadLoadedMate
     s_RecordsToHandOut[loaded] = MakeRecord();
     m_System->QueueForInit(loaded);
 
-    m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), first));
-    DestroyObjectImmediateChecked(first, false);
+    DestroyNow(first);
     EXPECT_EQ(loaded->GetLoadedTextures(), (std::vector<ProceduralTexture*>{nullptr, second}))
         << "the loading thread's material still points at the destroyed texture";
-    ProceduralTexture* newcomer = CreateObjectFromCode<ProceduralTexture>(kMemTexture);
-    newcomer->Reset();
-    m_Objects.push_back(newcomer);
+    ProceduralTexture* newcomer = MakeNewcomer();
     m_System->Update(false);
     m_System->WaitForMaterial(loaded);
     EXPECT_FALSE(newcomer->HasBeenGenerated()) << "pixels went where the destroyed texture was";
@@ -1076,8 +1085,7 @@ TEST_F(ProceduralMaterialLifecycleTest, ATextureDestroyedBeforeAThreadLoadedMate
     ASSERT_TRUE(Object::InsertIntoInstanceIDMap(loaded));
     loaded->AwakeAfterLoad(kAwakeReadThreadedIntegrated);
     m_Objects.push_back(loaded);
-    m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), second));
-    DestroyObjectImmediateChecked(second, false);
+    DestroyNow(second);
     EXPECT_EQ(loaded->GetLoadedTextures(), (std::vector<ProceduralTexture*>{nullptr, nullptr})) << "integrated, found by the registry";
 }
 
