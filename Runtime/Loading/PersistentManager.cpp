@@ -918,8 +918,11 @@ Object* PersistentManager::ActivateEntry(ThreadLoadedEntry& entry)
         VORTA_ERROR("The object with instance ID %d read on the loading thread is loaded already; the copy is "
                     "discarded",
                     instanceID);
-        DestroyObjectNowLocked(object);
+        // The copy has left the map, so no other thread can reach it: destroy it without the
+        // integration lock, since its destructor may wait for a thread that needs that lock (a
+        // procedural material waits for the worker, which reads image sources under it).
         m_IntegrationMutex.Unlock();
+        DestroyObjectNowLocked(object);
         // The caller asked for the ID: it gets the object that holds it, never the copy just freed.
         return Object::FindLoaded(instanceID);
     }

@@ -7,6 +7,7 @@
 
 std::function<void(Object&, int)> LoadEvents::onAwake;
 std::function<void(Object&)> LoadEvents::onThreadAwake;
+std::function<void(int)> LoadEvents::onDestroy;
 
 namespace
 {
@@ -71,6 +72,7 @@ void PersistentManagerTest::TearDown()
 {
     LoadEvents::onAwake = nullptr;
     LoadEvents::onThreadAwake = nullptr;
+    LoadEvents::onDestroy = nullptr;
     std::vector<Object*> loaded;
     for (int classID : {LoadTestClassIDs::kAsset, LoadTestClassIDs::kManager, LoadTestClassIDs::kComponent,
                         28})

@@ -36,6 +36,8 @@ struct LoadEvents
     // Set before any loading thread starts; called on the thread that runs the step.
     static std::function<void(Object&, int)> onAwake;
     static std::function<void(Object&)> onThreadAwake;
+    // Called with the instance ID as a test object is destroyed, on the destroying thread.
+    static std::function<void(int)> onDestroy;
 };
 
 // The fields every test class stores after its base class's.
@@ -76,7 +78,11 @@ public:
     }
 
 protected:
-    ~LoadTestClass() override = default;
+    ~LoadTestClass() override
+    {
+        if (LoadEvents::onDestroy)
+            LoadEvents::onDestroy(this->GetInstanceID());
+    }
 };
 
 using LoadTestAsset = LoadTestClass<LoadTestClassIDs::kAsset, NamedObject>;

@@ -531,6 +531,46 @@ TEST_F(ThreadedLoadingTest, ActivatingACopyOfAnObjectLoadedMeanwhileReturnsTheLo
     DestroyObjectNow(own);
 }
 
+// The discarded copy is destroyed once the integration lock is let go: its destructor may wait
+// for another thread that needs that lock (a procedural material waits for the worker, which
+// takes it to read an image source the loading thread read).
+TEST_F(ThreadedLoadingTest, ADiscardedCopysDestructorCanWaitForAThreadThatNeedsTheIntegrationLock)
+{
+    WriteFile("level0", {{1, kAsset}});
+    const int id = IDOf("level0", 1);
+    {
+        LoadingThread loading([&] {
+            const int batch[] = {id};
+            manager->LoadObjectsThreaded(batch, 1, nullptr);
+        });
+    }
+    Object* own = Object::CreateByClassID(kAsset, id, kMemBaseObject, kCreateObjectDefault);
+    ASSERT_NE(own, nullptr);
+
+    std::thread other;
+    std::atomic<bool> otherDone{false};
+    bool doneInTime = false;
+    LoadEvents::onDestroy = [&](int) {
+        if (other.joinable())
+            return;
+        other = std::thread([&] {
+            manager->HasThreadLoadedObjects();
+            otherDone = true;
+        });
+        for (int waited = 0; waited < 2000 && !otherDone; waited += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        doneInTime = otherDone;
+    };
+    LogCapture log;
+    EXPECT_EQ(manager->ReadObject(id), own);
+    LoadEvents::onDestroy = nullptr;
+    ASSERT_TRUE(other.joinable()) << "the copy was destroyed: " << log.Text();
+    other.join();
+    EXPECT_TRUE(doneInTime) << "the copy's destructor ran while the integration lock was held";
+    EXPECT_EQ(Object::FindLoaded(id), own);
+    DestroyObjectNow(own);
+}
+
 TEST_F(ThreadedLoadingTest, AQueuedObjectReadAgainOnTheMainThreadMeanwhileIsDiscardedWhenTheQueueRegisters)
 {
     // A level held before its activation keeps what the loading thread read in its awake queue;
