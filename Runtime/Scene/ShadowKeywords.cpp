@@ -57,6 +57,18 @@ Material* BlurMaterial(const char* shaderName)
     Shader* shader = mapper != nullptr ? mapper->FindShader(shaderName) : nullptr;
     return shader != nullptr ? Material::CreateMaterial(shader, 13) : nullptr;
 }
+
+// The blur material whose instance ID is kept, made (and its ID kept) when there is none.
+Material* KeptBlurMaterial(int& instanceID, const char* shaderName)
+{
+    Material* material = instanceID != 0 ? dynamic_cast<Material*>(Object::FindLoaded(instanceID)) : nullptr;
+    if (material == nullptr)
+    {
+        material = BlurMaterial(shaderName);
+        instanceID = material != nullptr ? material->GetInstanceID() : 0;
+    }
+    return material;
+}
 } // namespace
 
 void SetNoShadowsKeywords()
@@ -113,17 +125,16 @@ RenderTexture* BlurScreenShadowMap(RenderTexture* source, float farClip, float s
     TempRenderTexturePool* pool = GetTempRenderTexturePool();
     if (source == nullptr || device == nullptr || pool == nullptr)
         return nullptr;
-    static Material* s_Plain = nullptr;
-    static Material* s_Rotated = nullptr;
-    // Kept for the process; made again only if something destroyed them.
-    if (s_Plain == nullptr || Object::FindLoaded(s_Plain->GetInstanceID()) != s_Plain)
-        s_Plain = BlurMaterial("Hidden/Shadow-ScreenBlur");
-    if (s_Rotated == nullptr || Object::FindLoaded(s_Rotated->GetInstanceID()) != s_Rotated)
-        s_Rotated = BlurMaterial("Hidden/Shadow-ScreenBlurRotated");
-    Material* material = s_Plain;
-    if (s_Rotated != nullptr && s_Rotated->GetShader() != nullptr && s_Rotated->GetShader()->IsSupported())
+    // Kept for the process; made again only if something destroyed them. They are held by
+    // instance ID: a pointer kept across a destroy could not even be asked for its ID.
+    static int s_PlainID = 0;
+    static int s_RotatedID = 0;
+    Material* plain = KeptBlurMaterial(s_PlainID, "Hidden/Shadow-ScreenBlur");
+    Material* rotated = KeptBlurMaterial(s_RotatedID, "Hidden/Shadow-ScreenBlurRotated");
+    Material* material = plain;
+    if (rotated != nullptr && rotated->GetShader() != nullptr && rotated->GetShader()->IsSupported())
     {
-        material = s_Rotated;
+        material = rotated;
         softness *= 0.8F;
     }
     // The built-in resources always carry the plain blur; a build without it draws hard edges.
