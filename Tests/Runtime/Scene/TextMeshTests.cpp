@@ -266,7 +266,11 @@ TEST_F(TextMeshTest, StoredSettingsThatAreNotFiniteLoadAsTheirDefaults)
             TextMesh* original = Make();
             original->SetText("ab");
             for (size_t k = 0; k < std::size(kFloatSettings); ++k)
-                (original->*kFloatSettings[k].set)(stored[k]);
+            {
+                // Through a reference: the compiler's bounds check misreads an indexed member pointer call.
+                const FloatSetting& each = kFloatSettings[k];
+                (original->*each.set)(stored[k]);
+            }
             std::vector<uint8_t> bytes = WriteWith([&](BinaryWriteTransfer& t) { original->Transfer(t); });
             // The stored value's bytes, found by its pattern, become the value that is not finite.
             uint8_t pattern[4], bad[4];
@@ -281,8 +285,10 @@ TEST_F(TextMeshTest, StoredSettingsThatAreNotFiniteLoadAsTheirDefaults)
             LogCapture log;
             copy->AwakeAfterLoad(kAwakeReadFromFile);
             for (size_t k = 0; k < std::size(kFloatSettings); ++k)
-                EXPECT_EQ((copy->*kFloatSettings[k].get)(), k == replaced ? kFloatSettings[k].defaultValue : stored[k])
-                    << kFloatSettings[k].name;
+            {
+                const FloatSetting& each = kFloatSettings[k];
+                EXPECT_EQ((copy->*each.get)(), k == replaced ? each.defaultValue : stored[k]) << each.name;
+            }
             EXPECT_TRUE(log.Contains("the stored " + std::string(setting.name) + " is ")) << log.Text();
             EXPECT_TRUE(IsFinite(copy->GetMesh()->GetBounds()));
         }
