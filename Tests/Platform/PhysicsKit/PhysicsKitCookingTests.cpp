@@ -274,13 +274,18 @@ TEST_F(PhysicsKitCookingTest, ClothCookingWeldsPointsAtOnePlaceAndMeshesStayOffS
 
     std::vector<uint8_t> gridStream = CookGrid();
     TriangleMesh* mesh = m_Kit->CreateTriangleMesh(gridStream.data(), gridStream.size());
+    ASSERT_NE(mesh, nullptr);
     ShapeDesc shape;
     shape.type = kShapeTriangleMesh;
     shape.triangleMesh = mesh;
     LogCapture log;
     EXPECT_EQ(MakeBody({shape}, Vector3f(0, 0, 0)), nullptr);
     EXPECT_FALSE(log.Messages().empty());
-    EXPECT_NE(MakeBody({shape}, Vector3f(0, 0, 0), 1.0F, kBodyKinematic), nullptr);
+    PhysicsKit::Actor* kinematic = MakeBody({shape}, Vector3f(0, 0, 0), 1.0F, kBodyKinematic);
+    EXPECT_NE(kinematic, nullptr);
+    if (kinematic != nullptr)
+        m_Scene->ReleaseActor(*kinematic);
+    m_Kit->ReleaseTriangleMesh(*mesh);
 }
 
 TEST_F(PhysicsKitCookingTest, RaysMeetAHeightFieldAtItsSamples)
