@@ -29,6 +29,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
 #include "Tests/Runtime/GraphicsDevice/GLES20DeviceTest.h"
+#include "Tests/Runtime/Scene/SceneDrawingTest.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ using Vorta::GameObject;
 
 namespace
 {
-class GrabPassRenderTest : public GLES20DeviceTest
+class GrabPassRenderTest : public SceneDrawingTest
 {
 protected:
     void SetUp() override
@@ -50,11 +51,7 @@ protected:
         GLES20DeviceTest::SetUp();
         if (HasFatalFailure())
             return;
-        ownPool = GetTempRenderTexturePool() == nullptr;
-        if (ownPool)
-            CreateTempRenderTexturePool();
-        GetCameraManager().SetWindowRect(Rectf{0, 0, kWidth, kHeight});
-        InstallForwardRenderPath();
+        OpenScene(true);
         quad = CreateObjectFromCode<Mesh>();
         quad->Reset();
         const Vector3f positions[4] = {{-0.5F, -0.5F, 0}, {0.5F, -0.5F, 0}, {0.5F, 0.5F, 0}, {-0.5F, 0.5F, 0}};
@@ -66,34 +63,12 @@ protected:
         quad->RecalculateBounds();
 
         // 16 x 8 pixels over x in [-4, 4], y in [-2, 2].
-        GameObject* cameraObject = MakeGameObject("Camera");
-        cameraObject->GetTransform()->SetPosition(Vector3f(0, 0, -10));
-        camera = static_cast<Camera*>(AddComponentByClassName(*cameraObject, "Camera", nullptr));
-        camera->SetOrthographic(true);
-        camera->SetOrthographicSize(2.0F);
-        camera->SetClearFlags(kCameraClearSolidColor);
-        camera->SetBackgroundColor(ColorRGBAf(0.2F, 0.4F, 0.6F, 1.0F));
+        camera = SceneDrawing::AddOrthographicCamera(ColorRGBAf(0.2F, 0.4F, 0.6F, 1.0F));
     }
     void TearDown() override
     {
-        UninstallForwardRenderPath();
-        RenderTexture::SetActive(nullptr);
-        {
-            ObjectLog quiet;
-            objects.TearDown();
-        }
-        if (ownPool)
-            DestroyTempRenderTexturePool();
-        GetCameraManager().SetCurrentCamera(nullptr);
+        CloseScene();
         GLES20DeviceTest::TearDown();
-    }
-
-    static Shader* MakeShader(const std::string& text)
-    {
-        Shader* shader = CreateObjectFromCode<Shader>(kMemShader);
-        shader->Reset();
-        EXPECT_TRUE(shader->SetScript(LabeledString(text.c_str())));
-        return shader;
     }
 
     // An opaque quad of one colour.
@@ -104,14 +79,8 @@ protected:
 
     Material* OpaqueMaterial(const ColorRGBAf& color)
     {
-        Texture2D* texture = CreateObjectFromCode<Texture2D>(kMemTexture);
-        texture->Reset();
-        EXPECT_TRUE(texture->InitTexture(2, 2, kTexFormatRGBA32));
+        Texture2D* texture = SceneDrawing::MakeOneColourTexture(color);
         texture->SetFilterMode(kTexFilterNearest);
-        for (int py = 0; py < 2; ++py)
-            for (int px = 0; px < 2; ++px)
-                texture->SetPixel(0, px, py, color);
-        texture->Apply(false, false);
         static Shader* opaque = nullptr;
         if (opaque == nullptr || Object::FindLoaded(opaqueShaderID) == nullptr)
         {
@@ -162,16 +131,8 @@ protected:
     GameObject* Place(float x, float y, float z, float size, Material* material,
                       const Quaternionf& rotation = Quaternionf::identity())
     {
-        GameObject* gameObject = MakeGameObject("quad");
-        gameObject->GetTransform()->SetPosition(Vector3f(x, y, z));
-        gameObject->GetTransform()->SetRotation(rotation);
-        gameObject->GetTransform()->SetLocalScale(Vector3f(size, size, 1));
-        auto* filter = static_cast<MeshFilter*>(AddComponentByClassName(*gameObject, "MeshFilter", nullptr));
-        auto* renderer = static_cast<MeshRenderer*>(AddComponentByClassName(*gameObject, "MeshRenderer", nullptr));
-        filter->SetMesh(quad);
-        renderer->SetMaterialCount(1);
-        renderer->SetMaterial(material->GetInstanceID(), 0);
-        return gameObject;
+        return SceneDrawing::AddMeshRenderer("quad", quad, material, Vector3f(x, y, z), Vector3f(size, size, 1), rotation)
+            ->GetGameObject();
     }
 
     void Render()
@@ -180,12 +141,6 @@ protected:
         RenderAllCameras();
     }
 
-    struct Cleanup : ObjectTest
-    {
-        void TestBody() override {}
-        using ObjectTest::TearDown;
-    } objects;
-    bool ownPool = false;
     int opaqueShaderID = 0;
     Mesh* quad = nullptr;
     Camera* camera = nullptr;

@@ -40,7 +40,7 @@ constexpr float kQuadSize = 2.0F;
 // Levels of the group: heights 0.5, 0.25 and 0.1; column 3 is listed in levels 0 and 2.
 const std::vector<std::vector<int>> kColumnsOfLevel = {{0, 3}, {1}, {2, 3}};
 
-class LODGroupDrawingTest : public GLES20DeviceTest
+class LODGroupDrawingTest : public SceneDrawingTest
 {
 protected:
     void SetUp() override
@@ -49,8 +49,7 @@ protected:
         if (HasFatalFailure())
             return;
         ASSERT_NE(GetLODGroupManagerPtr(), nullptr);
-        GetCameraManager().SetWindowRect(Rectf{0, 0, kWidth, kHeight});
-        InstallForwardRenderPath();
+        OpenScene(false);
         shader = CreateObjectFromCode<Shader>(kMemShader);
         shader->Reset();
         ASSERT_TRUE(shader->SetScript(LabeledString(kLODOpaqueText)));
@@ -62,13 +61,10 @@ protected:
         ASSERT_TRUE(quad->SetIndicesFromScript(triangles, 6, 0, kPrimitiveTriangles));
         quad->RecalculateBounds();
 
-        GameObject* cameraObject = MakeGameObject("Camera");
-        camera = static_cast<Camera*>(AddComponentByClassName(*cameraObject, "Camera", nullptr));
+        camera = SceneDrawing::AddCamera(Vector3f(0, 0, 0), ColorRGBAf(0, 0, 0, 1));
         camera->SetFieldOfView(60.0F);
         camera->SetNear(0.3F);
         camera->SetFar(100.0F);
-        camera->SetClearFlags(kCameraClearSolidColor);
-        camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
 
         for (int column = 0; column < 4; ++column)
             columns[column] = AddQuad(column);
@@ -89,13 +85,7 @@ protected:
     {
         GetLODGroupManagerPtr()->SetLODBias(1.0F);
         GetLODGroupManagerPtr()->SetMaximumLODLevel(0);
-        UninstallForwardRenderPath();
-        RenderTexture::SetActive(nullptr);
-        {
-            ObjectLog quiet;
-            objects.TearDown();
-        }
-        GetCameraManager().SetCurrentCamera(nullptr);
+        CloseScene();
         GLES20DeviceTest::TearDown();
     }
 
@@ -157,11 +147,6 @@ protected:
         return columns;
     }
 
-    struct Cleanup : ObjectTest
-    {
-        void TestBody() override {}
-        using ObjectTest::TearDown;
-    } objects;
     Shader* shader = nullptr;
     Mesh* quad = nullptr;
     Camera* camera = nullptr;
