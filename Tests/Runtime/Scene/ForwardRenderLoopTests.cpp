@@ -698,10 +698,7 @@ TEST_F(ForwardRenderLoopTest, TheSkyboxIsSeenThroughTheProjectionTheCameraRender
 
 TEST_F(ForwardRenderLoopTest, FogBlendsTowardsTheFogColourByEachModesFactorOfDepth)
 {
-    auto* settings = static_cast<RenderSettings*>(
-        Object::CreateByClassID(RenderSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    Object::AssignNewRuntimeInstanceID(settings);
-    InstallManager(kRenderSettingsSlot, settings);
+    RenderSettings* settings = InstallRenderSettings();
     const Rgba surface{0.1F, 0.3F, 0.9F, 1}, fog{0.9F, 0.5F, 0.1F, 1};
     settings->SetFogColor(ColorRGBAf(fog.r, fog.g, fog.b, 1));
     settings->SetLinearFogStart(5.0F);
@@ -1088,9 +1085,7 @@ TEST_F(ForwardRenderLoopTest, APassNeedingSoftVegetationIsEnabledOnlyByALevelTha
         0);
     EXPECT_TRUE(IsPassEnabledByQuality(0, *material)) << "no quality settings";
     EXPECT_FALSE(IsPassEnabledByQuality(1, *material)) << "no quality settings";
-    QualitySettings* quality = CreateObjectFromCode<QualitySettings>();
-    quality->m_QualitySettings.assign(1, QualitySetting());
-    InstallManager(kQualitySettingsSlot, quality);
+    QualitySettings* quality = InstallQualitySettings();
     for (const bool soft : {false, true})
     {
         quality->m_QualitySettings[0].softVegetation = soft;
@@ -1103,10 +1098,7 @@ TEST_F(ForwardRenderLoopTest, APassNeedingSoftVegetationIsEnabledOnlyByALevelTha
 
 TEST_F(ForwardRenderLoopTest, LitObjectsWithoutLightsShowTheScenesAmbientLight)
 {
-    auto* settings = static_cast<RenderSettings*>(
-        Object::CreateByClassID(RenderSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    Object::AssignNewRuntimeInstanceID(settings);
-    InstallManager(kRenderSettingsSlot, settings);
+    RenderSettings* settings = InstallRenderSettings();
     // The device lights with half the scene's ambient (as it does lights of intensity 1); the
     // lit shaders double the lit colour in their combiner to show it whole.
     struct Case
@@ -1231,14 +1223,9 @@ protected:
         ForwardRenderLoopTest::SetUp();
         if (HasFatalFailure())
             return;
-        settings = static_cast<RenderSettings*>(
-            Object::CreateByClassID(RenderSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        Object::AssignNewRuntimeInstanceID(settings);
-        InstallManager(kRenderSettingsSlot, settings);
+        settings = InstallRenderSettings();
         settings->SetAmbientLight(ColorRGBAf(kAmbient.r, kAmbient.g, kAmbient.b, 1));
-        quality = CreateObjectFromCode<QualitySettings>();
-        quality->m_QualitySettings.assign(1, QualitySetting());
-        InstallManager(kQualitySettingsSlot, quality);
+        quality = InstallQualitySettings();
         litShader = MakeShader(kLitText);
         lit = Material::CreateMaterial(litShader, 0);
         lit->SetColor(FastPropertyName("_Color"), ColorRGBAf(kAlbedo.r, kAlbedo.g, kAlbedo.b, 1));

@@ -62,14 +62,9 @@ protected:
             return;
         // The pre-pass path draws through temporaries of the pool.
         OpenScene(true);
-        settings = static_cast<RenderSettings*>(
-            Object::CreateByClassID(RenderSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        Object::AssignNewRuntimeInstanceID(settings);
-        InstallManager(kRenderSettingsSlot, settings);
+        settings = InstallRenderSettings();
         settings->SetAmbientLight(ColorRGBAf(0, 0, 0, 1));
-        quality = CreateObjectFromCode<QualitySettings>();
-        quality->m_QualitySettings.assign(1, QualitySetting());
-        InstallManager(kQualitySettingsSlot, quality);
+        quality = InstallQualitySettings();
 
         camera = SceneDrawing::AddOrthographicCamera(ColorRGBAf(kBackground.r, kBackground.g, kBackground.b, 1));
         grid = MakeGrid();

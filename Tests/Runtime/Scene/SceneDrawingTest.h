@@ -10,11 +10,13 @@
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Transform.h"
+#include "Runtime/Loading/QualitySettings.h"
 #include "Runtime/Rendering/Mesh.h"
 #include "Runtime/Scene/Camera.h"
 #include "Runtime/Scene/CameraManager.h"
 #include "Runtime/Scene/MeshRenderer.h"
 #include "Runtime/Scene/RenderLoop.h"
+#include "Runtime/Scene/RenderSettings.h"
 #include "Runtime/Shading/Material.h"
 #include "Runtime/Shading/Shader.h"
 #include "Runtime/GraphicsDevice/TextureFormat.h"
@@ -132,6 +134,24 @@ protected:
     {
         ManagerTable::SetManager(slot, manager);
         managers.emplace_back(slot, manager);
+    }
+
+    // The scene's render settings, made and installed for the test.
+    RenderSettings* InstallRenderSettings()
+    {
+        auto* made = static_cast<RenderSettings*>(
+            Object::CreateByClassID(RenderSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        Object::AssignNewRuntimeInstanceID(made);
+        InstallManager(kRenderSettingsSlot, made);
+        return made;
+    }
+    // Quality settings of one level of defaults, the current one, installed for the test.
+    QualitySettings* InstallQualitySettings()
+    {
+        auto* made = CreateObjectFromCode<QualitySettings>();
+        made->m_QualitySettings.assign(1, QualitySetting());
+        InstallManager(kQualitySettingsSlot, made);
+        return made;
     }
 
     static Shader* MakeShader(const std::string& text)

@@ -77,19 +77,14 @@ protected:
     void Prepare()
     {
         OpenScene(true);
-        settings = static_cast<RenderSettings*>(
-            Object::CreateByClassID(RenderSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        Object::AssignNewRuntimeInstanceID(settings);
-        InstallManager(kRenderSettingsSlot, settings);
+        settings = InstallRenderSettings();
         settings->SetAmbientLight(ColorRGBAf(kAmbient.r, kAmbient.g, kAmbient.b, 1));
-        quality = CreateObjectFromCode<QualitySettings>();
-        quality->m_QualitySettings.assign(1, QualitySetting());
+        quality = InstallQualitySettings();
         QualitySetting& level = quality->m_QualitySettings[0];
         level.shadows = 1;
         level.shadowDistance = 50.0F;
         level.shadowResolution = 3;
         level.pixelLightCount = 2;
-        InstallManager(kQualitySettingsSlot, quality);
 
         lit = MakeShader(ReadProjectFile("Content/Shaders/Lit.shader"));
         ASSERT_TRUE(lit->IsSupported());
