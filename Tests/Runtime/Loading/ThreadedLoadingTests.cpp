@@ -85,6 +85,21 @@ protected:
         manager->SetIntegrationWaitInterval(0.0002);
     }
 
+    // Reads level0's object 1 on the loading thread, then makes an object of the main thread's
+    // own under the same instance ID, which it returns.
+    Object* ReadOnTheLoadingThreadThenMadeHere()
+    {
+        WriteFile("level0", {{1, kAsset}});
+        const int id = IDOf("level0", 1);
+        {
+            LoadingThread loading([&] {
+                const int batch[] = {id};
+                manager->LoadObjectsThreaded(batch, 1, nullptr);
+            });
+        }
+        return Object::CreateByClassID(kAsset, id, kMemBaseObject, kCreateObjectDefault);
+    }
+
     // Calls the per-frame integration until the loading thread has ended; returns the number of
     // objects each frame that activated any activated.
     std::vector<int> RunFrames(LoadingThread& loading, double budget)
@@ -509,15 +524,8 @@ TEST_F(ThreadedLoadingTest, AThreadedReadOfAnIDAlreadyReadInTheBatchReturnsTheWa
 // the object holding the ID, not the discarded copy.
 TEST_F(ThreadedLoadingTest, ActivatingACopyOfAnObjectLoadedMeanwhileReturnsTheLoadedOne)
 {
-    WriteFile("level0", {{1, kAsset}});
     const int id = IDOf("level0", 1);
-    {
-        LoadingThread loading([&] {
-            const int batch[] = {id};
-            manager->LoadObjectsThreaded(batch, 1, nullptr);
-        });
-    }
-    Object* own = Object::CreateByClassID(kAsset, id, kMemBaseObject, kCreateObjectDefault);
+    Object* own = ReadOnTheLoadingThreadThenMadeHere();
     ASSERT_NE(own, nullptr);
     LoadEvents::Take();
 
@@ -536,15 +544,8 @@ TEST_F(ThreadedLoadingTest, ActivatingACopyOfAnObjectLoadedMeanwhileReturnsTheLo
 // takes it to read an image source the loading thread read).
 TEST_F(ThreadedLoadingTest, ADiscardedCopysDestructorCanWaitForAThreadThatNeedsTheIntegrationLock)
 {
-    WriteFile("level0", {{1, kAsset}});
     const int id = IDOf("level0", 1);
-    {
-        LoadingThread loading([&] {
-            const int batch[] = {id};
-            manager->LoadObjectsThreaded(batch, 1, nullptr);
-        });
-    }
-    Object* own = Object::CreateByClassID(kAsset, id, kMemBaseObject, kCreateObjectDefault);
+    Object* own = ReadOnTheLoadingThreadThenMadeHere();
     ASSERT_NE(own, nullptr);
 
     std::thread other;
