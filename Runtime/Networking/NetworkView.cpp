@@ -268,7 +268,7 @@ void NetworkView::ClearNetworkState()
 
 bool NetworkView::PackObserved(StatePacker& packer, bool& ranScript)
 {
-    Vorta::Component* observed = m_Observed;
+    Vorta::Component* observed = FindObserved();
     if (observed == nullptr)
         return false;
     // No kind derives from another, so a plain transform, the usual case, is tested first.
