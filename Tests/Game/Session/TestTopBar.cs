@@ -128,12 +128,16 @@ public static class TestTopBar
             DateTime until = DateTime.UtcNow.AddSeconds(10);
             while (!SessionManager.transport.IsAlive() && DateTime.UtcNow < until)
                 BehaviourProbe.RunFrames(1);
+            Assert.IsTrue(SessionManager.transport.IsAlive(), "the transport came alive");
             ((Collider)SessionManager.GiftButton.GetComponent(typeof(Collider))).enabled = false;
             PlayerProfile.GiftHours.SetNow(0);
             PlayerProfile.GiftMinutes.SetNow(0);
             PlayerProfile.GiftSeconds.SetNow(0);
             SessionManager.GiftCountdownRunning = true;
-            scene.Seconds(1F);
+            // How many frames the connection took sets where in its second the countdown stands,
+            // and a one-second wait can take 51 frames: step until its next tick, at most two seconds.
+            for (int frame = 0; frame < 100 && SessionManager.GiftCountdownRunning; frame++)
+                BehaviourProbe.RunFrames(1);
             Assert.AreEqual("-1:59:59", PlayerProfile.GiftHours.Value + ":" + PlayerProfile.GiftMinutes.Value + ":" + PlayerProfile.GiftSeconds.Value,
                             "one tick past zero");
             Assert.IsFalse(SessionManager.GiftCountdownRunning, "the countdown ended");
