@@ -47,7 +47,8 @@ public sealed class ServerKit : IDisposable
         });
         reader.IsBackground = true;
         reader.Start();
-        string first = Next("\"event\":\"listening\"", 10000);
+        // A loaded machine may take seconds to start the interpreter.
+        string first = Next("\"event\":\"listening\"", 30000);
         if (first == null)
         {
             process.Kill();

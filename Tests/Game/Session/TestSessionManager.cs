@@ -1,5 +1,7 @@
 using System;
 using System.Collections.Generic;
+using System.Net;
+using System.Net.Sockets;
 using System.Threading;
 using tulServer;
 using VortaEngine;
@@ -48,8 +50,10 @@ public static class TestSessionManager
             manager = (SessionManager)new GameObject("Session").AddComponentOfType(typeof(SessionManager));
         }
 
-        /// Runs frames until the server writes a line holding all the texts; the line.
-        public string FramesUntil(string texts, int timeoutMs = 10000)
+        /// Runs frames until the server writes a line holding all the texts; the line. A wait of
+        /// game time (a commit is ten seconds, 500 frames, away) takes as long in real time as the
+        /// machine needs for that many frames: the deadline is for a lost line, not a slow one.
+        public string FramesUntil(string texts, int timeoutMs = 60000)
         {
             DateTime until = DateTime.UtcNow.AddMilliseconds(timeoutMs);
             while (DateTime.UtcNow < until)
@@ -119,26 +123,43 @@ public static class TestSessionManager
         }
     }
 
+    static int CommittedScore(string line)
+    {
+        int at = line.IndexOf("\"score\":") + 8;
+        int end = at;
+        while (end < line.Length && (char.IsDigit(line[end]) || line[end] == '-'))
+            ++end;
+        return int.Parse(line.Substring(at, end - at));
+    }
+
+    // The coins are a base plus the number of the frame about to run, so each commit carries the
+    // frame it was sent in, however long its line takes to reach the test.
     public static void CommitsComeEveryTenSecondsOfGameTimeAndTheRankButtonCommitsThenAsks()
     {
         using (var run = new Run(true, 8))
         {
+            const int kBase = 1000000;
+            GameDataStore store = SessionTestKit.SeatedGame().GetDataStore();
             run.Expect("\"event\":\"login\"", "logged in");
-            run.Expect("\"kind\":\"CS_CommitScore\"", "a commit once connected");
-            float from = Time.time;
-            int commits = 0;
-            while (Time.time - from < 30F)
+            var stamps = new List<int>();
+            DateTime until = DateTime.UtcNow.AddSeconds(60);
+            for (int frame = 1; stamps.Count < 4 && DateTime.UtcNow < until; ++frame)
             {
+                store.Coins[0].SetNow(kBase + frame);
                 BehaviourProbe.RunFrames(1);
-                while (run.server.Next("\"kind\":\"CS_CommitScore\"", 0) != null)
-                    ++commits;
+                string line;
+                while ((line = run.server.Next("\"kind\":\"CS_CommitScore\"", 0)) != null)
+                    if (CommittedScore(line) > kBase)
+                        stamps.Add(CommittedScore(line) - kBase);
             }
-            run.Settle();
-            while (run.server.Next("\"kind\":\"CS_CommitScore\"", 0) != null)
-                ++commits;
-            Assert.AreEqual(3, commits, "three commits in 30 s of game time");
+            Assert.AreEqual(4, stamps.Count, "four commits in 60 s: " + string.Join(",", stamps));
+            // A ten-second wait ends on the first frame at or past its time: 500 frames, or 501.
+            for (int i = 1; i < stamps.Count; ++i)
+                Assert.IsTrue(stamps[i] - stamps[i - 1] == 500 || stamps[i] - stamps[i - 1] == 501,
+                              "ten seconds of game time between commits, in frames: " + string.Join(",", stamps));
+            store.Coins[0].SetNow(777777);
             run.manager.CommitScoreAndRequestRank();
-            run.Expect("\"kind\":\"CS_CommitScore\"", "the button commits");
+            run.Expect("\"kind\":\"CS_CommitScore\"|\"score\":777777", "the button commits");
             run.Expect("\"kind\":\"CS_RequestRank\"", "then asks for the ranking");
             run.Expect("\"event\":\"sent\"|\"kind\":\"SC_ResponRank\"", "which the server answers");
         }
@@ -147,21 +168,25 @@ public static class TestSessionManager
     public static void NoCommitIsSentWhileDisconnected()
     {
         SessionTestKit.Begin("NoCommitIsSentWhileDisconnected");
+        // A socket bound and not listening: connections to its port are refused, and no other
+        // program can take the port while the test holds it.
+        var refusing = new Socket(AddressFamily.InterNetwork, SocketType.Stream, ProtocolType.Tcp);
         try
         {
-            int free;
-            using (var probe = new ServerKit())
-                free = probe.port;
-            UsePort(free);
+            refusing.Bind(new IPEndPoint(IPAddress.Loopback, 0));
+            UsePort(((IPEndPoint)refusing.LocalEndPoint).Port);
             BehaviourProbe.ResetFrames();
             new GameObject("Profile").AddComponentOfType(typeof(PlayerProfile));
             var manager = (SessionManager)new GameObject("Session").AddComponentOfType(typeof(SessionManager));
-            List<string> log = LogCapture.During(() => BehaviourProbe.RunFrames(600));
+            // Past the commit at ten seconds, and until a refused attempt was seen.
+            List<string> log = FramesUntilLogged(l => l.Contains("cannot connect"), 600);
+            Assert.IsTrue(log.Exists(l => l.Contains("cannot connect")), "the connection is refused: " + string.Join(" / ", log));
             Assert.IsFalse(log.Exists(l => l.Contains("send") && l.Contains("dropped")), "no send is tried: " + string.Join(" / ", log));
             manager.Quit();
         }
         finally
         {
+            refusing.Close();
             SessionTestKit.End();
         }
     }
@@ -263,31 +288,36 @@ public static class TestSessionManager
         using (var run = new Run(true, 9))
         {
             run.Expect("\"event\":\"login\"", "logged in");
-            int port = run.server.port;
             run.server.Dispose();
-            List<string> log = LogCapture.During(() => run.Settle(500));
+            List<string> log = FramesUntilLogged(l => l.StartsWith("Warning:") && l.Contains("lost"));
             Assert.IsTrue(log.Exists(l => l.StartsWith("Warning:") && l.Contains("lost")), "the loss is logged: " + string.Join(" / ", log));
-            run.server = ServerKitOn(port);
+            // The server comes back where the preferences say, which the manager reads again for
+            // every attempt; a port of its own, as a port given up may be taken by another program.
+            run.server = new ServerKit();
+            UsePort(run.server.port);
             run.Expect("\"event\":\"login\"|\"user\":9", "a login on the new server");
             run.Settle(500);
             Assert.IsTrue(run.server.Next("\"event\":\"login\"", 0) == null, "only one");
         }
     }
 
-    static ServerKit ServerKitOn(int port)
+    // Runs at least the frames given and until a logged line matches, at most 30 s of real time;
+    // what was logged meanwhile.
+    static List<string> FramesUntilLogged(Predicate<string> wanted, int atLeastFrames = 0)
     {
-        DateTime until = DateTime.UtcNow.AddSeconds(10);
-        while (true)
+        var seen = new List<string>();
+        Application.RegisterLogCallback((message, stackTrace, type) => seen.Add(type + ":" + message));
+        try
         {
-            try
-            {
-                return new ServerKit("--port " + port);
-            }
-            catch (Exception) when (DateTime.UtcNow < until)
-            {
-                Thread.Sleep(100);
-            }
+            DateTime until = DateTime.UtcNow.AddSeconds(30);
+            for (int frame = 0; (frame < atLeastFrames || !seen.Exists(wanted)) && DateTime.UtcNow < until; ++frame)
+                BehaviourProbe.RunFrames(1);
         }
+        finally
+        {
+            Application.RegisterLogCallback(null);
+        }
+        return seen;
     }
 
     // Faults of the server's frames: each one costs at most its own frame, with a clear log line,
