@@ -125,7 +125,7 @@ public static class TestMyRankPanel
                 panel.OpenRename();
             Transform dialog = MyRankPanel.Panel.transform.Find(GameDesignData.Session.renameDialogChild);
             Item(dialog, Names.okButtonChild).RaiseFullClick();
-            Assert.AreEqual(0, Received(peer).Length, "an empty name sends nothing");
+            Assert.AreEqual(0, Received(peer, 0).Length, "an empty name sends nothing");
             BehaviourProbe.RunFrames(1);
             Assert.IsTrue(DeviceServicesProbe.Type("Bubbles99"), "typed on the open keyboard");
             // The display takes the text every two seconds: first alone, a second later with the cursor.
@@ -133,8 +133,8 @@ public static class TestMyRankPanel
             string shown = ((TextMesh)dialog.Find(Names.nameTextChild).GetComponent(typeof(TextMesh))).text;
             Assert.IsTrue(shown == "Bubble" || shown == "Bubble" + Names.cursor, "six characters shown: " + shown);
             Item(dialog, Names.okButtonChild).RaiseFullClick();
-            byte[] sent = Received(peer);
             byte[] expected = new Packager(null).Frame(new CS_RequestChangeName { newName = "Bubbles99" });
+            byte[] sent = Received(peer, expected.Length);
             Assert.AreEqual(Convert.ToBase64String(expected), Convert.ToBase64String(sent), "one request with the whole name after three openings");
             SessionManager.transport.Disconnect();
             peer.Close();
@@ -152,16 +152,18 @@ public static class TestMyRankPanel
         return (qirnUIItem)parent.Find(name).GetComponent(typeof(qirnUIItem));
     }
 
-    static byte[] Received(Socket peer)
+    // What the peer receives: at least the bytes expected (at most 30 s for them, however loaded
+    // the machine), and whatever else comes within 200 ms after them.
+    static byte[] Received(Socket peer, int expected)
     {
-        Thread.Sleep(200);
         var got = new List<byte>();
         var buffer = new byte[4096];
-        while (peer.Poll(0, SelectMode.SelectRead) && peer.Available > 0)
-        {
-            int n = peer.Receive(buffer);
-            got.AddRange(buffer.Take(n));
-        }
+        DateTime until = DateTime.UtcNow.AddSeconds(30);
+        while (got.Count < expected && DateTime.UtcNow < until)
+            if (peer.Poll(10000, SelectMode.SelectRead) && peer.Available > 0)
+                got.AddRange(buffer.Take(peer.Receive(buffer)));
+        while (peer.Poll(200000, SelectMode.SelectRead) && peer.Available > 0)
+            got.AddRange(buffer.Take(peer.Receive(buffer)));
         return got.ToArray();
     }
 }

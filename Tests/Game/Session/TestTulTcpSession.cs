@@ -30,7 +30,7 @@ public static class TestTulTcpSession
         }
 
         // Polls until something was delivered or the time is up.
-        public void PollFor(int polled, int timeoutMs = 5000)
+        public void PollFor(int polled, int timeoutMs = 30000)
         {
             DateTime until = DateTime.UtcNow.AddMilliseconds(timeoutMs);
             while (polls.Count < polled && DateTime.UtcNow < until)
@@ -38,6 +38,19 @@ public static class TestTulTcpSession
                 Thread.Sleep(5);
                 transport.Poll();
             }
+        }
+
+        // Waits until the receive thread holds this many bytes for the next poll.
+        public bool Buffered(int count)
+        {
+            object receiveLock = Field("receiveLock");
+            var received = (System.IO.MemoryStream)Field("received");
+            return Eventually(() => { lock (receiveLock) return received.Length == count; });
+        }
+
+        public object Field(string name)
+        {
+            return typeof(TulTcpSession).GetField(name, BindingFlags.NonPublic | BindingFlags.Instance).GetValue(transport);
         }
 
         public void Dispose()
@@ -48,7 +61,8 @@ public static class TestTulTcpSession
         }
     }
 
-    static bool Eventually(Func<bool> condition, int timeoutMs = 5000)
+    // The deadline is for what never happens; a loaded machine may take seconds for what does.
+    static bool Eventually(Func<bool> condition, int timeoutMs = 30000)
     {
         DateTime until = DateTime.UtcNow.AddMilliseconds(timeoutMs);
         while (!condition())
@@ -70,7 +84,7 @@ public static class TestTulTcpSession
             link.peer.Send(new byte[] { 1, 2, 3 });
             Thread.Sleep(50);
             link.peer.Send(new byte[] { 4, 5 });
-            Thread.Sleep(200);
+            Assert.IsTrue(link.Buffered(5), "both sends are received");
             link.transport.Poll();
             Assert.AreEqual(1, link.polls.Count, "one event for both sends");
             Assert.AreEqual("1,2,3,4,5", string.Join(",", link.polls[0]), "in arrival order");
@@ -83,9 +97,9 @@ public static class TestTulTcpSession
     {
         using (var link = new Link())
         {
-            object receiveLock = typeof(TulTcpSession).GetField("receiveLock", BindingFlags.NonPublic | BindingFlags.Instance).GetValue(link.transport);
+            object receiveLock = link.Field("receiveLock");
             link.peer.Send(new byte[] { 9 });
-            Thread.Sleep(200);
+            Assert.IsTrue(link.Buffered(1), "the byte is received");
             var held = new ManualResetEvent(false);
             var release = new ManualResetEvent(false);
             var holder = new Thread(() => { lock (receiveLock) { held.Set(); release.WaitOne(); } });
@@ -218,10 +232,11 @@ public static class TestTulTcpSession
         int connected = 0;
         transport.Connected += s => ++connected;
         Assert.Throws<FormatException>(() => transport.Connect("not an address", 1), "a host name is no address");
-        var listener = new TcpListener(IPAddress.Loopback, 0);
-        listener.Start();
-        int port = ((IPEndPoint)listener.LocalEndpoint).Port;
-        listener.Stop();
+        // A socket bound and not listening: connections to its port are refused, and no other
+        // program can take the port while the test holds it.
+        var refusing = new Socket(AddressFamily.InterNetwork, SocketType.Stream, ProtocolType.Tcp);
+        refusing.Bind(new IPEndPoint(IPAddress.Loopback, 0));
+        int port = ((IPEndPoint)refusing.LocalEndPoint).Port;
         var refused = new TulTcpSession();
         Assert.Throws<SocketException>(() => refused.Connect("127.0.0.1", port), "a refused connection");
         var later = new TulTcpSession();
@@ -235,6 +250,7 @@ public static class TestTulTcpSession
         transport.Disconnect();
         refused.Disconnect();
         later.Disconnect();
+        refusing.Close();
     }
 
     public static void BeginConnectReturnsAtOnceAndThePollAfterTheConnectionRaisesConnected()
