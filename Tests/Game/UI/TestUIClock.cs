@@ -9,6 +9,8 @@ using VortaEngineTests;
 // and the manager's one instance.
 public static class TestUIClock
 {
+    // The longest paused frame the clock hands out: 1/15 s.
+    const double kPausedFrameCap = 0.06666667;
     const string kShader = "Shader \"Game/UIClockTest\" { Properties { _MainTex (\"t\", 2D) = \"white\" {} } SubShader { Pass { } } }";
 
     static GameObject ManagerObject()
@@ -31,7 +33,8 @@ public static class TestUIClock
 
             Time.timeScale = 0;
             // The frame before and the frame after a sleep: the clock's frame is at least the
-            // sleep and at most the time around both frames.
+            // sleep and at most the time around both frames, each held to the cap (a loaded
+            // machine may oversleep past it).
             Stopwatch watch = new Stopwatch();
             foreach (int sleep in new[] { 10, 30, 45 })
             {
@@ -45,7 +48,7 @@ public static class TestUIClock
                 BehaviourProbe.RunFrames(1);
                 double real = watch.Elapsed.TotalSeconds;
                 float clock = qirnUIClock.FrameTime;
-                Assert.IsTrue(clock >= asleep - 0.0005 && clock <= real + 0.0005f,
+                Assert.IsTrue(clock >= Math.Min(asleep, kPausedFrameCap) - 0.0005 && clock <= Math.Min(real, kPausedFrameCap) + 0.0005,
                               "paused, " + sleep + " ms asleep (" + asleep + " s measured): the clock gives " + clock +
                               " s of at most " + real + " s");
             }
@@ -88,7 +91,7 @@ public static class TestUIClock
             asleep.Stop();
             BehaviourProbe.RunFrames(1);
             Assert.AreEqual(2, after, "not raised while input is off");
-            Assert.IsTrue(qirnUIClock.FrameTime >= asleep.Elapsed.TotalSeconds - 0.0005,
+            Assert.IsTrue(qirnUIClock.FrameTime >= Math.Min(asleep.Elapsed.TotalSeconds, kPausedFrameCap) - 0.0005,
                           "the clock advanced: " + qirnUIClock.FrameTime + " s after " + asleep.Elapsed.TotalSeconds + " s asleep");
             manager.InputActive = true;
             BehaviourProbe.RunFrames(1);
