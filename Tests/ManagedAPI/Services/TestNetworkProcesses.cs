@@ -428,7 +428,8 @@ namespace VortaEngineTests
                 start.UseShellExecute = false;
                 start.EnvironmentVariables["VORTA_NETWORK_PEER_PORT"] = Network.player.port.ToString();
                 client = Process.Start(start);
-                Assert.IsTrue(Heard("connected 1", 20000), "the client process joins as player 1");
+                // A loaded machine may take many seconds to start the host: as long as StartPeer waits.
+                Assert.IsTrue(Heard("connected 1", 60000), "the client process joins as player 1");
                 // The client hears the call once its initialisation has arrived; it is sent again until it answers.
                 for (int i = 0; i < 100 && !RpcReceiver.heard.Contains("Server Hit 12 from 1 stamped"); ++i)
                 {
@@ -439,7 +440,8 @@ namespace VortaEngineTests
 
                 client.Kill();
                 client.WaitForExit();
-                Assert.IsTrue(Heard("disconnected 1", 20000), "the killed client is lost");
+                // The kit gives a silent peer up after its longest time-out; a loaded machine adds to that.
+                Assert.IsTrue(Heard("disconnected 1", 60000), "the killed client is lost");
                 Assert.AreEqual(0, Network.connections.Length, "and leaves the table");
             }
             finally

@@ -147,7 +147,8 @@ namespace VortaEngineTests
             DownloadWaiter waiter = BehaviourProbe.Add<DownloadWaiter>();
             WWW stalled = new WWW(WebProbe.Url("/stall?size=100000"));
             waiter.StartCoroutineFromEnumerator(waiter.WaitOnly(stalled));
-            for (int i = 0; i < 4000 && stalled.bytesDownloaded == 0; ++i)
+            // The quarter may come in more than one read.
+            for (int i = 0; i < 4000 && stalled.bytesDownloaded < 25000; ++i)
             {
                 BehaviourProbe.RunFrames(1);
                 Thread.Sleep(5);
