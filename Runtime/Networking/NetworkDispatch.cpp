@@ -580,6 +580,9 @@ void NetworkManager::HandleClientDisconnect(const SystemAddress& address)
 
 void NetworkManager::HandleServerDisconnect(int code)
 {
+    // A script that closes the server's connection from the message finds it already leaving.
+    for (PlayerEntry& entry : m_Players)
+        entry.removing = true;
     SendNetworkScriptMessage(kOnDisconnectedFromServer, code);
     m_PeerType = kDisconnected;
     m_Players.clear();

@@ -317,6 +317,15 @@ void NetworkManager::CloseConnection(int player, bool sendNotice)
     }
     m_Peer->CloseConnection(address, sendNotice);
     NoteClosedConnection(address);
+    // The kit gives no notice of a connection this peer closed itself, so the player leaves here,
+    // as it would on the other side's notice; one already leaving is not heard leaving twice.
+    const PlayerEntry* entry = FindPlayer(player);
+    if (entry == nullptr || entry->removing)
+        return;
+    if (m_PeerType == kServer)
+        HandleClientDisconnect(address);
+    else if (m_PeerType == kClient)
+        HandleServerDisconnect(kIDDisconnectionNotification);
 }
 
 void NetworkManager::NoteClosedConnection(const SystemAddress& address)
@@ -331,13 +340,14 @@ bool NetworkManager::IsFromClosedConnection(const NetworkPacket& packet, uint8_t
     if (closed == m_ClosedConnections.end())
         return false;
     // The kit's notices: a new connection with the address (which opens it again), or how an
-    // attempt or the old connection ended, which the player table still needs.
+    // attempt ended. How the old connection ended is not news: its player left when it was closed.
     if (identifier == kIDConnectionRequestAccepted || identifier == kIDNewIncomingConnection)
     {
         m_ClosedConnections.erase(closed);
         return false;
     }
-    if (identifier >= kIDConnectionAttemptFailed && identifier <= kIDInvalidPassword)
+    if (identifier >= kIDConnectionAttemptFailed && identifier <= kIDInvalidPassword &&
+        identifier != kIDDisconnectionNotification && identifier != kIDConnectionLost)
         return false;
     if (NetworkLogs(1))
         NetworkInfo(0, "Dropped message %d from %s, whose connection was closed.", identifier,

@@ -392,6 +392,75 @@ TEST_F(NetworkSessionTest, DisconnectsAreHeardOnBothSidesAndALostServerGivesTwen
     EXPECT_EQ(client.GetPeerType(), kDisconnected);
 }
 
+// The kit tells a peer nothing about a connection it closed itself: the closed player leaves the
+// table at once, is heard leaving once (a script that closes it again from that message included),
+// and the same client, from the same address and port, joins again as a new player.
+TEST_F(NetworkSessionTest, AClosedPlayerLeavesTheServersTableAndItsAddressMayJoinAgain)
+{
+    for (const bool notice : {true, false})
+    {
+        SCOPED_TRACE(notice ? "closed with a notice" : "closed silently");
+        s_Heard.clear();
+        NetworkManager& server = *Manager();
+        NetworkManager& client = *Manager();
+        const int port = StartServer(server);
+        ASSERT_TRUE(Join(client, static_cast<int>(m_Managers.size()) - 1, port));
+        const int clientIndex = static_cast<int>(m_Managers.size()) - 1;
+        const int serverIndex = clientIndex - 1;
+        ASSERT_TRUE(Pump([&] { return server.GetConnectionCount() == 1; }));
+        const int clientPort = client.GetLocalPort();
+
+        s_OnHeard = [&](const Heard& heard) {
+            if (heard.message == "OnPlayerDisconnected")
+                server.CloseConnection(heard.argument, true);
+        };
+        server.CloseConnection(1, notice);
+        s_OnHeard = nullptr;
+        EXPECT_TRUE(server.GetConnectedPlayers().empty());
+        EXPECT_EQ(server.GetPlayerIPAddress(1), "");
+        EXPECT_EQ(CountHeard("OnPlayerDisconnected"), 1);
+        if (notice)
+            ASSERT_TRUE(Pump([&] { return HeardOne({clientIndex, "OnDisconnectedFromServer", 19}); }));
+
+        EXPECT_EQ(client.ConnectToSingleIP("127.0.0.1", port, clientPort, ""), kConnectionOK);
+        ASSERT_TRUE(Pump([&] {
+            return HeardOne({serverIndex, "OnPlayerConnected", 2}) &&
+                   std::count(s_Heard.begin(), s_Heard.end(), Heard{clientIndex, "OnConnectedToServer", 0}) == 2;
+        }));
+        EXPECT_EQ(client.GetLocalPort(), clientPort);
+        EXPECT_EQ(server.GetConnectedPlayers(), std::vector<int>{2});
+        EXPECT_EQ(client.GetPlayerID(), 2);
+        EXPECT_EQ(CountHeard("OnPlayerDisconnected"), 1);
+        server.Disconnect(0, true);
+        client.Disconnect(0, true);
+    }
+}
+
+// A client's table holds its server alone: closing that connection ends the client's session, as
+// the server's own notice would.
+TEST_F(NetworkSessionTest, AClientThatClosesItsServersConnectionIsDisconnected)
+{
+    NetworkManager& server = *Manager();
+    NetworkManager& client = *Manager();
+    const int port = StartServer(server);
+    ASSERT_TRUE(Join(client, 1, port));
+    ASSERT_TRUE(Pump([&] { return server.GetConnectionCount() == 1; }));
+
+    s_OnHeard = [&](const Heard& heard) {
+        if (heard.message == "OnDisconnectedFromServer")
+            client.CloseConnection(0, true);
+    };
+    client.CloseConnection(0, true);
+    s_OnHeard = nullptr;
+    EXPECT_EQ(s_Heard.back(), (Heard{-1, "OnDisconnectedFromServer", 19}));
+    EXPECT_EQ(CountHeard("OnDisconnectedFromServer"), 1);
+    EXPECT_EQ(client.GetPeerType(), kDisconnected);
+    EXPECT_TRUE(client.GetConnectedPlayers().empty());
+    ASSERT_TRUE(Pump([&] { return HeardOne({0, "OnPlayerDisconnected", 1}); }));
+    EXPECT_TRUE(server.GetConnectedPlayers().empty());
+    EXPECT_EQ(CountHeard("OnDisconnectedFromServer"), 1);
+}
+
 TEST_F(NetworkSessionTest, StoppingTheMessageQueueFromAScriptMessageLeavesTheRestInTheKit)
 {
     NetworkManager& server = *Manager();
