@@ -361,6 +361,7 @@ void NetworkManager::HandleClientInit(const SystemAddress& relayedAddress)
     else
         entry.address = packet.sender;
     m_Players.push_back(entry);
+    ++m_PlayerTableChanges;
 
     reply.WriteUInt8(kIDClientInit);
     reply.WriteUInt32(1);
@@ -527,6 +528,7 @@ void NetworkManager::HandleServerInit()
     server.initIndex = 0;
     server.address = packet.sender;
     m_Players.push_back(server);
+    ++m_PlayerTableChanges;
     m_PeerType = kClient;
     m_SendingGroups = 0xFFFFFFFFu;
     if (m_UseProxy)
@@ -573,6 +575,7 @@ void NetworkManager::HandleClientDisconnect(const SystemAddress& address)
         if (it->initIndex >= 0 && static_cast<size_t>(it->initIndex) < m_UsedInitIndices.size())
             m_UsedInitIndices[static_cast<size_t>(it->initIndex)] = false;
         m_Players.erase(it);
+        ++m_PlayerTableChanges;
         break;
     }
     m_BatchesGivenOnRequest.erase(player);
@@ -586,6 +589,7 @@ void NetworkManager::HandleServerDisconnect(int code)
     SendNetworkScriptMessage(kOnDisconnectedFromServer, code);
     m_PeerType = kDisconnected;
     m_Players.clear();
+    ++m_PlayerTableChanges;
 }
 
 void NetworkManager::HandleRelayedMessage()

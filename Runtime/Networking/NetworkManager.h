@@ -308,9 +308,9 @@ public:
     // Counts every change of the views (one joined, left, went or changed its identifier), so
     // that a walk over them can tell whether a script changed them under it.
     uint64_t GetViewChanges() const { return m_ViewChanges; }
-    // Counts the sessions ended: a send that ran a script knows from it that the player table it
-    // chose its targets from was cleared.
-    uint64_t GetSessionsEnded() const { return m_SessionsEnded; }
+    // Counts every change of the player table (a player joined or left, a session ended): a send
+    // that ran a script knows from it that the entries it chose its targets from may be gone.
+    uint64_t GetPlayerTableChanges() const { return m_PlayerTableChanges; }
     // Slots of the players' initial-state and scope bits in use or free.
     int GetPlayerSlotCount() const { return static_cast<int>(m_UsedInitIndices.size()); }
 
@@ -427,7 +427,7 @@ private:
     // Addresses whose connection this peer closed since the kit's queue was last emptied.
     std::vector<SystemAddress> m_ClosedConnections;
     uint64_t m_ViewChanges = 0;
-    uint64_t m_SessionsEnded = 0;
+    uint64_t m_PlayerTableChanges = 0;
 
     int m_DebugLevel = 0;
     float m_Sendrate = 15.0F;

@@ -121,7 +121,7 @@ void NetworkManager::Disconnect(uint32_t blockMilliseconds, bool resetParameters
     }
     m_Players.clear();
     m_ClosedConnections.clear();
-    ++m_SessionsEnded;
+    ++m_PlayerTableChanges;
     m_PeerType = kDisconnected;
     m_MessageQueueRunning = true;
     m_SendingGroups = 0;

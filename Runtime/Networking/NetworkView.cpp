@@ -379,13 +379,8 @@ void NetworkView::SendState(const SystemAddress& address, bool broadcast)
             CheckScope(player.initIndex);
         if (!target)
             continue;
-        if (GetInitialStateSent(player.initIndex))
-            updates.push_back(&player);
-        else
-        {
-            initials.push_back(&player);
-            SetInitialStateSent(player.initIndex, true);
-        }
+        // A player is marked as having its initial state only once one was packed and sent to it.
+        (GetInitialStateSent(player.initIndex) ? updates : initials).push_back(&player);
     }
     if (updates.empty() && initials.empty())
         return;
@@ -397,19 +392,24 @@ void NetworkView::SendState(const SystemAddress& address, bool broadcast)
             if (NetworkLogs(2))
                 NetworkFullInfo(GetInstanceID(), relayNote, target.address.ToString(true).c_str());
             const NetBitStream wrapper = RelayWrapper(target.address, message);
-            if (!peer.Send(wrapper.GetData().data(), wrapper.GetBitCount(), reliability,
-                           manager->GetProxyAddress(false)))
-                NetworkError(GetInstanceID(), "%s", relayError);
+            if (peer.Send(wrapper.GetData().data(), wrapper.GetBitCount(), reliability,
+                          manager->GetProxyAddress(false)))
+                return true;
+            NetworkError(GetInstanceID(), "%s", relayError);
+            return false;
         }
-        else if (!peer.Send(message.GetData().data(), message.GetBitCount(), reliability, target.address))
-            NetworkError(GetInstanceID(), "%s", error);
+        if (peer.Send(message.GetData().data(), message.GetBitCount(), reliability, target.address))
+            return true;
+        NetworkError(GetInstanceID(), "%s", error);
+        return false;
     };
     const bool delta = m_StateSynchronization == kReliableDeltaCompressed;
-    // A script packing the state may destroy this view, or end the session, which clears the
-    // player table the targets point into. The packer works on records held here, which go back
-    // to the view only while it is there; once either happened nothing more is sent.
+    // A script packing the state may destroy this view, or close a player's connection or end the
+    // session, which changes the player table the targets point into. The packer works on records
+    // held here, which go back to the view only while it is there; once either happened nothing
+    // more is sent.
     const int instanceID = GetInstanceID();
-    const uint64_t session = manager->GetSessionsEnded();
+    const uint64_t players = manager->GetPlayerTableChanges();
     std::vector<uint8_t> next = std::move(m_NextRecord);
     std::vector<uint8_t> last = std::move(m_LastSentRecord);
     enum class Packed
@@ -417,15 +417,15 @@ void NetworkView::SendState(const SystemAddress& address, bool broadcast)
         kNothing,
         kMessage,
         kViewGone,
-        kSessionEnded
+        kPlayersChanged
     };
     const auto pack = [&](uint8_t messageID, const std::vector<uint8_t>* previous, bool& changed) {
         bool ranScript = false;
         const bool packed = PackState(message, delta ? &next : nullptr, previous, messageID, changed, ranScript);
         if (ranScript && Object::FindLoaded(instanceID) != this)
             return Packed::kViewGone;
-        if (ranScript && manager->GetSessionsEnded() != session)
-            return Packed::kSessionEnded;
+        if (ranScript && manager->GetPlayerTableChanges() != players)
+            return Packed::kPlayersChanged;
         return packed ? Packed::kMessage : Packed::kNothing;
     };
     const auto sent = [&](const char* note) {
@@ -450,7 +450,7 @@ void NetworkView::SendState(const SystemAddress& address, bool broadcast)
             sent("Sending generic state update, broadcast %s, view ID '%s'\n");
         }
     }
-    if (!initials.empty() && outcome != Packed::kViewGone && outcome != Packed::kSessionEnded)
+    if (!initials.empty() && outcome != Packed::kViewGone && outcome != Packed::kPlayersChanged)
     {
         bool changed = false;
         const std::vector<uint8_t> empty;
@@ -459,9 +459,10 @@ void NetworkView::SendState(const SystemAddress& address, bool broadcast)
         if (outcome == Packed::kMessage)
         {
             for (const PlayerEntry* target : initials)
-                send(*target, kNetworkReliableOrdered,
-                     "Sending initial state relay message through proxy, destination is %s",
-                     "Failed to send relayed initial update", "Failed to send initial update");
+                if (send(*target, kNetworkReliableOrdered,
+                         "Sending initial state relay message through proxy, destination is %s",
+                         "Failed to send relayed initial update", "Failed to send initial update"))
+                    SetInitialStateSent(target->initIndex, true);
             sent("Sending generic initial state update, broadcast %s, view ID '%s'\n");
         }
     }

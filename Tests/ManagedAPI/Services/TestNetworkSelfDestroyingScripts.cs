@@ -35,12 +35,14 @@ namespace VortaEngineTests
         }
     }
 
-    // As it writes its view's state, destroys the object it is given or ends the session, then
-    // writes more values, so that the state's record grows after. Counts the states it reads.
+    // As it writes its view's state, destroys the object it is given, closes the first player's
+    // connection or ends the session, then writes more values, so that the state's record grows
+    // after. Counts the states it reads.
     public class SendingVanisher : MonoBehaviour
     {
         public GameObject victim;
         public bool disconnect;
+        public bool closeFirstPlayer;
         public static int reads;
         public static int writes;
 
@@ -64,6 +66,11 @@ namespace VortaEngineTests
             {
                 disconnect = false;
                 Network.Disconnect();
+            }
+            if (closeFirstPlayer)
+            {
+                closeFirstPlayer = false;
+                Network.CloseConnection(Network.connections[0], true);
             }
             for (int i = 0; i < 32; ++i)
             {
@@ -255,6 +262,37 @@ namespace VortaEngineTests
                     }
                     Assert.AreEqual(1, SendingVanisher.writes, mode + ": once");
                     Assert.AreEqual(0, SendingVanisher.reads, mode + ": the state written as the session ended is not sent");
+                    Assert.AreEqual(0, errors.Count, mode + ": and nothing tries to send: " + string.Join(" | ", errors.ToArray()));
+                });
+            }
+        }
+
+        public static void AStateScriptThatClosesItsPlayersConnectionWhileWritingSendsItNothing()
+        {
+            Assert.IsTrue(ServicesProbe.MakeScript("SendingVanisher"), "the vanisher is a script");
+            foreach (NetworkStateSynchronization mode in Modes)
+            {
+                List<string> errors = new List<string>();
+                TestNetwork.WithSession((atServer, atClient) => {
+                    SendingVanisher writer = ObserveWithVanishers(atServer, atClient, mode);
+                    writer.closeFirstPlayer = true;
+                    Application.RegisterLogCallback((message, stackTrace, type) => {
+                        if (type != LogType.Log)
+                            errors.Add(message);
+                    });
+                    try
+                    {
+                        Assert.IsTrue(PumpUntil(() => Network.connections.Length == 0),
+                                      mode + ": the player leaves as the state is written");
+                        NetworkProbe.Pump(100);
+                    }
+                    finally
+                    {
+                        Application.RegisterLogCallback(null);
+                    }
+                    Assert.IsTrue(Network.isServer, mode + ": the server goes on");
+                    Assert.AreEqual(1, SendingVanisher.writes, mode + ": once");
+                    Assert.AreEqual(0, SendingVanisher.reads, mode + ": the state written as the player left is not sent");
                     Assert.AreEqual(0, errors.Count, mode + ": and nothing tries to send: " + string.Join(" | ", errors.ToArray()));
                 });
             }

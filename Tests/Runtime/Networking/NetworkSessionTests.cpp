@@ -1179,6 +1179,47 @@ TEST_F(NetworkViewTest, GroupsScopesUnsupportedObservedComponentsAndSceneIdentif
     EXPECT_EQ(sceneView->GetViewID().levelPrefix, 3u);
     EXPECT_EQ(server.FindNetworkView(sceneView->GetViewID()), sceneView);
 }
+
+// A send whose state could not be packed gives no player its initial state, so the first send
+// that can pack one still gives it: a reliable copy takes no update before that.
+TEST_F(NetworkViewTest, AJoinerWhoseFirstStateCouldNotBePackedGetsItsInitialStateFromTheNextSend)
+{
+    NetworkManager& server = *Manager();
+    NetworkManager& client = *Manager();
+    const int port = StartServer(server);
+    ASSERT_TRUE(Join(client, 1, port));
+    ASSERT_TRUE(Pump([&] { return server.GetConnectionCount() == 1; }));
+    // No frame sends the view before the test does.
+    server.SetSendRate(0.0F);
+    const NetworkViewID id = server.AllocateViewID();
+    NetworkView& source = *ViewOn(server, id);
+    NetworkView& copy = *ViewOn(client, id);
+
+    Object* light = Object::CreateByClassID(108, 0, kMemBaseObject, kCreateObjectDefault);
+    ASSERT_NE(light, nullptr);
+    source.GetGameObject()->AttachComponent(*static_cast<Vorta::Component*>(light));
+    source.SetObserved(static_cast<Vorta::Component*>(light));
+    LogNotes(server);
+    server.SetDebugLevel(2);
+    ObjectLog log;
+    SendAsServer(server, source);
+    EXPECT_TRUE(log.Contains("Network View synchronization of  Light is not supported."));
+    EXPECT_EQ(log.Count("Sending generic initial state update, broadcast on, view ID '" + id.ToString() + "'\n"), 0);
+
+    source.SetObserved(&TransformOf(source));
+    Move(source, Vector3f(1, 2, 3));
+    SendAsServer(server, source);
+    EXPECT_EQ(log.Count("Sending generic initial state update, broadcast on, view ID '" + id.ToString() + "'\n"), 1);
+    EXPECT_EQ(log.Count("Sending generic state update, broadcast on, view ID '" + id.ToString() + "'\n"), 0);
+    ASSERT_TRUE(Arrives(copy, Vector3f(1, 2, 3)));
+    EXPECT_FALSE(log.Contains("but no initial state has ever been sent"));
+
+    // With its initial state given, the player takes updates.
+    Move(source, Vector3f(4, 5, 6));
+    SendAsServer(server, source);
+    EXPECT_EQ(log.Count("Sending generic state update, broadcast on, view ID '" + id.ToString() + "'\n"), 1);
+    ASSERT_TRUE(Arrives(copy, Vector3f(4, 5, 6)));
+}
 } // namespace
 
 namespace
