@@ -68,6 +68,28 @@ void ProceduralMaterial::ForgetTextureEverywhere(const ProceduralTexture* textur
         material->ForgetLoadedTexture(texture);
 }
 
+std::vector<ProceduralMaterial*> ProceduralMaterial::ForgetPackageEverywhere(const SubstanceArchive* package)
+{
+    std::vector<Object*> registered;
+    LockObjectCreation();
+    Object::FindObjectsOfTypeArray(kClassID, &registered, 0);
+    UnlockObjectCreation();
+    std::vector<ProceduralMaterial*> holders;
+    Mutex::AutoLock lock(GetLoadedTexturesMutex());
+    // A material being integrated is both registered and still among the thread-loaded ones.
+    const auto forget = [&](ProceduralMaterial* material) {
+        if (material->m_ResolvedPackage != package)
+            return;
+        material->m_ResolvedPackage = nullptr;
+        holders.push_back(material);
+    };
+    for (Object* material : registered)
+        forget(static_cast<ProceduralMaterial*>(material));
+    for (ProceduralMaterial* material : ThreadLoadedMaterials())
+        forget(material);
+    return holders;
+}
+
 void ProceduralMaterial::PublishLoadedTextures(std::vector<ProceduralTexture*> textures, bool threaded)
 {
     {
@@ -79,11 +101,27 @@ void ProceduralMaterial::PublishLoadedTextures(std::vector<ProceduralTexture*> t
         if (std::find(materials.begin(), materials.end(), this) == materials.end())
             materials.push_back(this);
     }
-    // A registered texture the loading thread found may have been destroyed before the list
-    // became reachable (its ID is no longer registered then); one destroyed later finds the
-    // material among the thread-loaded ones. The registry is asked without the lists lock:
-    // nothing takes the creation lock while holding it. Nothing queues the material before this
-    // returns.
+    // A registered texture or package the loading thread found may have been destroyed before
+    // the material became reachable (its ID is no longer registered then); one destroyed later
+    // finds the material among the thread-loaded ones. The registry is asked without the lists
+    // lock: nothing takes the creation lock while holding it. Nothing queues the material before
+    // this returns.
+    auto* files = dynamic_cast<PersistentManager*>(GetPersistentManagerPtr());
+    const auto stillThere = [files](int instanceID, const Object* resolved) {
+        return Object::FindLoadedLocked(instanceID) == resolved ||
+               (files != nullptr && files->FindThreadLoadedObject(instanceID) == resolved);
+    };
+    SubstanceArchive* package;
+    {
+        Mutex::AutoLock lock(GetLoadedTexturesMutex());
+        package = m_ResolvedPackage;
+    }
+    if (package != nullptr && !stillThere(m_SubstancePackage.GetInstanceID(), package))
+    {
+        Mutex::AutoLock lock(GetLoadedTexturesMutex());
+        if (m_ResolvedPackage == package)
+            m_ResolvedPackage = nullptr;
+    }
     const std::vector<int> ids = [&] {
         std::vector<int> result;
         for (const PPtr<ProceduralTexture>& entry : m_Textures)
@@ -97,9 +135,7 @@ void ProceduralMaterial::PublishLoadedTextures(std::vector<ProceduralTexture*> t
             Mutex::AutoLock lock(GetLoadedTexturesMutex());
             resolved = i < m_LoadedTextures.size() ? m_LoadedTextures[i] : nullptr;
         }
-        auto* files = dynamic_cast<PersistentManager*>(GetPersistentManagerPtr());
-        if (resolved == nullptr || Object::FindLoadedLocked(ids[i]) == resolved ||
-            (files != nullptr && files->FindThreadLoadedObject(ids[i]) == resolved))
+        if (resolved == nullptr || stillThere(ids[i], resolved))
             continue;
         Mutex::AutoLock lock(GetLoadedTexturesMutex());
         if (i < m_LoadedTextures.size() && m_LoadedTextures[i] == resolved)
@@ -158,8 +194,12 @@ void ProceduralMaterial::SetupSubstance(bool threaded)
         m_Flags |= kFlagInvalid;
         return;
     }
-    m_ResolvedPackage = ResolveForSetup<SubstanceArchive>(m_SubstancePackage.GetInstanceID(), threaded);
-    if (m_ResolvedPackage == nullptr)
+    SubstanceArchive* package = ResolveForSetup<SubstanceArchive>(m_SubstancePackage.GetInstanceID(), threaded);
+    {
+        Mutex::AutoLock lock(GetLoadedTexturesMutex());
+        m_ResolvedPackage = package;
+    }
+    if (package == nullptr)
     {
         m_SubstancePackage = PPtr<SubstanceArchive>();
         if (m_LoadingBehavior != kBaked)

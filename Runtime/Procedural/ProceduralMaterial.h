@@ -198,18 +198,23 @@ public:
     bool IsInvalid() const { return HasFlag(kFlagInvalid); }
     // The load generation current when the material was made.
     int GetLoadGeneration() const { return m_LoadGeneration; }
-    // The package and output textures SetupSubstance resolved (null / empty before). The list
-    // is written under GetLoadedTexturesMutex; the worker reads only the copy a request takes
-    // when it becomes current, and the linker reads it under the system's init-processing lock.
+    // The package and output textures SetupSubstance resolved (null / empty before). Both are
+    // written under GetLoadedTexturesMutex; the worker reads only the copy of the list a request
+    // takes when it becomes current, and the linker reads both under the system's init-processing
+    // lock.
     SubstanceArchive* GetResolvedPackage() const { return m_ResolvedPackage; }
     const std::vector<ProceduralTexture*>& GetLoadedTextures() const { return m_LoadedTextures; }
-    // Held by every write of a material's loaded-texture list and by the worker's copy of it;
-    // nothing is locked under it (it may be taken under the object-creation lock).
+    // Held by every write of a material's loaded-texture list or resolved package and by the
+    // worker's copy of the list; nothing is locked under it (it may be taken under the
+    // object-creation lock).
     static Mutex& GetLoadedTexturesMutex();
     // Called on the main thread by a texture being destroyed, with the creation lock released:
     // every material that lists it, registered or set up on the loading thread and not integrated
     // yet, holds null in its place from then on (a clone also lists its source's textures).
     static void ForgetTextureEverywhere(const ProceduralTexture* texture);
+    // The same for a package being destroyed: every material, registered or set up on the
+    // loading thread, whose resolved package it is has none from then on; those materials.
+    static std::vector<ProceduralMaterial*> ForgetPackageEverywhere(const SubstanceArchive* package);
     // The kit handle shared with the materials linked in the same batch; null while the material
     // has none. The record is freed by the last material that releases it. It is set and
     // released under the system's budget mutex: a thread other than the worker reads it (and
@@ -259,9 +264,10 @@ private:
                       const std::set<uint32_t>& cached);
     // The entries that held the texture hold null; the caller holds GetLoadedTexturesMutex.
     void ForgetLoadedTexture(const ProceduralTexture* texture);
-    // Makes the resolved list the material's; a list resolved on the loading thread is checked
-    // again against the registry (a registered texture destroyed meanwhile leaves null) and the
-    // material is reachable by ForgetTextureEverywhere until the main thread integrates it.
+    // Makes the resolved list the material's; a list and package resolved on the loading thread
+    // are checked again against the registry (a registered texture or package destroyed
+    // meanwhile leaves null) and the material is reachable by ForgetTextureEverywhere and
+    // ForgetPackageEverywhere until the main thread integrates it.
     void PublishLoadedTextures(std::vector<ProceduralTexture*> textures, bool threaded);
     // Integration or destruction: the material is no longer one the loading thread set up.
     void LeaveThreadLoadedMaterials();

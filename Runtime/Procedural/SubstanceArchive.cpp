@@ -49,8 +49,14 @@ void SubstanceArchive::DestroySubstanceSystem()
 
 SubstanceArchive::~SubstanceArchive()
 {
+    // Materials keep their package by pointer: none of them may reach it once it is gone. The
+    // worker may need the creation lock to finish what the cancel waits for.
+    const int holds = ReleaseObjectCreationLock();
     if (SubstanceSystem* system = SubstanceSystem::Get())
         system->CancelArchive(this);
+    else
+        ProceduralMaterial::ForgetPackageEverywhere(this);
+    RetakeObjectCreationLock(holds);
     for (auto& [prototype, data] : m_LinkedData)
         VORTA_FREE(kMemSubstance, data);
 }

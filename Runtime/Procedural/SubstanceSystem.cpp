@@ -675,8 +675,19 @@ void SubstanceSystem::CancelArchive(SubstanceArchive* package)
 {
     if (package == nullptr)
         return;
-    auto ofPackage = [](ProceduralMaterial* m, const void* key) { return m->GetResolvedPackage() == key; };
-    CancelMatching(ofPackage, package, ofPackage);
+    // First no material has the package any more, so no link can pick it up (a link in progress
+    // ends first: links run under the init-processing lock); then the work of the materials that
+    // had it is cancelled.
+    std::vector<ProceduralMaterial*> holders;
+    {
+        Mutex::AutoLock processingLock(m_InitProcessingMutex);
+        holders = ProceduralMaterial::ForgetPackageEverywhere(package);
+    }
+    auto held = [](ProceduralMaterial* m, const void* key) {
+        const auto& list = *static_cast<const std::vector<ProceduralMaterial*>*>(key);
+        return std::find(list.begin(), list.end(), m) != list.end();
+    };
+    CancelMatching(held, &holders, held);
 }
 
 void SubstanceSystem::StopRebuilds()

@@ -1089,6 +1089,42 @@ TEST_F(ProceduralMaterialLifecycleTest, ATextureDestroyedBeforeAThreadLoadedMate
     EXPECT_EQ(loaded->GetLoadedTextures(), (std::vector<ProceduralTexture*>{nullptr, nullptr})) << "integrated, found by the registry";
 }
 
+// A package being destroyed is no longer the package of any material that resolved it, registered
+// or still on the loading thread: a link that comes after finds no package and marks the
+// material invalid instead of reading the destroyed one.
+TEST_F(ProceduralMaterialLifecycleTest, APackageDestroyedBeforeAThreadLoadedMaterialIsIntegratedIsNoMaterialsPackage)
+{
+    ProceduralMaterial* registered = MakeMaterial(nullptr);
+    SubstanceArchive* package = registered->GetResolvedPackage();
+    ASSERT_NE(package, nullptr);
+    constexpr int kLoadedID = 7770003;
+    auto* loaded = static_cast<ProceduralMaterial*>(
+        Object::CreateByClassID(ProceduralMaterial::kClassID, kLoadedID, kMemBaseObject, kCreateObjectFromLoadingThread));
+    ASSERT_NE(loaded, nullptr);
+    loaded->SetName("Fill");
+    loaded->SetFlags(ProceduralMaterial::kFlagReadable);
+    loaded->SetSubstancePackage(registered->GetSubstancePackagePPtr());
+    loaded->SetTextures({PPtr<ProceduralTexture>(TextureOf(registered))});
+    loaded->GetInputs() = registered->GetInputs();
+    loaded->SetupSubstance(true);
+    ASSERT_EQ(loaded->GetResolvedPackage(), package);
+
+    DestroyNow(package);
+    EXPECT_EQ(loaded->GetResolvedPackage(), nullptr) << "the loading thread's material still points at the destroyed package";
+    EXPECT_EQ(registered->GetResolvedPackage(), nullptr) << "the registered material still points at the destroyed package";
+    std::vector<ProceduralMaterial*> batch{registered, loaded};
+    {
+        LogCapture quiet;
+        PackSubstances(batch);
+    }
+    EXPECT_TRUE(registered->IsInvalid());
+    EXPECT_TRUE(loaded->IsInvalid());
+
+    ASSERT_TRUE(Object::InsertIntoInstanceIDMap(loaded));
+    loaded->AwakeAfterLoad(kAwakeReadThreadedIntegrated);
+    m_Objects.push_back(loaded);
+}
+
 TEST_F(ProceduralMaterialLifecycleTest, TheLastMaterialOfAHandleRecordReleasesTheKitHandle)
 {
     SubstanceHandleRecord* record = MakeRecord();
