@@ -1025,7 +1025,11 @@ bool PersistentManager::UseThreadLoadedObject(int instanceID, const std::functio
 {
     Mutex::AutoLock integration(m_IntegrationMutex);
     auto found = m_ThreadLoadedMap.find(instanceID);
-    Object* object = found != m_ThreadLoadedMap.end() ? found->second->object.load(std::memory_order_acquire) : nullptr;
+    // Until the loading thread is done with the object its fields may still be being read, and
+    // a read that fails destroys it.
+    Object* object = found != m_ThreadLoadedMap.end() && found->second->threadAwakeDone
+                         ? found->second->object.load(std::memory_order_acquire)
+                         : nullptr;
     if (object == nullptr)
         return false;
     use(*object);

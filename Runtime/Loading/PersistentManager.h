@@ -168,7 +168,8 @@ public:
     // Runs `use` on the object the loading thread read for the ID and the main thread has not
     // integrated yet, under the integration lock: integration can neither discard it nor register
     // it (after which anything could destroy it) until `use` returns. `use` must take no lock that
-    // is taken before the integration lock. False, without running `use`, when there is none.
+    // is taken before the integration lock. False, without running `use`, when there is none or
+    // the loading thread is not done reading and waking it yet.
     bool UseThreadLoadedObject(int instanceID, const std::function<void(Object&)>& use);
     bool IsLoadingInstanceID(int instanceID);
 

@@ -480,8 +480,9 @@ void ProceduralMaterial::FillTextureInput(SubstanceTextureInput& state)
         sourceID = state.sourceID;
     }
     // Destroys run under the creation lock: a registered source found under it stays until its
-    // pixels are read. One the loading thread read and the main thread has not integrated yet is
-    // read under the integration lock, which integration holds while it registers the object or
+    // pixels are read. One the loading thread read (and is done with: until then the source
+    // counts as absent) and the main thread has not integrated yet is read under the integration
+    // lock, which integration holds while it registers the object or
     // discards it as a second copy of a loaded ID (this thread holds no creation lock then, so the
     // loading order, integration before creation, stays).
     LockObjectCreation();

@@ -236,6 +236,28 @@ TEST_F(ThreadedLoadingTest, AThreadLoadedObjectInUseIsIntegratedOnlyAfterItsUser
     EXPECT_FALSE(ran);
 }
 
+// The entry shows its object from its creation on, while the loading thread still reads and
+// wakes it: another thread is given it only once the loading thread is done with it.
+TEST_F(ThreadedLoadingTest, AnObjectTheLoadingThreadIsStillReadingIsNotGivenToAnotherThread)
+{
+    WriteFile("level0", {{1, kAsset}});
+    const int first = IDOf("level0", 1);
+    bool usedWhileReading = true;
+    LoadEvents::onThreadAwake = [&](Object&) {
+        std::thread other([&] { usedWhileReading = manager->UseThreadLoadedObject(first, [](Object&) {}); });
+        other.join();
+    };
+    {
+        LoadingThread loading([&] { EXPECT_EQ(manager->LoadWholeFileThreaded("level0", nullptr, nullptr, -1, 0, nullptr), 0); });
+    }
+    LoadEvents::onThreadAwake = nullptr;
+    EXPECT_FALSE(usedWhileReading) << "the object was given out before the loading thread was done with it";
+    bool used = false;
+    EXPECT_TRUE(manager->UseThreadLoadedObject(first, [&](Object&) { used = true; }));
+    EXPECT_TRUE(used) << "once done, it is given out";
+    manager->IntegrateAllThreadLoadedObjects();
+}
+
 TEST_F(ThreadedLoadingTest, ALevelReadOnTheLoadingThreadIntegratesInCreationOrderWithinTheFrameBudget)
 {
     struct Case
