@@ -2,22 +2,49 @@
 pauses and closes it names."""
 
 import socket
+import struct
 import time
 import unittest
 
-from harness import Client, ServerProcess, read_exactly
+from harness import WAIT_S, Client, ServerProcess, read_exactly
 
 ALLOC_5 = "ff0600" "0200" "05000000" "fe"  # SC_AllocUserID with user id 5
 NAME_AB = "ff0500" "0900" "026162" "fe"  # CS_RequestChangeName "ab", sent the other way
 ALLOC = {"kind": "SC_AllocUserID", "fields": {"userId": 5}}
 NAME = {"kind": "CS_RequestChangeName", "fields": {"newName": "ab"}}
 DELAY_MS = 40
+# Pauses tried in turn by the tests that time them, for a client that came to read too late.
+LATE_READER_PAUSES_MS = (40, 160, 640, 2560)
+SO_TIMESTAMPNS = getattr(socket, "SO_TIMESTAMPNS", 35)  # Linux's value where Python names none
 
 
 def end_of_stream(sock):
     """True when the peer closed normally (no more bytes, no reset)."""
-    sock.settimeout(5)
+    sock.settimeout(WAIT_S)
     return sock.recv(1) == b""
+
+
+def read_with_arrival(sock, count):
+    """Up to count bytes and the time (in seconds) the kernel received the last of them, or
+    None where it kept no time (it turns time stamps on some moments after the socket asks)."""
+    sock.settimeout(WAIT_S)
+    data, ancillary, _, _ = sock.recvmsg(count, socket.CMSG_SPACE(16))
+    assert data, "the server closed the connection"
+    stamps = [struct.unpack("qq", item[:16]) for level, kind, item in ancillary
+              if level == socket.SOL_SOCKET and kind == SO_TIMESTAMPNS]
+    return data, stamps[-1][0] + stamps[-1][1] / 1e9 if stamps else None
+
+
+def bytes_waiting(sock):
+    """True when more bytes are already queued on the socket."""
+    timeout = sock.gettimeout()
+    sock.settimeout(0)  # with a timeout, Python would wait for the bytes first
+    try:
+        return bool(sock.recv(1, socket.MSG_PEEK))
+    except BlockingIOError:
+        return False
+    finally:
+        sock.settimeout(timeout)
 
 
 class BytesOnTheWire(unittest.TestCase):
@@ -56,32 +83,51 @@ class BytesOnTheWire(unittest.TestCase):
             self.assertEqual(read_exactly(client.sock, 10)[0].hex(), ALLOC_5)
 
     def test_a_split_frame_comes_in_two_writes_with_a_pause(self):
+        # A client that comes to read after the second write finds both in its buffer and
+        # cannot see the split: the frame is sent again with a longer pause.
         with ServerProcess() as server:
             client = Client(server)
-            started = time.monotonic()
-            server.ok("send", conn=client.conn, fault={"name": "splitAt", "at": 3,
-                                                       "delayMs": 500}, **ALLOC)
-            client.sock.settimeout(5)
-            first = client.sock.recv(64)
-            rest, _ = read_exactly(client.sock, 10 - len(first))
-            self.assertEqual((first + rest).hex(), ALLOC_5)
+            for delay_ms in LATE_READER_PAUSES_MS:
+                started = time.monotonic()
+                server.ok("send", conn=client.conn, fault={"name": "splitAt", "at": 3,
+                                                           "delayMs": delay_ms}, **ALLOC)
+                client.sock.settimeout(WAIT_S)
+                first = client.sock.recv(64)
+                rest, _ = read_exactly(client.sock, 10 - len(first))
+                self.assertEqual((first + rest).hex(), ALLOC_5)
+                self.assertGreaterEqual(time.monotonic() - started, delay_ms / 1000)
+                if len(first) < 10:
+                    break
+            else:
+                self.fail("the client read each split frame only after its second write")
             self.assertEqual(len(first), 3)
-            self.assertGreaterEqual(time.monotonic() - started, 0.5)
 
     def test_bytewise_writes_one_byte_at_a_time(self):
+        # The pauses are timed by when the kernel received each byte, not by when this client
+        # came to read it. A second byte already waiting when the first is read may have been
+        # merged into the first's arrival (the kernel merges queued writes, keeping the later
+        # time), and a byte may come before the kernel keeps times: then the frame is sent again
+        # with longer pauses.
         with ServerProcess() as server:
             client = Client(server)
-            server.ok("send", conn=client.conn, fault={"name": "bytewise", "delayMs": DELAY_MS},
-                      **ALLOC)
-            started = None
-            data = b""
-            while len(data) < 10:
-                chunk, reads = read_exactly(client.sock, 1)
-                started = started or time.monotonic()
-                data += chunk
-            self.assertEqual(data.hex(), ALLOC_5)
+            client.sock.setsockopt(socket.SOL_SOCKET, SO_TIMESTAMPNS, 1)
+            for delay_ms in LATE_READER_PAUSES_MS:
+                server.ok("send", conn=client.conn, fault={"name": "bytewise", "delayMs": delay_ms},
+                          **ALLOC)
+                data, arrivals, late = b"", [], False
+                while len(data) < 10:
+                    chunk, arrival = read_with_arrival(client.sock, 1)
+                    data += chunk
+                    arrivals.append(arrival)
+                    late = late or (len(data) == 1 and bytes_waiting(client.sock))
+                self.assertEqual(data.hex(), ALLOC_5)
+                if not late and None not in (arrivals[0], arrivals[-1]):
+                    break
+            else:
+                self.fail("the second byte had always come when the first was read (no pause, or "
+                          "a client late at every pause length), or the kernel kept no arrival times")
             # Nine pauses lie between the ten bytes.
-            self.assertGreaterEqual(time.monotonic() - started, 9 * DELAY_MS / 1000 * 0.99)
+            self.assertGreaterEqual(arrivals[-1] - arrivals[0], 9 * delay_ms / 1000 * 0.99)
 
     def test_a_fault_armed_for_the_next_frame_hits_the_servers_own_reply(self):
         with ServerProcess() as server:
@@ -135,7 +181,7 @@ class Closes(unittest.TestCase):
             client = Client(server)
             server.ok("reset", conn=client.conn)
             server.wait("disconnected", conn=client.conn, reason="reset by command")
-            client.sock.settimeout(5)
+            client.sock.settimeout(WAIT_S)
             with self.assertRaises(ConnectionResetError):
                 client.sock.recv(1)
 
@@ -157,7 +203,7 @@ class Reading(unittest.TestCase):
                     sent += client.sock.send(frame[sent % size:])
             self.assertFalse([e for e in server.seen if e["event"] == "protocolError"])
             server.ok("reading", conn=client.conn, mode="normal")
-            client.sock.settimeout(5)
+            client.sock.settimeout(WAIT_S)
             client.sock.sendall(frame[sent % size:] if sent % size else b"")
             client.sock.sendall(self.FRAME)
             server.wait("refused", conn=client.conn, kind="CS_CommitScore")
