@@ -95,6 +95,10 @@ class Sessions(unittest.TestCase):
             for index, client in enumerate(clients):
                 client.send("CS_GamePlayerLogin", userId=index + 1)
                 client.send("CS_CommitScore", score=100 * index)
+            # Each connection is read on its own: a rank asked for on one may be answered before
+            # another connection's commit is read, unless every commit was handled first.
+            for client in clients:
+                server.wait("commit", conn=client.conn)
             for client in clients:
                 client.send("CS_RequestRank")
             for index, client in enumerate(clients):
