@@ -929,6 +929,10 @@ Result CountingProducer(Sound*, void* data, uint32_t bytes)
 
 TEST_F(PlayedPCM, AStarvedStreamPlaysSilenceAndNoStaleSamples)
 {
+    g_Requests = 0;
+    g_Chunks = 0;
+    g_ProducerOpen = true;
+    g_Next = 0;
     StartKit();
     CreateSoundInfo info;
     info.channels = 1;
@@ -950,13 +954,14 @@ TEST_F(PlayedPCM, AStarvedStreamPlaysSilenceAndNoStaleSamples)
     WavSamples wav = Finish();
     ASSERT_EQ(wav.Frames(), 256u * 400);
     int expected = 0;
-    size_t silentBlocks = 0, silentInFirst = 0;
+    size_t silentBlocks = 0, silentInFirst = 0, silentAfter = 0;
     for (size_t block = 0; block < 400; ++block)
     {
         if (wav.At(block * 256, 0) == 0.0F)
         {
             ++silentBlocks;
             silentInFirst += block < 100 ? 1 : 0;
+            silentAfter += block < 100 ? 0 : 1;
             for (size_t i = 0; i < 256; ++i)
                 ASSERT_EQ(wav.At(block * 256 + i, 0), 0.0F) << "a starved block is silent throughout";
             continue;
@@ -965,7 +970,12 @@ TEST_F(PlayedPCM, AStarvedStreamPlaysSilenceAndNoStaleSamples)
             ASSERT_EQ(static_cast<int>(std::lround(wav.At(block * 256 + i, 0) * 32768.0F)), CountValue(expected++)) << "block " << block;
     }
     EXPECT_GE(silentInFirst, 92u) << "four chunks of 512 frames sound for eight blocks";
-    EXPECT_GT(expected, 256 * 250) << "the stream went on once its producer had samples again";
+    // How far the stream thread decodes ahead of the mix depends on the machine: a fast thread
+    // hides most "not ready" answers, a starved one (asked only when the mix needs a block) lets
+    // each of them silence one block. The producer says it once in three requests of two blocks
+    // each, so at most one of every five blocks after it opened again is silent.
+    EXPECT_LE(silentAfter, 300u / 5) << "the stream went on once its producer had samples again, "
+                                        "a \"not ready\" answer silencing one block at most";
     EXPECT_EQ(starved, silentBlocks);
 }
 
