@@ -55,6 +55,13 @@ stored() {
     done
 }
 
+# The shots of lent high guns the runs have logged so far.
+high_gun_shots() {
+    local count
+    count=$(grep -c '^high gun shot' "$work/escrow-lucky.txt" 2>/dev/null)
+    echo "${count:-0}"
+}
+
 failed=0
 steps=0
 caught=0
@@ -78,10 +85,21 @@ for ((k = 1; k <= kills; ++k)); do
             fi
         done < <(stored "$seats")
     fi
+    shots=$(high_gun_shots)
     touch "$work/escrow-go"
-    # Every fourth run lasts a few seconds more, long enough for a lucky bonus to lend its high
-    # gun on a loaded machine too.
-    sleep "$((RANDOM % 3 + (k % 4 == 0 ? 4 : 0))).$((RANDOM % 10))$((RANDOM % 10))"
+    # Every fourth run lasts until a lucky bonus has lent its high gun and the gun has fired,
+    # however long that takes the machine (60 s at most), and is killed with those shots flying.
+    if (( k % 4 == 0 )); then
+        until=$((SECONDS + 60))
+        while (( $(high_gun_shots) <= shots )); do
+            if (( SECONDS >= until )); then
+                echo "escrow kill: run $k: no lent high gun fired within 60 s"
+                break
+            fi
+            sleep 0.1
+        done
+    fi
+    sleep "$((RANDOM % 3)).$((RANDOM % 10))$((RANDOM % 10))"
     kill -9 "$pid"
     wait "$pid" 2>/dev/null
     inflight=0
