@@ -125,6 +125,8 @@ TEST_F(KitSystem, TheRolloffCallbackRunsOnlyOnTheCallersThread)
 {
     // The real-time output: the mixer thread mixes on its own while the test updates.
     g_CallerThread = std::this_thread::get_id();
+    g_RolloffCalls = 0;
+    g_RolloffOffThread = false;
     StartKit(true, kSpeakerModeStereo, 256, 48000, kOutputNoSound, false);
     ASSERT_EQ(m_System->Set3DRolloffCallback(&HalfGain), kResultOk);
     Sound* sound = FloatSound(std::vector<float>(480000, 0.5F), 1, 48000, kModeOpenMemory | kModeOpenRaw | kMode3D | kMode3DCustomRolloff | kModeLoopNormal);
