@@ -1,5 +1,7 @@
 using System;
 using System.Collections.Generic;
+using System.Net;
+using System.Net.Sockets;
 using VortaEngine;
 using VortaEngineTests;
 using Kit = PersistenceTestKit;
@@ -14,11 +16,15 @@ public static class TestProgression
         public SessionManager manager;
         public GameDataStore store;
         public List<Fish> kinds = new List<Fish>();
+        // Offline: the server port is a socket bound and not listening, so connections to it are
+        // refused and no other program can take the port while the scene holds it.
+        readonly Socket refusing = new Socket(AddressFamily.InterNetwork, SocketType.Stream, ProtocolType.Tcp);
 
         public Scene(string caseName, params int[] kindIds)
         {
             SessionTestKit.Begin(caseName);
-            TestSessionManager.UsePort(FreePort());
+            refusing.Bind(new IPEndPoint(IPAddress.Loopback, 0));
+            TestSessionManager.UsePort(((IPEndPoint)refusing.LocalEndPoint).Port);
             BehaviourProbe.ResetFrames();
             var game = SessionTestKit.SeatedGame();
             store = game.GetDataStore();
@@ -37,16 +43,8 @@ public static class TestProgression
         {
             manager.Quit();
             SessionTestKit.End();
+            refusing.Close();
         }
-    }
-
-    static int FreePort()
-    {
-        var listener = new System.Net.Sockets.TcpListener(System.Net.IPAddress.Loopback, 0);
-        listener.Start();
-        int port = ((System.Net.IPEndPoint)listener.LocalEndpoint).Port;
-        listener.Stop();
-        return port;
     }
 
     static Fish NewFish(int kind)
