@@ -253,7 +253,12 @@ public static class TestPersistentDataWriter
         float timeScale = Time.timeScale;
         try
         {
-            var coins = new ScrambledPersistentValue<int, int>("Coins");
+            // A value of each case's own, read by another process after the last case: that
+            // process's start, long on a loaded machine, must not come between a sync and the
+            // frame commit that follows it within the second.
+            var values = new ScrambledPersistentValue<int, int>[5];
+            for (int i = 0; i < values.Length; ++i)
+                values[i] = new ScrambledPersistentValue<int, int>("Coins" + i);
             Assert.AreEqual("wal", Setting("journal_mode"), "the log is write-ahead");
             Assert.AreEqual("0", Setting("wal_autocheckpoint"), "and never checkpointed by SQLite itself");
             Assert.AreEqual("wal", Kit.Sql("PRAGMA journal_mode;"), "another reader sees the mode in the file");
@@ -274,17 +279,17 @@ public static class TestPersistentDataWriter
                       level = "2" },
                 new { name = "the frame commit after that", commit = (Action)(() => BehaviourProbe.RunFrames(1)), level = "1" },
             };
-            int value = 0;
-            foreach (var c in cases)
+            for (int i = 0; i < cases.Length; ++i)
             {
                 inside.Clear();
-                coins.SetDeferred(++value);
+                values[i].SetDeferred(100 + i);
                 queueProbe();
-                c.commit();
-                Assert.AreEqual(c.level, string.Join(" ", inside.ToArray()), c.name + ": the sync level inside the commit");
-                Assert.AreEqual("1", Setting("synchronous"), c.name + ": NORMAL again after it");
-                Assert.AreEqual(Kit.Scrambled(value), Kit.Stored("Coins"), c.name + ": the value is in");
+                cases[i].commit();
+                Assert.AreEqual(cases[i].level, string.Join(" ", inside.ToArray()), cases[i].name + ": the sync level inside the commit");
+                Assert.AreEqual("1", Setting("synchronous"), cases[i].name + ": NORMAL again after it");
             }
+            for (int i = 0; i < cases.Length; ++i)
+                Assert.AreEqual(Kit.Scrambled(100 + i), Kit.Stored("Coins" + i), cases[i].name + ": the value is in");
         }
         finally
         {
