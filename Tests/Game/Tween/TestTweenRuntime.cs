@@ -216,14 +216,18 @@ public static class TestTweenRuntime
             GameObject host = TweenTestKit.Make(made, "RealTime");
             TweenDriver.StartScale(host, TweenDriver.Hash("scale", Vector3.one * 11, "duration", 10, "realtime", true,
                                                           "easecurve", "Linear"));
+            // The watch spans the frame before the pause and the one after it, whatever a loaded
+            // machine makes them last.
+            var watch = System.Diagnostics.Stopwatch.StartNew();
             TweenTestKit.Frames(2);
             TweenDriver.PauseTweens(host);
             float before = TweenTestKit.TweensOn(host)[0].elapsed;
             System.Threading.Thread.Sleep(300);
             TweenDriver.ResumeTweens(host);
             TweenTestKit.Frames(1);
+            double around = watch.Elapsed.TotalSeconds;
             float jump = TweenTestKit.TweensOn(host)[0].elapsed - before;
-            Assert.IsTrue(jump >= 0.29f && jump < 2, "the paused 0.3 s counted, within what a loaded machine adds: " + jump);
+            Assert.IsTrue(jump >= 0.29f && jump <= around + 0.001, "the paused 0.3 s counted: " + jump + " s of the " + around + " s around it");
         });
     }
 
