@@ -185,8 +185,11 @@ namespace VortaEngineTests
             Process peer = Process.Start(start);
             string written = null;
             object guard = new object();
+            var outputEnded = new System.Threading.ManualResetEvent(false);
             peer.OutputDataReceived += (sender, output) => {
-                if (output.Data != null && output.Data.StartsWith(wanted))
+                if (output.Data == null)
+                    outputEnded.Set();
+                else if (output.Data.StartsWith(wanted))
                     lock (guard)
                         if (written == null)
                             written = output.Data;
@@ -199,6 +202,10 @@ namespace VortaEngineTests
                         break;
                 NetworkProbe.PumpPeers(peers, 20);
             }
+            // A peer that writes its line and ends at once may end before the reader has handed
+            // the line on: what it wrote is all in once its output has ended.
+            if (peer.HasExited)
+                outputEnded.WaitOne(30000);
             lock (guard)
                 line = written;
             Assert.IsTrue(line != null, "the " + method + " process writes '" + wanted + "'");
