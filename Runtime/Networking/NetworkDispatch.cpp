@@ -592,6 +592,23 @@ void NetworkManager::HandleServerDisconnect(int code)
     ++m_PlayerTableChanges;
 }
 
+// A relayed message speaks for the client it names and a proxy answer sets the relay port: a
+// server takes them only from the proxy it connected to itself, never from a peer that merely
+// connected to it.
+bool NetworkManager::SentByOwnProxy(const char* what) const
+{
+    const SystemAddress& sender = m_CurrentPacket->sender;
+    if (m_UseProxy && sender == m_ProxyAddress)
+        return true;
+    if (m_UseProxy)
+        NetworkError(0, "%s from %s ignored: it is not the proxy server at %s this server connected to.", what,
+                     sender.ToString(true).c_str(), m_ProxyAddress.ToString(true).c_str());
+    else
+        NetworkError(0, "%s from %s ignored: this server does not use a proxy server.", what,
+                     sender.ToString(true).c_str());
+    return false;
+}
+
 void NetworkManager::HandleRelayedMessage()
 {
     const NetworkPacket& packet = *m_CurrentPacket;
@@ -601,6 +618,8 @@ void NetworkManager::HandleRelayedMessage()
         NetworkError(0, "Relayed message from %s, but this peer is not a server.", proxy.c_str());
         return;
     }
+    if (!SentByOwnProxy("Relayed message"))
+        return;
     // The inner identifier is at byte 7, or at byte 16 behind a time stamp: both must be there.
     const std::vector<uint8_t>& data = packet.data;
     if (data.size() <= kRelayedInnerOffset ||
@@ -613,7 +632,6 @@ void NetworkManager::HandleRelayedMessage()
     m_BitStream.SkipBits(8);
     SystemAddress client;
     ReadAddress(m_BitStream, client);
-    m_ProxyAddress = packet.sender;
     size_t innerOffset = kRelayedInnerOffset;
     if (data[innerOffset] == kIDTimestamp)
         innerOffset += kTimestampLength;
@@ -662,6 +680,8 @@ void NetworkManager::HandleProxyAnswer()
         NetworkError(0, "Proxy answer from %s, but this peer is not a server.", packet.sender.ToString(true).c_str());
         return;
     }
+    if (!SentByOwnProxy("Proxy answer"))
+        return;
     NetBitStream stream(packet.data.data(), packet.data.size());
     stream.SkipBits(8);
     uint32_t version = 0;

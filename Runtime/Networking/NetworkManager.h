@@ -353,6 +353,9 @@ private:
     void NoteClosedConnection(const SystemAddress& address);
     bool IsFromClosedConnection(const NetworkPacket& packet, uint8_t identifier);
     void HandleProxyAnswer();
+    // Whether the packet being handled comes from the proxy this server uses; logs the refusal
+    // of `what` otherwise.
+    bool SentByOwnProxy(const char* what) const;
     int NewInitIndex();
     void ReceiveRequestViewIDBatch(const RemoteCallParameters& call);
     void RegisterBuiltInRPCs();

@@ -5,9 +5,9 @@
 // script function's call, relayed to a player or for a view), as a server, a client or a
 // disconnected peer. The script call's arguments are not decoded here: no scripting runtime runs,
 // so a call that finds its view stops at the missing script (NetworkRPCFuzzer decodes them). The
-// input's first byte picks the role; then each packet is one byte naming its sender (the low two
-// bits: one of four addresses), two bytes of length and the bytes. The feed kit hands the packets
-// over and drops every send.
+// input's first byte picks the role (a server uses sender 2 as its proxy); then each packet is one
+// byte naming its sender (the low two bits: one of four addresses), two bytes of length and the
+// bytes. The feed kit hands the packets over and drops every send.
 #include "Fuzz/Runtime/Networking/FeedNetworkKit.h"
 #include "Fuzz/Support/FuzzObjectSystem.h"
 #include "Runtime/Core/GameObject.h"
@@ -63,6 +63,8 @@ World& GetWorld()
         table[GUID{{1, 2, 3, 4}}] = PPtr<Vorta::GameObject>(prefab);
         made->manager->SetAssetToPrefab(table);
         made->manager->AwakeAfterLoad(kAwakeDefault);
+        // Sender 2 is the proxy a server connects to, the only peer whose relayed messages it takes.
+        made->manager->SetProxyAddress(FeedNetwork::kSenders[2]);
         RegisterRPCName("Hit");
         return made;
     }();
@@ -76,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
     NetworkManager& manager = *world.manager;
+    manager.SetUseProxy(data[0] % 3 == 0);
     FeedNetwork::QueueInput(manager, *world.peer, data, size, 3, false);
     manager.FrameUpdate();
     FeedNetwork::EndInput(manager, *world.peer);

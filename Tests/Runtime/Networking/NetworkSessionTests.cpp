@@ -240,6 +240,34 @@ protected:
     {
         return raw.Send(stream.GetData().data(), stream.GetBitCount(), kNetworkReliableOrdered, Loopback(port));
     }
+    static bool RawSend(INetworkPeer& raw, const std::vector<uint8_t>& bytes, int port)
+    {
+        return raw.Send(bytes.data(), bytes.size() * 8, kNetworkReliableOrdered, Loopback(port));
+    }
+    // A relayed message as a proxy sends it: 135, the client's address, then the client's bytes.
+    static std::vector<uint8_t> Relayed(const SystemAddress& client, const std::vector<uint8_t>& inner)
+    {
+        std::vector<uint8_t> bytes = {NetworkManager::kIDProxyMessage};
+        const uint32_t complemented = ~client.binaryAddress;
+        const auto* address = reinterpret_cast<const uint8_t*>(&complemented);
+        bytes.insert(bytes.end(), address, address + 4);
+        bytes.push_back(static_cast<uint8_t>(client.port >> 8));
+        bytes.push_back(static_cast<uint8_t>(client.port & 0xFF));
+        bytes.insert(bytes.end(), inner.begin(), inner.end());
+        return bytes;
+    }
+    // Starts the server behind a raw peer playing its relay proxy: the server connects to the
+    // proxy and asks it for a relay port. The server's port; 0 if the proxy never heard the ask.
+    int StartBehindProxy(NetworkManager& server, INetworkPeer& proxy)
+    {
+        if (!proxy.Startup(4, 0))
+            return 0;
+        proxy.SetMaximumIncomingConnections(4);
+        server.SetUseProxy(true);
+        server.SetProxyAddress(Loopback(proxy.GetInternalAddress().port));
+        const int port = StartServer(server);
+        return PumpUntilRawReceives(proxy, NetworkManager::kIDProxyServerInit).empty() ? 0 : port;
+    }
 
     Vorta::GameObject* m_Listener = nullptr;
     std::vector<NetworkManager*> m_Managers;
@@ -629,29 +657,19 @@ TEST_F(NetworkSessionTest, AClientTakesOneWellFormedInitializationFromItsServer)
     EXPECT_EQ(CountHeard("OnConnectedToServer"), 1);
 }
 
-// A raw peer plays the relay proxy: relayed messages, short ones among them, and its answers.
+// A raw peer plays the relay proxy the server connects to: relayed messages, short ones among
+// them, and its answers.
 TEST_F(NetworkSessionTest, RelayedMessagesAreCheckedThenRegisterDisconnectAndAnswerThroughTheProxy)
 {
     NetworkManager& server = *Manager();
-    const int port = StartServer(server);
     INetworkPeer& proxy = *RawPeer();
-    ASSERT_TRUE(RawConnect(proxy, port));
+    const int port = StartBehindProxy(server, proxy);
+    ASSERT_NE(port, 0);
     SystemAddress relayed;
     relayed.binaryAddress = 0x0A02000Au; // 10.0.2.10
     relayed.port = 4321;
-    const auto wrap = [&](std::vector<uint8_t> inner) {
-        std::vector<uint8_t> bytes = {NetworkManager::kIDProxyMessage};
-        const uint32_t complemented = ~relayed.binaryAddress;
-        const auto* address = reinterpret_cast<const uint8_t*>(&complemented);
-        bytes.insert(bytes.end(), address, address + 4);
-        bytes.push_back(static_cast<uint8_t>(relayed.port >> 8));
-        bytes.push_back(static_cast<uint8_t>(relayed.port & 0xFF));
-        bytes.insert(bytes.end(), inner.begin(), inner.end());
-        return bytes;
-    };
-    const auto send = [&](const std::vector<uint8_t>& bytes) {
-        return proxy.Send(bytes.data(), bytes.size() * 8, kNetworkReliableOrdered, Loopback(port));
-    };
+    const auto wrap = [&](const std::vector<uint8_t>& inner) { return Relayed(relayed, inner); };
+    const auto send = [&](const std::vector<uint8_t>& bytes) { return RawSend(proxy, bytes, port); };
     ObjectLog log;
     ASSERT_TRUE(send({NetworkManager::kIDProxyMessage, 1, 2, 3, 4}));
     ASSERT_TRUE(Pump([&] { return log.Contains("Relayed message of 5 bytes"); }));
@@ -703,6 +721,68 @@ TEST_F(NetworkSessionTest, RelayedMessagesAreCheckedThenRegisterDisconnectAndAns
         ASSERT_TRUE(RawSend(proxy, answer, port));
         ASSERT_TRUE(Pump([&] { return HeardOne({0, "OnServerInitialized", test.heard}); })) << test.relayPort;
     }
+}
+
+// A peer connected to the server directly, even a registered player, cannot speak as the proxy:
+// its relayed leave, call and registration naming another client, and its proxy answer, change
+// nothing. Nor can the proxy itself once the server no longer uses one.
+TEST_F(NetworkSessionTest, RelayedMessagesAndProxyAnswersFromAnyoneButTheServersOwnProxyChangeNothing)
+{
+    NetworkManager& server = *Manager();
+    INetworkPeer& proxy = *RawPeer();
+    const int port = StartBehindProxy(server, proxy);
+    ASSERT_NE(port, 0);
+    const SystemAddress proxyAddress = server.GetProxyAddress(false);
+    SystemAddress relayed;
+    relayed.binaryAddress = 0x0A02000Au; // 10.0.2.10
+    relayed.port = 4321;
+    ASSERT_TRUE(RawSend(proxy, Relayed(relayed, {NetworkManager::kIDRequestClientInit, 0, 0, 0, 1}), port));
+    ASSERT_TRUE(Pump([&] { return HeardOne({0, "OnPlayerConnected", 1}); }));
+    INetworkPeer& stranger = *RawPeer();
+    ASSERT_TRUE(RawConnect(stranger, port));
+    ASSERT_TRUE(RawSend(stranger, {NetworkManager::kIDRequestClientInit, 0, 0, 0, 1}, port));
+    ASSERT_TRUE(Pump([&] { return HeardOne({0, "OnPlayerConnected", 2}); }));
+    const std::vector<int> players = server.GetConnectedPlayers();
+    const std::vector<int> batches = server.GetViewIDPool().GetAllocatedBatches();
+
+    std::vector<uint8_t> call = {NetworkManager::kIDRemoteProcedureCall, 23};
+    for (char c : std::string("__RPCRequestViewIDBatch"))
+        call.push_back(static_cast<uint8_t>(c));
+    call.insert(call.end(), {0, 0, 0, 0});
+    SystemAddress newcomer = relayed;
+    newcomer.port = 4322;
+    std::vector<uint8_t> answer = {NetworkManager::kIDProxyServerInit, 0, 0, 0, 1, 0x1E, 0x61};
+    const struct
+    {
+        const char* what;
+        INetworkPeer* from;
+        std::vector<uint8_t> bytes;
+        const char* refusal;
+    } refused[] = {
+        {"leave", &stranger, Relayed(relayed, {NetworkManager::kIDDisconnectionNotification}),
+         "Relayed message from 127.0.0.1:"},
+        {"call", &stranger, Relayed(relayed, call), "Relayed message from 127.0.0.1:"},
+        {"registration", &stranger, Relayed(newcomer, {NetworkManager::kIDRequestClientInit, 0, 0, 0, 1}),
+         "Relayed message from 127.0.0.1:"},
+        {"answer", &stranger, answer, "Proxy answer from 127.0.0.1:"},
+        {"proxy unused: leave", &proxy, Relayed(relayed, {NetworkManager::kIDDisconnectionNotification}),
+         "this server does not use a proxy server"},
+        {"proxy unused: answer", &proxy, answer, "this server does not use a proxy server"},
+    };
+    for (const auto& test : refused)
+    {
+        if (test.from == &proxy)
+            server.SetUseProxy(false);
+        ObjectLog log;
+        ASSERT_TRUE(RawSend(*test.from, test.bytes, port)) << test.what;
+        EXPECT_TRUE(Pump([&] { return log.Contains(test.refusal); })) << test.what;
+        EXPECT_EQ(server.GetConnectedPlayers(), players) << test.what;
+        EXPECT_EQ(server.GetViewIDPool().GetAllocatedBatches(), batches) << test.what;
+        EXPECT_FALSE(log.Contains("Failed to send RPC batch")) << test.what;
+        EXPECT_EQ(server.GetProxyAddress(false), proxyAddress) << test.what;
+    }
+    EXPECT_EQ(CountHeard("OnPlayerDisconnected"), 0);
+    EXPECT_EQ(CountHeard("OnServerInitialized"), 0);
 }
 
 // A raw peer plays the relay proxy for a client: the client's relay request carries the server's
