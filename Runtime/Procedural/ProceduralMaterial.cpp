@@ -57,15 +57,19 @@ void ProceduralMaterial::ForgetLoadedTexture(const ProceduralTexture* texture)
 void ProceduralMaterial::ForgetTextureEverywhere(const ProceduralTexture* texture)
 {
     std::vector<Object*> registered;
+    // A material leaves the registry and is freed under the creation lock, so the ones found stay
+    // while it is held, also when the loading thread destroys the texture and the main thread a
+    // material. Creation, then the lists.
     LockObjectCreation();
     Object::FindObjectsOfTypeArray(kClassID, &registered, 0);
+    {
+        Mutex::AutoLock lock(GetLoadedTexturesMutex());
+        for (Object* material : registered)
+            static_cast<ProceduralMaterial*>(material)->ForgetLoadedTexture(texture);
+        for (ProceduralMaterial* material : ThreadLoadedMaterials())
+            material->ForgetLoadedTexture(texture);
+    }
     UnlockObjectCreation();
-    // Only the main thread destroys materials, so the ones found stay until the end of this.
-    Mutex::AutoLock lock(GetLoadedTexturesMutex());
-    for (Object* material : registered)
-        static_cast<ProceduralMaterial*>(material)->ForgetLoadedTexture(texture);
-    for (ProceduralMaterial* material : ThreadLoadedMaterials())
-        material->ForgetLoadedTexture(texture);
 }
 
 std::vector<ProceduralMaterial*> ProceduralMaterial::ForgetPackageEverywhere(const SubstanceArchive* package)

@@ -208,9 +208,10 @@ public:
     // worker's copy of the list; nothing is locked under it (it may be taken under the
     // object-creation lock).
     static Mutex& GetLoadedTexturesMutex();
-    // Called on the main thread by a texture being destroyed, with the creation lock released:
-    // every material that lists it, registered or set up on the loading thread and not integrated
-    // yet, holds null in its place from then on (a clone also lists its source's textures).
+    // Called by a texture being destroyed (on the main thread, or on the loading thread when its
+    // data is corrupt), with the creation lock released: every material that lists it, registered
+    // or set up on the loading thread and not integrated yet, holds null in its place from then
+    // on (a clone also lists its source's textures). Takes the creation lock, then the lists.
     static void ForgetTextureEverywhere(const ProceduralTexture* texture);
     // The same for a package being destroyed: every material, registered or set up on the
     // loading thread, whose resolved package it is has none from then on; those materials.

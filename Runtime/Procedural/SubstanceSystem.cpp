@@ -42,6 +42,12 @@ bool IsMaterialInList(const std::vector<ProceduralMaterial*>& list, const Proced
 {
     return std::find(list.begin(), list.end(), material) != list.end();
 }
+
+// The material named by a cancel's key: a comparison of pointers only.
+bool IsMaterial(ProceduralMaterial* material, const void* key)
+{
+    return material == key;
+}
 } // namespace
 
 SubstanceSystem* SubstanceSystem::Get()
@@ -612,7 +618,6 @@ void SubstanceSystem::CancelMaterial(ProceduralMaterial* material)
 {
     if (material == nullptr)
         return;
-    auto same = [](ProceduralMaterial* m, const void* key) { return m == key; };
     // The computation in progress of any material sharing the handle record must end first: it
     // uses the record this material is about to release. The worker sets records under the budget
     // mutex, which is taken here under the current-request lock (nothing takes them the other way).
@@ -629,7 +634,7 @@ void SubstanceSystem::CancelMaterial(ProceduralMaterial* material)
             system->GetBudgetMutex().Unlock();
         return shares;
     };
-    CancelMatching(same, material, sharesHandle);
+    CancelMatching(IsMaterial, material, sharesHandle);
 }
 
 void SubstanceSystem::CancelTexture(ProceduralTexture* texture)
@@ -645,8 +650,15 @@ void SubstanceSystem::CancelTexture(ProceduralTexture* texture)
         Mutex::AutoLock processingLock(m_InitProcessingMutex);
         ProceduralMaterial::ForgetTextureEverywhere(texture);
     }
-    if (ProceduralMaterial* material = texture->GetCachedMaterial())
-        CancelMaterial(material);
+    // The texture's material keeps its handle record, so only its own work goes, not that of the
+    // materials sharing the record. Its pointer is found under the creation lock and afterwards
+    // only compared, never followed: on the loading thread the main thread may destroy it
+    // meanwhile (its destructor then cancels the same work).
+    LockObjectCreation();
+    ProceduralMaterial* material = texture->GetCachedMaterial();
+    UnlockObjectCreation();
+    if (material != nullptr)
+        CancelMatching(IsMaterial, material, IsMaterial);
     const auto lists = [](const SubstanceRequest& request, const ProceduralTexture* wanted) {
         return std::find(request.textures.begin(), request.textures.end(), wanted) != request.textures.end();
     };
