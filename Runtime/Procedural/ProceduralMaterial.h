@@ -259,7 +259,15 @@ private:
     // without a source (or once it was destroyed), opaque red (logged) when the source's pixels
     // cannot be read.
     void FillTextureInput(SubstanceTextureInput& state);
-    void FillTextureInputFrom(Texture2D* source, OwnedPixelImage& image);
+    // A source whose pixels could not be read: its instance ID (0 when all was read) and whether
+    // it had pixels in memory. FillTextureInputFrom logs nothing, as it runs under the creation
+    // or the integration lock; FillTextureInput logs what it gives back once it holds neither.
+    struct UnreadSource
+    {
+        int instanceID = 0;
+        bool inRAM = false;
+    };
+    UnreadSource FillTextureInputFrom(Texture2D* source, OwnedPixelImage& image);
     void ApplyInputs(int pass, bool& changed, std::set<uint32_t>& regenerate);
     void ApplyOutputs(const std::vector<ProceduralTexture*>& textures, int pass, bool& changed, std::set<uint32_t>& regenerate,
                       const std::set<uint32_t>& cached);

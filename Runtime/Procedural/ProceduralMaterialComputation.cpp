@@ -484,52 +484,62 @@ void ProceduralMaterial::FillTextureInput(SubstanceTextureInput& state)
     // counts as absent) and the main thread has not integrated yet is read under the integration
     // lock, which integration holds while it registers the object or
     // discards it as a second copy of a loaded ID (this thread holds no creation lock then, so the
-    // loading order, integration before creation, stays).
+    // loading order, integration before creation, stays). A log may run a script's log handler
+    // (on this thread, when it takes threaded messages): what could not be read is logged after
+    // both locks are let go.
+    UnreadSource unread;
     LockObjectCreation();
     Texture2D* source = sourceID != 0 ? ObjectCast<Texture2D>(Object::FindLoaded(sourceID)) : nullptr;
     if (source != nullptr || sourceID == 0)
     {
-        FillTextureInputFrom(source, *state.image);
+        unread = FillTextureInputFrom(source, *state.image);
         UnlockObjectCreation();
-        return;
     }
-    UnlockObjectCreation();
-    auto* files = dynamic_cast<PersistentManager*>(GetPersistentManagerPtr());
-    const auto fill = [&](Object& object) { FillTextureInputFrom(ObjectCast<Texture2D>(&object), *state.image); };
-    if (files == nullptr || !files->UseThreadLoadedObject(sourceID, fill))
-        FillTextureInputFrom(nullptr, *state.image);
+    else
+    {
+        UnlockObjectCreation();
+        auto* files = dynamic_cast<PersistentManager*>(GetPersistentManagerPtr());
+        const auto fill = [&](Object& object) {
+            unread = FillTextureInputFrom(ObjectCast<Texture2D>(&object), *state.image);
+        };
+        if (files == nullptr || !files->UseThreadLoadedObject(sourceID, fill))
+            FillTextureInputFrom(nullptr, *state.image);
+    }
+    if (unread.instanceID == 0)
+        return;
+    VORTA_ERROR_OBJECT(GetInstanceID(), "Incorrect ProceduralMaterial input");
+    if (!unread.inRAM)
+        VORTA_ERROR_OBJECT(unread.instanceID,
+                           "ProceduralMaterial: Unexpected error (Texture input is not in RAM), try a reimport");
+    else
+        VORTA_ERROR_OBJECT(unread.instanceID,
+                           "ProceduralMaterial: Texture input is compressed in undecompressable format, you should "
+                           "switch it to RAW, then reimport the material");
 }
 
-void ProceduralMaterial::FillTextureInputFrom(Texture2D* source, OwnedPixelImage& image)
+ProceduralMaterial::UnreadSource ProceduralMaterial::FillTextureInputFrom(Texture2D* source, OwnedPixelImage& image)
 {
     constexpr int kEveryChannel = kClearColorChannels | kClearAlphaChannel;
     if (source == nullptr)
     {
         const uint8_t white[4] = {255, 255, 255, 255};
         image.Fill(white, kEveryChannel);
-        return;
+        return {};
     }
     // The main thread owns the source: its writers (SetPixels, Resize, Apply ...) wait while
-    // this reads it.
-    bool inRAM;
+    // this reads it. A source without pixels is not handed to ExtractImage, which would log.
+    UnreadSource unread{source->GetInstanceID(), false};
     {
         Mutex::AutoLock pixels(Texture2D::GetPixelAccessMutex());
+        unread.inRAM = source->GetRawImageData() != nullptr;
         // Texture rows start at the bottom; the kit's start at the top.
-        if (source->ExtractImage(image))
+        if (unread.inRAM && source->ExtractImage(image))
         {
             image.FlipVertical();
-            return;
+            return {};
         }
-        inRAM = source->GetRawImageData() != nullptr;
     }
-    VORTA_ERROR_OBJECT(GetInstanceID(), "Incorrect ProceduralMaterial input");
-    if (!inRAM)
-        VORTA_ERROR_OBJECT(source->GetInstanceID(),
-                           "ProceduralMaterial: Unexpected error (Texture input is not in RAM), try a reimport");
-    else
-        VORTA_ERROR_OBJECT(source->GetInstanceID(),
-                           "ProceduralMaterial: Texture input is compressed in undecompressable format, you should "
-                           "switch it to RAW, then reimport the material");
     const uint8_t red[4] = {255, 0, 0, 255};
     image.Fill(red, kEveryChannel);
+    return unread;
 }

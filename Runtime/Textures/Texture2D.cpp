@@ -341,9 +341,8 @@ void Texture2D::UpdateExternalTexture(uintptr_t nativeTexture)
     m_IsExternal = true;
 }
 
-bool Texture2D::InitTexture(int width, int height, int format, int flags, int imageCount, uintptr_t nativeTexture)
+bool Texture2D::InitArgumentsAreValid(int width, int height, int format) const
 {
-    Mutex::AutoLock pixels(GetPixelAccessMutex());
     if (unsigned(width) > unsigned(kMaxTextureSide) || unsigned(height) > unsigned(kMaxTextureSide))
     {
         VORTA_ERROR_OBJECT(GetInstanceID(), "Texture has out of range width / height");
@@ -354,6 +353,14 @@ bool Texture2D::InitTexture(int width, int height, int format, int flags, int im
         VORTA_ERROR_OBJECT(GetInstanceID(), "TextureFormat is invalid!");
         return false;
     }
+    return true;
+}
+
+bool Texture2D::InitTexture(int width, int height, int format, int flags, int imageCount, uintptr_t nativeTexture)
+{
+    if (!InitArgumentsAreValid(width, height, format))
+        return false;
+    Mutex::AutoLock pixels(GetPixelAccessMutex());
     const bool mipMap = (flags & kTextureInitMipMap) != 0;
     const uint64_t imageSize = uint64_t(mipMap ? CalculateImageMipMapSize(width, height, format)
                                                : CalculateImageSize(width, height, format));
@@ -436,7 +443,6 @@ bool Texture2D::ResizeWithFormat(int width, int height, int format, bool hasMipM
 
 void Texture2D::RebuildMipMap()
 {
-    Mutex::AutoLock pixels(GetPixelAccessMutex());
     if (m_ImageData == nullptr || !m_MipMap || m_Width < 1 || m_Height < 1)
         return;
     if (IsCompressedTextureFormat(m_TextureFormat))
@@ -444,6 +450,7 @@ void Texture2D::RebuildMipMap()
         VORTA_ERROR("Rebuilding mipmaps of compressed textures is not supported");
         return;
     }
+    Mutex::AutoLock pixels(GetPixelAccessMutex());
     for (int image = 0; image < m_ImageCount; ++image)
         CreateMipMap(GetRawImageData(image), m_Width, m_Height, 1, m_TextureFormat);
 }
@@ -520,7 +527,6 @@ bool Texture2D::IsUploadQueueLockedByAnotherThread()
 bool Texture2D::ReadPixels(int image, int x, int y, int width, int height, int destX, int destY, bool flip,
                            bool recalculateMipMaps)
 {
-    Mutex::AutoLock pixels(GetPixelAccessMutex());
     if (destX < 0 || destY < 0 || destX >= GetDataWidth() || destY >= GetDataHeight())
     {
         VORTA_ERROR("Trying to read pixels out of bounds");
@@ -585,21 +591,23 @@ bool Texture2D::ReadPixels(int image, int x, int y, int width, int height, int d
     target.height = view.GetHeight();
     target.rowBytes = view.GetRowBytes();
     target.data = view.GetData();
-    if (!device.ReadbackImage(target, x, y, width, height, destX, destY))
     {
-        VORTA_ERROR("ReadPixels could not read the render target");
-        return false;
+        Mutex::AutoLock pixels(GetPixelAccessMutex());
+        if (device.ReadbackImage(target, x, y, width, height, destX, destY))
+        {
+            if (flip)
+                PixelImage::SubImage(view, destX, destY, width, height).FlipVertical();
+            if (recalculateMipMaps && m_MipMap)
+                RebuildMipMap();
+            return true;
+        }
     }
-    if (flip)
-        PixelImage::SubImage(view, destX, destY, width, height).FlipVertical();
-    if (recalculateMipMaps && m_MipMap)
-        RebuildMipMap();
-    return true;
+    VORTA_ERROR("ReadPixels could not read the render target");
+    return false;
 }
 
 void Texture2D::SetPixel(int image, int x, int y, const ColorRGBAf& color)
 {
-    Mutex::AutoLock pixels(GetPixelAccessMutex());
     if (!CheckPixelAccess())
         return;
     if (image < 0 || image >= m_ImageCount)
@@ -608,14 +616,16 @@ void Texture2D::SetPixel(int image, int x, int y, const ColorRGBAf& color)
         return;
     }
     PixelImage view;
-    if (!GetImageReference(view, image, 0))
+    const bool referenced = GetImageReference(view, image, 0);
+    if (!referenced || !PixelWriteSupportsFormat(m_TextureFormat))
     {
-        if (IsCompressedTextureFormat(m_TextureFormat))
+        if (referenced || IsCompressedTextureFormat(m_TextureFormat))
             VORTA_ERROR("Unsupported texture format - needs to be ARGB32, RGBA32, RGB24 or Alpha8");
         else
             VORTA_ERROR("Unable to retrieve image reference");
         return;
     }
+    Mutex::AutoLock pixels(GetPixelAccessMutex());
     SetPixelOnImage(view, x, y, m_TextureSettings.m_WrapMode == kTexWrapClamp, color);
 }
 
@@ -669,7 +679,6 @@ bool Texture2D::GetPixels(int x, int y, int blockWidth, int blockHeight, int mip
 bool Texture2D::SetPixels(int x, int y, int blockWidth, int blockHeight, int colorCount, const ColorRGBAf* colors,
                           int mipLevel, int image)
 {
-    Mutex::AutoLock pixels(GetPixelAccessMutex());
     if (blockWidth == 0 || blockHeight == 0)
         return true;
     if (!CheckPixelAccess())
@@ -679,9 +688,12 @@ bool Texture2D::SetPixels(int x, int y, int blockWidth, int blockHeight, int col
         VORTA_ERROR("Invalid mip level");
         return false;
     }
+    const int width = LevelSide(m_Width, mipLevel), height = LevelSide(m_Height, mipLevel);
+    if (!PixelsWriteIsValid(width, height, m_TextureFormat, x, y, blockWidth, blockHeight, colorCount))
+        return false;
     uint8_t* data = GetRawImageData(image) + CalculateMipMapOffset(m_Width, m_Height, m_TextureFormat, mipLevel);
-    return SetPixelsToData(data, LevelSide(m_Width, mipLevel), LevelSide(m_Height, mipLevel), m_TextureFormat,
-                           x, y, blockWidth, blockHeight, colorCount, colors);
+    Mutex::AutoLock pixels(GetPixelAccessMutex());
+    return SetPixelsToData(data, width, height, m_TextureFormat, x, y, blockWidth, blockHeight, colorCount, colors);
 }
 
 bool Texture2D::DecodeCompressedLevel(int imageIndex, int mipLevel, std::vector<uint8_t>& decoded, int& decodeWidth) const
@@ -895,23 +907,41 @@ bool Texture2D::ExtractImage(const PixelImage& target, int imageIndex) const
 
 namespace
 {
-struct TextureTarget
+// The decoder writes into a scratch image, which then replaces the texture's pixels whole under
+// the pixel lock: a job reading the texture never sees half a picture, and nothing that may log
+// (the size check, the decoders) runs while the lock is held.
+struct ScratchTarget
 {
-    Texture2D* texture;
+    const Texture2D* texture;
+    OwnedPixelImage image;
     static PixelImage Prepare(void* context, int width, int height, int format)
     {
-        Texture2D& texture = *static_cast<TextureTarget*>(context)->texture;
-        if (texture.GetTextureFormat() != format || texture.GetDataWidth() != width || texture.GetDataHeight() != height ||
-            texture.GetImageCount() != 1 || texture.GetRawImageData() == nullptr)
-        {
-            if (!texture.InitTexture(width, height, format, texture.HasMipMap() ? kTextureInitMipMap : 0, 1))
-                return PixelImage();
-        }
-        PixelImage view;
-        texture.GetImageReference(view, 0, 0);
-        return view;
+        auto& target = *static_cast<ScratchTarget*>(context);
+        if (!target.texture->InitArgumentsAreValid(width, height, format))
+            return PixelImage();
+        target.image.Reformat(width, height, format, true);
+        return target.image;
     }
 };
+
+// The texture made the decoded image's size and format (as it is when they already match) with
+// the image in level 0; false when its storage cannot be made. Called under the pixel lock.
+bool TakeDecodedImage(Texture2D& texture, const PixelImage& image)
+{
+    if (texture.GetTextureFormat() != image.GetFormat() || texture.GetDataWidth() != image.GetWidth() ||
+        texture.GetDataHeight() != image.GetHeight() || texture.GetImageCount() != 1 ||
+        texture.GetRawImageData() == nullptr)
+    {
+        if (!texture.InitTexture(image.GetWidth(), image.GetHeight(), image.GetFormat(),
+                                 texture.HasMipMap() ? kTextureInitMipMap : 0, 1))
+            return false;
+    }
+    PixelImage view;
+    if (!texture.GetImageReference(view, 0, 0))
+        return false;
+    view.BlitFrom(image, 0);
+    return true;
+}
 } // namespace
 
 bool WantsCompressionOnLoad(int format)
@@ -922,17 +952,16 @@ bool WantsCompressionOnLoad(int format)
 bool LoadImageIntoTexture2D(Texture2D& texture, const uint8_t* bytes, size_t size, bool compress,
                             bool makeNoLongerReadable)
 {
-    // The decoder writes into the pixels InitTexture makes.
-    Mutex::AutoLock pixels(Texture2D::GetPixelAccessMutex());
     // Only a device that compresses images as they load takes the request.
     compress = compress && g_DeviceCaps.compressesLoadedImages;
-    TextureTarget target{&texture};
-    const ImageDecodeTarget decodeTarget{&target, &TextureTarget::Prepare};
+    ScratchTarget target{&texture, {}};
+    const ImageDecodeTarget decodeTarget{&target, &ScratchTarget::Prepare};
     bool decoded = DecodeJPEGImage(bytes, size, decodeTarget) || DecodePNGImage(bytes, size, decodeTarget);
-    if (!decoded)
     {
+        Mutex::AutoLock pixels(Texture2D::GetPixelAccessMutex());
+        decoded = decoded && TakeDecodedImage(texture, target.image);
         // The error picture stands in, but the caller learns the bytes were not an image.
-        if (texture.InitTexture(8, 8, kTexFormatRGB24, 0, 1))
+        if (!decoded && texture.InitTexture(8, 8, kTexFormatRGB24, 0, 1))
             std::memcpy(texture.GetRawImageData(), kErrorImage, sizeof(kErrorImage));
     }
     if (compress && decoded)

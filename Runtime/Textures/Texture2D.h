@@ -51,6 +51,9 @@ public:
     // stands for that texture from then on, and the engine never deletes it.
     virtual bool InitTexture(int width, int height, int format, int flags = 0, int imageCount = 1,
                              uintptr_t nativeTexture = 0);
+    // InitTexture's checks of its arguments, with its messages, for a caller that takes the pixel
+    // lock before InitTexture.
+    bool InitArgumentsAreValid(int width, int height, int format) const;
     // Makes the texture ID stand for a GL texture made outside the engine, replacing whatever it
     // stood for (the engine's own device texture is deleted). Nothing without a device.
     void UpdateExternalTexture(uintptr_t nativeTexture);
@@ -101,7 +104,9 @@ public:
     // job reading an image input's source. It holds this lock while it reads, and every member
     // that writes, replaces or frees the pixels holds it too, so that a script's SetPixels,
     // Resize or Apply waits for the read. One lock for every texture: such reads are rare and
-    // short. It may be taken under the object-creation lock, never the other way round.
+    // short. It may be taken under the object-creation lock, never the other way round. Nothing
+    // logs while holding it: a log runs the script's log handler, which may create objects while
+    // a job that holds the creation lock waits for this one. Checks and their messages come first.
     static Mutex& GetPixelAccessMutex();
 
     // A view of one level of one image; empty without pixels or for compressed formats.

@@ -248,8 +248,14 @@ bool GetPixelsFromData(const uint8_t* data, int width, int height, int format, i
     return true;
 }
 
-bool SetPixelsToData(uint8_t* data, int width, int height, int format, int x, int y, int blockWidth, int blockHeight,
-                     int colorCount, const ColorRGBAf* colors)
+bool PixelWriteSupportsFormat(int format)
+{
+    return format == kTexFormatAlpha8 || format == kTexFormatRGB24 || format == kTexFormatRGBA32 ||
+           format == kTexFormatARGB32 || format == kTexFormatRGB565;
+}
+
+bool PixelsWriteIsValid(int width, int height, int format, int x, int y, int blockWidth, int blockHeight,
+                        int colorCount)
 {
     if (IsCompressedTextureFormat(format))
     {
@@ -271,13 +277,19 @@ bool SetPixelsToData(uint8_t* data, int width, int height, int format, int x, in
         VORTA_ERROR("Texture rectangle is out of bounds");
         return false;
     }
-    const bool supported = format == kTexFormatAlpha8 || format == kTexFormatRGB24 || format == kTexFormatRGBA32 ||
-                           format == kTexFormatARGB32 || format == kTexFormatRGB565;
-    if (!supported)
+    if (!PixelWriteSupportsFormat(format))
     {
         VORTA_ERROR(kUnsupportedWrite);
         return false;
     }
+    return true;
+}
+
+bool SetPixelsToData(uint8_t* data, int width, int height, int format, int x, int y, int blockWidth, int blockHeight,
+                     int colorCount, const ColorRGBAf* colors)
+{
+    if (!PixelsWriteIsValid(width, height, format, x, y, blockWidth, blockHeight, colorCount))
+        return false;
     const PixelImage image(width, height, ComputeRowBytes(width, format), format, data);
     for (int row = 0; row < blockHeight; ++row)
         for (int column = 0; column < blockWidth; ++column)

@@ -20,6 +20,11 @@ bool GetPixelsFromData(const uint8_t* data, int width, int height, int format, i
                        int blockHeight, ColorRGBAf* colors);
 bool SetPixelsToData(uint8_t* data, int width, int height, int format, int x, int y, int blockWidth, int blockHeight,
                      int colorCount, const ColorRGBAf* colors);
+// The checks SetPixelsToData makes first, with its messages, for a caller that must not log while
+// it holds a lock; and whether SetPixelOnImage writes a format.
+bool PixelsWriteIsValid(int width, int height, int format, int x, int y, int blockWidth, int blockHeight,
+                        int colorCount);
+bool PixelWriteSupportsFormat(int format);
 
 // The coordinate after clamping or repeating into 0..size-1; 0 for a size of 0 or less.
 int AddressPixel(int coordinate, int size, bool clamp);

@@ -272,6 +272,20 @@ bool PackTexturesIntoAtlas(Texture2D& atlas, int maximumSize, const std::vector<
             placedRects[i] = UVRect(entries[i], W, H);
 
         const int atlasFormat = state == 1 ? kTexFormatDXT1 : state == 2 ? kTexFormatDXT5 : kTexFormatARGB32;
+        // Refusals are logged before the pixel lock is taken (see GetPixelAccessMutex).
+        if (!atlas.InitArgumentsAreValid(W, H, atlasFormat))
+            return false;
+        for (const Entry& e : entries)
+        {
+            if (e.texture->GetRawImageData() != nullptr)
+                continue;
+            if (state == 0)
+                VORTA_ERROR("Texture is not accessible.");
+            else
+                VORTA_ERROR("Could not read texture data for texture '%s'. Make sure that Read/Write access is "
+                            "enabled in the texture importer advanced settings\n",
+                            e.texture->GetName());
+        }
         // The atlas's pixels are written here: a procedural job reading it waits.
         Mutex::AutoLock pixels(Texture2D::GetPixelAccessMutex());
         if (!atlas.InitTexture(W, H, atlasFormat, (anyMips || !apply) ? kTextureInitMipMap : 0, 1))
@@ -281,6 +295,9 @@ bool PackTexturesIntoAtlas(Texture2D& atlas, int maximumSize, const std::vector<
         for (const Entry& e : entries)
         {
             const int nx = int(e.node->x), ny = int(e.node->y);
+            // A texture without pixels keeps its place empty (refused above).
+            if (e.texture->GetRawImageData() == nullptr)
+                continue;
             if (state == 0)
             {
                 const int levels = std::min(atlas.GetDataMipCount(), e.texture->GetDataMipCount());
@@ -306,13 +323,6 @@ bool PackTexturesIntoAtlas(Texture2D& atlas, int maximumSize, const std::vector<
                 continue;
             }
             const uint8_t* from = e.texture->GetRawImageData();
-            if (from == nullptr)
-            {
-                VORTA_ERROR("Could not read texture data for texture '%s'. Make sure that Read/Write access is "
-                            "enabled in the texture importer advanced settings\n",
-                            e.texture->GetName());
-                continue;
-            }
             uint8_t* to = atlas.GetRawImageData();
             int x = nx, y = ny, nodeWidth = int(e.node->width), nodeHeight = int(e.node->height);
             int tw = e.texture->GetDataWidth(), th = e.texture->GetDataHeight(), aw = W, ah = H;

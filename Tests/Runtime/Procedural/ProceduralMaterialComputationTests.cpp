@@ -83,6 +83,17 @@ protected:
         return source;
     }
 
+    // What a job's read of the material's image input hands over, asked for 2 x 2 in 8 bits.
+    static SubstanceOutputData ReadImageInput(ProceduralMaterial& material)
+    {
+        SubstanceTextureInputDesc descriptor;
+        descriptor.requestedWidth = 2;
+        descriptor.requestedHeight = 2;
+        descriptor.requestedFormat = 0;
+        material.ApplyTextureInput(1, &descriptor);
+        return descriptor.image;
+    }
+
     std::unique_ptr<HeadlessDisplaySurface> m_Surface;
     std::vector<Object*> m_Objects;
 };
@@ -225,6 +236,7 @@ TEST_F(ImageInputTest, ASourceDestroyedAfterItWasSetIsNoSourceAnyMore)
 TEST_F(ImageInputTest, ASourcesPixelWritersAndAJobsReadOfThemWaitForEachOther)
 {
     Texture2D* source = MakeSource(kTexFormatRGBA32, kBottomUp);
+    Texture2D* readBack = MakeSource(kTexFormatARGB32, kBottomUp);
     ProceduralMaterial* material = MakeMaterial(source);
     const ColorRGBAf green(0, 1, 0, 1);
     const std::vector<ColorRGBAf> block(4, green);
@@ -239,21 +251,13 @@ TEST_F(ImageInputTest, ASourcesPixelWritersAndAJobsReadOfThemWaitForEachOther)
         {"SetPixel", [&] { source->SetPixel(0, 0, 0, green); }},
         {"SetPixels", [&] { EXPECT_TRUE(source->SetPixels(0, 0, 2, 2, 4, block.data(), 0, 0)); }},
         {"SetPixels32", [&] { source->SetPixels32(0, block32.data(), 4); }},
-        // Refused here (no frame is drawn, and RGBA32 is not read back), after the wait.
-        {"ReadPixels", [&] { LogCapture quiet; source->ReadPixels(0, 0, 0, 1, 1, 0, 0, false, false); }},
+        // Outside a frame the back buffer is read all the same (with a warning).
+        {"ReadPixels", [&] { LogCapture quiet; readBack->ReadPixels(0, 0, 0, 1, 1, 0, 0, false, false); }},
         {"Resize", [&] { EXPECT_TRUE(source->ResizeWithFormat(4, 4, kTexFormatRGBA32, true)); }},
         {"Apply, mips rebuilt", [&] { source->Apply(true, false); }},
         {"loading an image", [&] { LogCapture quiet; EXPECT_FALSE(LoadImageIntoTexture2D(*source, notAnImage, 4, false, false)); }},
         {"InitTexture", [&] { EXPECT_TRUE(source->InitTexture(2, 2, kTexFormatRGBA32, 0)); }},
-        {"a job's read of the source",
-         [&] {
-             SubstanceTextureInputDesc descriptor;
-             descriptor.requestedWidth = 2;
-             descriptor.requestedHeight = 2;
-             descriptor.requestedFormat = 0;
-             material->ApplyTextureInput(1, &descriptor);
-             EXPECT_NE(descriptor.image.pixels, nullptr);
-         }},
+        {"a job's read of the source", [&] { EXPECT_NE(ReadImageInput(*material).pixels, nullptr); }},
         {"Apply, no longer readable: the pixels are freed", [&] {
              source->Apply(false, true);
              EXPECT_EQ(source->GetRawImageData(), nullptr);
@@ -264,6 +268,103 @@ TEST_F(ImageInputTest, ASourcesPixelWritersAndAJobsReadOfThemWaitForEachOther)
         SCOPED_TRACE(c.name);
         EXPECT_TRUE(ProceduralTestSupport::CallWaitsForAHolderOf(Texture2D::GetPixelAccessMutex(), c.call))
             << "the call went on while another thread held the pixels";
+    }
+}
+
+namespace
+{
+// What the thread logging held when each message was logged: a log runs the script's log
+// handler, which must hold neither the pixel lock nor the creation lock.
+struct HeldWhileLogging
+{
+    std::string message;
+    int pixelHolds;
+    int creationHolds;
+};
+std::vector<HeldWhileLogging> s_HeldWhileLogging;
+
+void RecordLocksHeld(const char* message, const char*, int)
+{
+    // Letting go of every hold says how many there were; they are taken back at once.
+    const int creationHolds = ReleaseObjectCreationLock();
+    RetakeObjectCreationLock(creationHolds);
+    s_HeldWhileLogging.push_back({message, Texture2D::GetPixelAccessMutex().GetHoldCount(), creationHolds});
+}
+
+// A PNG signature, the header chunk of an image of the size and the start of an empty data chunk:
+// enough for a decoder to ask for the image's storage.
+std::vector<uint8_t> PngHeaderOfSize(uint32_t width, uint32_t height)
+{
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    for (uint32_t value : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            png.push_back(uint8_t(value >> shift));
+    png.insert(png.end(), {8, 6, 0, 0, 0});
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 12; i < png.size(); ++i)
+    {
+        crc ^= png[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xFFFFFFFFu;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        png.push_back(uint8_t(crc >> shift));
+    png.insert(png.end(), {0, 0, 0, 0, 'I', 'D', 'A', 'T'});
+    return png;
+}
+} // namespace
+
+// Each refused call on a source's pixels, and a job's read of a source it cannot read, logs with
+// neither lock held.
+TEST_F(ImageInputTest, RefusedPixelCallsAndAnUnreadableSourceLogWithoutThePixelOrCreationLock)
+{
+    Texture2D* source = MakeSource(kTexFormatRGBA32, kBottomUp);
+    Texture2D* empty = MakeSource(0, nullptr);
+    ProceduralMaterial* unreadable = MakeMaterial(empty);
+    const ColorRGBAf green(0, 1, 0, 1);
+    const std::vector<ColorRGBAf> block(4, green);
+    const std::vector<uint8_t> tooWide = PngHeaderOfSize(12000, 1);
+    struct Case
+    {
+        const char* name;
+        std::function<void()> call;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"SetPixel without pixels", [&] { empty->SetPixel(0, 0, 0, green); }, "Texture '"},
+        {"SetPixels past the edge", [&] { EXPECT_FALSE(source->SetPixels(1, 1, 2, 2, 4, block.data(), 0, 0)); },
+         "Texture rectangle is out of bounds"},
+        {"SetPixels of a missing level", [&] { EXPECT_FALSE(source->SetPixels(0, 0, 2, 2, 4, block.data(), 3, 0)); },
+         "Invalid mip level"},
+        {"ReadPixels past the edge", [&] { EXPECT_FALSE(source->ReadPixels(0, 0, 0, 1, 1, 9, 0, false, false)); },
+         "Trying to read pixels out of bounds"},
+        {"Resize too wide", [&] { EXPECT_FALSE(source->ResizeWithFormat(20000, 2, kTexFormatRGBA32, false)); },
+         "out of range width / height"},
+        {"InitTexture of no format", [&] { EXPECT_FALSE(source->InitTexture(2, 2, 999, 0)); },
+         "TextureFormat is invalid!"},
+        {"loading an image too wide",
+         [&] { EXPECT_FALSE(LoadImageIntoTexture2D(*source, tooWide.data(), tooWide.size(), false, false)); },
+         "out of range width / height"},
+        {"a job's read of a source without pixels", [&] { ReadImageInput(*unreadable); },
+         "Incorrect ProceduralMaterial input"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture quiet;
+        s_HeldWhileLogging.clear();
+        SetLogCallback(RecordLocksHeld, true);
+        c.call();
+        SetLogCallback(nullptr, false);
+        EXPECT_TRUE(std::any_of(s_HeldWhileLogging.begin(), s_HeldWhileLogging.end(),
+                                [&](const HeldWhileLogging& held) { return held.message.find(c.message) != std::string::npos; }))
+            << quiet.Text();
+        for (const HeldWhileLogging& held : s_HeldWhileLogging)
+        {
+            EXPECT_EQ(held.pixelHolds, 0) << held.message;
+            EXPECT_EQ(held.creationHolds, 0) << held.message;
+        }
     }
 }
 
