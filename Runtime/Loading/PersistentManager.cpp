@@ -702,11 +702,23 @@ Object* PersistentManager::ReadIntoNewThreadLoadedEntry(SerializedFile& file, in
     if (entry == nullptr)
         return nullptr;
     // The entry shows the object as soon as it exists: a reference back to it from an object
-    // its own fields lead to (a cycle, within the batch or across files) must find it.
+    // its own fields lead to (a cycle, within the batch or across files) must find it. A failed
+    // read takes it out of the entry under the integration lock before it is freed, so a user
+    // of the entry (UseThreadLoadedObject) is done with it or never gets it.
+    struct Published
+    {
+        PersistentManager* files;
+        ThreadLoadedEntry* entry;
+    } published{this, entry};
     ObjectCreatedHook created;
-    created.userData = entry;
+    created.userData = &published;
     created.call = [](Object& made, void* userData) {
-        static_cast<ThreadLoadedEntry*>(userData)->object.store(&made, std::memory_order_release);
+        static_cast<Published*>(userData)->entry->object.store(&made, std::memory_order_release);
+    };
+    created.dropped = [](Object&, void* userData) {
+        const Published& target = *static_cast<Published*>(userData);
+        Mutex::AutoLock integration(target.files->m_IntegrationMutex);
+        target.entry->object.store(nullptr, std::memory_order_release);
     };
     Object* object = nullptr;
     ReadSerializedObject(file, pathID, instanceID, kCreateObjectFromLoadingThread, persistent, object, created);

@@ -689,6 +689,8 @@ bool ReadSerializedObject(SerializedFile& file, const SerializedObjectInfo* info
                         info->pathID, Object::ClassNameOf(classID), file.GetSourceName());
             if (createdHere)
             {
+                if (created.dropped != nullptr)
+                    created.dropped(*object, created.userData);
                 object->SetIsPersistent(false);
                 DestroyObjectNowLocked(object);
                 object = nullptr;

@@ -149,11 +149,13 @@ bool ReadSerializedFileMetadataSwapped(SerializedFile& file, int version, size_t
 //   again, a caller's object is left as far as it was read.
 // - A read that ends before the entry's end: the size-mismatch message, then true.
 // created, when given, hears of an object made here before its fields are read, so that the
-// objects its fields reference can find it while it is still being read.
+// objects its fields reference can find it while it is still being read; and, through dropped,
+// of that object again just before a failed read destroys it.
 struct ObjectCreatedHook
 {
     void (*call)(Object& object, void* userData) = nullptr;
     void* userData = nullptr;
+    void (*dropped)(Object& object, void* userData) = nullptr;
 };
 bool ReadSerializedObject(SerializedFile& file, int32_t pathID, int instanceID, int creationMode, bool persistent,
                           Object*& object, const ObjectCreatedHook& created = {});

@@ -121,3 +121,11 @@ std::string PersistentManagerTest::WriteFile(const std::string& name, std::initi
     EXPECT_TRUE(writer.WriteToFile(path));
     return path;
 }
+
+void PersistentManagerTest::WriteFileOfAnUnreadableAsset(const std::string& path)
+{
+    SerializedFileWriter writer;
+    const uint8_t tooShort[2] = {1, 2};
+    ASSERT_TRUE(writer.AddObject(1, LoadTestClassIDs::kAsset, tooShort, sizeof(tooShort)));
+    ASSERT_TRUE(writer.WriteToFile(path));
+}

@@ -124,6 +124,8 @@ protected:
     std::string WriteFile(const std::string& name, std::initializer_list<TestFileObject> objects,
                           std::initializer_list<const char*> externals = {});
     int IDOf(const std::string& path, int32_t pathID) { return manager->InstanceIDForPathAndLocalID(path, pathID); }
+    // Writes a file whose one object, an asset of path ID 1, is too short to be read.
+    void WriteFileOfAnUnreadableAsset(const std::string& path);
 
     TemporaryFolder folder;
     std::optional<BaseFolderScope> baseFolder;

@@ -223,10 +223,7 @@ TEST_F(PersistentManagerTest, ObjectsReadFieldForFieldAndTheirReferencesResolveA
 
 TEST_F(PersistentManagerTest, AnObjectWhoseReadFailsIsReportedAndNotLoaded)
 {
-    SerializedFileWriter writer;
-    const uint8_t tooShort[2] = {1, 2};
-    ASSERT_TRUE(writer.AddObject(1, kAsset, tooShort, sizeof(tooShort)));
-    ASSERT_TRUE(writer.WriteToFile(folder / "level0"));
+    WriteFileOfAnUnreadableAsset(folder / "level0");
     const int id = IDOf("level0", 1);
     ObjectLog log;
     EXPECT_EQ(PPtr<Object>(id).Deref(), nullptr);
@@ -493,10 +490,7 @@ TEST_F(PersistentManagerTest, ReloadFromDiskRereadsFileObjectsAndRefusesOthers)
     {
         // The file changed under the object: its entry is now too short to read.
         manager->CloseIdleStreams();
-        SerializedFileWriter writer;
-        const uint8_t tooShort[2] = {1, 2};
-        ASSERT_TRUE(writer.AddObject(1, kAsset, tooShort, sizeof(tooShort)));
-        ASSERT_TRUE(writer.WriteToFile(path));
+        WriteFileOfAnUnreadableAsset(path);
         ObjectLog log;
         EXPECT_FALSE(manager->ReloadFromDisk(*object));
         EXPECT_TRUE(log.Contains("could not be read"));

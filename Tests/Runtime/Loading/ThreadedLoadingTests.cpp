@@ -657,4 +657,40 @@ TEST_F(ThreadedLoadingTest, ObjectsHandedToAnAwakeQueueAwakeByBucketThenInstance
         SetUp();
     }
 }
+
+// A thread read whose data turns out corrupt frees its object on the loading thread. By then its
+// entry no longer shows it: another thread looking the ID up (a procedural job reading an image
+// input does) finds nothing instead of the object being freed.
+TEST_F(ThreadedLoadingTest, AnObjectWhoseThreadReadFailsIsNotFoundByItsIDWhileItIsFreed)
+{
+    WriteFileOfAnUnreadableAsset(folder / "level0");
+    const int id = IDOf("level0", 1);
+    int destroyed = 0;
+    Object* found = nullptr;
+    bool used = false;
+    LoadEvents::onDestroy = [&](int) {
+        ++destroyed;
+        // Asked from a thread of its own, as the worker does: this one holds the creation lock.
+        std::thread other([&] {
+            found = manager->FindThreadLoadedObject(id);
+            used = manager->UseThreadLoadedObject(id, [](Object&) {});
+        });
+        other.join();
+    };
+    {
+        LogCapture log;
+        LoadingThread loading([&] {
+            const int batch[] = {id};
+            manager->LoadObjectsThreaded(batch, 1, nullptr);
+        });
+        loading.Join();
+        EXPECT_TRUE(log.AnyMessageContains("could not be read")) << log.Text();
+    }
+    LoadEvents::onDestroy = nullptr;
+    ASSERT_EQ(destroyed, 1);
+    EXPECT_EQ(found, nullptr);
+    EXPECT_FALSE(used);
+    manager->IntegrateAllThreadLoadedObjects();
+    EXPECT_EQ(Object::FindLoaded(id), nullptr);
+}
 } // namespace
