@@ -75,22 +75,26 @@ void ProceduralMaterial::ForgetTextureEverywhere(const ProceduralTexture* textur
 std::vector<ProceduralMaterial*> ProceduralMaterial::ForgetPackageEverywhere(const SubstanceArchive* package)
 {
     std::vector<Object*> registered;
+    std::vector<ProceduralMaterial*> holders;
+    // As for a texture: the package may be destroyed on the loading thread while the main thread
+    // destroys a material, so the creation lock is held until both walks are done.
     LockObjectCreation();
     Object::FindObjectsOfTypeArray(kClassID, &registered, 0);
+    {
+        Mutex::AutoLock lock(GetLoadedTexturesMutex());
+        // A material being integrated is both registered and still among the thread-loaded ones.
+        const auto forget = [&](ProceduralMaterial* material) {
+            if (material->m_ResolvedPackage != package)
+                return;
+            material->m_ResolvedPackage = nullptr;
+            holders.push_back(material);
+        };
+        for (Object* material : registered)
+            forget(static_cast<ProceduralMaterial*>(material));
+        for (ProceduralMaterial* material : ThreadLoadedMaterials())
+            forget(material);
+    }
     UnlockObjectCreation();
-    std::vector<ProceduralMaterial*> holders;
-    Mutex::AutoLock lock(GetLoadedTexturesMutex());
-    // A material being integrated is both registered and still among the thread-loaded ones.
-    const auto forget = [&](ProceduralMaterial* material) {
-        if (material->m_ResolvedPackage != package)
-            return;
-        material->m_ResolvedPackage = nullptr;
-        holders.push_back(material);
-    };
-    for (Object* material : registered)
-        forget(static_cast<ProceduralMaterial*>(material));
-    for (ProceduralMaterial* material : ThreadLoadedMaterials())
-        forget(material);
     return holders;
 }
 
