@@ -523,6 +523,10 @@ void NetworkManager::HandleNetworkInstantiateRPC(const RemoteCallParameters& cal
         return;
     stream.SetReadPosition(0);
     InstantiateFromStream(stream, call.sender, call.timestamp);
+    // A server script run as the clone woke may have closed the sender's connection: its call is
+    // then neither passed on nor kept for later joiners, under no player.
+    if (m_PeerType == kServer && FindPlayerID(call.sender) == -1)
+        return;
     stream.SetReadPosition(0);
     RelayRPC(call.name, kRPCAll | kRPCBuffered, NetworkViewID(), static_cast<int>(group), call.timestamp,
              call.sender, stream);

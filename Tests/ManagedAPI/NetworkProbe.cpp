@@ -181,6 +181,13 @@ int NetworkProbe_BatchCount()
     return static_cast<int>(manager->IsServer() ? pool.GetAllocatedBatches().size() : pool.GetReceivedBatches().size());
 }
 
+// The remote calls the script's manager keeps for later joiners.
+int NetworkProbe_BufferedCallCount()
+{
+    NetworkManager* manager = s_Managers[0];
+    return manager != nullptr ? static_cast<int>(manager->GetRPCBuffer().size()) : -1;
+}
+
 // Runs a remote call as if it had arrived from the first player: the view identifier and the
 // mode, then `bitCount` bits of `bits` as the rest of its parameters.
 void NetworkProbe_ReceiveCall(MonoString* name, NetworkViewID viewID, int mode, MonoArray* bits, int bitCount)
@@ -315,6 +322,8 @@ void RegisterNetworkProbeInternalCalls()
                            reinterpret_cast<const void*>(&NetworkProbe_LastStartupConnections));
     mono_add_internal_call("VortaEngineTests.NetworkProbe::BatchCount",
                            reinterpret_cast<const void*>(&NetworkProbe_BatchCount));
+    mono_add_internal_call("VortaEngineTests.NetworkProbe::BufferedCallCount",
+                           reinterpret_cast<const void*>(&NetworkProbe_BufferedCallCount));
     mono_add_internal_call("VortaEngineTests.NetworkProbe::ReceiveCall",
                            reinterpret_cast<const void*>(&NetworkProbe_ReceiveCall));
     mono_add_internal_call("VortaEngineTests.NetworkProbe::StartFacilitator",

@@ -80,6 +80,17 @@ namespace VortaEngineTests
         }
     }
 
+    // On the server, closes the connection of the player whose instantiation it wakes from.
+    public class Kicker : MonoBehaviour
+    {
+        void OnNetworkInstantiate(NetworkMessageInfo info)
+        {
+            if (Network.isServer)
+                Network.CloseConnection(info.sender, true);
+            RpcReceiver.heard.Add("kicker woke at " + Network.player);
+        }
+    }
+
     // Scripts run by the network manager that destroy their own object and view while they run:
     // the engine stops using them there, and the session goes on. Between the script's network
     // manager (the server) and a client in the same process.
@@ -314,6 +325,23 @@ namespace VortaEngineTests
                 Assert.IsTrue(RpcReceiver.heard.Contains("woke at 0"), "the server's woke first");
                 Assert.IsFalse(RpcReceiver.heard.Exists(entry => entry.StartsWith("instantiated")),
                                "the script after it runs on neither: " + AllHeard());
+            });
+        }
+
+        public static void AClientClosedByTheServersScriptAsItsObjectWakesLeavesNoCallForLaterJoiners()
+        {
+            Assert.IsTrue(ServicesProbe.MakeScript("Kicker"), "the kicker is a script");
+            TestNetwork.WithSession((atServer, atClient) => {
+                GameObject ball = new GameObject("Ball");
+                ball.AddComponentGeneric<NetworkView>();
+                ball.AddComponentGeneric<Kicker>();
+                Assert.IsTrue(NetworkProbe.NameAsPrefab(ball, 10), "the ball is a network prefab");
+                int kept = NetworkProbe.BufferedCallCount();
+                TestNetwork.AsClient(() => Assert.IsTrue(Network.Instantiate(ball, Vector3.zero, Quaternion.identity, 0) != null,
+                                                         "the client's clone"));
+                Assert.IsTrue(PumpUntil(() => RpcReceiver.heard.Contains("kicker woke at 0")), "the server's clone woke: " + AllHeard());
+                Assert.AreEqual(0, Network.connections.Length, "and closed the client's connection");
+                Assert.AreEqual(kept, NetworkProbe.BufferedCallCount(), "the closed client's instantiation is kept for no later joiner");
             });
         }
     }

@@ -31,6 +31,8 @@ namespace VortaEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern int LastStartupConnections();
         // The view-identifier batches the script's own manager was given (a client) or took (a server).
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern int BatchCount();
+        // The remote calls the script's own manager keeps for later joiners.
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int BufferedCallCount();
         // Runs a remote call in the script's manager as if it had arrived from player 1: the view
         // identifier and the mode, then the first bitCount bits of bits (from the top bit of the
         // first byte) as its arguments.
