@@ -288,6 +288,14 @@ public static class TestSessionManager
         using (var run = new Run(true, 9))
         {
             run.Expect("\"event\":\"login\"", "logged in");
+            // The login leaves from the update's poll that announces the connection; when the
+            // connection was made within the frame the manager started in, its loop first looks
+            // at the link a frame later, and a link it never saw alive is not lost to it.
+            DateTime until = DateTime.UtcNow.AddSeconds(30);
+            while (!(SessionManager.transport != null && SessionManager.transport.IsAlive()) && DateTime.UtcNow < until)
+                BehaviourProbe.RunFrames(1);
+            BehaviourProbe.RunFrames(2);
+            Assert.IsTrue(SessionManager.transport.IsAlive(), "the session holds its link");
             run.server.Dispose();
             List<string> log = FramesUntilLogged(l => l.StartsWith("Warning:") && l.Contains("lost"));
             Assert.IsTrue(log.Exists(l => l.StartsWith("Warning:") && l.Contains("lost")), "the loss is logged: " + string.Join(" / ", log));
