@@ -25,6 +25,26 @@ std::vector<ProceduralMaterial*>& ThreadLoadedMaterials()
     static std::vector<ProceduralMaterial*> materials;
     return materials;
 }
+
+// Visits every material, registered or set up on the loading thread, under the lists lock. A
+// material leaves the registry and is freed under the creation lock, so the ones found stay while
+// it is held, also when the loading thread destroys a texture or package and the main thread a
+// material. Creation, then the lists.
+template <class Visit>
+void VisitEveryMaterial(Visit visit)
+{
+    std::vector<Object*> registered;
+    LockObjectCreation();
+    Object::FindObjectsOfTypeArray(ProceduralMaterial::kClassID, &registered, 0);
+    {
+        Mutex::AutoLock lock(ProceduralMaterial::GetLoadedTexturesMutex());
+        for (Object* material : registered)
+            visit(*static_cast<ProceduralMaterial*>(material));
+        for (ProceduralMaterial* material : ThreadLoadedMaterials())
+            visit(*material);
+    }
+    UnlockObjectCreation();
+}
 } // namespace
 
 ProceduralMaterial::~ProceduralMaterial()
@@ -56,45 +76,20 @@ void ProceduralMaterial::ForgetLoadedTexture(const ProceduralTexture* texture)
 
 void ProceduralMaterial::ForgetTextureEverywhere(const ProceduralTexture* texture)
 {
-    std::vector<Object*> registered;
-    // A material leaves the registry and is freed under the creation lock, so the ones found stay
-    // while it is held, also when the loading thread destroys the texture and the main thread a
-    // material. Creation, then the lists.
-    LockObjectCreation();
-    Object::FindObjectsOfTypeArray(kClassID, &registered, 0);
-    {
-        Mutex::AutoLock lock(GetLoadedTexturesMutex());
-        for (Object* material : registered)
-            static_cast<ProceduralMaterial*>(material)->ForgetLoadedTexture(texture);
-        for (ProceduralMaterial* material : ThreadLoadedMaterials())
-            material->ForgetLoadedTexture(texture);
-    }
-    UnlockObjectCreation();
+    VisitEveryMaterial([texture](ProceduralMaterial& material) { material.ForgetLoadedTexture(texture); });
 }
 
 std::vector<ProceduralMaterial*> ProceduralMaterial::ForgetPackageEverywhere(const SubstanceArchive* package)
 {
-    std::vector<Object*> registered;
     std::vector<ProceduralMaterial*> holders;
-    // As for a texture: the package may be destroyed on the loading thread while the main thread
-    // destroys a material, so the creation lock is held until both walks are done.
-    LockObjectCreation();
-    Object::FindObjectsOfTypeArray(kClassID, &registered, 0);
-    {
-        Mutex::AutoLock lock(GetLoadedTexturesMutex());
-        // A material being integrated is both registered and still among the thread-loaded ones.
-        const auto forget = [&](ProceduralMaterial* material) {
-            if (material->m_ResolvedPackage != package)
-                return;
-            material->m_ResolvedPackage = nullptr;
-            holders.push_back(material);
-        };
-        for (Object* material : registered)
-            forget(static_cast<ProceduralMaterial*>(material));
-        for (ProceduralMaterial* material : ThreadLoadedMaterials())
-            forget(material);
-    }
-    UnlockObjectCreation();
+    // A material being integrated is both registered and still among the thread-loaded ones: it
+    // is cleared, and listed, once.
+    VisitEveryMaterial([&](ProceduralMaterial& material) {
+        if (material.m_ResolvedPackage != package)
+            return;
+        material.m_ResolvedPackage = nullptr;
+        holders.push_back(&material);
+    });
     return holders;
 }
 

@@ -213,8 +213,9 @@ public:
     // or set up on the loading thread and not integrated yet, holds null in its place from then
     // on (a clone also lists its source's textures). Takes the creation lock, then the lists.
     static void ForgetTextureEverywhere(const ProceduralTexture* texture);
-    // The same for a package being destroyed: every material, registered or set up on the
-    // loading thread, whose resolved package it is has none from then on; those materials.
+    // The same for a package being destroyed (on either thread): every material, registered or
+    // set up on the loading thread, whose resolved package it is has none from then on; those
+    // materials, which the caller only compares (the main thread may destroy them after).
     static std::vector<ProceduralMaterial*> ForgetPackageEverywhere(const SubstanceArchive* package);
     // The kit handle shared with the materials linked in the same batch; null while the material
     // has none. The record is freed by the last material that releases it. It is set and
