@@ -103,6 +103,27 @@ namespace VortaEngineTests
             return done();
         }
 
+        // Pumps until `done` (asserted, as `what`), then a little more for what follows; the
+        // warnings and errors logged meanwhile.
+        static List<string> ErrorsUntil(Func<bool> done, string what)
+        {
+            List<string> errors = new List<string>();
+            Application.RegisterLogCallback((message, stackTrace, type) => {
+                if (type != LogType.Log)
+                    errors.Add(message);
+            });
+            try
+            {
+                Assert.IsTrue(PumpUntil(done), what);
+                NetworkProbe.Pump(100);
+            }
+            finally
+            {
+                Application.RegisterLogCallback(null);
+            }
+            return errors;
+        }
+
         static string AllHeard()
         {
             return string.Join(" | ", RpcReceiver.heard.ToArray());
@@ -249,7 +270,6 @@ namespace VortaEngineTests
             Assert.IsTrue(ServicesProbe.MakeScript("SendingVanisher"), "the vanisher is a script");
             foreach (NetworkStateSynchronization mode in Modes)
             {
-                List<string> errors = new List<string>();
                 TestNetwork.WithSession((atServer, atClient) => {
                     SendingVanisher writer = ObserveWithVanishers(atServer, atClient, mode);
                     // A second view, sent after the first in the same round.
@@ -258,19 +278,7 @@ namespace VortaEngineTests
                     second.stateSynchronization = mode;
                     TestNetwork.AsClient(() => TestNetwork.MakeView("Second copy", id).stateSynchronization = mode);
                     writer.disconnect = true;
-                    Application.RegisterLogCallback((message, stackTrace, type) => {
-                        if (type != LogType.Log)
-                            errors.Add(message);
-                    });
-                    try
-                    {
-                        Assert.IsTrue(PumpUntil(() => !Network.isServer), mode + ": the session ends as the state is written");
-                        NetworkProbe.Pump(100);
-                    }
-                    finally
-                    {
-                        Application.RegisterLogCallback(null);
-                    }
+                    List<string> errors = ErrorsUntil(() => !Network.isServer, mode + ": the session ends as the state is written");
                     Assert.AreEqual(1, SendingVanisher.writes, mode + ": once");
                     Assert.AreEqual(0, SendingVanisher.reads, mode + ": the state written as the session ended is not sent");
                     Assert.AreEqual(0, errors.Count, mode + ": and nothing tries to send: " + string.Join(" | ", errors.ToArray()));
@@ -283,24 +291,11 @@ namespace VortaEngineTests
             Assert.IsTrue(ServicesProbe.MakeScript("SendingVanisher"), "the vanisher is a script");
             foreach (NetworkStateSynchronization mode in Modes)
             {
-                List<string> errors = new List<string>();
                 TestNetwork.WithSession((atServer, atClient) => {
                     SendingVanisher writer = ObserveWithVanishers(atServer, atClient, mode);
                     writer.closeFirstPlayer = true;
-                    Application.RegisterLogCallback((message, stackTrace, type) => {
-                        if (type != LogType.Log)
-                            errors.Add(message);
-                    });
-                    try
-                    {
-                        Assert.IsTrue(PumpUntil(() => Network.connections.Length == 0),
-                                      mode + ": the player leaves as the state is written");
-                        NetworkProbe.Pump(100);
-                    }
-                    finally
-                    {
-                        Application.RegisterLogCallback(null);
-                    }
+                    List<string> errors = ErrorsUntil(() => Network.connections.Length == 0,
+                                                      mode + ": the player leaves as the state is written");
                     Assert.IsTrue(Network.isServer, mode + ": the server goes on");
                     Assert.AreEqual(1, SendingVanisher.writes, mode + ": once");
                     Assert.AreEqual(0, SendingVanisher.reads, mode + ": the state written as the player left is not sent");
