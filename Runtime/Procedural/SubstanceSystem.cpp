@@ -696,8 +696,7 @@ void SubstanceSystem::CancelArchive(SubstanceArchive* package)
         holders = ProceduralMaterial::ForgetPackageEverywhere(package);
     }
     auto held = [](ProceduralMaterial* m, const void* key) {
-        const auto& list = *static_cast<const std::vector<ProceduralMaterial*>*>(key);
-        return std::find(list.begin(), list.end(), m) != list.end();
+        return IsMaterialInList(*static_cast<const std::vector<ProceduralMaterial*>*>(key), m);
     };
     CancelMatching(held, &holders, held);
 }
