@@ -1,3 +1,5 @@
+using System.Net;
+using System.Net.Sockets;
 using System.Reflection;
 using VortaEngine;
 using VortaEngineTests;
@@ -18,6 +20,16 @@ public static class SessionTestKit
     {
         Clear();
         Kit.End();
+    }
+
+    /// A socket bound to a loopback port and not listening: connections to its port are refused,
+    /// and no other program can take the port while the socket is held.
+    public static Socket RefusingSocket(out int port)
+    {
+        var refusing = new Socket(AddressFamily.InterNetwork, SocketType.Stream, ProtocolType.Tcp);
+        refusing.Bind(new IPEndPoint(IPAddress.Loopback, 0));
+        port = ((IPEndPoint)refusing.LocalEndPoint).Port;
+        return refusing;
     }
 
     static void Clear()

@@ -1,6 +1,5 @@
 using System;
 using System.Collections.Generic;
-using System.Net;
 using System.Net.Sockets;
 using VortaEngine;
 using VortaEngineTests;
@@ -16,15 +15,15 @@ public static class TestProgression
         public SessionManager manager;
         public GameDataStore store;
         public List<Fish> kinds = new List<Fish>();
-        // Offline: the server port is a socket bound and not listening, so connections to it are
-        // refused and no other program can take the port while the scene holds it.
-        readonly Socket refusing = new Socket(AddressFamily.InterNetwork, SocketType.Stream, ProtocolType.Tcp);
+        // Offline: the server port refuses connections while the scene holds it.
+        readonly Socket refusing;
 
         public Scene(string caseName, params int[] kindIds)
         {
             SessionTestKit.Begin(caseName);
-            refusing.Bind(new IPEndPoint(IPAddress.Loopback, 0));
-            TestSessionManager.UsePort(((IPEndPoint)refusing.LocalEndPoint).Port);
+            int port;
+            refusing = SessionTestKit.RefusingSocket(out port);
+            TestSessionManager.UsePort(port);
             BehaviourProbe.ResetFrames();
             var game = SessionTestKit.SeatedGame();
             store = game.GetDataStore();

@@ -1,6 +1,5 @@
 using System;
 using System.Collections.Generic;
-using System.Net;
 using System.Net.Sockets;
 using System.Threading;
 using tulServer;
@@ -168,13 +167,11 @@ public static class TestSessionManager
     public static void NoCommitIsSentWhileDisconnected()
     {
         SessionTestKit.Begin("NoCommitIsSentWhileDisconnected");
-        // A socket bound and not listening: connections to its port are refused, and no other
-        // program can take the port while the test holds it.
-        var refusing = new Socket(AddressFamily.InterNetwork, SocketType.Stream, ProtocolType.Tcp);
+        int port;
+        Socket refusing = SessionTestKit.RefusingSocket(out port);
         try
         {
-            refusing.Bind(new IPEndPoint(IPAddress.Loopback, 0));
-            UsePort(((IPEndPoint)refusing.LocalEndPoint).Port);
+            UsePort(port);
             BehaviourProbe.ResetFrames();
             new GameObject("Profile").AddComponentOfType(typeof(PlayerProfile));
             var manager = (SessionManager)new GameObject("Session").AddComponentOfType(typeof(SessionManager));

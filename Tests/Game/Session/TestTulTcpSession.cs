@@ -232,11 +232,8 @@ public static class TestTulTcpSession
         int connected = 0;
         transport.Connected += s => ++connected;
         Assert.Throws<FormatException>(() => transport.Connect("not an address", 1), "a host name is no address");
-        // A socket bound and not listening: connections to its port are refused, and no other
-        // program can take the port while the test holds it.
-        var refusing = new Socket(AddressFamily.InterNetwork, SocketType.Stream, ProtocolType.Tcp);
-        refusing.Bind(new IPEndPoint(IPAddress.Loopback, 0));
-        int port = ((IPEndPoint)refusing.LocalEndPoint).Port;
+        int port;
+        Socket refusing = SessionTestKit.RefusingSocket(out port);
         var refused = new TulTcpSession();
         Assert.Throws<SocketException>(() => refused.Connect("127.0.0.1", port), "a refused connection");
         var later = new TulTcpSession();
