@@ -48,15 +48,19 @@ public sealed class ScrambledPersistentValue<T, S>
         try
         {
             S stored;
-            if (store.TryRead(out stored))
+            string fault;
+            if (store.TryRead(out stored, out fault) && fault == null)
                 return stored;
+            if (fault != null)
+                Debug.LogWarningMessage("The game's database table \"" + key + "\" holds " + fault + ", which is no " + typeof(T).Name +
+                                        " value; it reads as " + default(T) + ".");
         }
         catch (Exception e)
         {
             Debug.LogErrorMessage("The persistent value \"" + key + "\" could not be read: " + e.Message);
         }
-        // Nothing could be read: the value starts at zero, in its stored form (a plain 0 would
-        // unscramble to the mask).
+        // Nothing could be read: the value starts at its default, in its stored form (a plain 0
+        // would unscramble to the mask).
         return ToStored(Scramble(default(T)));
     }
 

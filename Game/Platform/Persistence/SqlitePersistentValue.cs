@@ -113,13 +113,89 @@ public sealed class SqlitePersistentValue<T> : SqlitePersistentValueBase
     }
 
     /// Reads the stored value; false, with nothing read, when the database cannot be reached.
-    public bool TryRead(out T value)
+    /// A stored scalar that T cannot hold (NULL, a value of another kind, one out of T's range)
+    /// or a table left without its record reads as T's default, and `fault` says what the table
+    /// held; otherwise `fault` is null.
+    public bool TryRead(out T value, out string fault)
     {
         value = default(T);
+        fault = null;
         if (!EnsureLive())
             return false;
-        value = Read();
+        // The unary plus drops the column's declared type, so that the scalar comes back in the
+        // kind it is stored as rather than converted to the column's (text would read as 0).
+        Command.CommandText = "SELECT typeof(value), +value FROM " + QuotedKey(key) + ";";
+        string kind = null;
+        object scalar = null;
+        using (IDataReader reader = Command.ExecuteReader())
+        {
+            if (reader.Read())
+            {
+                kind = reader.GetString(0);
+                scalar = reader.IsDBNull(1) ? null : reader.GetValue(1);
+            }
+        }
+        if (kind == null)
+        {
+            fault = "no record";
+            return true;
+        }
+        if (!FitsType(kind, scalar))
+        {
+            fault = kind == "null" ? "NULL" : kind == "blob" ? "a blob" : kind + " " + Convert.ToString(scalar, CultureInfo.InvariantCulture);
+            return true;
+        }
+        value = FromObject(scalar);
         return true;
+    }
+
+    // Whether a scalar of the storage kind ("integer", "real", "text", "blob", "null") holds a
+    // value of T: integers of T's range for the integer types, numbers for the floating ones,
+    // anything but NULL and a blob for text.
+    static bool FitsType(string kind, object scalar)
+    {
+        Type t = Kind;
+        if (kind == "null" || kind == "blob")
+            return false;
+        if (t == typeof(string))
+            return true;
+        if (t == typeof(float) || t == typeof(double))
+        {
+            if (kind != "integer" && kind != "real")
+                return false;
+            double number = Convert.ToDouble(scalar, CultureInfo.InvariantCulture);
+            return t == typeof(double) || double.IsInfinity(number) || Math.Abs(number) <= float.MaxValue;
+        }
+        if (kind != "integer")
+            return false;
+        long whole = Convert.ToInt64(scalar, CultureInfo.InvariantCulture);
+        long low, high;
+        IntegerRange(t, out low, out high);
+        return whole >= low && whole <= high;
+    }
+
+    // The stored integers each integer type takes. A 64-bit unsigned value is bound as a signed
+    // one, so that the stored integers of it are the non-negative ones; a type outside the table
+    // takes any (it reads as its default whatever is stored).
+    static void IntegerRange(Type t, out long low, out long high)
+    {
+        low = long.MinValue;
+        high = long.MaxValue;
+        if (t == typeof(int))
+        {
+            low = int.MinValue;
+            high = int.MaxValue;
+        }
+        else if (t == typeof(short))
+        {
+            low = short.MinValue;
+            high = short.MaxValue;
+        }
+        else if (t == typeof(bool) || t == typeof(ushort) || t == typeof(char) || t == typeof(uint) || t == typeof(ulong))
+        {
+            low = 0;
+            high = t == typeof(bool) ? 1 : t == typeof(uint) ? uint.MaxValue : t == typeof(ulong) ? long.MaxValue : ushort.MaxValue;
+        }
     }
 
     /// Stores the value at once; throws when the database cannot take it. A refused key

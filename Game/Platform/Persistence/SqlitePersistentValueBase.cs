@@ -9,9 +9,10 @@ using VortaEngine;
 
 // The database state every persistent value shares: one connection and one command for the
 // whole run, opened by the first value constructed and closed when the last live value is
-// released. A file that is not a database is moved aside and a fresh one made; when the file
-// cannot be opened at all the values live in an in-memory database, and every flush tries the
-// file again until it opens, then writes every value there.
+// released. A file that is not a database, or a damaged one, is kept aside and a fresh one made;
+// when the file cannot be opened at all (another program holds it locked, say) the values live in
+// an in-memory database, and every flush tries the file again until it opens, then writes every
+// value there.
 public abstract class SqlitePersistentValueBase
 {
     /// Name of the database file in the writable folder and in the initial-data subfolder.
@@ -29,6 +30,9 @@ public abstract class SqlitePersistentValueBase
     static string filePath;
     static bool inMemory;
     static int pageSize = 4096;
+    /// How long a statement waits for a lock another connection holds before it fails, in
+    /// seconds.
+    internal static int lockWaitSeconds = 30;
 
     const string kInitialDataFolder = "/InitialData/";
     const string kMemoryDataSource = ":memory:";
@@ -184,34 +188,73 @@ public abstract class SqlitePersistentValueBase
     }
 
     // An open, set-up connection to the file, or null with the reason. A file that is not a
-    // database goes aside with its log and index, and the opening runs once more.
+    // database, or one that opens but is damaged (it reports itself malformed or fails the quick
+    // check), goes aside with its log and index, and the opening runs once more on a new file. A
+    // file that cannot be opened for another reason (it is locked, say) is left as it is.
     static SqliteConnection OpenFile(string path, bool recordDiagnostics, out string failure)
     {
         // Checked before the library opens it: closing a connection to a file that is no
         // database deletes the log and index beside it, which are kept aside with the file.
-        bool movedAside = !HasDatabaseHeader(path) && MoveAside(path);
-        for (int attempt = movedAside ? 1 : 0;; ++attempt)
+        bool keptAside = !HasDatabaseHeader(path) && KeepAside(path, null, "was not a database");
+        for (int attempt = keptAside ? 1 : 0;; ++attempt)
         {
             SqliteConnection opened = new SqliteConnection(ConnectionText(path));
+            string damage;
             try
             {
                 opened.Open();
-                RunSetup(opened);
-                failure = null;
-                return opened;
+                damage = QuickCheck(opened);
+                if (damage == null)
+                {
+                    RunSetup(opened);
+                    failure = null;
+                    return opened;
+                }
             }
             catch (Exception e)
             {
-                opened.Dispose();
                 if (recordDiagnostics)
                     LoaderDiagnostics.Append(kDiagnosticSeparator + e + kDiagnosticSeparator);
                 SqliteException sqlite = e as SqliteException;
-                if (attempt == 0 && sqlite != null && sqlite.ErrorCode == SQLiteErrorCode.NotADatabase && MoveAside(path))
-                    continue;
-                failure = e.Message;
-                return null;
+                bool damaged = sqlite != null &&
+                               (sqlite.ErrorCode == SQLiteErrorCode.NotADatabase || sqlite.ErrorCode == SQLiteErrorCode.Corrupt);
+                if (!damaged)
+                {
+                    opened.Dispose();
+                    failure = OneLine(e.Message);
+                    return null;
+                }
+                damage = OneLine(e.Message);
             }
+            if (attempt == 0 && KeepAside(path, opened, "is damaged (" + damage + ")"))
+                continue;
+            opened.Dispose();
+            failure = damage;
+            return null;
         }
+    }
+
+    // The library's messages put its own text and the database's on lines of their own.
+    static string OneLine(string message)
+    {
+        string[] parts = message.Split(new[] { '\r', '\n' }, StringSplitOptions.RemoveEmptyEntries);
+        return string.Join(": ", parts);
+    }
+
+    // The quick check's findings, or null when it finds the file whole.
+    static string QuickCheck(SqliteConnection on)
+    {
+        var findings = new List<string>();
+        using (SqliteCommand check = on.CreateCommand())
+        {
+            check.CommandText = "PRAGMA quick_check(3)";
+            using (SqliteDataReader rows = check.ExecuteReader())
+                while (rows.Read())
+                    findings.Add(Convert.ToString(rows.GetValue(0), CultureInfo.InvariantCulture));
+        }
+        if (findings.Count == 1 && findings[0] == "ok")
+            return null;
+        return findings.Count == 0 ? "the quick check found nothing to check" : OneLine(string.Join("; ", findings.ToArray()));
     }
 
     static SqliteConnection OpenMemory()
@@ -227,6 +270,7 @@ public abstract class SqlitePersistentValueBase
         // The builder quotes a path that holds the connection text's own separators.
         SqliteConnectionStringBuilder text = new SqliteConnectionStringBuilder();
         text.DataSource = path;
+        text.DefaultTimeout = lockWaitSeconds;
         return text.ConnectionString;
     }
 
@@ -275,27 +319,36 @@ public abstract class SqlitePersistentValueBase
         }
     }
 
-    // Renames the file and its log and index to <name>.damaged-<date>-<time>[-wal|-shm].
-    static bool MoveAside(string path)
+    // Keeps the file and its log and index as <name>.damaged-<date>-<time>[-wal|-shm], then
+    // closes the connection to it, when one is open, and removes them. They are copied while the
+    // connection is open because its close folds the log into the file and deletes the log.
+    static bool KeepAside(string path, SqliteConnection open, string what)
     {
         string stamp = ".damaged-" + DateTime.Now.ToString("yyyyMMdd-HHmmss", CultureInfo.InvariantCulture);
         string target = path + stamp;
         for (int n = 2; File.Exists(target); ++n)
             target = path + stamp + "-" + n;
+        string[] suffixes = { "", "-wal", "-shm" };
         try
         {
-            File.Move(path, target);
-            foreach (string suffix in new[] { "-wal", "-shm" })
+            foreach (string suffix in suffixes)
                 if (File.Exists(path + suffix))
-                    File.Move(path + suffix, target + suffix);
+                    File.Copy(path + suffix, target + suffix, false);
         }
         catch (Exception e)
         {
-            Debug.LogErrorMessage("The game's database " + path + " is not a database and cannot be moved aside: " + e.Message);
+            foreach (string suffix in suffixes)
+                if (File.Exists(target + suffix))
+                    File.Delete(target + suffix);
+            Debug.LogErrorMessage("The game's database " + path + " " + what + " and cannot be kept aside: " + e.Message);
             return false;
         }
-        Debug.LogWarningMessage("The game's database " + path + " was not a database; it is kept as " + target +
-                                " and a new one is made.");
+        if (open != null)
+            open.Dispose();
+        foreach (string suffix in suffixes)
+            if (File.Exists(path + suffix))
+                File.Delete(path + suffix);
+        Debug.LogWarningMessage("The game's database " + path + " " + what + "; it is kept as " + target + " and a new one is made.");
         return true;
     }
 
