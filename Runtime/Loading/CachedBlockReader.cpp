@@ -26,6 +26,7 @@
     // Every block is cut at the window's end, so that no read on the fast path can leave the
     // object's bytes without passing through the bounds check.
     const size_t blockStart = blockIndex * m_BlockSize;
+    m_BlockAlignPhase = (m_AlignOrigin - blockStart) & 3;
     const size_t available = static_cast<size_t>(m_End - m_Begin);
     if (m_WindowEnd < blockStart)
         m_End = m_Begin;
@@ -33,7 +34,7 @@
         m_End = m_Begin + (m_WindowEnd - blockStart);
 }
 
-void CachedBlockReader::Open(CacheReaderBase* source, size_t position, size_t size)
+void CachedBlockReader::Open(CacheReaderBase* source, size_t position, size_t size, size_t alignOrigin)
 {
     UnlockCurrentBlock();
     m_Source = source;
@@ -42,6 +43,7 @@ void CachedBlockReader::Open(CacheReaderBase* source, size_t position, size_t si
     m_Failed = false;
     m_ActiveImage = nullptr;
     m_WindowStart = position;
+    m_AlignOrigin = alignOrigin;
     m_WindowEnd = size <= SIZE_MAX - position ? position + size : SIZE_MAX;
 
     // A window that does not lie inside the source is refused before any block is touched.

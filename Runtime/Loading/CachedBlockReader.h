@@ -31,7 +31,9 @@ public:
     CachedBlockReader& operator=(const CachedBlockReader&) = delete;
 
     // Reads [position, position + size) of the source, which the caller keeps alive until End.
-    void Open(CacheReaderBase* source, size_t position, size_t size);
+    // Align4 pads to 4-byte boundaries counted from alignOrigin: the start of the serialized file
+    // the object belongs to, which need not lie on such a boundary of its source (a bundle).
+    void Open(CacheReaderBase* source, size_t position, size_t size, size_t alignOrigin = 0);
     // The images stay the caller's; null entries are images the file does not have.
     void SetResourceImages(ResourceImage* const images[kResourceImageCount])
     {
@@ -72,11 +74,11 @@ public:
     [[gnu::always_inline]] void Align4()
     {
         const size_t offset = static_cast<size_t>(m_Cursor - m_Begin);
-        const size_t aligned = (offset + 3) & ~size_t(3);
-        if (aligned <= static_cast<size_t>(m_End - m_Begin))
-            m_Cursor = m_Begin + aligned;
+        const size_t padding = (m_BlockAlignPhase - offset) & 3;
+        if (offset + padding <= static_cast<size_t>(m_End - m_Begin))
+            m_Cursor += padding;
         else
-            Seek(GetPosition() + (aligned - offset));
+            Seek(GetPosition() + padding);
     }
     void Seek(size_t position);
 
@@ -146,6 +148,9 @@ private:
     size_t m_BlockSize = 0;
     size_t m_SourceLength = 0; // taken at Open: a source keeps its length while a window is open
     size_t m_WindowStart = 0;
+    size_t m_AlignOrigin = 0;
+    // The offset in the locked block (modulo 4) at which the alignment origin's boundaries fall.
+    size_t m_BlockAlignPhase = 0;
     size_t m_WindowEnd = 0;
     bool m_Failed = false;
     bool m_Locked = false;

@@ -676,7 +676,7 @@ bool ReadSerializedObject(SerializedFile& file, const SerializedObjectInfo* info
         BinaryReadTransfer transfer(flags);
         CachedBlockReader& reader = transfer.GetReader();
         const size_t start = file.GetStreamStart() + info->byteStart;
-        reader.Open(file.GetBlockSource(), start, info->byteSize);
+        reader.Open(file.GetBlockSource(), start, info->byteSize, file.GetStreamStart());
         reader.SetResourceImages(file.GetResourceImages());
         if (!reader.HasFailed())
             object->SerializeRead(transfer);

@@ -125,8 +125,8 @@ bool WriteWebStreamFile(const std::vector<WebStreamFileEntry>& files, bool compr
     PutStreamCString(header, "1.0.0a");
     PutStreamCString(header, "1.0.0b");
     PutStreamBigEndian32(header, 0);
-    // Padded to 8 bytes, so that each file starts on an 8-byte boundary of the whole file too:
-    // serialized files align their fields to the position in their source.
+    // Padded to 8 bytes, so that each file starts on an 8-byte boundary of the whole file too
+    // (readers align a file's fields from its own start, so this is a convenience, not a need).
     const uint32_t headerSize = (static_cast<uint32_t>(header.size()) + 4 + 8 + 8 + 8 + 7) & ~7u;
     PutStreamBigEndian32(header, headerSize);
     PutStreamBigEndian32(header, 1); // levels to download

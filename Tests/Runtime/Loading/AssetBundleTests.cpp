@@ -634,6 +634,60 @@ TEST_F(AssetBundleTest, UncompressedFilesThatDoNotHoldTogetherFailWithTheirMessa
     EXPECT_TRUE(log.Texts().empty()) << "a file that cannot be opened says nothing";
 }
 
+namespace
+{
+// The stored stream of one file named "CAB-f" (at byte 88) with the file moved on by shift bytes:
+// its directory offset, the level's sizes and the complete size (bytes 74, 43, 47 and 51,
+// big-endian) grow by as much.
+std::vector<uint8_t> WithTheFileShifted(std::vector<uint8_t> stream, uint32_t shift)
+{
+    for (size_t at : {43u, 47u, 51u, 74u})
+    {
+        uint32_t value = 0;
+        for (int i = 0; i < 4; ++i)
+            value = value << 8 | stream[at + i];
+        value += shift;
+        for (int i = 0; i < 4; ++i)
+            stream[at + i] = static_cast<uint8_t>(value >> (24 - 8 * i));
+    }
+    stream.insert(stream.begin() + 88, shift, 0);
+    return stream;
+}
+} // namespace
+
+// Fields are aligned from the serialized file's own start, wherever in its source the file
+// lies: the builder places files on 8-byte boundaries, other writers need not.
+TEST_F(AssetBundleTest, AFileAtAnyOffsetOfItsBundleLoadsTheSameObjects)
+{
+    const std::vector<uint8_t> stream =
+        StreamBytes({{"CAB-f", BundleFileBytes(ThreeAssetBundle(), manager)}}, false);
+    for (uint32_t shift : {0u, 1u, 2u, 3u, 4u})
+    {
+        SCOPED_TRACE("the file at offset 88 + " + std::to_string(shift));
+        const std::vector<uint8_t> bytes = WithTheFileShifted(stream, shift);
+        for (bool fromFile : {true, false})
+        {
+            SCOPED_TRACE(fromFile ? "from a file" : "from a stream in memory");
+            LogCapture log;
+            VortaWebStream* memory = fromFile ? nullptr : DecodedStream(bytes);
+            AssetBundle* bundle = fromFile ? CreateAssetBundleFromFile(WriteBytes("shift.vorta3d", bytes))
+                                           : CreateAssetBundleFromStream(memory, "<unknown>", true);
+            ASSERT_NE(bundle, nullptr) << log.Text();
+            std::vector<Object*> all;
+            LoadAllFromAssetBundle(*bundle, kAnyObject, all);
+            std::vector<int32_t> values;
+            for (Object* object : all)
+                values.push_back(StoredValue(object));
+            EXPECT_EQ(values, (std::vector<int32_t>{StoredValueOf(4), StoredValueOf(2), StoredValueOf(3)}));
+            EXPECT_EQ(StoredValue(LoadMainObjectFromAssetBundle(*bundle)), StoredValueOf(4));
+            EXPECT_TRUE(log.Texts(kLogTypeError).empty()) << log.Text();
+            if (memory != nullptr)
+                memory->Release();
+            UnloadAssetBundle(*bundle, true);
+        }
+    }
+}
+
 TEST_F(AssetBundleTest, StreamsWithoutADirectoryGiveNullSilently)
 {
     LogCapture log;

@@ -170,16 +170,35 @@ TEST_F(CachedBlockReaderTest, SkipAndAlignCannotLeaveTheWindowUnnoticed)
     EXPECT_EQ(m_Reader.GetPosition(), 40u) << "a failed seek does not move";
 }
 
-TEST_F(CachedBlockReaderTest, AlignmentRoundsTheAbsolutePosition)
+// Without an origin the position in the source is rounded; with one, the distance from it, in
+// the first block and in later ones (blocks of 16 bytes).
+TEST_F(CachedBlockReaderTest, AlignmentRoundsTheDistanceFromTheOrigin)
 {
-    m_Reader.Open(m_Source.get(), 5, 100);
-    m_Reader.Skip(1);
-    m_Reader.Align4();
-    EXPECT_EQ(m_Reader.GetPosition(), 8u);
-    std::vector<uint8_t> value(4);
-    m_Reader.Read4(value.data());
-    EXPECT_EQ(value, Expected(8, 4));
-    m_Reader.End();
+    struct Case
+    {
+        size_t origin;
+        size_t skip;
+        size_t aligned;
+    };
+    const Case cases[] = {
+        {0, 1, 8},  {5, 1, 9},  {5, 4, 9},   {6, 2, 10}, {7, 3, 11},
+        {5, 12, 17}, {5, 13, 21}, {7, 9, 15}, {5, 11, 17}, {6, 26, 34},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("origin " + std::to_string(c.origin) + ", skip " + std::to_string(c.skip));
+        m_Reader.Open(m_Source.get(), 5, 100, c.origin);
+        m_Reader.Skip(c.skip);
+        m_Reader.Align4();
+        EXPECT_EQ(m_Reader.GetPosition(), c.aligned);
+        m_Reader.Align4();
+        EXPECT_EQ(m_Reader.GetPosition(), c.aligned) << "an aligned position stays";
+        std::vector<uint8_t> value(4);
+        m_Reader.Read4(value.data());
+        EXPECT_EQ(value, Expected(c.aligned, 4));
+        m_Reader.End();
+        EXPECT_FALSE(m_Reader.HasFailed());
+    }
 }
 
 TEST_F(CachedBlockReaderTest, ASeekBeforeTheWindowStartIsReportedWithLessThan)
