@@ -46,9 +46,10 @@ namespace VortaEngine
             {
                 if (value == null)
                     value = s_MasterEvent;
-                m_Current = value;
+                // The engine checks the record first: an event it refuses does not become current.
                 if (value != null)
                     Internal_SetNativeEvent(value.nativeHandle);
+                m_Current = value;
             }
         }
 

@@ -6,11 +6,13 @@
 #include "Runtime/Loading/GUIInputEvent.h"
 
 #include <mutex>
-#include <unordered_set>
+#include <unordered_map>
 
-// VortaEngine.Event: the managed object's first field points to a GUIInputEvent. An event made
-// by a constructor owns its record; one bound to a native address (the GUI state's current
-// event) only views it.
+// VortaEngine.Event: the managed object's first field points to a GUIInputEvent. Every record is
+// made by an event's constructor; an event made from a native address views the record of
+// another. A script can hand over any number as an address, so only the records of live events
+// are followed, and a record lives while any event holds it: a view never frees it under its
+// maker, nor the maker under a view.
 
 namespace
 {
@@ -22,15 +24,16 @@ struct Vector2Value
     float y;
 };
 
-// The records the events' constructors made. Finalizers run on the runtime's finalizer thread.
-std::mutex s_OwnedEventsMutex;
-std::unordered_set<GUIInputEvent*> s_OwnedEvents;
+// Each record with the number of events holding it. Finalizers run on the runtime's finalizer
+// thread.
+std::mutex s_EventRecordsMutex;
+std::unordered_map<GUIInputEvent*, int> s_EventRecords;
 
 void Event_Adopt(MonoObject* self, GUIInputEvent* record)
 {
     {
-        std::lock_guard<std::mutex> lock(s_OwnedEventsMutex);
-        s_OwnedEvents.insert(record);
+        std::lock_guard<std::mutex> lock(s_EventRecordsMutex);
+        s_EventRecords.emplace(record, 1);
     }
     EventHandle::Set(self, record);
 }
@@ -48,23 +51,51 @@ void Event_InitCopy(MonoObject* self, MonoObject* other)
     Event_Adopt(self, new GUIInputEvent(*source));
 }
 
-void Event_InitPtr(MonoObject* self, intptr_t address)
+// The record at the address when a live event holds it (one more holder when hold is set);
+// else null, with an argument exception pending.
+GUIInputEvent* EventRecordOrRaise(intptr_t address, bool hold)
 {
-    EventHandle::Set(self, reinterpret_cast<GUIInputEvent*>(address));
+    auto* record = reinterpret_cast<GUIInputEvent*>(address);
+    {
+        std::lock_guard<std::mutex> lock(s_EventRecordsMutex);
+        auto found = s_EventRecords.find(record);
+        if (found != s_EventRecords.end())
+        {
+            if (hold)
+                ++found->second;
+            return record;
+        }
+    }
+    RaiseArgumentException("The address %p is not an event record of the engine", reinterpret_cast<void*>(address));
+    return nullptr;
 }
 
-// Frees the record only when this event's constructor made it; a viewed record stays.
+// A null address makes an event without a record, whose members raise.
+void Event_InitPtr(MonoObject* self, intptr_t address)
+{
+    if (address == 0)
+        return;
+    if (GUIInputEvent* record = EventRecordOrRaise(address, true))
+        EventHandle::Set(self, record);
+}
+
+// The last event to let go of a record frees it.
 void Event_Cleanup(MonoObject* self)
 {
     GUIInputEvent* record = EventHandle::Of(self);
     if (record == nullptr)
         return;
-    bool owned = false;
+    bool last = false;
     {
-        std::lock_guard<std::mutex> lock(s_OwnedEventsMutex);
-        owned = s_OwnedEvents.erase(record) != 0;
+        std::lock_guard<std::mutex> lock(s_EventRecordsMutex);
+        auto found = s_EventRecords.find(record);
+        if (found != s_EventRecords.end() && --found->second == 0)
+        {
+            s_EventRecords.erase(found);
+            last = true;
+        }
     }
-    if (owned)
+    if (last)
         delete record;
     EventHandle::Set(self, nullptr);
 }
@@ -176,7 +207,8 @@ void Event_Internal_SetNativeEvent(intptr_t address)
 {
     if (address == 0)
         return;
-    GetGUIState().m_CurrentEvent = reinterpret_cast<GUIInputEvent*>(address);
+    if (GUIInputEvent* record = EventRecordOrRaise(address, false))
+        GetGUIState().m_CurrentEvent = record;
 }
 
 using InternalCalls::Add;

@@ -13,15 +13,10 @@
 #include "Runtime/Textures/Texture.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <vector>
 
 namespace
 {
-// Records owned here, alive to the end of the run, for events that only view them.
-std::vector<std::unique_ptr<GUIInputEvent>> s_ProbeRecords;
-
 void GUIProbe_SetState(MonoBoolean enabled, MonoBoolean mouseInVisibleArea, int hotControl, int keyboardControl)
 {
     GUIState& state = GetGUIState();
@@ -34,30 +29,6 @@ void GUIProbe_SetState(MonoBoolean enabled, MonoBoolean mouseInVisibleArea, int 
 intptr_t GUIProbe_CurrentEvent()
 {
     return reinterpret_cast<intptr_t>(GetGUIState().m_CurrentEvent);
-}
-
-// A record of the given type and mouse position, owned by the probe.
-intptr_t GUIProbe_NewRecord(int type, float x)
-{
-    s_ProbeRecords.push_back(std::make_unique<GUIInputEvent>());
-    GUIInputEvent* record = s_ProbeRecords.back().get();
-    record->type = type;
-    record->mousePosition.x = x;
-    record->SetCommandName("probe");
-    return reinterpret_cast<intptr_t>(record);
-}
-
-// Whether a probe record still holds what NewRecord wrote.
-MonoBoolean GUIProbe_RecordIntact(intptr_t address, int type, float x)
-{
-    for (const std::unique_ptr<GUIInputEvent>& record : s_ProbeRecords)
-    {
-        if (reinterpret_cast<intptr_t>(record.get()) != address)
-            continue;
-        const char* name = record->GetCommandName();
-        return record->type == type && record->mousePosition.x == x && name != nullptr && name[0] == 'p';
-    }
-    return 0;
 }
 
 // The order of a dispatch's parts as the tests see it: the behaviours' marks and the windows'
@@ -232,8 +203,6 @@ void RegisterGUIProbeInternalCalls()
 {
     Add("VortaEngineTests.GUIProbe::SetState", reinterpret_cast<const void*>(&GUIProbe_SetState));
     Add("VortaEngineTests.GUIProbe::CurrentEvent", reinterpret_cast<const void*>(&GUIProbe_CurrentEvent));
-    Add("VortaEngineTests.GUIProbe::NewRecord", reinterpret_cast<const void*>(&GUIProbe_NewRecord));
-    Add("VortaEngineTests.GUIProbe::RecordIntact", reinterpret_cast<const void*>(&GUIProbe_RecordIntact));
     Add("VortaEngineTests.GUIProbe::Install", reinterpret_cast<const void*>(&GUIProbe_Install));
     Add("VortaEngineTests.GUIProbe::Uninstall", reinterpret_cast<const void*>(&GUIProbe_Uninstall));
     Add("VortaEngineTests.GUIProbe::QueueEvent", reinterpret_cast<const void*>(&GUIProbe_QueueEvent));

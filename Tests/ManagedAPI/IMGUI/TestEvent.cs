@@ -335,14 +335,40 @@ namespace VortaEngineTests
             Assert.AreEqual(master.nativeHandle, GUIProbe.CurrentEvent(), "and rebinds it");
         }
 
-        public static void AnEventOverANativeRecordNeverFreesIt()
+        // Views of an event's record, dropped and finalized, leave it to its maker; a view whose
+        // maker is finalized keeps reading it.
+        public static void AnEventRecordLivesWhileAnyEventHoldsIt()
         {
-            IntPtr record = GUIProbe.NewRecord(7, 42.0f);
-            MakeAndDropViews(record);
+            Event owner = MadeRecord();
+            MakeAndDropViews(owner.nativeHandle);
+            CollectAndFinalize();
+            Assert.AreEqual(EventType.Repaint, owner.rawType, "the record outlives its views");
+            Assert.AreEqual("probe", owner.commandName, "with its name");
+
+            Event view = ViewOfADroppedEvent();
+            CollectAndFinalize();
+            Assert.AreEqual(EventType.Repaint, view.rawType, "the record outlives its maker");
+            Assert.AreEqual("probe", view.commandName, "with its name");
+        }
+
+        private static Event MadeRecord()
+        {
+            Event made = new Event();
+            made.type = EventType.Repaint;
+            made.commandName = "probe";
+            return made;
+        }
+
+        private static Event ViewOfADroppedEvent()
+        {
+            return new Event(MadeRecord().nativeHandle);
+        }
+
+        private static void CollectAndFinalize()
+        {
             GC.Collect();
             GC.WaitForPendingFinalizers();
             GC.Collect();
-            Assert.IsTrue(GUIProbe.RecordIntact(record, 7, 42.0f), "the record outlives its views");
         }
 
         private static void MakeAndDropViews(IntPtr record)
@@ -353,6 +379,30 @@ namespace VortaEngineTests
                 Assert.AreEqual(EventType.Repaint, view.rawType, "the view reads the record");
                 Assert.AreEqual("probe", view.commandName, "its name");
             }
+        }
+
+        // Addresses no live event's record lies at: small numbers, and one inside a live record.
+        public static void AnAddressThatIsNoLiveEventRecordIsRefusedAndChangesNothing()
+        {
+            GUIProbe.Reset();
+            Event live = new Event();
+            Event.current = live;
+            IntPtr bound = GUIProbe.CurrentEvent();
+            IntPtr[] addresses = { new IntPtr(16), new IntPtr(-8), new IntPtr(live.nativeHandle.ToInt64() + 1) };
+            foreach (IntPtr address in addresses)
+            {
+                string what = "address " + address.ToInt64();
+                Assert.Throws<ArgumentException>(() => new Event(address), what + ": constructor");
+                Event forged = new Event();
+                IntPtr own = forged.nativeHandle;
+                forged.nativeHandle = address;
+                Assert.Throws<ArgumentException>(() => Event.current = forged, what + ": made current");
+                forged.nativeHandle = own;
+                Assert.IsTrue(ReferenceEquals(live, Event.current), what + ": the current event stays");
+                Assert.AreEqual(bound, GUIProbe.CurrentEvent(), what + ": the GUI state stays bound to it");
+            }
+            Assert.AreEqual(EventType.Ignore, new Event(live.nativeHandle).rawType, "a live record is still viewed");
+            Event.current = null;
         }
 
         public static void MissingRecordsAndSourcesRaise()

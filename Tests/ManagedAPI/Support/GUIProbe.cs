@@ -4,13 +4,11 @@ using VortaEngine;
 
 namespace VortaEngineTests
 {
-    // Test-only internal calls: the GUI state event filtering reads, and native event records.
+    // Test-only internal calls: the GUI state event filtering reads, and the record it is bound to.
     public static class GUIProbe
     {
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SetState(bool enabled, bool mouseInVisibleArea, int hotControl, int keyboardControl);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern IntPtr CurrentEvent();
-        [MethodImpl(MethodImplOptions.InternalCall)] public static extern IntPtr NewRecord(int type, float x);
-        [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool RecordIntact(IntPtr record, int type, float x);
         // A fresh GUI manager with a window seam that logs the windows' turns as "windows".
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Install();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Uninstall();
