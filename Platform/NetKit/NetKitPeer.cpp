@@ -40,6 +40,10 @@ constexpr size_t kHelloSize = 1 + 8 + kNonceSize + 8;
 constexpr size_t kProofSize = 1 + 8 + 32 + 8;
 constexpr size_t kTimestampSize = 1 + 8;
 constexpr size_t kLongestProcedureName = 255;
+// An incoming connection must prove itself within the window a client of this kit gives its own
+// connection attempt (12 attempts 500 ms apart): a peer that takes the hello and never answers
+// would otherwise hold an incoming slot for as long as it keeps the link alive.
+constexpr uint64_t kIncomingProofWindowMilliseconds = 12 * 500;
 
 // Unconnected ping and pong datagrams: a tag, then the sender's clock, echoed back in the pong.
 constexpr uint8_t kPingTag[8] = {'V', 'N', 'K', 'P', 'I', 'N', 'G', 0};
@@ -140,6 +144,8 @@ struct Peer::Connection
     std::array<uint8_t, kNonceSize> nonce{};
     // The password an outgoing connection proves, held only until the proof is sent.
     std::string password;
+    // On the kit's clock: when an outgoing attempt fails, or an incoming connection that has not
+    // proved itself is dropped.
     uint64_t deadline = 0;
 };
 
@@ -666,6 +672,7 @@ void Peer::HandleConnect(ENetPeer* enetPeer)
     connection->address = AddressOf(enetPeer->address);
     enet_peer_timeout(enetPeer, 0, m_Timeouts.minimum, m_Timeouts.maximum);
     enetPeer->data = connection.get();
+    connection->deadline = GetTime() + kIncomingProofWindowMilliseconds;
     Connection& incoming = *connection;
     size_t open = 0;
     bool alreadyConnected = false;
@@ -788,6 +795,15 @@ void Peer::CheckConnectDeadlines()
             ENetPeer* enetPeer = connection.enetPeer;
             DropConnection(enetPeer);
             enet_peer_reset(enetPeer);
+            continue;
+        }
+        // An incoming connection still without its proof (or refused and not yet gone) frees its
+        // slot at once; the other side hears a disconnection.
+        if (!connection.outgoing && !connection.accepted && now >= connection.deadline)
+        {
+            ENetPeer* enetPeer = connection.enetPeer;
+            DropConnection(enetPeer);
+            enet_peer_disconnect_now(enetPeer, 0);
             continue;
         }
         ++i;

@@ -3,6 +3,7 @@
 #include "Tests/Platform/NetKit/NetKitTestSupport.h"
 #include "Tests/Support/BuildPaths.h"
 
+#include <enet/enet.h>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -178,6 +180,84 @@ TEST(NetKitPeer, IncomingConnectionsBeyondTheLimitAreRefusedWhileOutgoingOnesSti
     }
     ASSERT_TRUE(ConnectTo(server.peer, other.Port(), ""));
     EXPECT_NE(WaitFor(server.peer, kConnectionRequestAccepted), nullptr);
+}
+
+// Raw ENet peers that take the server's hello and never send their proof, while keeping their
+// links alive: they hold the incoming slots for the window a client gives its own attempt (12 x
+// 500 ms), then are dropped, and a client joins.
+TEST(NetKitPeer, IncomingConnectionsThatNeverProveThemselvesAreDroppedAfterTheConnectWindow)
+{
+    Server server(4, "", 6);
+    ASSERT_EQ(enet_initialize(), 0);
+    struct HalfOpen
+    {
+        ENetHost* host = nullptr;
+        bool hello = false;
+        bool disconnected = false;
+    };
+    std::vector<HalfOpen> halfOpen(4);
+    ENetAddress address{};
+    ASSERT_EQ(enet_address_set_host(&address, "127.0.0.1"), 0);
+    address.port = server.Port();
+    const uint64_t started = GetTime();
+    for (HalfOpen& peer : halfOpen)
+    {
+        peer.host = enet_host_create(nullptr, 1, 2, 0, 0);
+        ASSERT_NE(peer.host, nullptr);
+        ASSERT_NE(enet_host_connect(peer.host, &address, 2, 0), nullptr);
+    }
+    std::mutex mutex;
+    std::atomic<bool> stop{false};
+    std::thread service([&] {
+        while (!stop)
+        {
+            for (HalfOpen& peer : halfOpen)
+            {
+                ENetEvent event;
+                while (enet_host_service(peer.host, &event, 0) > 0)
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    if (event.type == ENET_EVENT_TYPE_RECEIVE)
+                    {
+                        peer.hello |= event.channelID == 1 && event.packet->dataLength > 0 && event.packet->data[0] == 1;
+                        enet_packet_destroy(event.packet);
+                    }
+                    peer.disconnected |= event.type == ENET_EVENT_TYPE_DISCONNECT;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    const auto all = [&](bool HalfOpen::*flag) {
+        std::lock_guard<std::mutex> lock(mutex);
+        return std::all_of(halfOpen.begin(), halfOpen.end(), [&](const HalfOpen& peer) { return peer.*flag; });
+    };
+    const auto waitForAll = [&](bool HalfOpen::*flag, int milliseconds) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (!all(flag) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return all(flag);
+    };
+    const bool hellos = waitForAll(&HalfOpen::hello, 5000);
+    Peer early;
+    ASSERT_TRUE(early.Startup(1, 0, kShortTimeouts));
+    ASSERT_TRUE(ConnectTo(early, server.Port(), ""));
+    const bool refusedWhileHeld = WaitFor(early, kNoFreeIncomingConnections) != nullptr;
+    // Generous against a loaded machine: the window itself is 6 s.
+    const bool dropped = waitForAll(&HalfOpen::disconnected, 30000);
+    const uint64_t droppedAfter = GetTime() - started;
+    Peer late;
+    ASSERT_TRUE(late.Startup(1, 0, kShortTimeouts));
+    const bool joined = Join(late, server);
+    stop = true;
+    service.join();
+    for (HalfOpen& peer : halfOpen)
+        enet_host_destroy(peer.host);
+    EXPECT_TRUE(hellos);
+    EXPECT_TRUE(refusedWhileHeld);
+    EXPECT_TRUE(dropped);
+    EXPECT_GE(droppedAfter, 6000u);
+    EXPECT_TRUE(joined);
 }
 
 TEST(NetKitPeer, DisconnectionsArriveAsNoticesOrAsLostConnections)
