@@ -197,6 +197,9 @@ int HttpTransfers::Start(const HttpRequest& request, HttpEvents& events)
     curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, ReportProgress);
     curl_easy_setopt(handle, CURLOPT_XFERINFODATA, transfer);
     curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, m_TimeLimits.connectMilliseconds);
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, m_TimeLimits.lowSpeedBytesPerSecond);
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, m_TimeLimits.lowSpeedSeconds);
 
     if (request.hasCredentials)
     {

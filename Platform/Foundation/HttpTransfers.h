@@ -50,10 +50,28 @@ struct HttpRequest
     std::string password;
 };
 
+// When a transfer gives up on a silent server: a connection not made within the connect limit,
+// or fewer than lowSpeedBytesPerSecond bytes a second for lowSpeedSeconds in a row, ends the
+// transfer with libcurl's text for the time-out as its error.
+struct HttpTimeLimits
+{
+    // A request has no deadline of its own and no script can cancel a blocking read of a cached
+    // request, so these bound how long a dead server holds one: half a minute to connect, and a
+    // minute of (next to) nothing arriving, long enough for a slow mobile link.
+    static constexpr long kDefaultConnectMilliseconds = 30000;
+    static constexpr long kDefaultLowSpeedBytesPerSecond = 1;
+    static constexpr long kDefaultLowSpeedSeconds = 60;
+
+    long connectMilliseconds = kDefaultConnectMilliseconds;
+    long lowSpeedBytesPerSecond = kDefaultLowSpeedBytesPerSecond;
+    long lowSpeedSeconds = kDefaultLowSpeedSeconds;
+};
+
 // HTTP and HTTPS transfers over one libcurl multi handle, run by whoever calls Perform (the
 // engine does so on its main thread only). Redirects are followed up to 10 times, over http and
 // https only; the server's certificate and name are always verified; credentials go out only
-// after a basic or digest challenge, and never to another host.
+// after a basic or digest challenge, and never to another host. A transfer ends on the time
+// limits above.
 class HttpTransfers
 {
 public:
@@ -72,6 +90,9 @@ public:
 
     // A file of certificate authorities to trust instead of the system's store (empty: the store).
     void SetCertificateAuthorities(const std::string& path) { m_CertificateAuthorities = path; }
+    // The limits of the transfers started from now on.
+    void SetTimeLimits(const HttpTimeLimits& limits) { m_TimeLimits = limits; }
+    const HttpTimeLimits& GetTimeLimits() const { return m_TimeLimits; }
 
     // Whether the transfer has neither ended nor been stopped and removed.
     bool IsRunning(int transfer) const { return m_Transfers.count(transfer) != 0; }
@@ -93,5 +114,6 @@ private:
     int m_NextTransfer = 1;
     int m_PerformDepth = 0;
     std::string m_CertificateAuthorities;
+    HttpTimeLimits m_TimeLimits;
 };
 } // namespace Foundation

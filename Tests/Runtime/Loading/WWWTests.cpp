@@ -12,6 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstring>
 #include <initializer_list>
@@ -270,6 +276,52 @@ TEST_F(WWWRequestTest, CancelEndsAStalledRequestAtOnceAndLeavesAFinishedOneAlone
     finished->Cancel();
     EXPECT_EQ(Error(*finished), error);
     EXPECT_TRUE(finished->IsDone());
+}
+
+// A server that sends its headers and goes silent, and a listener that never takes the
+// connection, end their requests with libcurl's time-out text once the limits (shortened here)
+// pass; the bytes that did arrive stay.
+TEST_F(WWWRequestTest, ASilentServerEndsTheRequestWithATimeOutError)
+{
+    Foundation::HttpTransfers* transfers = GetHostHttpTransfers();
+    ASSERT_NE(transfers, nullptr);
+    Foundation::HttpTimeLimits limits;
+    limits.connectMilliseconds = 500;
+    limits.lowSpeedSeconds = 1;
+    transfers->SetTimeLimits(limits);
+
+    RequestPtr stalled = Get(m_Server->Url("/stall?size=100000"));
+    ASSERT_TRUE(stalled && RunUntilDone(*stalled));
+    EXPECT_EQ(stalled->GetSize(), 25000U);
+    EXPECT_EQ(Error(*stalled), "Operation too slow. Less than 1 bytes/sec transferred the last 1 seconds");
+
+    // A listener with no room in its queue: once one connection fills it, the kernel leaves
+    // further connection requests unanswered.
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof(address);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(listen(listener, 0), 0);
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
+    std::vector<int> fillers;
+    for (int i = 0; i < 2; ++i)
+    {
+        fillers.push_back(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
+        connect(fillers.back(), reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    }
+    RequestPtr unanswered = Get("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/");
+    const bool done = unanswered && RunUntilDone(*unanswered);
+    const std::string error = unanswered ? Error(*unanswered) : "";
+    for (int filler : fillers)
+        close(filler);
+    close(listener);
+    ASSERT_TRUE(done);
+    // "Failed to connect to 127.0.0.1 port N after M ms: Timeout was reached"
+    EXPECT_EQ(error.rfind("Failed to connect to 127.0.0.1 port ", 0), 0u) << error;
+    EXPECT_NE(error.find(" ms: Timeout was reached"), std::string::npos) << error;
+    EXPECT_EQ(unanswered->GetSize(), 0U);
 }
 
 TEST_F(WWWRequestTest, OnlyADownloadWithAStreamSignatureFeedsAWebStream)
