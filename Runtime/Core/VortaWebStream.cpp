@@ -359,6 +359,9 @@ std::string VortaWebStream::GetErrorMessage() const
 bool VortaWebStream::ConsumeHeader(const uint8_t*& buffer, uint32_t& length)
 {
     bool valid = ParseHeader(m_Header, buffer, buffer + length) == kHeaderComplete;
+    // A stream without levels has none to complete: nothing would ever read its directory.
+    if (valid && m_Header.levels.empty())
+        valid = false;
     // A stored payload is as long as the complete size less the header: a complete size below
     // the header (always so for version 1, which has none) would wrap, one above the setting
     // would be allocated whole.
@@ -526,11 +529,28 @@ void VortaWebStream::UpdateProgress()
     int done = m_LevelsDone;
     if (done >= levelCount)
         return;
+    // Read before the size: once the worker has finished, no more data comes.
+    const bool finished = IsFinished();
     const uint32_t processed = m_FileStream->GetProcessedSize();
     while (done < levelCount && m_Header.levels[done].uncompressedEnd <= processed)
         ++done;
-    if (done == m_LevelsDone)
+    if (finished && static_cast<uint32_t>(done) < m_Header.levelsToDownload)
+    {
+        // The header promised levels that end past all the data: the stream could never be done.
+        Fail(kCantParseHeader);
+        Unlink();
         return;
+    }
+    if (done == m_LevelsDone)
+    {
+        // Levels beyond those to download that the data never reaches are not waited for.
+        if (finished)
+        {
+            m_LevelsReady.store(static_cast<uint32_t>(done) >= m_Header.levelsToDownload, std::memory_order_release);
+            Unlink();
+        }
+        return;
+    }
     switch (m_FileStream->GetKind())
     {
     case kCompressedFileStreamMemory:

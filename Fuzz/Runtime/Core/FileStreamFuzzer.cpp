@@ -3,6 +3,7 @@
 // of its kind in pieces whose sizes come from the input's last byte, with the directory re-read
 // from partial data after each piece as the main thread does, then Finish and a read of every
 // listed file. Reads must stay inside the blocks, and the data limit bounds what is allocated.
+// The same bytes also go whole to a stream object: once its worker has ended, it must be done.
 #include "Runtime/Core/FileStream.h"
 #include "Runtime/Core/VortaWebStream.h"
 
@@ -11,9 +12,25 @@
 #include <memory>
 #include <vector>
 
+namespace
+{
+void CheckStreamObjectEnds(const uint8_t* data, size_t size)
+{
+    auto* stream = new VortaWebStream(nullptr, 0, 0);
+    stream->Retain();
+    stream->FeedDownloadedData(data, size, 1);
+    stream->WaitForDecompression();
+    if (!stream->IsDone())
+        __builtin_trap();
+    stream->Release();
+}
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     SetWebStreamMaxDataSize(16u * 1024u * 1024u);
+    if (size >= 2)
+        CheckStreamObjectEnds(data, size - 1);
     WebStreamHeader header;
     if (size < 2 || VortaWebStream::ParseHeader(header, data, data + size - 1) != VortaWebStream::kHeaderComplete)
         return 0;

@@ -1,7 +1,9 @@
 #pragma once
 
 // The whole stream files that Tests/Runtime/Core/Reference/stream_files.py writes (struct and
-// lzma), with their data areas and manifests, for the stream object's and the file streams' tests.
+// lzma), with their data areas and manifests, for the stream object's and the file streams' tests:
+// the sound ones in "StreamFiles.txt", those whose level tables the data cannot meet in
+// "UnmeetableStreamFiles.txt".
 
 #include "Runtime/Core/Thread.h"
 #include "Runtime/Core/VortaWebStream.h"
@@ -42,10 +44,10 @@ inline std::vector<uint8_t> ReadWhole(const std::string& path)
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
-inline std::vector<StreamFileCase> StreamFiles()
+inline std::vector<StreamFileCase> StreamFiles(const char* manifestName = "StreamFiles.txt")
 {
     const std::string folder = std::string(TestDataFolder()) + "/StreamReference/";
-    std::ifstream manifest(folder + "StreamFiles.txt");
+    std::ifstream manifest(folder + manifestName);
     std::vector<StreamFileCase> cases;
     std::string line;
     while (std::getline(manifest, line))
@@ -74,9 +76,10 @@ inline std::vector<StreamFileCase> StreamFiles()
 
 inline StreamFileCase StreamFile(const std::string& name)
 {
-    for (StreamFileCase& c : StreamFiles())
-        if (c.name == name)
-            return c;
+    for (const char* manifest : {"StreamFiles.txt", "UnmeetableStreamFiles.txt"})
+        for (StreamFileCase& c : StreamFiles(manifest))
+            if (c.name == name)
+                return c;
     ADD_FAILURE() << "no stream file " << name;
     return {};
 }

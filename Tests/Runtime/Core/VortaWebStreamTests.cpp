@@ -346,6 +346,23 @@ TEST(VortaWebStream, BadStreamsEndWithTheirMessages)
     }
 }
 
+// Level tables the data can never meet, no level at all or levels ending past the data: once
+// the worker has ended the stream is done, with the header's error, instead of waiting for ever.
+TEST(VortaWebStream, AStreamWhoseLevelsTheDataCannotMeetEndsWithTheHeadersError)
+{
+    for (const char* name : {"nolevels3", "pastend3"})
+    {
+        SCOPED_TRACE(name);
+        const StreamFileCase c = StreamFile(name);
+        StreamHolder stream(nullptr, 0);
+        stream->FeedDownloadedData(c.stream.data(), c.stream.size(), 1);
+        stream->WaitForDecompression();
+        EXPECT_TRUE(stream->IsDone());
+        EXPECT_EQ(stream->GetErrorMessage(), "Invalid Vorta Web File (Can't parse header).");
+        EXPECT_FALSE(stream->AreLevelsReady());
+    }
+}
+
 TEST(VortaWebStream, AFailedStreamTakesNineChunksThenDropsTheRestWithoutWaiting)
 {
     StreamHolder stream(nullptr, 0);

@@ -20,6 +20,7 @@
 #include "Runtime/Loading/BuildSettings.h"
 #include "Runtime/Loading/LevelLoading.h"
 #include "Runtime/Loading/PreloadManager.h"
+#include "Tests/Runtime/Core/StreamFileCases.h"
 #include "Tests/Runtime/Loading/PersistentManagerTestSupport.h"
 #include "Tests/Runtime/Loading/TransferTestSupport.h"
 #include "Tests/Support/LibraryFolderOverride.h"
@@ -1177,6 +1178,31 @@ TEST_F(WWWCachedTest, FailedDownloadsEndTheRequestWithTheirErrorABadStreamAfterO
                                  c.error));
         EXPECT_TRUE(request->IsDone()) << "it stays done";
         request->Release();
+    }
+    EXPECT_TRUE(Bundles().empty());
+}
+
+// Streams whose level tables the data cannot meet end the cached request with the header's
+// error, polled or read at once through the blocking bundle read.
+TEST_F(WWWCachedTest, AStreamWhoseLevelsCannotBeMetEndsTheRequestInsteadOfWaitingForEver)
+{
+    int version = 0;
+    for (const char* name : {"nolevels3", "pastend3"})
+    {
+        SCOPED_TRACE(name);
+        const std::string url = Serve(std::string(name) + ".vorta3d", StreamFile(name).stream);
+        LogCapture log;
+        WWW* polled = WWW::CreateCached(url.c_str(), ++version, 0);
+        ASSERT_TRUE(RunUntil([&] { return polled->IsDone(); }));
+        EXPECT_EQ(Error(*polled), "Invalid Vorta Web File (Can't parse header).");
+        EXPECT_EQ(polled->GetAssetBundle(), nullptr);
+        polled->Release();
+        // No poll in between: the read drives the transfer and must come back.
+        WWW* read = WWW::CreateCached(url.c_str(), ++version, 0);
+        EXPECT_EQ(read->GetAssetBundle(), nullptr);
+        EXPECT_TRUE(read->IsDone());
+        EXPECT_EQ(Error(*read), "Invalid Vorta Web File (Can't parse header).");
+        read->Release();
     }
     EXPECT_TRUE(Bundles().empty());
 }

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Whole stream files for the stream object's tests, written with struct and lzma: a seeded data
 area (a directory of 8 files, random and repetitive bytes) behind a "VortaWeb" header (the LZMA
-payload with the 13-byte header written here) or a "VortaRaw" one, in format versions 1 to 3.
+payload with the 13-byte header written here) or a "VortaRaw" one, in format versions 1 to 3, and
+two whose level tables the data cannot meet.
 
 For each case NAME it writes NAME.stream and NAME.data (the data area) into OUTPUT_DIR, and a line
-to OUTPUT_DIR/StreamFiles.txt:
+to OUTPUT_DIR/StreamFiles.txt (UnmeetableStreamFiles.txt for the two whose levels cannot be met):
     NAME compressed crc header_size levels_to_download level_count (payload_end uncompressed_end)...
         entry_count (name offset size)...
 crc is zlib.crc32 over the entries' bytes in directory order."""
@@ -46,10 +47,15 @@ def lzma_payload(area):
     return struct.pack("<BIQ", properties, 1 << 23, len(area)) + coded
 
 
-def stream_file(compressed, version, area, entries, directory_size, levels_to_download, pad):
+def stream_file(compressed, version, area, entries, directory_size, levels_to_download, pad, table="whole"):
     payload = lzma_payload(area) if compressed else area
-    # Three levels: after the first two files, after the fifth, and the whole area.
+    # Three levels: after the first two files, after the fifth, and the whole area; "none" has no
+    # level at all, "past" ends its last level 1000 bytes past the area (neither can complete).
     cuts = [entries[1][1] + entries[1][2], entries[4][1] + entries[4][2], len(area)]
+    if table == "none":
+        cuts = []
+    elif table == "past":
+        cuts[-1] += 1000
     levels = [(len(payload) * cut // len(area), cut) for cut in cuts]
     signature = b"VortaWeb" if compressed else b"VortaRaw"
     head = signature + b"\0" + struct.pack(">I", version) + b"1.0.0a\0" + b"1.0.0b\0" + struct.pack(">I", 0)
@@ -78,12 +84,18 @@ def main():
         ("raw2", False, 2, [120000, 3000, 1, 250000, 90000, 40000, 7, 500000], 1, 11),
         ("none3", False, 3, [100, 200, 300, 400, 500, 600, 700, 800], 0, 0),
         ("big3", False, 3, [400000, 500000, 300000, 600000, 1, 700000, 200000, 300000], 3, 0),
+        # Level tables the data can never meet (small: they are also seeds of the stream fuzzers).
+        ("nolevels3", False, 3, [10, 20, 30, 40, 50, 60, 70, 80], 0, 0, "none"),
+        ("pastend3", True, 3, [10, 20, 30, 40, 50, 60, 70, 80], 3, 0, "past"),
     ]
-    with open(os.path.join(out_dir, "StreamFiles.txt"), "w") as manifest:
-        for name, compressed, version, sizes, to_download, pad in cases:
+    manifests = {name: open(os.path.join(out_dir, name), "w")
+                 for name in ("StreamFiles.txt", "UnmeetableStreamFiles.txt")}
+    with manifests["StreamFiles.txt"], manifests["UnmeetableStreamFiles.txt"]:
+        for name, compressed, version, sizes, to_download, pad, *table in cases:
+            manifest = manifests["UnmeetableStreamFiles.txt" if table else "StreamFiles.txt"]
             area, entries, directory_size = data_area(generator, sizes)
             data, header_size, levels = stream_file(compressed, version, area, entries, directory_size,
-                                                    to_download, pad)
+                                                    to_download, pad, *table)
             crc = 0
             for _, at, size in entries:
                 crc = zlib.crc32(area[at:at + size], crc)
