@@ -66,6 +66,10 @@ struct BufferedRPC
     int group = 0;
     std::vector<uint8_t> parameters;
     uint32_t bitCount = 0;
+    // A client's call counts against the caps of the host address it came from (the server's own
+    // calls are not capped).
+    bool fromClient = false;
+    uint32_t senderHost = 0;
 };
 
 // The multiplayer session's global manager, in manager slot 13. It owns the process's one peer of
@@ -115,8 +119,20 @@ public:
     static constexpr uint16_t kDefaultProxyPort = 10746;
     // Batches of view identifiers one client may ask for over a session, beyond its first ones.
     static constexpr int kDefaultMaximumBatchesPerPlayer = 1024;
-    // Buffered calls (instantiations included) the server keeps from one client.
+    // Buffered calls (instantiations included) the server keeps from one sender. A sender is its
+    // host address: a client that reconnects comes back under a new player number and port, and
+    // would otherwise start its allowance again (clients behind one address share it).
     static constexpr int kDefaultMaximumBufferedCallsPerPlayer = 4096;
+    // What the server keeps is sent again to every player who joins, and lives as long as the
+    // server: the bytes (names and parameters) of one sender's buffered calls, 4096 calls of 4 KB
+    // (a string parameter's longest);
+    static constexpr size_t kMaximumBufferedBytesPerSender = size_t{16} << 20;
+    // of all clients' buffered calls together, a few seconds of replay for a joiner on a fast link;
+    static constexpr size_t kMaximumBufferedBytesOnServer = size_t{64} << 20;
+    // and of all clients' calls in number, sixteen full senders;
+    static constexpr int kMaximumBufferedCallsOnServer = 16 * kDefaultMaximumBufferedCallsPerPlayer;
+    // and of one buffered call, far above anything a script's parameters make.
+    static constexpr size_t kMaximumBufferedCallBytes = size_t{1} << 20;
     // Call modes: the low two bits choose the receivers; 4 asks the server to buffer the call.
     enum RPCMode
     {
@@ -202,7 +218,8 @@ public:
     // Batches a client may be given on request over a session, after its first ones.
     void SetMaximumBatchesPerPlayer(int count) { m_MaximumBatchesPerPlayer = count; }
 
-    // Buffered calls the server keeps from one client; calls over it are relayed, not buffered.
+    // Buffered calls the server keeps from one sender's address; calls over it, or over the byte
+    // caps above, are relayed, not buffered.
     void SetMaximumBufferedCallsPerPlayer(int count) { m_MaximumBufferedCallsPerPlayer = count; }
 
     // Remote calls. Each goes reliably and ordered, stamped with the kit's clock, directly or
@@ -409,6 +426,16 @@ private:
     std::map<int, int> m_BatchesGivenOnRequest;
     std::vector<BufferedRPC> m_RPCBuffer;
     int m_MaximumBufferedCallsPerPlayer = kDefaultMaximumBufferedCallsPerPlayer;
+    // The clients' calls in m_RPCBuffer: by sender host address (entries with calls only), and all.
+    struct BufferedTally
+    {
+        int calls = 0;
+        size_t bytes = 0;
+    };
+    std::map<uint32_t, BufferedTally> m_BufferedBySender;
+    BufferedTally m_BufferedFromClients;
+    void CountBufferedCall(const BufferedRPC& call, int sign);
+    void ClearRPCBuffer();
     // The names registered with the kit, registered again with a new peer.
     std::vector<std::pair<std::string, RemoteCallHandler>> m_RPCHandlers;
     size_t m_ScriptRPCNamesRegistered = 0;

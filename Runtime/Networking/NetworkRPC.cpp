@@ -16,6 +16,7 @@
 #include "Runtime/Networking/StatePacker.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_set>
 
 namespace
@@ -220,15 +221,66 @@ void NetworkManager::RelayRPC(const char* name, int mode, const NetworkViewID& v
     if (!HasBufferedBit(mode))
         return;
     const int player = FindPlayerID(sender);
-    const auto kept = std::count_if(m_RPCBuffer.begin(), m_RPCBuffer.end(),
-                                    [player](const BufferedRPC& call) { return call.sender == player; });
-    if (kept >= m_MaximumBufferedCallsPerPlayer)
+    const std::string address = sender.ToString(true);
+    const size_t bytes = std::strlen(name) + (parameters.GetBitCount() + 7) / 8;
+    if (bytes > kMaximumBufferedCallBytes)
     {
-        NetworkError(0, "Player %d already has %d buffered RPC calls; '%s' was relayed but not buffered.", player,
-                     m_MaximumBufferedCallsPerPlayer, name);
+        NetworkError(0, "Player %d (%s) sent the buffered RPC call '%s' of %zu bytes, above the %zu a buffered call "
+                        "may hold; it was relayed but not buffered.",
+                     player, address.c_str(), name, bytes, kMaximumBufferedCallBytes);
+        return;
+    }
+    const auto own = m_BufferedBySender.find(sender.binaryAddress);
+    const BufferedTally kept = own != m_BufferedBySender.end() ? own->second : BufferedTally();
+    if (kept.calls >= m_MaximumBufferedCallsPerPlayer)
+    {
+        NetworkError(0, "Player %d (%s) already has %d buffered RPC calls from its address; '%s' was relayed but not "
+                        "buffered.",
+                     player, address.c_str(), m_MaximumBufferedCallsPerPlayer, name);
+        return;
+    }
+    if (kept.bytes + bytes > kMaximumBufferedBytesPerSender)
+    {
+        NetworkError(0, "Player %d (%s) already has %zu bytes of buffered RPC calls from its address; '%s' of %zu "
+                        "bytes was relayed but not buffered.",
+                     player, address.c_str(), kept.bytes, name, bytes);
+        return;
+    }
+    if (m_BufferedFromClients.calls >= kMaximumBufferedCallsOnServer ||
+        m_BufferedFromClients.bytes + bytes > kMaximumBufferedBytesOnServer)
+    {
+        NetworkError(0, "The server already buffers %d RPC calls of %zu bytes from its clients; '%s' of %zu bytes from "
+                        "player %d (%s) was relayed but not buffered.",
+                     m_BufferedFromClients.calls, m_BufferedFromClients.bytes, name, bytes, player, address.c_str());
         return;
     }
     AddRPCToBuffer(name, player, viewID, group, parameters);
+    BufferedRPC& added = m_RPCBuffer.back();
+    added.fromClient = true;
+    added.senderHost = sender.binaryAddress;
+    CountBufferedCall(added, 1);
+}
+
+void NetworkManager::CountBufferedCall(const BufferedRPC& call, int sign)
+{
+    if (!call.fromClient)
+        return;
+    const size_t bytes = call.name.size() + call.parameters.size();
+    BufferedTally& own = m_BufferedBySender[call.senderHost];
+    for (BufferedTally* tally : {&own, &m_BufferedFromClients})
+    {
+        tally->calls += sign;
+        tally->bytes = sign > 0 ? tally->bytes + bytes : tally->bytes - bytes;
+    }
+    if (own.calls == 0)
+        m_BufferedBySender.erase(call.senderHost);
+}
+
+void NetworkManager::ClearRPCBuffer()
+{
+    m_RPCBuffer.clear();
+    m_BufferedBySender.clear();
+    m_BufferedFromClients = BufferedTally();
 }
 
 void NetworkManager::RelayTargetedRPC(const char* name, const NetBitStream& parameters, int player)
@@ -312,6 +364,7 @@ void NetworkManager::RemoveRPCs(int player, const NetworkViewID& viewID, uint32_
         }
         NetworkInfo(0, "RPC %s with %s, player ID %d and group %d, removed from RPC buffer.", it->name.c_str(),
                     it->viewID.ToString().c_str(), it->sender, it->group);
+        CountBufferedCall(*it, -1);
         it = m_RPCBuffer.erase(it);
         ++removed;
     }

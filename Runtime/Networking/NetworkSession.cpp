@@ -135,7 +135,7 @@ void NetworkManager::Disconnect(uint32_t blockMilliseconds, bool resetParameters
     m_UsedInitIndices.clear();
     m_ServerInitReceived = false;
     m_BatchesGivenOnRequest.clear();
-    m_RPCBuffer.clear();
+    ClearRPCBuffer();
     for (ListNode<NetworkView>* node = m_AllViews.Begin(); node != m_AllViews.End(); node = node->GetNext())
         node->GetOwner()->ClearNetworkState();
 }

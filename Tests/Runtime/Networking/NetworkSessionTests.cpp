@@ -1518,7 +1518,7 @@ TEST_F(NetworkRPCTest, ClientsBufferedCallsAreCappedAndTargetedCallsReachOnePlay
     ASSERT_TRUE(Receives(2, 2));
     EXPECT_EQ(ValuesAt(2), (std::vector<uint32_t>{1, 2}));
     EXPECT_EQ(server.GetRPCBuffer().size(), 1u);
-    EXPECT_TRUE(log.Contains("Player 1 already has 1 buffered RPC calls; 'Echo' was relayed but not buffered."));
+    EXPECT_TRUE(log.Contains("already has 1 buffered RPC calls from its address; 'Echo' was relayed but not buffered."));
     // The server's own calls are not capped.
     server.SendRPC("Echo", 6, Echo(6, 3), NetworkViewID(), 0);
     server.SendRPC("Echo", 6, Echo(6, 4), NetworkViewID(), 0);
@@ -1534,6 +1534,58 @@ TEST_F(NetworkRPCTest, ClientsBufferedCallsAreCappedAndTargetedCallsReachOnePlay
     EXPECT_TRUE(log.Contains("Couldn't relay RPC call 'Echo' because the player 7 is not connected"));
     server.RelayTargetedRPC("Echo", Echo(3, 11), 1);
     ASSERT_TRUE(Pump([&] { return ValuesAt(1).back() == 11; }));
+}
+
+// Three sessions from one address, each buffering 4096 calls of 8 KB, leave the server holding
+// one sender's bytes and no more: the caps follow the address, not the player number. One call
+// above the bound of a buffered call is relayed but not buffered, its sender named.
+TEST_F(NetworkRPCTest, BufferedBytesAreCappedPerSenderAcrossReconnectsAndAHugeCallIsNotBuffered)
+{
+    NetworkManager& server = *Manager();
+    ListenForEcho(server, 0);
+    const int port = StartServer(server);
+    const auto bigEcho = [](uint32_t value, size_t padding) {
+        NetBitStream stream = Echo(5, value);
+        const std::vector<uint8_t> bytes(padding, 0x5A);
+        stream.WriteBytes(bytes.data(), bytes.size());
+        return stream;
+    };
+    const auto bufferedBytes = [&] {
+        size_t bytes = 0;
+        for (const BufferedRPC& call : server.GetRPCBuffer())
+            bytes += call.name.size() + call.parameters.size();
+        return bytes;
+    };
+    constexpr uint32_t kCalls = 4096;
+    size_t afterFirst = 0;
+    for (int session = 0; session < 3; ++session)
+    {
+        SCOPED_TRACE(session);
+        NetworkManager& client = *Manager();
+        ASSERT_TRUE(Join(client, session + 1, port));
+        for (uint32_t i = 0; i < kCalls; ++i)
+            client.SendRPC("Echo", 5, bigEcho(i, 8192), NetworkViewID(), 0);
+        ASSERT_TRUE(Pump([&] { return ValuesAt(0).size() == (session + 1) * kCalls; }, 300.0));
+        client.Disconnect(200, false);
+        ASSERT_TRUE(Pump([&] { return server.GetConnectionCount() == 0; }));
+        EXPECT_LE(bufferedBytes(), NetworkManager::kMaximumBufferedBytesPerSender);
+        if (session == 0)
+            afterFirst = bufferedBytes();
+    }
+    EXPECT_GT(afterFirst, NetworkManager::kMaximumBufferedBytesPerSender - 8300);
+    EXPECT_EQ(bufferedBytes(), afterFirst);
+
+    NetworkManager& huge = *Manager();
+    ASSERT_TRUE(Join(huge, 4, port));
+    LogNotes(server);
+    ObjectLog log;
+    const size_t before = server.GetRPCBuffer().size();
+    huge.SendRPC("Echo", 5, bigEcho(7, size_t{24} << 20), NetworkViewID(), 0);
+    ASSERT_TRUE(Pump([&] { return ValuesAt(0).size() == 3 * kCalls + 1; }, 120.0));
+    EXPECT_EQ(server.GetRPCBuffer().size(), before);
+    EXPECT_TRUE(log.Contains("Player 4 (127.0.0.1:")) << log.Text();
+    EXPECT_TRUE(log.Contains("sent the buffered RPC call 'Echo' of 25165833 bytes, above the 1048576 a buffered "
+                             "call may hold; it was relayed but not buffered."));
 }
 
 TEST_F(NetworkRPCTest, InstantiationReachesEveryPeerIsRelayedAndBufferedForALaterJoiner)
