@@ -287,14 +287,17 @@ void TexEnv::SetUVScale(float x, float y)
 void TexEnv::PrepareData(int32_t propertyID, int32_t matrixProperty, const PropertySheet* sheet, TexEnvData& out)
 {
     std::memset(&out, 0, sizeof(out));
-    if (m_ResolvedTextureID == 0)
+    // Without a texture the dimension's default is drawn, looked up at every draw: the built-in
+    // textures are made again with each device, and a kept ID would name whatever texture came
+    // to hold it (the unit would then sample that texture, or keep the last one bound to it).
+    uint32_t textureID = m_ResolvedTextureID;
+    if (textureID == 0)
     {
-        const Texture* fallback = GetDefaultTextureForDimension(m_DeclaredDimension);
-        m_ResolvedTextureID = fallback ? fallback->GetTextureID() : 0;
+        textureID = uint32_t(GetDefaultTextureIDForDimension(m_DeclaredDimension));
         if (m_Dimension == kTexDimNone || m_Dimension == kTexDimAny)
             m_Dimension = kTexDim2D;
     }
-    out.textureID = TextureID(m_ResolvedTextureID);
+    out.textureID = TextureID(textureID);
     out.propertyID = propertyID;
     out.mipBias = m_MipBias;
 

@@ -211,3 +211,81 @@ TEST_F(MaterialDrawTest, AShaderSamplingABuiltinTextureNameDrawsTheTextureTheDev
     EXPECT_NE(material->GetPropertySheet()->FindTexEnv(FastPropertyName("red"), kTexDimAny, source),
               Glyphon::GetBuiltinTexEnv(red));
 }
+
+namespace
+{
+// A pass sampling _MainTex at the middle of the texture, fixed-function or through a program, with
+// the given default texture name.
+std::string TexturedShaderText(bool program, const std::string& defaultName)
+{
+    const std::string properties = "Properties { _MainTex (\"t\", 2D) = \"" + defaultName + "\" {} } ";
+    if (!program)
+        return "Shader \"Test/Unset\" { " + properties +
+               "SubShader { Pass { Cull Off SetTexture[_MainTex] { combine texture } } } }";
+    return "Shader \"Test/UnsetProgram\" { " + properties +
+           "SubShader { Pass { Cull Off ZTest Always Program \"vp\" { SubProgram \"gles \" { "
+           "Bind \"vertex\" Vertex Bind \"texcoord\" TexCoord0 \"!!GLES\n"
+           "#ifdef VERTEX\n"
+           "attribute vec4 _glesVertex;\nattribute vec4 _glesMultiTexCoord0;\nuniform mat4 glstate_matrix_mvp;\n"
+           "varying mediump vec2 uv;\n"
+           "void main () { uv = _glesMultiTexCoord0.xy; gl_Position = glstate_matrix_mvp * _glesVertex; }\n"
+           "#endif\n"
+           "#ifdef FRAGMENT\n"
+           "precision mediump float;\nuniform sampler2D _MainTex;\nvarying mediump vec2 uv;\n"
+           "void main () { gl_FragColor = texture2D (_MainTex, uv); }\n"
+           "#endif\n"
+           "\" } } Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } } } } }";
+}
+} // namespace
+
+// A texture property no one set samples its default (the named built-in texture, else the
+// dimension's default), not the texture a previous draw left on the unit: with the built-in
+// textures as first made and once they are made again (as with each new device).
+TEST_F(MaterialDrawTest, AnUnsetTextureSamplesItsDefaultRatherThanThePreviousDrawsTexture)
+{
+    InitializeBuiltinTextures(GetBuiltinTextureOptionsForDevice());
+    Scoped<Texture2D> red(CreateObjectFromCode<Texture2D>(kMemTexture));
+    red->Reset();
+    ASSERT_TRUE(red->InitTexture(1, 1, kTexFormatRGBA32));
+    const uint8_t texel[4] = {255, 0, 0, 255};
+    std::memcpy(red->GetRawImageData(), texel, 4);
+    red->Apply(false, false);
+
+    struct Case
+    {
+        const char* defaultName;
+        Pixel expected;
+    } cases[] = {
+        {"white", {255, 255, 255, 255}},
+        {"bump", {127, 127, 255, 127}},
+        {"black", {0, 0, 0, 0}},
+        {"", {128, 128, 128, 128}}, // the 2-D default
+    };
+    for (int round = 0; round < 2; ++round)
+    {
+        if (round == 1)
+        {
+            CleanupBuiltinTextures();
+            InitializeBuiltinTextures(GetBuiltinTextureOptionsForDevice());
+        }
+        for (bool program : {false, true})
+            for (const Case& c : cases)
+            {
+                SCOPED_TRACE(std::string(round == 0 ? "first" : "again") + ", " +
+                             (program ? "program" : "fixed function") + ", default \"" + c.defaultName + "\"");
+                Scoped<Shader> shader(CreateObjectFromCode<Shader>(kMemShader));
+                shader->Reset();
+                ASSERT_TRUE(shader->SetScript(LabeledString(TexturedShaderText(program, c.defaultName).c_str())));
+                Scoped<Material> textured(Material::CreateMaterial(shader.object, 0));
+                textured->SetTexture(FastPropertyName("_MainTex"), red.object);
+                std::vector<Pixel> pixels = DrawWith(*textured.object);
+                ASSERT_TRUE(AllAre(pixels, Pixel{255, 0, 0, 255})) << Describe(pixels[0]);
+
+                Scoped<Material> unset(Material::CreateMaterial(shader.object, 0));
+                pixels = DrawWith(*unset.object);
+                ASSERT_FALSE(pixels.empty());
+                EXPECT_TRUE(AllAre(pixels, c.expected)) << Describe(pixels[0]);
+            }
+    }
+    CleanupBuiltinTextures();
+}
