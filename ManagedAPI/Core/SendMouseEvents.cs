@@ -40,16 +40,28 @@ namespace VortaEngine
         private static readonly MouseHit[] pressedHits = new MouseHit[2];
         // The 2-D ray's one result, kept so that the per-frame 2-D test allocates nothing.
         private static readonly RaycastHit2D[] hits2D = new RaycastHit2D[1];
+        // This frame's hits and cameras, kept for the same reason; the cameras' array grows when
+        // there are more cameras than it holds.
+        private static readonly MouseHit[] frameHits = new MouseHit[2];
+        private static Camera[] frameCameras = new Camera[4];
 
         private static void DoSendMouseEvents(int mouseUsed, int skipRenderTextureCameras)
         {
             Vector3 mousePosition = Input.mousePosition;
-            Camera[] cameras = Camera.allCameras;
-            MouseHit[] hits = new MouseHit[2];
+            int cameraCount = Camera.GetAllCamerasInto(frameCameras);
+            if (cameraCount > frameCameras.Length)
+            {
+                frameCameras = new Camera[cameraCount];
+                cameraCount = Camera.GetAllCamerasInto(frameCameras);
+            }
+            MouseHit[] hits = frameHits;
+            hits[0] = new MouseHit();
+            hits[1] = new MouseHit();
             if (mouseUsed == 0)
             {
-                foreach (Camera camera in cameras)
+                for (int c = 0; c < cameraCount; ++c)
                 {
+                    Camera camera = frameCameras[c];
                     if (skipRenderTextureCameras != 0 && camera.targetTexture != null)
                         continue;
                     if (!camera.pixelRect.ContainsVector3Point(mousePosition))

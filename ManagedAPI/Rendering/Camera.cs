@@ -268,6 +268,11 @@ namespace VortaEngine
             [MethodImpl(MethodImplOptions.InternalCall)] get;
         }
 
+        // The cameras allCameras would return, in its order, written from the start of the array
+        // (as many as it holds; the rest of it is cleared). Returns how many cameras there are.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal static extern int GetAllCamerasInto(Camera[] into);
+
         public void ResetAspect() { INTERNAL_CALL_ResetAspect(this); }
 
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -159,6 +159,15 @@ MonoArray* Camera_get_allCameras()
     return array;
 }
 
+int Camera_GetAllCamerasInto(MonoArray* into)
+{
+    const std::vector<Camera*> cameras = GetCameraManager().GetAllCameras();
+    const size_t length = into != nullptr ? mono_array_length(into) : 0;
+    for (size_t i = 0; i < length; ++i)
+        mono_array_setref(into, i, i < cameras.size() ? GetManagedWrapperForObject(cameras[i]) : nullptr);
+    return static_cast<int>(cameras.size());
+}
+
 void Camera_ResetAspect(MonoObject* self)
 {
     VORTA_CAMERA_OR_RETURN()
@@ -530,6 +539,7 @@ void RegisterCameraBindings()
     Add("VortaEngine.Camera::get_main", reinterpret_cast<const void*>(&Camera_get_main));
     Add("VortaEngine.Camera::get_current", reinterpret_cast<const void*>(&Camera_get_current));
     Add("VortaEngine.Camera::get_allCameras", reinterpret_cast<const void*>(&Camera_get_allCameras));
+    Add("VortaEngine.Camera::GetAllCamerasInto", reinterpret_cast<const void*>(&Camera_GetAllCamerasInto));
     Add("VortaEngine.Camera::INTERNAL_CALL_ResetAspect", reinterpret_cast<const void*>(&Camera_ResetAspect));
     Add("VortaEngine.Camera::Render", reinterpret_cast<const void*>(&Camera_Render));
     Add("VortaEngine.Camera::RenderWithShader", reinterpret_cast<const void*>(&Camera_RenderWithShader));

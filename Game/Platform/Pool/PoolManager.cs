@@ -22,13 +22,21 @@ public class PoolManager : MonoBehaviour
 
     public IEnumerator TrimLoop()
     {
+        // One wait for every pass while the interval stays the same: the loop allocates nothing.
+        WaitForSeconds wait = null;
+        float waitSeconds = 0;
         while (true)
         {
             working.AddRange(Pool_GameObj.Pools);
             foreach (Pool_GameObj pool in working)
                 pool.TrimOne();
             working.Clear();
-            yield return new WaitForSeconds(trimInterval);
+            if (wait == null || waitSeconds != trimInterval)
+            {
+                waitSeconds = trimInterval;
+                wait = new WaitForSeconds(waitSeconds);
+            }
+            yield return wait;
         }
     }
 }

@@ -113,6 +113,39 @@ namespace VortaEngineTests
             }
         }
 
+        // The cameras are asked afresh every frame: a fifth camera's hit is found, and so is the
+        // hit of the one camera left after the other four are destroyed.
+        public static void EveryCameraOfTheFrameIsAskedAsTheirNumberChanges()
+        {
+            PhysicsScene scene = new PhysicsScene();
+            try
+            {
+                var others = new List<Camera>();
+                for (int i = 0; i < 4; ++i)
+                {
+                    Camera other = MakeCamera(scene, "Other" + i, i);
+                    other.transform.position = new Vector3(100 * (i + 1), 0, -10);
+                    others.Add(other);
+                }
+                Camera last = MakeCamera(scene, "Last", 4);
+                string[] expected = { "Far press, Far enter, Far hover", "Far drag, Far hover" };
+                Frames("0 0 began 10 120\n1 0 moved 10 120\n", frame =>
+                {
+                    if (frame == 0)
+                        BoxUnderPointer(scene, last, "Far");
+                    else
+                        foreach (Camera other in others)
+                            VortaEngine.Object.DestroyImmediate(other.gameObject, false);
+                    PhysicsProbe.SendMouseEvents(false);
+                    Assert.AreEqual(expected[frame], Take(), "frame " + frame);
+                }, expected.Length);
+            }
+            finally
+            {
+                scene.Dispose();
+            }
+        }
+
         public static void AGuiThatUsedTheMouseEmptiesTheSlotsAndAHeldPressStillDrags()
         {
             PhysicsScene scene = new PhysicsScene();

@@ -7,8 +7,9 @@ using VortaEngine;
 // pooled bullets bouncing in the lower band, which the fish never enter, so that contacts are
 // tested as in play but none is made. The benchmark reads `ready`, `fish`, `bullets` and `seats`,
 // calls `Capture` between frames for its reference side (`captured`, laid out below), and `Park`
-// for frames without the fish or the bullets.
-public class GameProbe : MonoBehaviour
+// for frames without the fish or the bullets. A run of its scene built with another part of the
+// class gets every frame after the scene is made through `SceneFrame`.
+public partial class GameProbe : MonoBehaviour
 {
     public const int FishWanted = 200;
     public const int BulletsPerSeat = 15;
@@ -39,7 +40,11 @@ public class GameProbe : MonoBehaviour
         if (!ready)
             Build(manager);
         KeepFishInBand();
+        if (told)
+            SceneFrame();
     }
+
+    partial void SceneFrame();
 
     void Build(FishGameManager manager)
     {
