@@ -8,6 +8,7 @@
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Loading/CloneObject.h"
 #include "Runtime/Loading/Player.h"
+#include "Runtime/Shading/Material.h"
 #include "Runtime/Core/Object.h"
 #include "Runtime/Core/PPtr.h"
 #include "Runtime/Core/ScriptingHost.h"
@@ -87,6 +88,9 @@ MonoObject* Object_Internal_CloneSingle(MonoObject* data)
     Object* source = ScriptingObjectToNativeOrRaise<Object>(&data);
     if (source == nullptr)
         return nullptr;
+    // A procedural material's copy needs textures of its own, which the generic copy never gives it.
+    if (Material* material = Material::CloneProceduralForScript(*source))
+        return GetManagedWrapperForObject(material);
     return GetManagedWrapperForObject(CloneObject(*source));
 }
 
@@ -95,6 +99,8 @@ MonoObject* Object_Internal_InstantiateSingle(MonoObject* data, const Vector3f* 
     Object* source = ScriptingObjectToNativeOrRaise<Object>(&data);
     if (source == nullptr)
         return nullptr;
+    if (Material* material = Material::CloneProceduralForScript(*source))
+        return GetManagedWrapperForObject(material);
     return GetManagedWrapperForObject(CloneObjectAt(*source, *position, *rotation));
 }
 

@@ -215,27 +215,46 @@ Material* Material::GetInstantiated(Material* material, int ownerInstanceID, boo
         VORTA_ERROR_OBJECT(ownerInstanceID,
                            "Instantiating material due to calling renderer.material during edit mode. This will leak "
                            "materials into the scene. You most likely want to use renderer.sharedMaterial instead.");
-    Material* copy = s_ProceduralInstantiate != nullptr && material->GetClassID() == ProceduralMaterialStandIn::kClassID
-                         ? s_ProceduralInstantiate(*material)
-                         : NewBlankMaterial();
+    Material* copy = CopyOf(*material);
     if (!copy)
         return nullptr;
     copy->SetName((std::string(material->GetName()) + " (Instance)").c_str());
-    copy->m_Shader = material->m_Shader;
     copy->m_InstanceOwner = ownerInstanceID;
+    return copy;
+}
+
+Material* Material::CloneProceduralForScript(Object& source)
+{
+    if (s_ProceduralInstantiate == nullptr || source.GetClassID() != ProceduralMaterialStandIn::kClassID)
+        return nullptr;
+    auto& material = static_cast<Material&>(source);
+    Material* copy = CopyOf(material);
+    if (copy != nullptr)
+        copy->SetName((std::string(material.GetName()) + "(Clone)").c_str());
+    return copy;
+}
+
+Material* Material::CopyOf(Material& material)
+{
+    Material* copy = s_ProceduralInstantiate != nullptr && material.GetClassID() == ProceduralMaterialStandIn::kClassID
+                         ? s_ProceduralInstantiate(material)
+                         : NewBlankMaterial();
+    if (!copy)
+        return nullptr;
+    copy->m_Shader = material.m_Shader;
     copy->ReleaseSheet();
-    if (material->m_Properties)
+    if (material.m_Properties)
     {
-        copy->m_Properties = std::make_shared<Glyphon::PropertySheet>(*material->m_Properties);
+        copy->m_Properties = std::make_shared<Glyphon::PropertySheet>(*material.m_Properties);
         copy->m_Properties->SetOwner(copy);
     }
-    copy->m_CustomRenderQueue = material->m_CustomRenderQueue;
-    copy->m_SavedProperties = material->m_SavedProperties;
-    copy->m_ShaderKeywords = material->m_ShaderKeywords;
-    copy->m_KeywordMask = material->m_KeywordMask;
-    copy->m_ShadowCasterHash = material->m_ShadowCasterHash;
-    copy->m_ShadowCollectorHash = material->m_ShadowCollectorHash;
-    copy->m_StateKey = material->m_StateKey;
+    copy->m_CustomRenderQueue = material.m_CustomRenderQueue;
+    copy->m_SavedProperties = material.m_SavedProperties;
+    copy->m_ShaderKeywords = material.m_ShaderKeywords;
+    copy->m_KeywordMask = material.m_KeywordMask;
+    copy->m_ShadowCasterHash = material.m_ShadowCasterHash;
+    copy->m_ShadowCollectorHash = material.m_ShadowCollectorHash;
+    copy->m_StateKey = material.m_StateKey;
     copy->LeaveShaderUsers();
     if (Shader* shader = copy->m_Shader)
         copy->JoinShaderUsers(shader);

@@ -51,6 +51,10 @@ public:
     // The material itself when it was made for this owner (instance ID, 0 for none), else a
     // copy named "<name> (Instance)" made for it.
     static Material* GetInstantiated(Material* material, int ownerInstanceID, bool quiet);
+    // A script's copy (Object.Instantiate) of a procedural material, named "<name>(Clone)": made as
+    // the renderer's copy is, so that it computes textures of its own. Null for any other object,
+    // which the generic object copy serves. Owned by the object model.
+    static Material* CloneProceduralForScript(Object& source);
     static Material* GetDefaultMaterial();
     static Material* GetBlankMaterial();
 
@@ -150,6 +154,9 @@ protected:
     ~Material() override;
 
 private:
+    // A new material with the source's shader, properties, keywords and queue (a procedural
+    // source's through the procedural module's copy), unnamed and of no owner.
+    static Material* CopyOf(Material& material);
     void EnsurePropertiesBuilt()
     {
         if (!m_Properties)

@@ -273,6 +273,59 @@ namespace VortaEngineTests
             });
         }
 
+        // A script's copy of a procedural material computes textures of its own, as the renderer's
+        // own copy does: one copy, then three made in one frame, each shows its own tint while
+        // the source keeps its.
+        public static void InstantiatedCopiesComputeTheirOwnTexturesAndLeaveTheSource()
+        {
+            WithSwatch(Readable, 1, material =>
+            {
+                material.SetProceduralColor("Tint", new Color(1, 0, 0, 1));
+                material.RebuildTexturesImmediately();
+                ProceduralTexture sourceDiffuse = material.GetGeneratedTexture("Swatch_Diffuse");
+                Assert.AreEqual("255,0,0,255", Pixels(sourceDiffuse.GetPixels32(0, 0, 1, 1)), "the source's tint");
+                Color[] tints = { new Color(0, 1, 0, 1), new Color(0, 0, 1, 1), new Color(1, 1, 0, 1) };
+                string[] shown = { "0,255,0,255", "0,0,255,255", "255,255,0,255" };
+                foreach (int count in new[] { 1, 3 })
+                {
+                    List<ProceduralMaterial> copies = new List<ProceduralMaterial>();
+                    try
+                    {
+                        for (int i = 0; i < count; i++)
+                            copies.Add((ProceduralMaterial)VortaEngine.Object.Instantiate(material));
+                        for (int i = 0; i < count; i++)
+                        {
+                            Assert.AreEqual("Swatch(Clone)", copies[i].name, "named as a clone");
+                            copies[i].SetProceduralColor("Tint", tints[i]);
+                            copies[i].RebuildTextures();
+                        }
+                        Assert.IsTrue(RunLoopUntil(() => copies.TrueForAll(c => !c.isProcessing)), "the frames finish them");
+                        for (int i = 0; i < count; i++)
+                        {
+                            string what = count + " copies, copy " + i;
+                            ProceduralTexture diffuse = copies[i].GetGeneratedTexture("Swatch_Diffuse");
+                            Assert.IsNotNull(diffuse, what + ": has a diffuse output");
+                            Assert.IsFalse(diffuse == sourceDiffuse, what + ": a texture of its own");
+                            Assert.AreEqual(shown[i], Pixels(diffuse.GetPixels32(0, 0, 1, 1)), what + ": its own tint");
+                        }
+                        Assert.AreEqual("255,0,0,255", Pixels(sourceDiffuse.GetPixels32(0, 0, 1, 1)), count + " copies: the source unchanged");
+                        Assert.AreEqual(new Color(1, 0, 0, 1), material.GetProceduralColor("Tint"), count + " copies: the source's input");
+                    }
+                    finally
+                    {
+                        foreach (ProceduralMaterial copy in copies)
+                        {
+                            Texture[] own = copy.GetGeneratedTextures();
+                            VortaEngine.Object.DestroyImmediate(copy, false);
+                            foreach (Texture texture in own)
+                                if (texture != null && !(texture == sourceDiffuse) && !(texture == material.GetGeneratedTexture("Swatch_Mask")))
+                                    VortaEngine.Object.DestroyImmediate(texture, false);
+                        }
+                    }
+                }
+            });
+        }
+
         // Blocks of the kept 2 x 2 pixels: at their corner, zero outside them, at least 1 x 1.
         public static void GetPixels32GivesTheBlockAtItsCornerAndZeroOutside()
         {
