@@ -216,6 +216,15 @@ void GUIClipState::LoadDrawingTransform(const GUIClipEntry& entry)
     GfxDevice* device = GetGfxDevicePtr();
     if (device == nullptr)
         return;
+    // A group that rounds to no pixels has no projection to load (it would be degenerate); the
+    // empty clip rectangle alone keeps what is drawn inside it from showing.
+    const float pixelWidth = std::floor(entry.physicalRect.width + 0.5F);
+    const float pixelHeight = std::floor(entry.physicalRect.height + 0.5F);
+    if (!(pixelWidth > 0.0F && pixelHeight > 0.0F))
+    {
+        SetGUIClipRect(m_VisibleRect);
+        return;
+    }
     const float rx = std::floor(entry.physicalRect.x - entry.renderOffset.x + 0.5F);
     const float ry = std::floor(entry.physicalRect.y - entry.renderOffset.y + 0.5F);
     const float rw = std::round(std::max(0.0F, entry.physicalRect.width));
@@ -245,8 +254,8 @@ void GUIClipState::LoadDrawingTransform(const GUIClipEntry& entry)
     const Vector2f q = Project(m_Matrix, -entry.scrollOffset.x, -entry.scrollOffset.y);
     const float left = q.x * scale.x;
     const float top = q.y * scale.y;
-    const float right = left + std::floor(entry.physicalRect.width + 0.5F);
-    const float bottom = top + std::floor(entry.physicalRect.height + 0.5F);
+    const float right = left + pixelWidth;
+    const float bottom = top + pixelHeight;
     Matrix4x4f ortho;
     ortho.SetOrtho(left, right, bottom, top, -1.0F, 100.0F);
     Matrix4x4f projection = ortho * transform * m_Matrix;

@@ -40,8 +40,9 @@ namespace VortaEngineTests
             return style;
         }
 
-        // Runs the GUI method once for a repaint into the target, with the mouse at (mx, my).
-        static Color32[] Draw(float mx, float my, Action<Event> gui)
+        // Runs the GUI method for a repaint into the target (frames times), with the mouse at
+        // (mx, my).
+        static Color32[] Draw(float mx, float my, Action<Event> gui, int frames = 1)
         {
             RenderTexture target = new RenderTexture(W, H, 0);
             Texture2D picture = new Texture2D(W, H, TextureFormat.ARGB32, false);
@@ -58,7 +59,8 @@ namespace VortaEngineTests
                 try
                 {
                     GUIProbe.QueueMouse(EventType.MouseMove, mx, my);
-                    GUIProbe.Repaint();
+                    for (int frame = 0; frame < frames; frame++)
+                        GUIProbe.Repaint();
                 }
                 finally
                 {
@@ -387,27 +389,32 @@ namespace VortaEngineTests
             });
         }
 
-        // A group with no width or height leaves nothing visible, wherever it stands: the box
-        // inside still draws, and the clip texture cuts all of it.
+        // A group with no width or height (as rounded to pixels) leaves nothing visible, wherever
+        // it stands: the box inside still draws, and the clip texture cuts all of it. Such a
+        // group is a legal call, so repainting it frame after frame logs no projection error.
         public static void AGroupWithNoAreaCutsEverythingWhereverItStands()
         {
             WithDevice(made =>
             {
                 GUIStyle style = StateStyle(made);
-                Rect[] groups = { new Rect(0, 0, 0, H), new Rect(10, 0, 0, H), new Rect(10, 2, -4, H), new Rect(10, 0, 12, 0) };
+                Rect[] groups = { new Rect(0, 0, 0, H), new Rect(10, 0, 0, H), new Rect(10, 2, -4, H), new Rect(10, 0, 12, 0),
+                                  new Rect(10, 0, 0.4f, H), new Rect(10, 0, 12, 0.3f) };
                 foreach (Rect group in groups)
                 {
                     int draws = -1;
-                    Color32[] drawn = Draw(-100, -100, e =>
+                    Color32[] drawn = null;
+                    List<string> log = LogCapture.During(() => drawn = Draw(-100, -100, e =>
                     {
                         GUI.OpenGroup(group);
                         GraphicsProbe.ClearDrawCalls();
                         GUI.BoxContentStyled(new Rect(-20, 0, 64, H), GUIContent.empty, style);
                         draws = GraphicsProbe.DrawCalls();
                         GUI.CloseGroup();
-                    });
+                    }, 64));
                     Assert.IsTrue(draws > 0, "the box is drawn inside " + group);
                     ExpectPicture(drawn, new Rect(0, 0, 0, 0), kClear, kClear, "nothing shows through " + group);
+                    int degenerate = log.FindAll(line => line.Contains("Orthographic projection is degenerate")).Count;
+                    Assert.AreEqual(0, degenerate, "projection errors in 64 repaints of " + group);
                 }
             });
         }
