@@ -58,6 +58,11 @@ public class PersistentDataCoroWriter : MonoBehaviour
     }
 
     internal static PersistentDataCoroWriter Instance { get { return instance; } }
+
+    /// Raised as a commit of the queued writes begins, while every value holds what the commit
+    /// stores. Money can be committed in the middle of a frame (a coin-in, a catch, a paid bonus
+    /// flush at once), so what must know every state a stop may leave behind watches this.
+    internal static event Action Committing;
     internal int QueuedCount { get { return queue.Count; } }
 
     void Awake()
@@ -90,6 +95,8 @@ public class PersistentDataCoroWriter : MonoBehaviour
     // next commit without holding back the others.
     void Commit(bool fullSync)
     {
+        if (Committing != null)
+            Committing();
         float now = Time.realtimeSinceStartup;
         bool sync = fullSync || now - lastSyncTime >= kSyncIntervalSeconds;
         working.Clear();

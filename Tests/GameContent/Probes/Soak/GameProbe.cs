@@ -1,6 +1,7 @@
 using System;
 using System.Collections.Generic;
 using System.IO;
+using System.Runtime.InteropServices;
 using System.Text;
 using VortaEngine;
 
@@ -15,15 +16,22 @@ using VortaEngine;
 // reward multiples of the fish that died with it; the live fish count is the fish alive, and the
 // guns' in-flight counts are their live bullets; with the escrow in the scene, no seat's escrow is
 // below 0 and each equals the shares of its bullets in flight plus those that left play unexploded
-// this run, and its refunds are counted as its Refunded event tells them. Each frame's values go to a file, line by line, so
-// that a run killed at any frame can be checked against what it stored. Every money rule is in the
+// this run, and its refunds are counted as its Refunded event tells them. The values each commit of
+// the store is about to write go to a file, line by line, as the commit begins, so that a run
+// killed at any moment can be checked against what it stored: a coin-in, a hunter's catch or a paid
+// bonus commits at once, in the middle of its frame. Every money rule is in the
 // scene (the escrow, the spread-shot and lock-on launchers, the multiplier fish, the lucky bonus,
 // the hunter and the collection), the lock key among the random keys; the run tells what each
 // did. VORTA_SOAK_RELOADS loads the play level that many times more before the run; with
-// VORTA_SOAK_RETURN the run is instead the given number of shots of ReturnRun.
+// VORTA_SOAK_RETURN the run is instead the given number of shots of ReturnRun; with
+// VORTA_SOAK_KILL_AFTER_COIN_IN the probe kills the run with SIGKILL (through libc) right after the
+// first coin-in made once 300 frames are checked, the coin-in's own commit done and its frame's
+// still to come.
 public class GameProbe : MonoBehaviour
 {
     const string LogName = "soak-log.txt";
+    const string KillName = "soak-kill.txt";
+    const int kSigKill = 9;
     const int FirstCheckedFrame = 3;
     static int frame;
     // Loads of the play level so far: VORTA_SOAK_RELOADS more are made before the run starts.
@@ -60,6 +68,13 @@ public class GameProbe : MonoBehaviour
     FishGameManager.FishKilledHandler onKilled;
     FishGameManager.FishDeathHandler onDied;
     FishGameManager.FishHandler onSpawned;
+    Action onCommitting;
+
+    [DllImport("libc", EntryPoint = "kill")]
+    static extern int SendSignal(int pid, int signal);
+
+    [DllImport("libc", EntryPoint = "getpid")]
+    static extern int ProcessId();
 
     static string Option(string name)
     {
@@ -240,6 +255,8 @@ public class GameProbe : MonoBehaviour
         }
         draws = new System.Random(int.Parse(Option("VORTA_SOAK_SEED") ?? "1"));
         log = new StreamWriter(LogName, false);
+        onCommitting = LogStored;
+        PersistentDataCoroWriter.Committing += onCommitting;
         onCoins = (p, coins, change) => Count(p, change);
         onSecond = (p, value) => { if (Seat(p) >= 0 && Seat(p) < lastSecond.Length) lastSecond[Seat(p)] = value; };
         onFired = (p, gun, cost) => { if (Seat(p) >= 0) fired[Seat(p)] += cost; };
@@ -281,6 +298,7 @@ public class GameProbe : MonoBehaviour
 
     void OnDestroy()
     {
+        PersistentDataCoroWriter.Committing -= onCommitting;
         FishGameManager.CoinsChanged -= onCoins;
         FishGameManager.SecondValueChanged -= onSecond;
         FishGameManager.GunFired -= onFired;
@@ -410,6 +428,11 @@ public class GameProbe : MonoBehaviour
         long credit = (long)count * store.CoinRatio.Value;
         if (store.Coins[player.seatIndex].Value - before == credit)
             coinIns[player.seatIndex] += credit;
+        if (checks >= 300 && Option("VORTA_SOAK_KILL_AFTER_COIN_IN") != null)
+        {
+            File.AppendAllText(KillName, "killed after a coin-in of " + credit + " to seat " + player.seatIndex + " in frame " + frame + "\n");
+            SendSignal(ProcessId(), kSigKill);
+        }
     }
 
     void LateUpdate()
@@ -419,11 +442,9 @@ public class GameProbe : MonoBehaviour
         FishGameManager manager = FishGameManager.Instance;
         GameDataStore store = manager.GetDataStore();
         Player[] players = manager.Players;
-        var line = new StringBuilder().Append(frame);
         for (int s = 0; s < players.Length; ++s)
         {
             long coins = store.Coins[s].Value;
-            line.Append(' ').Append(coins + Owed(store, s)).Append('/').Append(store.SecondCounter[s].Value);
             long second = store.SecondCounter[s].Value;
             // Kills pay the coins in modes 0 and 1, the second value in modes 2 and 3.
             long credited = killed[s] + catches[s] + bonuses[s] - refused[s];
@@ -446,9 +467,23 @@ public class GameProbe : MonoBehaviour
         CheckFishAndBullets(manager);
         if (escrow != null)
             CheckEscrow(manager);
+        ++checks;
+    }
+
+    // Every seat's coins with what a start pays into them, and its second value, as the commit
+    // that begins now stores them; written out before the commit, so that a run killed within it
+    // stored either this line or the one before.
+    void LogStored()
+    {
+        FishGameManager manager = FishGameManager.Instance;
+        if (log == null || failed || manager == null)
+            return;
+        GameDataStore store = manager.GetDataStore();
+        var line = new StringBuilder().Append(frame);
+        for (int s = 0; s < manager.Players.Length; ++s)
+            line.Append(' ').Append(store.Coins[s].Value + Owed(store, s)).Append('/').Append(store.SecondCounter[s].Value);
         log.WriteLine(line.ToString());
         log.Flush();
-        ++checks;
     }
 
     void CheckFishAndBullets(FishGameManager manager)
@@ -530,8 +565,10 @@ public class GameProbe : MonoBehaviour
 
     void OnApplicationQuit()
     {
+        PersistentDataCoroWriter.Committing -= onCommitting;
         if (log != null)
             log.Close();
+        log = null;
         if (started && !failed)
         {
             long shots = 0, kills = 0, ins = 0, caught = 0, paid = 0;
