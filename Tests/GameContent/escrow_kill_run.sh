@@ -21,6 +21,8 @@ import json, sys
 p = json.load(open(sys.argv[1]))["persistence"]
 print(p["scrambleMask"]["value"], p["databaseFileName"]["value"])' "$design")
 negative_text=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["refund"]["negativeText"]["value"])' "$design")
+source "$(dirname "$0")/session_port.sh"
+point_session_at "$work/data" "$bundle"
 
 start() {
     local extra=$1

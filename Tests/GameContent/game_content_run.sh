@@ -14,18 +14,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
 source "$(dirname "$0")/../Classes/lines_in_order.sh"
-# The game's session connects to port 1 of loopback, where nothing listens, so that no game server
-# running on this machine (./run.sh starts one at the default port) takes part in a run; with
+source "$(dirname "$0")/session_port.sh"
+# The game's session connects to port 1 of loopback, where nothing listens; with
 # VORTA_GAME_SERVER_PORT set, the run that checks the lines connects to a test server there (the
-# run that finds the touch points still does not). A bundle of a scene of its own, without the
-# game's design file, has no session.
-design=$bundle/Content/Design/GameDesign.json
-port_key=
-[[ -f $design ]] &&
-    port_key=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["session"]["serverPortKey"]["value"])' "$design")
+# run that finds the touch points still does not).
 session_port=1
 run_player() {
-    [[ -n $port_key ]] && XDG_DATA_HOME="$work/data" "$(dirname "$0")/../../scripts/game-preference" "$design" "$port_key" int "$session_port"
+    point_session_at "$work/data" "$bundle" "$session_port"
     (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME="$work/data" "$player" -bundle "$bundle" "$@" 2>&1)
 }
 # A touch file may name its points (@NAME in place of X Y): in a short run without touches, from a

@@ -14,8 +14,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/cwd"
 failed=0
+source "$(dirname "$0")/session_port.sh"
 run() {
     local name=$1 run_seed=$2 output status
+    point_session_at "$work/data-$name" "$bundle"
     output=$(cd "$work/cwd" && env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME="$work/data-$name" \
         "$player" -bundle "$bundle" -frames "$frames" -random-seed "$run_seed" -touches "$touches" \
         -audio-wav "$work/$name.wav" -screenshot "$work/$name.png" 2>&1)

@@ -21,6 +21,8 @@ print(p["scrambleMask"]["value"], p["databaseFileName"]["value"], d["hunter"]["m
       d["payout"]["pendingKeyPrefix"]["value"])' "$design")
 keys=(SeatCoins0 SeatInFlightCost0 "${hunter}0" "${mask_key}0" "${pot}0" "${pending}0")
 failed=0
+source "$(dirname "$0")/session_port.sh"
+point_session_at "$work/data" "$bundle"
 
 run() {
     local step=$1
