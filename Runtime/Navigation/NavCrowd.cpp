@@ -27,6 +27,18 @@ constexpr float kCornerSkipSq = 1e-4f;
 constexpr float kLinkTriggerRadii = 2.25f;
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
+bool IsFinite3(const float* v)
+{
+    return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
+}
+
+// One non-finite size or speed spreads to every neighbour through avoidance and collisions.
+bool HasFiniteSettings(const NavCrowdAgentParams& params)
+{
+    return std::isfinite(params.radius) && std::isfinite(params.height) && std::isfinite(params.maxAcceleration) &&
+           std::isfinite(params.maxSpeed);
+}
+
 float Distance2D(const float* a, const float* b)
 {
     const float dx = a[0] - b[0], dz = a[2] - b[2];
@@ -237,6 +249,8 @@ const NavAvoidanceParams* NavCrowd::GetAvoidanceParams(int slot) const
 bool NavCrowd::AddAgent(int& index, const float* position, const NavCrowdAgentParams& params)
 {
     index = -1;
+    if (!HasFiniteSettings(params))
+        return false;
     if (m_FreeAgentHead >= m_AgentCapacity && !GrowAgents(m_AgentCapacity > 0 ? m_AgentCapacity * 2 : 1))
         return false;
     if (m_PathQuery == nullptr || m_PathQuery->GetMesh() == nullptr)
@@ -294,14 +308,17 @@ void NavCrowd::RemoveAgent(int& index)
     index = -1;
 }
 
-void NavCrowd::SetAgentParams(int index, const NavCrowdAgentParams& params)
+bool NavCrowd::SetAgentParams(int index, const NavCrowdAgentParams& params)
 {
+    if (!HasFiniteSettings(params))
+        return false;
     m_Agents[index].params = params;
     if (params.areaMask != m_Filters[index].includeMask)
     {
         m_Filters[index].includeMask = params.areaMask;
         MarkForReplan(index);
     }
+    return true;
 }
 
 void NavCrowd::MarkForReplan(int slot)
@@ -337,6 +354,8 @@ NavMoveRequest* RequestOf(NavMoveRequest* requests, int32_t& count, int capacity
 
 bool NavCrowd::SubmitTarget(int index, NavPolyRef polygon, const float* position)
 {
+    if (!IsFinite3(position))
+        return false;
     NavMoveRequest* request = RequestOf(m_MoveRequests, m_MoveRequestCount, m_AgentCapacity, index, kNavRequestPending);
     if (request == nullptr)
         return false;
@@ -355,6 +374,8 @@ bool NavCrowd::SubmitTarget(int index, NavPolyRef polygon, const float* position
 
 bool NavCrowd::ShiftTarget(int index, NavPolyRef polygon, const float* position)
 {
+    if (!IsFinite3(position))
+        return false;
     NavMoveRequest* request =
         RequestOf(m_MoveRequests, m_MoveRequestCount, m_AgentCapacity, index, kNavRequestAdjustOnly);
     if (request == nullptr)
@@ -385,26 +406,32 @@ void NavCrowd::ClearPath(int index)
     memset(agent.desiredVelocity, 0, sizeof(agent.desiredVelocity));
 }
 
-void NavCrowd::PlaceAgent(int index, const float* position)
+bool NavCrowd::PlaceAgent(int index, const float* position)
 {
+    if (!IsFinite3(position))
+        return false;
     NavCrowdAgent& agent = m_Agents[index];
     NavCopy3(agent.position, position);
     agent.remainingDistance = -1.0f;
     if (agent.state != kNavAgentIdle || m_PathQuery == nullptr)
-        return;
+        return true;
     agent.corridor.TrackPosition(position, *m_PathQuery, m_Filters[index]);
     agent.corridor.Reset(agent.corridor.GetFirstPolygon(), agent.corridor.GetPosition());
     NavCopy3(agent.position, agent.corridor.GetPosition());
     agent.cornerCount = 0;
+    return true;
 }
 
-void NavCrowd::MoveAgent(int index, const float* position)
+bool NavCrowd::MoveAgent(int index, const float* position)
 {
+    if (!IsFinite3(position))
+        return false;
     NavCrowdAgent& agent = m_Agents[index];
     if (m_PathQuery != nullptr)
         agent.corridor.TrackPosition(position, *m_PathQuery, m_Filters[index]);
     NavCopy3(agent.position, agent.corridor.GetPosition());
     agent.remainingDistance = -1.0f;
+    return true;
 }
 
 void NavCrowd::SetAgentVelocity(int index, const float* velocity)
@@ -591,12 +618,15 @@ void NavCrowd::SetObstacleShape(int index, const float* radiusAndHeight)
 // ---------------------------------------------------------------------------------------------
 // The update's preparation and requests
 
-void NavCrowd::Update(float dt)
+bool NavCrowd::Update(float dt)
 {
+    if (!(dt >= 0.0f) || !std::isfinite(dt))
+        return false;
     PrepareUpdate(dt);
     if (m_ActiveAgentCount == 0)
-        return;
+        return true;
     RunStages(dt);
+    return true;
 }
 
 void NavCrowd::PrepareUpdate(float dt)
@@ -1081,11 +1111,12 @@ void NavCrowd::TraverseLinks(float dt)
 
 void NavCrowd::StageFinish(const NavCrowdPartition& partition, NavPathQuery& query, float dt)
 {
+    // A step of no time (a paused game) measures no velocity, where the quotient would be 0 / 0.
     for (int i = 0; i < partition.count; ++i)
     {
         NavCrowdAgent& agent = m_Agents[partition.activeAgents[i]];
         for (int k = 0; k < 3; ++k)
-            agent.measuredVelocity[k] = (agent.position[k] - agent.measuredVelocity[k]) / dt;
+            agent.measuredVelocity[k] = dt > 0.0f ? (agent.position[k] - agent.measuredVelocity[k]) / dt : 0.0f;
     }
     for (int i = 0; i < partition.count; ++i)
     {

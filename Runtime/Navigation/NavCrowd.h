@@ -132,7 +132,9 @@ struct NavCrowdPartition
 // Moves many agents over one tile mesh at once: each follows its corridor toward a target,
 // keeps the walls around it, finds its neighbours, steers, avoids, traverses off-mesh links, and
 // has its searches done a slice at a time by a shared queue. Agents and obstacles are addressed
-// by slot index; removal sets the caller's index to -1.
+// by slot index; removal sets the caller's index to -1. A position, target or agent setting that
+// is not a finite number, and a time step that is negative or not finite, are refused: the call
+// returns false and changes nothing.
 class NavCrowd
 {
 public:
@@ -159,7 +161,7 @@ public:
 
     bool AddAgent(int& index, const float* position, const NavCrowdAgentParams& params);
     void RemoveAgent(int& index);
-    void SetAgentParams(int index, const NavCrowdAgentParams& params);
+    bool SetAgentParams(int index, const NavCrowdAgentParams& params);
     void MarkForReplan(int slot);
     bool SubmitTarget(int index, NavPolyRef polygon, const float* position);
     bool ShiftTarget(int index, NavPolyRef polygon, const float* position);
@@ -167,8 +169,8 @@ public:
     bool AssignPath(int index, const float* start, const float* end, const NavPolyRef* polygons, int count,
                     bool partial);
     bool Relocate(int index);
-    void PlaceAgent(int index, const float* position);
-    void MoveAgent(int index, const float* position);
+    bool PlaceAgent(int index, const float* position);
+    bool MoveAgent(int index, const float* position);
     void SetAgentVelocity(int index, const float* velocity);
     void HoldAgent(int index);
     void ReleaseAgent(int index);
@@ -191,7 +193,7 @@ public:
     void SetObstacleVelocity(int index, const float* velocity);
     void SetObstacleShape(int index, const float* radiusAndHeight);
 
-    void Update(float dt);
+    bool Update(float dt);
 
     int GetAgentCapacity() const { return m_AgentCapacity; }
     int GetActiveAgentCount() const { return m_ActiveAgentCount; }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
@@ -523,3 +524,145 @@ TEST(NavCrowd, TwoHundredFortyAgentsReachDistinctTargetsAlikeOnNoWorkersAndOnEig
     }
 }
 } // namespace
+
+// Two agents walking side by side toward a shared target, so that one bad value in either would
+// reach the other through avoidance and collisions.
+struct WalkingPair
+{
+    std::unique_ptr<NavCrowd> crowd;
+    int first = -1;
+    int second = -1;
+};
+
+WalkingPair WalkTwo(const NavTileMesh* mesh)
+{
+    WalkingPair pair;
+    pair.crowd = MakeCrowd(mesh, 4);
+    const float a[3] = {5, 0, 5}, b[3] = {5, 0, 5.7f}, target[3] = {15, 0, 5};
+    if (pair.crowd == nullptr || !pair.crowd->AddAgent(pair.first, a, Walker()) ||
+        !pair.crowd->AddAgent(pair.second, b, Walker()))
+        return WalkingPair{};
+    pair.crowd->SubmitTarget(pair.first, Ref(1, 1, 0), target);
+    pair.crowd->SubmitTarget(pair.second, Ref(1, 1, 0), target);
+    return pair;
+}
+
+bool AgentIsFinite(const NavCrowdAgent& agent)
+{
+    for (const float* v : {agent.position, agent.velocity, agent.desiredVelocity, agent.measuredVelocity})
+        for (int k = 0; k < 3; ++k)
+            if (!std::isfinite(v[k]))
+                return false;
+    return true;
+}
+
+TEST(NavCrowd, NonFiniteTargetsPlacesAndSettingsAreRefusedAndTheCrowdStaysFinite)
+{
+    MeshPtr mesh = LoadGrid();
+    ASSERT_NE(mesh, nullptr);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* name;
+        bool (*call)(NavCrowd& crowd, int agent, float bad);
+    };
+    const Case cases[] = {
+        {"SubmitTarget",
+         [](NavCrowd& crowd, int agent, float bad) {
+             const float target[3] = {12, bad, 6};
+             return crowd.SubmitTarget(agent, Ref(1, 1, 0), target);
+         }},
+        {"ShiftTarget",
+         [](NavCrowd& crowd, int agent, float bad) {
+             const float target[3] = {bad, 0, 6};
+             return crowd.ShiftTarget(agent, Ref(1, 1, 0), target);
+         }},
+        {"PlaceAgent",
+         [](NavCrowd& crowd, int agent, float bad) {
+             const float at[3] = {6, 0, bad};
+             return crowd.PlaceAgent(agent, at);
+         }},
+        {"MoveAgent",
+         [](NavCrowd& crowd, int agent, float bad) {
+             const float at[3] = {bad, 0, 5};
+             return crowd.MoveAgent(agent, at);
+         }},
+        {"SetAgentParams radius and speed",
+         [](NavCrowd& crowd, int agent, float bad) {
+             NavCrowdAgentParams params = Walker();
+             params.radius = bad;
+             params.maxSpeed = bad;
+             return crowd.SetAgentParams(agent, params);
+         }},
+        {"SetAgentParams height",
+         [](NavCrowd& crowd, int agent, float bad) {
+             NavCrowdAgentParams params = Walker();
+             params.height = bad;
+             return crowd.SetAgentParams(agent, params);
+         }},
+        {"SetAgentParams acceleration",
+         [](NavCrowd& crowd, int agent, float bad) {
+             NavCrowdAgentParams params = Walker();
+             params.maxAcceleration = bad;
+             return crowd.SetAgentParams(agent, params);
+         }},
+        {"AddAgent radius and speed",
+         [](NavCrowd& crowd, int, float bad) {
+             NavCrowdAgentParams params = Walker();
+             params.radius = bad;
+             params.maxSpeed = bad;
+             const float at[3] = {5.6f, 0, 5.3f};
+             int index = 3;
+             const bool added = crowd.AddAgent(index, at, params);
+             return added || index != -1;
+         }},
+        {"AddAgent acceleration",
+         [](NavCrowd& crowd, int, float bad) {
+             NavCrowdAgentParams params = Walker();
+             params.maxAcceleration = bad;
+             const float at[3] = {5.6f, 0, 5.3f};
+             int index = -1;
+             return crowd.AddAgent(index, at, params);
+         }},
+        {"Update",
+         [](NavCrowd& crowd, int, float bad) { return crowd.Update(bad); }},
+    };
+    for (const Case& c : cases)
+        for (float bad : {nan, inf, -inf})
+        {
+            WalkingPair pair = WalkTwo(mesh.get());
+            ASSERT_NE(pair.crowd, nullptr);
+            NavCrowd& crowd = *pair.crowd;
+            for (int frame = 0; frame < 5; ++frame)
+                ASSERT_TRUE(crowd.Update(1.0f / 30));
+            const NavCrowdAgentParams before = crowd.GetAgent(pair.first)->params;
+            EXPECT_FALSE(c.call(crowd, pair.first, bad)) << c.name << " with " << bad;
+            EXPECT_EQ(std::memcmp(&crowd.GetAgent(pair.first)->params, &before, sizeof(before)), 0)
+                << c.name << " with " << bad << ": the settings are kept";
+            EXPECT_EQ(crowd.GetActiveAgentCount(), 2) << c.name << " with " << bad;
+            for (int frame = 0; frame < 60; ++frame)
+                crowd.Update(1.0f / 30);
+            for (int agent : {pair.first, pair.second})
+                EXPECT_TRUE(AgentIsFinite(*crowd.GetAgent(agent))) << c.name << " with " << bad << ", agent " << agent;
+            EXPECT_GT(crowd.GetAgent(pair.first)->position[0], 8.0f) << c.name << " with " << bad << ": still walking";
+        }
+}
+
+TEST(NavCrowd, ANegativeTimeStepIsRefusedAndAZeroStepMovesNothing)
+{
+    MeshPtr mesh = LoadGrid();
+    ASSERT_NE(mesh, nullptr);
+    WalkingPair pair = WalkTwo(mesh.get());
+    ASSERT_NE(pair.crowd, nullptr);
+    NavCrowd& crowd = *pair.crowd;
+    for (int frame = 0; frame < 5; ++frame)
+        ASSERT_TRUE(crowd.Update(1.0f / 30));
+    const float x = crowd.GetAgent(pair.first)->position[0];
+    EXPECT_FALSE(crowd.Update(-1.0f / 30));
+    EXPECT_EQ(crowd.GetAgent(pair.first)->position[0], x) << "a refused step moves nothing";
+    EXPECT_TRUE(crowd.Update(0.0f));
+    EXPECT_EQ(crowd.GetAgent(pair.first)->position[0], x);
+    for (int agent : {pair.first, pair.second})
+        EXPECT_TRUE(AgentIsFinite(*crowd.GetAgent(agent))) << "agent " << agent << " after a zero step";
+}
