@@ -77,9 +77,7 @@ void InitialModule::Start(const SystemSettings& settings, ParticleStore& store, 
 
 void InitialModule::CheckConsistency()
 {
-    startLifetime.scalar = std::clamp(startLifetime.scalar, 0.05f, 100000.0f);
-    if (!(startLifetime.scalar >= 0.05f))
-        startLifetime.scalar = 0.05f;
+    startLifetime.scalar = ClampLoaded(startLifetime.scalar, 0.05f, 100000.0f, 0.05f);
     startLifetime.BuildOptimizedCurves();
     if (!(startSize.scalar > 0.0f))
         startSize.scalar = 0.0f;

@@ -119,9 +119,7 @@ void UVModule::CheckConsistency()
     if (!(cycles >= 2.0f))
         cycles = 1.0f;
     rowIndex = std::clamp(rowIndex, 0, tilesY - 1);
-    frameOverTime.scalar = std::clamp(frameOverTime.scalar, 0.0f, 1.0f);
-    if (!(frameOverTime.scalar >= 0.0f))
-        frameOverTime.scalar = 0.0f;
+    frameOverTime.scalar = ClampLoaded(frameOverTime.scalar, 0.0f, 1.0f, 0.0f);
     frameOverTime.BuildOptimizedCurves();
 }
 

@@ -13,6 +13,7 @@
 #include "Runtime/Scene/Camera.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -22,6 +23,13 @@ class Mesh;
 class ParticleSystem;
 class ParticleStore;
 struct SystemSettings;
+
+// A stored value brought into its range as it loads. std::clamp passes a NaN through (every
+// comparison with it is false), so a NaN takes the given fallback instead.
+inline float ClampLoaded(float value, float low, float high, float fallback)
+{
+    return std::isnan(value) ? fallback : std::clamp(value, low, high);
+}
 struct PlaybackState;
 
 // The settings of a particle system that every module reads; serialized with the system.
@@ -38,7 +46,7 @@ struct SystemSettings
 
     void Clamp()
     {
-        lengthInSec = std::clamp(lengthInSec, 0.1f, 100000.0f);
+        lengthInSec = ClampLoaded(lengthInSec, 0.1f, 100000.0f, 5.0f);
         if (!(startDelay >= 0.0f))
             startDelay = 0.0f;
         if (!(speed >= 0.0f))
@@ -273,6 +281,15 @@ struct CurveModuleRecord : ParticleSystemModule
     }
 };
 
+// A by-speed range as it loads: a NaN bound takes its default before the bounds are kept apart.
+inline void ReplaceNaNSpeedBounds(Vector2f& range)
+{
+    if (std::isnan(range.x))
+        range.x = 0.0f;
+    if (std::isnan(range.y))
+        range.y = 1.0f;
+}
+
 struct CurveBySpeedRecord : CurveModuleRecord
 {
     Vector2f range{0.0f, 1.0f};
@@ -429,7 +446,7 @@ struct ClampVelocityModule : ParticleSystemModule
     float dampen = 1.0f;
     void Update(const SystemSettings& settings, const PlaybackState& state, ParticleStore& store, size_t from,
                 size_t to) const;
-    void CheckConsistency() { dampen = std::clamp(dampen, 0.0f, 1.0f); }
+    void CheckConsistency() { dampen = ClampLoaded(dampen, 0.0f, 1.0f, 1.0f); }
     static const char* GetTypeString() { return "ClampVelocityModule"; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -450,14 +467,22 @@ struct ClampVelocityModule : ParticleSystemModule
 struct SizeBySpeedModule : CurveBySpeedRecord
 {
     void Update(const ParticleStore& store, float* sizes, size_t from, size_t to) const;
-    void CheckConsistency() { range.x = std::min(range.x, range.y - 0.001f); }
+    void CheckConsistency()
+    {
+        ReplaceNaNSpeedBounds(range);
+        range.x = std::min(range.x, range.y - 0.001f);
+    }
     static const char* GetTypeString() { return "SizeBySpeedModule"; }
 };
 
 struct RotationBySpeedModule : CurveBySpeedRecord
 {
     void Update(ParticleStore& store, size_t from, size_t to) const;
-    void CheckConsistency() { range.y = std::max(range.y, range.x + 0.001f); }
+    void CheckConsistency()
+    {
+        ReplaceNaNSpeedBounds(range);
+        range.y = std::max(range.y, range.x + 0.001f);
+    }
     static const char* GetTypeString() { return "RotationBySpeedModule"; }
 };
 
@@ -467,7 +492,11 @@ struct ColorBySpeedModule : ParticleSystemModule
     MinMaxGradient gradient;
     Vector2f range{0.0f, 1.0f};
     void Update(const ParticleStore& store, ColorRGBA32* colors, size_t from, size_t to) const;
-    void CheckConsistency() { range.x = std::min(range.x, range.y - 0.001f); }
+    void CheckConsistency()
+    {
+        ReplaceNaNSpeedBounds(range);
+        range.x = std::min(range.x, range.y - 0.001f);
+    }
     static const char* GetTypeString() { return "ColorBySpeedModule"; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -574,11 +603,15 @@ struct CollisionModule : ParticleSystemModule
 
     void CheckConsistency()
     {
-        dampen = std::clamp(dampen, 0.0f, 1.0f);
-        energyLossOnCollision = std::clamp(energyLossOnCollision, 0.0f, 1.0f);
-        bounce = std::clamp(bounce, 0.0f, 2.0f);
+        dampen = ClampLoaded(dampen, 0.0f, 1.0f, 0.0f);
+        energyLossOnCollision = ClampLoaded(energyLossOnCollision, 0.0f, 1.0f, 0.0f);
+        bounce = ClampLoaded(bounce, 0.0f, 2.0f, 1.0f);
+        if (std::isnan(minKillSpeed))
+            minKillSpeed = 0.0f;
         if (!(particleRadius >= 0.01f))
             particleRadius = 0.01f;
+        if (std::isnan(voxelSize))
+            voxelSize = 0.5f;
     }
     static const char* GetTypeString() { return "CollisionModule"; }
     template <class TransferFunction>

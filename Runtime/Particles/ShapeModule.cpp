@@ -382,9 +382,7 @@ void ShapeModule::CheckConsistency()
 {
     type = std::clamp(type, 0, 9);
     placementMode = std::clamp(placementMode, 0, 2);
-    angle = std::clamp(angle, 0.0f, 90.0f);
-    if (!(angle >= 0.0f))
-        angle = 0.0f;
+    angle = ClampLoaded(angle, 0.0f, 90.0f, 0.0f);
     if (!(radius > 0.01f))
         radius = 0.01f;
     if (!(length > 0.0f))

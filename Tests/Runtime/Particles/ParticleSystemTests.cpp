@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 namespace
@@ -410,6 +413,103 @@ TEST_F(ParticleSystemTest, ModuleChecksClampLoadedValues)
     rotation.range = Vector2f(1, 1);
     rotation.CheckConsistency();
     EXPECT_FLOAT_EQ(rotation.range.y, 1.001f);
+}
+
+// Every loaded float a consistency check brings into a range: a NaN stored in the file (written
+// here by patching the serialized bytes, since nothing that writes files lets one through) loads
+// as the field's default, or as its lower bound where that is what the check raises it to.
+TEST_F(ParticleSystemTest, AStoredNaNLoadsAsTheFieldsDefaultOrLowerBound)
+{
+    struct Case
+    {
+        const char* name;
+        float& (*field)(ParticleSystem& system);
+        float expected;
+    };
+    const Case cases[] = {
+        {"lengthInSec", [](ParticleSystem& s) -> float& { return s.GetSettings().lengthInSec; }, 5.0f},
+        {"startLifetime", [](ParticleSystem& s) -> float& { return s.GetInitialModule().startLifetime.scalar; },
+         0.05f},
+        {"shape angle", [](ParticleSystem& s) -> float& { return s.GetShapeModule().angle; }, 0.0f},
+        {"frameOverTime", [](ParticleSystem& s) -> float& { return s.GetUVModule().frameOverTime.scalar; }, 0.0f},
+        {"clamp velocity dampen", [](ParticleSystem& s) -> float& { return s.GetClampVelocityModule().dampen; },
+         1.0f},
+        {"size by speed low", [](ParticleSystem& s) -> float& { return s.GetSizeBySpeedModule().range.x; }, 0.0f},
+        {"size by speed high", [](ParticleSystem& s) -> float& { return s.GetSizeBySpeedModule().range.y; }, 1.0f},
+        {"rotation by speed low", [](ParticleSystem& s) -> float& { return s.GetRotationBySpeedModule().range.x; },
+         0.0f},
+        {"rotation by speed high", [](ParticleSystem& s) -> float& { return s.GetRotationBySpeedModule().range.y; },
+         1.0f},
+        {"colour by speed low", [](ParticleSystem& s) -> float& { return s.GetColorBySpeedModule().range.x; }, 0.0f},
+        {"colour by speed high", [](ParticleSystem& s) -> float& { return s.GetColorBySpeedModule().range.y; },
+         1.0f},
+        {"collision dampen", [](ParticleSystem& s) -> float& { return s.GetCollisionModule().dampen; }, 0.0f},
+        {"collision bounce", [](ParticleSystem& s) -> float& { return s.GetCollisionModule().bounce; }, 1.0f},
+        {"energyLossOnCollision",
+         [](ParticleSystem& s) -> float& { return s.GetCollisionModule().energyLossOnCollision; }, 0.0f},
+        {"minKillSpeed", [](ParticleSystem& s) -> float& { return s.GetCollisionModule().minKillSpeed; }, 0.0f},
+        {"particleRadius", [](ParticleSystem& s) -> float& { return s.GetCollisionModule().particleRadius; }, 0.01f},
+        {"voxelSize", [](ParticleSystem& s) -> float& { return s.GetCollisionModule().voxelSize; }, 0.5f},
+    };
+    // A value no other stored field holds, so that its bytes mark the field in the stream.
+    const float marker = 0.4321234f;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const Case& c : cases)
+    {
+        ParticleSystem* system = MakeSystem();
+        c.field(*system) = marker;
+        std::vector<uint8_t> bytes = WriteObject(*system);
+        uint8_t markerBytes[4], nanBytes[4];
+        std::memcpy(markerBytes, &marker, 4);
+        std::memcpy(nanBytes, &nan, 4);
+        auto at = std::search(bytes.begin(), bytes.end(), markerBytes, markerBytes + 4);
+        ASSERT_NE(at, bytes.end()) << c.name;
+        ASSERT_EQ(std::search(at + 1, bytes.end(), markerBytes, markerBytes + 4), bytes.end()) << c.name;
+        std::copy(nanBytes, nanBytes + 4, at);
+        ParticleSystem* copy = MakeSystem("Copy");
+        ASSERT_TRUE(ReadObject(*copy, bytes)) << c.name;
+        EXPECT_EQ(c.field(*copy), c.expected) << c.name;
+    }
+}
+
+// A collision with stored NaN settings leaves the particle where a number can say, with a
+// lifetime that still runs out.
+TEST_F(ParticleSystemTest, AParticleHittingAPlaneWithStoredNaNCollisionSettingsStaysFinite)
+{
+    Vorta::GameObject* floor = MakeGameObject("Floor");
+    ParticleSystem* system = MakeSystem();
+    CollisionModule& collision = system->GetCollisionModule();
+    collision.enabled = true;
+    const float markers[3] = {0.4321234f, 0.5432345f, 0.6543456f};
+    collision.dampen = markers[0];
+    collision.bounce = markers[1];
+    collision.energyLossOnCollision = markers[2];
+    std::vector<uint8_t> bytes = WriteObject(*system);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (float marker : markers)
+    {
+        uint8_t markerBytes[4];
+        std::memcpy(markerBytes, &marker, 4);
+        auto at = std::search(bytes.begin(), bytes.end(), markerBytes, markerBytes + 4);
+        ASSERT_NE(at, bytes.end());
+        std::memcpy(&*at, &nan, 4);
+    }
+    ParticleSystem* copy = MakeSystem("Copy");
+    copy->GetSettings().moveWithTransform = false;
+    ASSERT_TRUE(ReadObject(*copy, bytes));
+    copy->GetCollisionModule().planes[0] = PPtr<Transform>(floor->GetTransform());
+    ParticleStore& store = copy->GetParticles();
+    store.Resize(1);
+    store.position[0] = Vector3f(0, -0.1f, 0);
+    store.velocity[0] = Vector3f(0, -5, 0);
+    store.lifetime[0] = 0.5f;
+    store.startLifetime[0] = 1.0f;
+    copy->UpdateEmitterTransform(0.02f);
+    copy->GetCollisionModule().Update(*copy, store, 0, 0.02f);
+    ASSERT_EQ(store.Count(), 1u);
+    EXPECT_GE(store.position[0].y, 0.0f) << "bounced off the floor";
+    EXPECT_GT(store.velocity[0].y, 0.0f);
+    EXPECT_EQ(store.lifetime[0], 0.5f) << "no energy lost";
 }
 
 TEST_F(ParticleSystemTest, SeedsComeFromTheCounterWhenTheSystemHasNone)
