@@ -601,6 +601,7 @@ void PhysicsManager::StepAndRecord()
         for (ListNode<Rigidbody>* node = list.Begin(); node != list.End(); node = node->GetNext())
         {
             Rigidbody& body = *node->GetOwner();
+            body.ForgetPendingMoves();
             PhysicsKit::Actor* actor = body.GetActor();
             if (actor == nullptr || actor->IsSleeping() || body.GetKinematicMoved())
                 continue;

@@ -21,6 +21,8 @@
 namespace
 {
 constexpr float kWakeCounter = 0.4F;
+// The change bits of a transform's change message, also the bits of the pending moves.
+constexpr int kPositionBit = 1, kRotationBit = 2, kScaleBit = 8, kAnimatedPhysicsBit = 16;
 constexpr uint32_t kConstraintBits = PhysicsKit::kBodyFrozen;
 
 int ActorGroupForMask(uint32_t mask)
@@ -273,11 +275,10 @@ void Rigidbody::TransformChanged(int changeMask)
     Transform* transform = TransformOf(*this);
     if (transform == nullptr)
         return;
-    constexpr int kPosition = 1, kRotation = 2, kScale = 8, kAnimatedPhysics = 16;
     PhysicsKit::Pose pose;
     transform->GetPositionAndRotation(pose.position, pose.rotation);
     Mutex::AutoLock worldLock(GetPhysicsWorldLock());
-    if (((changeMask & kPosition) != 0 && (changeMask & kRotation) != 0) || (changeMask & kScale) != 0)
+    if (((changeMask & kPositionBit) != 0 && (changeMask & kRotationBit) != 0) || (changeMask & kScaleBit) != 0)
     {
         if (!kinematic)
         {
@@ -285,12 +286,15 @@ void Rigidbody::TransformChanged(int changeMask)
             MarkTeleported();
             return;
         }
-        if ((changeMask & kAnimatedPhysics) == 0)
-            m_Actor->SetGlobalPose(pose);
-        m_Actor->MoveGlobalPose(pose);
-        m_KinematicMoved = true;
+        // A part of the pose this write did not change keeps what a move of this step asked for.
+        const PhysicsKit::Pose moved = m_Actor->GetGlobalPose();
+        if ((m_PendingMoves & kPositionBit) != 0 && (changeMask & kPositionBit) == 0)
+            pose.position = moved.position;
+        if ((m_PendingMoves & kRotationBit) != 0 && (changeMask & kRotationBit) == 0)
+            pose.rotation = moved.rotation;
+        MoveKinematicFromTransform(pose, changeMask);
     }
-    else if ((changeMask & kRotation) != 0)
+    else if ((changeMask & kRotationBit) != 0)
     {
         if (!kinematic)
         {
@@ -298,12 +302,10 @@ void Rigidbody::TransformChanged(int changeMask)
             MarkTeleported();
             return;
         }
-        if ((changeMask & kAnimatedPhysics) == 0)
-            m_Actor->SetGlobalOrientation(pose.rotation);
-        m_Actor->MoveGlobalOrientation(pose.rotation);
-        m_KinematicMoved = true;
+        pose.position = m_Actor->GetGlobalPose().position;
+        MoveKinematicFromTransform(pose, changeMask);
     }
-    else if ((changeMask & kPosition) != 0)
+    else if ((changeMask & kPositionBit) != 0)
     {
         if (!kinematic)
         {
@@ -311,11 +313,21 @@ void Rigidbody::TransformChanged(int changeMask)
             MarkTeleported();
             return;
         }
-        if ((changeMask & kAnimatedPhysics) == 0)
-            m_Actor->SetGlobalPosition(pose.position);
-        m_Actor->MoveGlobalPosition(pose.position);
-        m_KinematicMoved = true;
+        pose.rotation = m_Actor->GetGlobalPose().rotation;
+        MoveKinematicFromTransform(pose, changeMask);
     }
+}
+
+void Rigidbody::MoveKinematicFromTransform(const PhysicsKit::Pose& pose, int changeMask)
+{
+    // The parts the transform wrote override this step's moves of them; a pose that still
+    // carries a move is not a teleport, so that the body keeps the velocity of that move, and
+    // the step writes it back to the transform.
+    m_PendingMoves &= ~(changeMask & (kPositionBit | kRotationBit));
+    if ((changeMask & kAnimatedPhysicsBit) == 0 && m_PendingMoves == 0)
+        m_Actor->SetGlobalPose(pose);
+    m_Actor->MoveGlobalPose(pose);
+    m_KinematicMoved = m_PendingMoves == 0;
 }
 
 void Rigidbody::UpdateMassDistribution()
@@ -639,6 +651,7 @@ void Rigidbody::SetPosition(const Vector3f& position)
     {
         m_Actor->MoveGlobalPosition(position);
         m_KinematicMoved = false;
+        m_PendingMoves |= kPositionBit;
     }
     else
         MarkTeleported();
@@ -654,6 +667,7 @@ void Rigidbody::SetRotation(const Quaternionf& rotation)
     {
         m_Actor->MoveGlobalOrientation(rotation);
         m_KinematicMoved = false;
+        m_PendingMoves |= kRotationBit;
     }
     else
         MarkTeleported();
@@ -678,6 +692,7 @@ void Rigidbody::MovePosition(const Vector3f& position)
     {
         m_Actor->MoveGlobalPosition(position);
         m_KinematicMoved = false;
+        m_PendingMoves |= kPositionBit;
     }
     else
         m_Actor->SetGlobalPosition(position);
@@ -692,6 +707,7 @@ void Rigidbody::MoveRotation(const Quaternionf& rotation)
     {
         m_Actor->MoveGlobalOrientation(rotation);
         m_KinematicMoved = false;
+        m_PendingMoves |= kRotationBit;
     }
     else
         m_Actor->SetGlobalOrientation(rotation);

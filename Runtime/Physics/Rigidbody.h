@@ -136,6 +136,8 @@ public:
     void UpdateInterpolationNode();
     void UpdateDepthLink();
     bool GetKinematicMoved() const { return m_KinematicMoved; }
+    // The moves asked of a kinematic body since the last step end with the step.
+    void ForgetPendingMoves() { m_PendingMoves = 0; }
     InterpolationNode* GetInterpolationNode() const { return m_InterpolationNode; }
 
 protected:
@@ -144,6 +146,8 @@ protected:
 private:
     void FillBodyDesc(PhysicsKit::BodyDesc& desc) const;
     void MarkTeleported();
+    // A kinematic body to the pose a transform write makes, with the change's bits.
+    void MoveKinematicFromTransform(const PhysicsKit::Pose& pose, int changeMask);
 
     ListNode<Rigidbody> m_DepthLink;
     PhysicsKit::Actor* m_Actor = nullptr;
@@ -159,6 +163,10 @@ private:
     int m_AppliedCollisionDetection = 0;
     uint8_t m_Interpolate = 0;
     bool m_KinematicMoved = false;
+    // What MovePosition (1) and MoveRotation (2) asked of a kinematic body for the coming step
+    // and no transform write has overridden since: a write of the transform's other parts (its
+    // scale, or its rotation only) keeps them.
+    uint8_t m_PendingMoves = 0;
     bool m_DetectCollisions = true;
     bool m_UseConeFriction = false;
     InterpolationNode* m_InterpolationNode = nullptr;

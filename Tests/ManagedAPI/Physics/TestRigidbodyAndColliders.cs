@@ -3,6 +3,46 @@ using VortaEngine;
 
 namespace VortaEngineTests
 {
+    // Moves its kinematic body ten times, in FixedUpdate or in Update: each move writes the
+    // transform to a point 0.1 further and asks MovePosition for one 0.18 further, in the order
+    // given. The tween steps write the transform back to where it was, then MovePosition, and a
+    // scale or spin tween beside them writes the scale or the rotation after that.
+    public class KinematicMover : MonoBehaviour
+    {
+        public bool inFixedUpdate;
+        public bool movePositionLast;
+        public bool writeCurrentPosition;
+        public bool thenScale;
+        public bool thenTurn;
+        public int moves;
+
+        void FixedUpdate() { if (inFixedUpdate) Move(); }
+        void Update() { if (!inFixedUpdate) Move(); }
+
+        void Move()
+        {
+            if (moves == 10)
+                return;
+            moves++;
+            Vector3 written = writeCurrentPosition ? transform.position : new Vector3(0, 0, 0.1f * moves);
+            Vector3 moved = new Vector3(0, 0, 0.18f * moves);
+            if (movePositionLast)
+            {
+                transform.position = written;
+                rigidbody.MovePosition(moved);
+            }
+            else
+            {
+                rigidbody.MovePosition(moved);
+                transform.position = written;
+            }
+            if (thenScale)
+                transform.localScale = Vector3.one * (1 + 0.01f * moves);
+            if (thenTurn)
+                transform.rotation = Quaternion.AngleAxis(3 * moves, new Vector3(0, 1, 0));
+        }
+    }
+
     public static class TestRigidbodyAndColliders
     {
         private static bool Near(Vector3 a, Vector3 b, float tolerance)
@@ -248,6 +288,54 @@ namespace VortaEngineTests
             {
                 scene.Dispose();
             }
+        }
+    
+        // Whichever of a transform write and MovePosition comes last says where a kinematic body
+        // ends, in the fixed update as outside it.
+        public static void AKinematicBodyEndsWhereTheLastOfATransformWriteAndMovePositionSays()
+        {
+            // What comes after the two position calls: nothing, a scale write or a rotation write.
+            string[] afters = { "", "scale", "turn" };
+            foreach (bool inFixedUpdate in new[] { true, false })
+                foreach (bool movePositionLast in new[] { true, false })
+                    foreach (bool writeCurrentPosition in new[] { true, false })
+                    foreach (string after in afters)
+                    {
+                        if (writeCurrentPosition && !movePositionLast)
+                            continue;
+                        string name = (inFixedUpdate ? "in FixedUpdate, " : "in Update, ") +
+                                      (movePositionLast ? "MovePosition last" : "transform last") +
+                                      (writeCurrentPosition ? ", the transform written where it is" : "") +
+                                      (after != "" ? ", then a " + after + " write" : "");
+                        KinematicMover mover = BehaviourProbe.Add<KinematicMover>();
+                        try
+                        {
+                            mover.gameObject.AddComponent("BoxCollider");
+                            Rigidbody body = (Rigidbody)mover.gameObject.AddComponent("Rigidbody");
+                            body.useGravity = false;
+                            body.isKinematic = true;
+                            mover.inFixedUpdate = inFixedUpdate;
+                            mover.movePositionLast = movePositionLast;
+                            mover.writeCurrentPosition = writeCurrentPosition;
+                            mover.thenScale = after == "scale";
+                            mover.thenTurn = after == "turn";
+                            // One fixed step a frame; two frames more let a move made in the last
+                            // Update reach the body.
+                            BehaviourProbe.RunFrames(12);
+                            Assert.AreEqual(10, mover.moves, name + ": moves");
+                            float expected = movePositionLast ? 1.8f : 1.0f;
+                            Assert.IsTrue(Math.Abs(body.position.z - expected) < 1e-4f, name + ": body at " + body.position.z);
+                            Assert.IsTrue(Math.Abs(mover.transform.position.z - expected) < 1e-4f,
+                                          name + ": transform at " + mover.transform.position.z);
+                            if (after == "turn")
+                                Assert.IsTrue(Math.Abs(body.rotation.eulerAngles.y - 30) < 1e-2f,
+                                              name + ": turned as written, " + body.rotation.eulerAngles.y);
+                        }
+                        finally
+                        {
+                            BehaviourProbe.DestroyGameObject(mover);
+                        }
+                    }
         }
     }
 }
