@@ -336,9 +336,7 @@ bool KitScene::ObjectsInteract(const ObjectRecord& a, const ObjectRecord& b) con
         return false;
     if (a.trigger || b.trigger)
     {
-        // Triggers meet everything but other triggers, unless both actors are static.
-        if (a.trigger && b.trigger)
-            return false;
+        // Triggers meet everything, other triggers included, unless both actors are static.
         if (!a.actor->IsDynamic() && !b.actor->IsDynamic())
             return false;
     }
@@ -938,7 +936,9 @@ void KitScene::BuildReports()
             continue;
         if (a->trigger || b->trigger)
         {
-            bool triggerFirst = a->trigger;
+            // Two triggers make one report, the trigger of the lower shape ID first, whichever
+            // order the library finds them in.
+            bool triggerFirst = a->trigger && (!b->trigger || a->shapes[0]->m_ID < b->shapes[0]->m_ID);
             const ObjectRecord& trigger = triggerFirst ? *a : *b;
             const ObjectRecord& other = triggerFirst ? *b : *a;
             for (int p = 0; p < pointCount; ++p)

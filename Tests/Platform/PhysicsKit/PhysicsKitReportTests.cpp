@@ -73,7 +73,7 @@ TEST_F(PhysicsKitReportTest, TriggersReportEnterOnceStayEachStepAndLeaveOnceUnle
                 Step(2);
                 std::vector<std::string> after = m_Sink.Take();
 
-                bool reports = !otherIsTrigger && !(triggerKind == kStatic && otherKind == kStatic);
+                bool reports = !(triggerKind == kStatic && otherKind == kStatic);
                 if (reports)
                 {
                     EXPECT_EQ(during, (std::vector<std::string>{"enter T O", "stay T O", "stay T O"}));

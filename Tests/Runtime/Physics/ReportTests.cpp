@@ -16,19 +16,22 @@ protected:
 // A trigger box (half size 1) at the origin and a box of half size 0.5 moved by its Transform
 // 0.3 a step from x = -5: they overlap while -1.5 < x < 1.5, from step 12 (x = -1.4) to step 21
 // (x = 1.3). Every combination of body kinds reports once in and once out at those steps, and
-// the stays between, except two static colliders, which never report.
+// the stays between, except two static colliders, which never report. A mover that is a trigger
+// itself reports alike.
 TEST_F(ReportTest, ACrossingEntersAndExitsOnceAtThePredictedStepsForEveryPairOfBodyKinds)
 {
     for (BodyKind triggerKind : {kStatic, kKinematic, kDynamic})
         for (BodyKind moverKind : {kStatic, kKinematic, kDynamic})
+            for (bool moverIsTrigger : {false, true})
         {
-            SCOPED_TRACE(std::string(KindName(triggerKind)) + " trigger, " + KindName(moverKind) + " mover");
+            SCOPED_TRACE(std::string(KindName(triggerKind)) + " trigger, " + KindName(moverKind) +
+                         (moverIsTrigger ? " trigger mover" : " mover"));
             Vorta::GameObject* trigger = MakeObject("Trigger", Vector3f(0, 0, 0), triggerKind);
             auto* triggerBox = Add<BoxCollider>(*trigger, "BoxCollider");
             triggerBox->SetSize(Vector3f(2, 2, 2));
             triggerBox->SetIsTrigger(true);
             Vorta::GameObject* mover = MakeObject("Mover", Vector3f(-5, 0, 0), moverKind);
-            Add<BoxCollider>(*mover, "BoxCollider");
+            Add<BoxCollider>(*mover, "BoxCollider")->SetIsTrigger(moverIsTrigger);
             const bool reports = !(triggerKind == kStatic && moverKind == kStatic);
             for (int k = 1; k <= 25; ++k)
             {
@@ -88,6 +91,18 @@ TEST_F(ReportTest, TriggerMessagesReachTheTriggerTheOtherBodyAndTriggerChildrenO
     EXPECT_EQ(Take(*fin), std::vector<std::string>{"OnTriggerEnter Rock"});
     EXPECT_EQ(Take(*rock), std::vector<std::string>{"OnTriggerEnter Fin"});
     EXPECT_EQ(Take(*fish), std::vector<std::string>{"OnTriggerEnter Rock"});
+
+    // And a static trigger comes by the trigger child: the child, its body and the other trigger
+    // each hear of it once.
+    DestroyGameObjectHierarchy(*rock);
+    Step();
+    Take(*fin), Take(*fish);
+    Vorta::GameObject* gate = MakeObject("Gate", Vector3f(0, 0, 0), kStatic);
+    Add<BoxCollider>(*gate, "BoxCollider")->SetIsTrigger(true);
+    Step();
+    EXPECT_EQ(Take(*fin), std::vector<std::string>{"OnTriggerEnter Gate"});
+    EXPECT_EQ(Take(*gate), std::vector<std::string>{"OnTriggerEnter Fin"});
+    EXPECT_EQ(Take(*fish), std::vector<std::string>{"OnTriggerEnter Gate"});
 }
 
 TEST_F(ReportTest, HandlersMayNotDestroyImmediatelyAndAColliderGoneBeforeItsRecordSendsNothing)

@@ -151,14 +151,37 @@ TEST_F(CollisionListener2DTest, AnAwakeThatChangesNothingLeavesTheContactsAlone)
     EXPECT_EQ(m_Counter->ends, 0);
 }
 
+// A trigger meets a solid collider and another trigger alike, as long as one side is a dynamic
+// body; a kinematic body meets a static trigger not at all, trigger or not.
 TEST_F(CollisionListener2DTest, TriggerPairsGetTheTriggerMessagesWithTheOtherCollider)
 {
-    MakePair(true);
-    Step(2);
-    MoveMover(-5.0F);
-    Step();
-    EXPECT_EQ(Take(*m_Mover), Due(Messages{"OnTriggerEnter2D Wall", "OnTriggerStay2D Wall", "OnTriggerExit2D Wall"}));
-    EXPECT_EQ(Take(*m_Wall), Due(Messages{"OnTriggerEnter2D Mover", "OnTriggerStay2D Mover", "OnTriggerExit2D Mover"}));
+    for (bool moverIsTrigger : {false, true})
+        for (bool moverIsKinematic : {false, true})
+        {
+            SCOPED_TRACE(std::string(moverIsKinematic ? "kinematic " : "dynamic ") +
+                         (moverIsTrigger ? "trigger mover" : "solid mover"));
+            MakePair(true);
+            m_MoverBox->SetIsTrigger(moverIsTrigger);
+            BodyOf(*m_Mover)->SetIsKinematic(moverIsKinematic);
+            Step(2);
+            MoveMover(-5.0F);
+            Step();
+            if (moverIsKinematic)
+            {
+                EXPECT_EQ(Take(*m_Mover), Messages{});
+                EXPECT_EQ(Take(*m_Wall), Messages{});
+            }
+            else
+            {
+                EXPECT_EQ(Take(*m_Mover),
+                          Due(Messages{"OnTriggerEnter2D Wall", "OnTriggerStay2D Wall", "OnTriggerExit2D Wall"}));
+                EXPECT_EQ(Take(*m_Wall),
+                          Due(Messages{"OnTriggerEnter2D Mover", "OnTriggerStay2D Mover", "OnTriggerExit2D Mover"}));
+            }
+            DestroyGameObjectHierarchy(*m_Mover);
+            DestroyGameObjectHierarchy(*m_Wall);
+            Step();
+        }
 }
 
 TEST_F(CollisionListener2DTest, ADisabledColliderGetsNoExit)
