@@ -275,7 +275,7 @@ void Generator::Run()
     bounds.y = 0;
     bounds.height = m_Pen.y - m_FirstLineOffset;
     bounds.width = Snap(m_Widest);
-    bounds.x = m_Entry.alignment == 1 ? -Snap(bounds.width / 2) : m_Entry.alignment == 2 ? -bounds.width : 0.0f;
+    bounds.x = m_Entry.alignment == 1 ? Snap(-bounds.width / 2) : m_Entry.alignment == 2 ? -bounds.width : 0.0f;
     FinishMesh();
 }
 
@@ -674,8 +674,10 @@ void Generator::LineBreak(int i)
 
 void Generator::AlignLine(int first, int last, float width)
 {
+    // The line's start is rounded, not its half width, so a line of odd width starts where the
+    // same line laid out unrounded rounds to.
     if (m_Entry.alignment == 1)
-        Move(first, last, -Snap(width / 2), 0);
+        Move(first, last, Snap(-width / 2), 0);
     else if (m_Entry.alignment == 2)
         Move(first, last, -width, 0);
 }

@@ -198,7 +198,7 @@ TEST_F(TextMeshGenerationTest, LayoutCases)
         {"tabs", u"aa\t\tb", 0, 0, 16, false, {{3, {32, 0}}, {4, {48, 0}}}, {0, 0, 58, 12}},
         {"tab size 0", u"a\tb", 0, 0, 0, false, {{2, {10, 0}}}, {0, 0, 20, 12}},
         {"tab size below 0", u"a\tb", 0, 0, -4, false, {{2, {10, 0}}}, {0, 0, 20, 12}},
-        {"centred odd width, pixel correct", u"o", 1, 0, 16, true, {{0, {-6, 0}}}, {-6, 0, 11, 12}},
+        {"centred odd width, pixel correct", u"o", 1, 0, 16, true, {{0, {-5, 0}}}, {-5, 0, 11, 12}},
         {"centred odd width", u"o", 1, 0, 16, false, {{0, {-5.5f, 0}}}, {-5.5f, 0, 11, 12}},
         {"right", u"ab", 2, 0, 16, false, {{0, {-20, 0}}, {2, {0, 0}}}, {-20, 0, 20, 12}},
         {"kerning", u"AV", 0, 0, 16, false, {{1, {10, 0}}}, {0, 0, 20, 12}},
@@ -244,6 +244,39 @@ TEST_F(TextMeshGenerationTest, LayoutCases)
     // The empty text: four vertices at the origin and no triangles.
     ClearTextMeshCache();
     EXPECT_EQ(Triangles(*Generate(u""), 0), 0u);
+}
+
+// The GUI lays its text out pixel correct and wrapped, a text mesh unrounded on one line: a centred
+// line of either width, odd or even, starts in the GUI where the text mesh's start rounds to
+// (floor of value + 0.5), and so does every caret after it.
+TEST_F(TextMeshGenerationTest, CentredPixelCorrectLinesStartWhereTheUnroundedLinesRoundTo)
+{
+    // Letters are 10 wide, "o" 11 and a space 5: "abc" is 30 wide, "obc" 31, "oo" 22, "ob" 21.
+    struct Case
+    {
+        std::u16string text;
+        float wrap;
+        std::vector<std::pair<int, std::u16string>> lines; // first index and text of each line
+    };
+    const Case cases[] = {
+        {u"abc obc", 35, {{0, u"abc"}, {4, u"obc"}}},
+        {u"obc abc", 35, {{0, u"obc"}, {4, u"abc"}}},
+        {u"oo ob ab", 25, {{0, u"oo"}, {3, u"ob"}, {6, u"ab"}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
+        ClearTextMeshCache();
+        const std::vector<Vector2f> wrapped = Generate(c.text, 1, c.wrap, 16, true, true)->cursorPositions;
+        for (size_t line = 0; line < c.lines.size(); ++line)
+        {
+            const auto& [first, text] = c.lines[line];
+            const std::vector<Vector2f> alone = Generate(text, 1, 0, 16, true, false)->cursorPositions;
+            for (size_t k = 0; k < text.size(); ++k)
+                EXPECT_FLOAT_EQ(wrapped[first + k].x, std::floor(alone[k].x + 0.5f))
+                    << "line " << line << ", caret " << k;
+        }
+    }
 }
 
 TEST_F(TextMeshGenerationTest, MarkupColoursMaterialsAndImages)
