@@ -346,9 +346,16 @@ namespace VortaEngine
         private static extern void INTERNAL_CALL_LookAt(Transform self, ref Vector3 worldPosition, ref Vector3 worldUp);
 
         // What foreach walks: the children in order.
-        public IEnumerator GetEnumerator()
+        // A new enumerator over the children, before the first; foreach takes it through
+        // GetEnumerator.
+        public IEnumerator GetChildEnumerator()
         {
             return new ChildEnumerator(this);
+        }
+
+        public IEnumerator GetEnumerator()
+        {
+            return GetChildEnumerator();
         }
 
         // A live view: the child count is read at every step.

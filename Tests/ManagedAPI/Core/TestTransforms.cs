@@ -190,6 +190,16 @@ namespace VortaEngineTests
                 visited++;
             }
             Assert.AreEqual(2, visited, "removing inside the loop skips every other child");
+            IEnumerator walk = parent.GetChildEnumerator();
+            Assert.Throws<VortaException>(() => { object c = walk.Current; }, "no child before the first step");
+            Assert.IsTrue(walk.MoveNext() && (Transform)walk.Current == children[1], "the first child left");
+            Assert.IsTrue(walk.MoveNext() && (Transform)walk.Current == children[3], "then the second");
+            Assert.IsFalse(walk.MoveNext(), "and no more");
+            walk.Reset();
+            children[0].parent = parent;
+            Assert.IsTrue(walk.MoveNext() && (Transform)walk.Current == children[1], "after a reset, from the start");
+            Assert.IsTrue(walk.MoveNext() && walk.MoveNext() && (Transform)walk.Current == children[0],
+                          "a child added meanwhile is seen at its place");
             parent.DetachChildren();
             Assert.AreEqual(0, parent.childCount, "detached");
             IEnumerator none = Make("Childless").GetEnumerator();
