@@ -1720,7 +1720,74 @@ private:
                 if (!Override(overrides[i], where + ".overrides[" + std::to_string(i) + "]", name, out))
                     return false;
         }
+        // Read inside a prefab's file, the copy is part of that prefab, whose copies are made at
+        // run time, when references into the copy are remapped.
+        if (!m_InPrefab)
+            LinkOwnParts(out, name, where);
         return true;
+    }
+
+    // A placed prefab that names its own parts ({"prefab": its own name, "path": ...}) refers to
+    // the copy's parts, as a copy made at run time does, not to the prefab asset's (which never
+    // become active): each such value becomes a reference to the copy's object, which takes an
+    // id made of the instance's id (or place) and the path. The prefab named without a path stays
+    // the asset, which a copy instantiates (a shot that spawns shots). A path the copy lacks is
+    // left to the builder, which names it.
+    void LinkOwnParts(GameObjectDescription& copy, const std::string& prefab, const std::string& where)
+    {
+        const auto link = [&](DescribedValue& value, const auto& self) -> void {
+            for (DescribedValue& element : value.elements)
+                self(element, self);
+            for (auto& field : value.fields)
+                self(field.second, self);
+            if (value.kind != DescribedValue::kPrefab || value.referenceID != prefab || value.text.empty())
+                return;
+            GameObjectDescription* part = FindPart(copy, value.text);
+            if (part == nullptr)
+                return;
+            if (copy.id.empty())
+                copy.id = At(where);
+            if (part->id.empty())
+                part->id = copy.id + "/" + value.text;
+            value.kind = DescribedValue::kReference;
+            value.referenceID = part->id;
+            value.text.clear();
+        };
+        const auto visit = [&](GameObjectDescription& object, const auto& self) -> void {
+            for (auto& component : object.componentFields)
+                for (auto& field : component.second)
+                    link(field.second, link);
+            for (ScriptComponentDescription& script : object.scripts)
+                for (auto& field : script.fields)
+                    link(field.second, link);
+            for (GameObjectDescription& child : object.children)
+                self(child, self);
+        };
+        visit(copy, visit);
+    }
+
+    // The object at a path of child names below the root ("" is the root), or null.
+    static GameObjectDescription* FindPart(GameObjectDescription& root, const std::string& path)
+    {
+        GameObjectDescription* at = &root;
+        size_t begin = 0;
+        while (at != nullptr && begin < path.size())
+        {
+            size_t end = path.find('/', begin);
+            if (end == std::string::npos)
+                end = path.size();
+            const std::string name = path.substr(begin, end - begin);
+            GameObjectDescription* next = nullptr;
+            for (GameObjectDescription& child : at->children)
+                if (child.name == name)
+                {
+                    next = &child;
+                    break;
+                }
+            at = next;
+            begin = end + 1;
+        }
+        return at;
     }
 
     std::string m_Source;

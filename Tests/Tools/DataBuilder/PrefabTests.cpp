@@ -389,6 +389,38 @@ TEST_F(PrefabTest, APrefabWhoseFieldNamesItselfIsNotACycle)
     EXPECT_EQ(BuiltGameObjects(builder, "Shot").size(), 1u);
 }
 
+// A placed copy that names its prefab's own part refers to the copy's part (here told apart by an
+// override of the copy's title), while the prefab named without a path stays the asset.
+TEST_F(PrefabTest, APlacedCopyNamingItsPrefabsOwnPartGetsItsOwnPart)
+{
+    ProjectDescription project;
+    ASSERT_TRUE(ReadProject({{"Shot", R"({"name": "Shot", "scripts": [{"class": "BuilderTests.EveryKind",
+                                  "fields": {"asset": {"prefab": "Shot"},
+                                             "peer": {"prefab": "Shot", "path": "Tip", "component": "BuilderTests.EveryKind"}}}],
+                                  "children": [{"name": "Tip", "scripts": [{"class": "BuilderTests.EveryKind",
+                                                                            "fields": {"title": "tip"}}]}]})"}},
+                            {R"({"gameObjects": [{"prefab": "Shot", "name": "First", "id": "first", "overrides": [
+                                  {"path": "Tip", "component": "BuilderTests.EveryKind", "fields": {"title": "first tip"}}]},
+                                 {"prefab": "Shot", "name": "Second", "overrides": [
+                                  {"path": "Tip", "component": "BuilderTests.EveryKind", "fields": {"title": "second tip"}}]}]})"},
+                            project));
+    DataBuilder builder;
+    LogCapture log;
+    ASSERT_TRUE(builder.CreateObjects(project)) << log.Text();
+    for (const char* name : {"First", "Second"})
+    {
+        const auto copy = BuiltGameObjects(builder, name);
+        ASSERT_EQ(copy.size(), 1u) << name;
+        const std::string described = DescribeScript(*copy[0].first);
+        EXPECT_NE(described.find(std::string("peer=") + (name[0] == 'F' ? "first tip" : "second tip")), std::string::npos)
+            << name << ": " << described;
+        EXPECT_NE(described.find("asset=Shot"), std::string::npos) << name << ": " << described;
+    }
+    const auto asset = BuiltGameObjects(builder, "Shot");
+    ASSERT_EQ(asset.size(), 1u);
+    EXPECT_NE(DescribeScript(*asset[0].first).find("peer=tip"), std::string::npos) << DescribeScript(*asset[0].first);
+}
+
 // The fixture content: the prefab Lamps/Lantern (a light, a box collider, a script and the nested
 // prefab Parts/Glow under its child Bulb) placed twice in the first level, once with overrides of
 // both engine components and of the nested prefab's light; the first two levels name the asset.
