@@ -821,6 +821,26 @@ std::vector<GeneratedImage> GenerateGameArt(uint64_t seed, const BuildJobs* jobs
     return images;
 }
 
+// The peaks the effects are levelled to, as shares of full scale. The game plays its effects at
+// full volume scale, over each other and over the music (peak 0.44), and their sum must stay below
+// full scale: four seats firing keep a dozen or more effects sounding at once, and the shots of
+// seats fired together (the fire-all key) start in the same frame and add up in phase.
+constexpr double kShotPeak = 0.08;
+constexpr double kEffectPeak = 0.15;
+
+// Scales the sound so that its largest sample is `peak` of full scale.
+static void LevelPeak(PcmSound& sound, double peak)
+{
+    int largest = 0;
+    for (int16_t sample : sound.samples)
+        largest = std::max(largest, std::abs(int(sample)));
+    if (largest == 0)
+        return;
+    const double scale = peak * 32767.0 / largest;
+    for (int16_t& sample : sound.samples)
+        sample = int16_t(std::lround(sample * scale));
+}
+
 std::vector<GeneratedSound> GenerateGameSounds(uint64_t seed, const BuildJobs* jobs)
 {
     Random random(seed ^ 0x50D5A7E50D5ULL);
@@ -948,5 +968,8 @@ std::vector<GeneratedSound> GenerateGameSounds(uint64_t seed, const BuildJobs* j
                                      0.1 * std::sin(2 * M_PI * chord[0] * shift / 2 * t);
                           }, Wave::kPure, jobs)});
     }
+    for (GeneratedSound& sound : sounds)
+        if (sound.name.rfind("Sounds/Game/", 0) == 0)
+            LevelPeak(sound.sound, sound.name.rfind("Sounds/Game/fire_", 0) == 0 ? kShotPeak : kEffectPeak);
     return sounds;
 }

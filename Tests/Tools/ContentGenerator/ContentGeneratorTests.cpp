@@ -265,7 +265,8 @@ TEST(ContentGeneratorTest, TheGameSoundsHoldEffectsAndMusic)
         int peak = 0;
         for (int16_t sample : sounds[i].sound.samples)
             peak = std::max(peak, std::abs(int(sample)));
-        EXPECT_GT(peak, 3000) << sounds[i].name;
+        // The shots are levelled lowest, to 8 % of full scale (2621).
+        EXPECT_GT(peak, 2000) << sounds[i].name;
         const bool track = sounds[i].name.rfind("Music/Game/", 0) == 0;
         EXPECT_TRUE(track || sounds[i].name.rfind("Sounds/Game/", 0) == 0) << sounds[i].name;
         music += track ? 1 : 0;
