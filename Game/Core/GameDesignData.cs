@@ -86,10 +86,10 @@ public static class GameDesignData
     public static class KillDecision
     {
         /// text
-        public static readonly string lowMainOddsWarning = "kill decision: the main odds are 1 or less, so nothing is killed";
+        public static readonly string lowMainOddsWarning = "kill decision: a hit at odds of 1 or less wins nothing";
 
         /// text
-        public static readonly string lowExtraOddsWarning = "kill decision: an extra entry has odds of 1 or less; they are summed all the same";
+        public static readonly string lowExtraOddsWarning = "kill decision: a neighbour at odds of 1 or less counts in the catch's odds like any other";
 
         /// text
         public static readonly string noStakeWarning = "kill decision: the summed odds are 0 or less, so nothing is killed";
