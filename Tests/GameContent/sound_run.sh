@@ -101,10 +101,10 @@ else:
     clip_rate, clip = clip_samples("Music/Game/track_%s.wav" % track)
     first = int((at + 0.2) * rate)
     piece = mono[first:first + 2 * rate]
-    search = int(0.1 * rate)
+    search = int(0.25 * rate)
     k = 8
     coarse_piece = decimated(piece[:rate // 2], k)
-    reference = resampled(clip_rate, clip, clip_time + 0.2 - 0.1, (2 * search + rate // 2))
+    reference = resampled(clip_rate, clip, clip_time + 0.2 - search / rate, (2 * search + rate // 2))
     coarse_reference = decimated(reference, k)
     best = max(range(0, 2 * search // k), key=lambda d: correlation(coarse_piece, coarse_reference[d:d + len(coarse_piece)]))
     lag = best * k - search

@@ -821,12 +821,13 @@ std::vector<GeneratedImage> GenerateGameArt(uint64_t seed, const BuildJobs* jobs
     return images;
 }
 
-// The peaks the effects are levelled to, as shares of full scale. The game plays its effects at
-// full volume scale, over each other and over the music (peak 0.44), and their sum must stay below
-// full scale: four seats firing keep a dozen or more effects sounding at once, and the shots of
-// seats fired together (the fire-all key) start in the same frame and add up in phase.
-constexpr double kShotPeak = 0.08;
-constexpr double kEffectPeak = 0.15;
+// The peaks the sounds are levelled to, as shares of full scale. The game plays its effects at
+// full volume scale, over each other and over the music, and their sum must stay below full
+// scale: four seats firing keep a dozen or more effects sounding at once, and the shots of seats
+// fired together (the fire-all key) start in the same frame and add up in phase.
+constexpr double kShotPeak = 0.07;
+constexpr double kEffectPeak = 0.13;
+constexpr double kMusicPeak = 0.30;
 
 // Scales the sound so that its largest sample is `peak` of full scale.
 static void LevelPeak(PcmSound& sound, double peak)
@@ -969,7 +970,9 @@ std::vector<GeneratedSound> GenerateGameSounds(uint64_t seed, const BuildJobs* j
                           }, Wave::kPure, jobs)});
     }
     for (GeneratedSound& sound : sounds)
-        if (sound.name.rfind("Sounds/Game/", 0) == 0)
-            LevelPeak(sound.sound, sound.name.rfind("Sounds/Game/fire_", 0) == 0 ? kShotPeak : kEffectPeak);
+    {
+        const bool shot = sound.name.rfind("Sounds/Game/fire_", 0) == 0;
+        LevelPeak(sound.sound, sound.name.rfind("Music/Game/", 0) == 0 ? kMusicPeak : shot ? kShotPeak : kEffectPeak);
+    }
     return sounds;
 }

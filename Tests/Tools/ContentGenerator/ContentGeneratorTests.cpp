@@ -265,7 +265,7 @@ TEST(ContentGeneratorTest, TheGameSoundsHoldEffectsAndMusic)
         int peak = 0;
         for (int16_t sample : sounds[i].sound.samples)
             peak = std::max(peak, std::abs(int(sample)));
-        // The shots are levelled lowest, to 8 % of full scale (2621).
+        // The shots are levelled lowest, to 7 % of full scale (2294).
         EXPECT_GT(peak, 2000) << sounds[i].name;
         const bool track = sounds[i].name.rfind("Music/Game/", 0) == 0;
         EXPECT_TRUE(track || sounds[i].name.rfind("Sounds/Game/", 0) == 0) << sounds[i].name;

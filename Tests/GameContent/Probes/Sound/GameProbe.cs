@@ -3,7 +3,7 @@ using System.Runtime.InteropServices;
 using VortaEngine;
 
 // Plays the play level in a window with every seat firing, for a run whose mix goes to a WAV
-// file: coins in at the four seats, then P pressed through the native key hook (the keyboard's
+// file: coins in at the four seats, one a frame, then P pressed through the native key hook (the keyboard's
 // fire toggle of every seat) and, some seconds later, pressed again. Once the bullets are gone and
 // the field has been quiet for a while, the music plays alone. Its lines give the times on the
 // mix's own clock (the audio's DSP time, which the WAV file's samples count): "GameProbe: kill at
@@ -21,11 +21,14 @@ public class GameProbe : MonoBehaviour
     const float QuietAfter = 3.5F;
     // The music stretch the test compares, with a margin; the clip must not end inside it.
     const float MusicWindow = 2.6F;
+    // A clip just started may take a moment to sound on a loaded machine.
+    const float MusicSettled = 0.5F;
     const float GiveUpAfter = 40F;
 
     static int loadFrame;
     float begun = -1, lastNoise, quietAt = -1;
-    int pressed;
+    int pressed, coinedSeats;
+    DaskUsbHid_DazuRido driver;
     bool window, done, releaseP;
     FishGameManager.FishDeathHandler onDied;
 
@@ -42,6 +45,10 @@ public class GameProbe : MonoBehaviour
             return;
         if (begun < 0)
             Begin(manager);
+        // One seat's coins a frame, as players put them in: four at once would start four
+        // coin-in sounds on the same sample.
+        if (coinedSeats < 4 && driver != null && driver.CoinInHandler != null)
+            driver.CoinInHandler(CoinsIn, coinedSeats++);
         float t = Time.time - begun;
         if (releaseP)
         {
@@ -59,7 +66,7 @@ public class GameProbe : MonoBehaviour
         GameSoundPlayer sound = manager.Sound;
         AudioSource music = sound != null ? sound.musicSource : null;
         if (quietAt < 0 && Time.time - lastNoise >= QuietAfter && music != null && music.isPlaying && music.clip != null &&
-            music.clip.length - music.time >= MusicWindow)
+            music.time >= MusicSettled && music.clip.length - music.time >= MusicWindow)
         {
             quietAt = Time.time;
             Debug.LogMessage("GameProbe: quiet at " + Dsp() + " music " + music.clip.name + " from " + music.time.ToString("F4", CultureInfo.InvariantCulture) +
@@ -75,10 +82,7 @@ public class GameProbe : MonoBehaviour
     void Begin(FishGameManager manager)
     {
         begun = Time.time;
-        var driver = manager.GetComponent(typeof(DaskUsbHid_DazuRido)) as DaskUsbHid_DazuRido;
-        for (int s = 0; s < 4; ++s)
-            if (driver != null && driver.CoinInHandler != null)
-                driver.CoinInHandler(CoinsIn, s);
+        driver = manager.GetComponent(typeof(DaskUsbHid_DazuRido)) as DaskUsbHid_DazuRido;
         onDied = (player, bullet, fish) => {
             lastNoise = Time.time;
             Debug.LogMessage("GameProbe: kill at " + Dsp() + " odds " + fish.odds);
