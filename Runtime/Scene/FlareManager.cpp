@@ -103,7 +103,7 @@ FlareManager& FlareManager::Get()
 {
     if (s_FlareManager == nullptr)
         s_FlareManager = new FlareManager();
-    GetFlareMaterial();
+    GetFlareMaterial(false);
     return *s_FlareManager;
 }
 
@@ -323,12 +323,11 @@ void Camera::RenderFlares()
             manager->RenderFlares();
 }
 
-Material* GetFlareMaterial()
+Material* GetFlareMaterial(bool reportMissing)
 {
     if (Material* material = PPtr<Material>(s_FlareMaterial).Deref())
         return material;
-    ScriptMapper* mapper = GetScriptMapper();
-    Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/Internal-Flare") : nullptr;
+    Shader* shader = FindBuiltinShader("Hidden/Internal-Flare", reportMissing);
     if (shader == nullptr)
         return nullptr;
     Material* material = Material::CreateMaterial(shader, kFlareMaterialHideFlags);

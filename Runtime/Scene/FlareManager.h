@@ -92,4 +92,5 @@ private:
 };
 
 // The material of "Hidden/Internal-Flare", made on first use; null without the shader.
-Material* GetFlareMaterial();
+// (Reported once when the shader is missing unless asked not to, as the early calls do.)
+Material* GetFlareMaterial(bool reportMissing = true);

@@ -55,7 +55,7 @@ void Halo::AwakeAfterLoad(int awakeMode)
     Behaviour::AwakeAfterLoad(awakeMode);
     if ((awakeMode & kAwakeFromFileBit) == 0)
         UpdateHalo();
-    GetHaloMaterial();
+    GetHaloMaterial(false);
 }
 
 void Halo::AddToManager()

@@ -130,11 +130,12 @@ void HaloManager::RemoveHalo(int handle)
 
 void HaloManager::RenderRenderable(const CullResults& results)
 {
-    Material* material = PPtr<Material>(s_HaloMaterial).Deref();
     GfxDevice* device = GetGfxDevicePtr();
     Camera* camera = GetCameraManager().GetCurrentCamera();
-    if (material == nullptr || m_Halos.empty() || results.replacementShader != 0 || device == nullptr ||
-        camera == nullptr)
+    if (m_Halos.empty() || results.replacementShader != 0 || device == nullptr || camera == nullptr)
+        return;
+    Material* material = GetHaloMaterial();
+    if (material == nullptr)
         return;
     DynamicVBO* vbo = device->GetDynamicVBOPtr();
     const int count = std::min(static_cast<int>(m_Halos.size()), kMaximumHalos);
@@ -175,12 +176,11 @@ HaloManager* GetHaloManagerPtr()
     return ObjectCast<HaloManager>(ManagerTable::GetManager(kHaloManagerSlot));
 }
 
-Material* GetHaloMaterial()
+Material* GetHaloMaterial(bool reportMissing)
 {
     if (Material* material = PPtr<Material>(s_HaloMaterial).Deref())
         return material;
-    ScriptMapper* mapper = GetScriptMapper();
-    Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/Internal-Halo") : nullptr;
+    Shader* shader = FindBuiltinShader("Hidden/Internal-Halo", reportMissing);
     if (shader == nullptr)
         return nullptr;
     Material* material = Material::CreateMaterial(shader, kHaloMaterialHideFlags);

@@ -82,5 +82,6 @@ private:
 
 // Null while the level has none.
 HaloManager* GetHaloManagerPtr();
-// The material of "Hidden/Internal-Halo", made on first use; null without the shader.
-Material* GetHaloMaterial();
+// The material of "Hidden/Internal-Halo", made on first use; null without the shader (reported
+// once unless asked not to, as the awake calls that make it early do).
+Material* GetHaloMaterial(bool reportMissing = true);

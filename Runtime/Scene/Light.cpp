@@ -359,7 +359,7 @@ void Light::UpdateHalo()
             m_HaloHandle = manager->AddHalo();
             if (m_HaloHandle == 0)
                 return;
-            GetHaloMaterial();
+            GetHaloMaterial(false);
         }
         const float scale = strength * m_Intensity * m_Color.a;
         const ColorRGBA32 color(UnitFloatToByte(m_Color.r * scale), UnitFloatToByte(m_Color.g * scale),

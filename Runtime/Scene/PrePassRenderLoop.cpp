@@ -78,8 +78,7 @@ Material* EnsureMaterial(int& id, const char* shaderName)
     if (auto* material = ObjectCast<Material>(Object::FindLoaded(id)))
         return material;
     id = 0;
-    ScriptMapper* mapper = GetScriptMapper();
-    Shader* shader = mapper != nullptr ? mapper->FindShader(shaderName) : nullptr;
+    Shader* shader = FindBuiltinShader(shaderName);
     if (shader == nullptr || !shader->IsSupported())
         return nullptr;
     Material* material = Material::CreateMaterial(shader, kBuiltinHideFlags);

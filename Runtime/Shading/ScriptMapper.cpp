@@ -1,5 +1,6 @@
 #include "Runtime/Shading/ScriptMapper.h"
 
+#include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Loading/BinaryReadTransfer.h"
 #include "Runtime/Loading/BinaryWriteTransfer.h"
@@ -11,6 +12,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
+#include <string>
+#include <utility>
 
 namespace
 {
@@ -125,6 +129,22 @@ ScriptMapper* GetScriptMapper()
     // Checked by type, not by class ID: without this module's classes enrolled the slot can hold
     // the core's stand-in object of that ID.
     return dynamic_cast<ScriptMapper*>(ManagerTable::GetManager(kScriptMapperSlot));
+}
+
+Shader* FindBuiltinShader(const char* name, bool reportMissing)
+{
+    ScriptMapper* mapper = GetScriptMapper();
+    if (Shader* shader = mapper != nullptr ? mapper->FindShader(name) : nullptr)
+        return shader;
+    if (!reportMissing)
+        return nullptr;
+    // The lookups run every frame something would draw: each name is reported once a mapper.
+    static std::set<std::pair<int, std::string>> s_Reported;
+    if (s_Reported.emplace(mapper != nullptr ? mapper->GetInstanceID() : 0, name).second)
+        VORTA_ERROR("The built-in shader \"%s\" is not among the shaders of the script mapper; nothing is drawn "
+                    "with it.",
+                    name);
+    return nullptr;
 }
 
 const char* FindShaderNameAlias(const std::string& name)

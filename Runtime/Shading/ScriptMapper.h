@@ -70,6 +70,10 @@ private:
 
 // The manager in its slot; null before the global managers are loaded.
 ScriptMapper* GetScriptMapper();
+// A built-in hidden shader the engine draws with ("Hidden/Internal-Halo" ...), through the script
+// mapper, which the data builder lists them all with. Null when it is not found: the first miss of
+// each name under each mapper logs one error, unless asked not to report it. Main thread only.
+Shader* FindBuiltinShader(const char* name, bool reportMissing = true);
 // The current name of an old built-in shader name (exact, case-sensitive); null for none.
 const char* FindShaderNameAlias(const std::string& name);
 // The lookup shaders use for the names their text refers to: a baked shader searches its own

@@ -982,8 +982,8 @@ GameObject* DataBuilder::CreateGameObject(const GameObjectDescription& descripti
 namespace
 {
 // The built-in shaders whose role a project shader fills, by their lookup name, with the file of
-// the content folder that holds its text. The other built-in shaders (shadows, pre-pass, halos,
-// flares, GUI textures) have no path here that draws with them yet and stay out of the file.
+// the content folder that holds its text. The other built-in shaders (the shadow blurs, the
+// clear) have no path here that draws with them and stay out of the file.
 struct BuiltinShaderSource
 {
     const char* name;
@@ -1002,6 +1002,8 @@ constexpr BuiltinShaderSource kBuiltinShaderSources[] = {
     {"Internal-PrePassLighting.shader", "Shaders/Internal-PrePassLighting.shader"},
     {"Internal-CombineDepthNormals.shader", "Shaders/Internal-CombineDepthNormals.shader"},
     {"Internal-PrePassCollectShadows.shader", "Shaders/Internal-PrePassCollectShadows.shader"},
+    {"Internal-Halo.shader", "Shaders/Internal-Halo.shader"},
+    {"Internal-Flare.shader", "Shaders/Internal-Flare.shader"},
 };
 
 
@@ -1046,7 +1048,7 @@ bool DataBuilder::CreateBuiltinFont(const std::map<int32_t, Object*>& builtins)
                                  "vorta default resources: Arial.ttf", &m_Cache);
 }
 
-bool DataBuilder::CreateBuiltinResources(size_t fileIndex)
+bool DataBuilder::CreateBuiltinResources(size_t fileIndex, ScriptMapper* shaderNames)
 {
     std::map<int32_t, Object*> builtins;
     std::map<std::string, int> skinPictures;
@@ -1138,6 +1140,11 @@ bool DataBuilder::CreateBuiltinResources(size_t fileIndex)
                 VORTA_ERROR("%s: %s has errors", shaderSource.where.c_str(), shaderSource.file.c_str());
                 return false;
             }
+            // The engine draws with the hidden ones by name (pre-pass lighting, halos, flares, the
+            // depth textures): no level has to list them.
+            const std::string& shaderName = shader->GetShaderName();
+            if (shaderNames != nullptr && shaderName.rfind("Hidden/", 0) == 0)
+                shaderNames->AddShader(shader, shaderName);
         }
         Place(fileIndex, *object, definition.localFileID);
         builtins[definition.localFileID] = object;
@@ -1408,7 +1415,7 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
     if (!ApplyScriptFields() || !ApplyManagerFields() || !ApplyNetworkPrefabs() || !ApplyComponentFields())
         return false;
     // Step 8: the build settings list the levels; the built-in resources close the build.
-    if (!ListLevelsInBuildSettings(project, levelFiles[0]) || !CreateBuiltinResources(resourcesFile))
+    if (!ListLevelsInBuildSettings(project, levelFiles[0]) || !CreateBuiltinResources(resourcesFile, shaderNames))
         return false;
     // Step 9: the asset bundles copy what they hold from the finished files.
     return CreateAssetBundles(project);

@@ -210,7 +210,9 @@ private:
     Vorta::GameObject* CreateGameObject(const GameObjectDescription& description, Vorta::GameObject* parent,
                                         size_t fileIndex, const std::string& file, const std::string& where,
                                         std::vector<int>* hierarchy);
-    bool CreateBuiltinResources(size_t fileIndex);
+    // The built-in resources; the hidden shaders among them are listed with the script mapper
+    // (when the project has one), so that the engine finds them by name whatever the levels list.
+    bool CreateBuiltinResources(size_t fileIndex, ScriptMapper* shaderNames);
     bool CreateBuiltinFont(const std::map<int32_t, Object*>& builtins);
     // The scene's shaders (listed in the script mapper by the names their texts give) and
     // materials, into its shared-assets file.

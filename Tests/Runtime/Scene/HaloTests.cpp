@@ -375,12 +375,18 @@ TEST_F(HaloDrawingTest, UnderAReplacementShaderOrWithoutTheShaderNothingIsDrawn)
     halos->RenderRenderable(results);
     EXPECT_EQ(GetGfxDevice().GetFrameStats().GetDrawStats().calls, 0U);
 
-    // The material goes with the shader: no halo is drawn.
+    // The material goes with the shader: no halo is drawn, and the missing shader is reported
+    // once, however many frames ask for it.
     DestroyObjectNow(GetHaloMaterial());
     DestroyObjectNow(shader);
     results.replacementShader = 0;
-    halos->RenderRenderable(results);
+    ObjectLog log;
+    for (int frame = 0; frame < 3; ++frame)
+        halos->RenderRenderable(results);
     EXPECT_EQ(GetGfxDevice().GetFrameStats().GetDrawStats().calls, 0U);
     EXPECT_EQ(GetHaloMaterial(), nullptr);
+    ASSERT_EQ(log.Entries().size(), 1u) << log.Console();
+    EXPECT_TRUE(log.Contains("The built-in shader \"Hidden/Internal-Halo\" is not among the shaders of the script "
+                             "mapper; nothing is drawn with it."));
 }
 } // namespace

@@ -131,6 +131,8 @@ TEST_F(DataBuilderTest, FilesFollowThePlayersLayout)
         {"Internal-PrePassLighting.shader", "Hidden/Internal-PrePassLighting"},
         {"Internal-CombineDepthNormals.shader", "Hidden/Internal-CombineDepthNormals"},
         {"Internal-PrePassCollectShadows.shader", "Hidden/Internal-PrePassCollectShadows"},
+        {"Internal-Halo.shader", "Hidden/Internal-Halo"},
+        {"Internal-Flare.shader", "Hidden/Internal-Flare"},
     };
     const BuiltFile& resources = File("vorta default resources");
     size_t expected = 0;
