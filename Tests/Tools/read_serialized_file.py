@@ -282,10 +282,10 @@ STREAM_FROM_FILE = 2
 # A file's streamed sound bytes, one clip after another, are held in a companion of this suffix.
 RESOURCE_SUFFIX = ".resS"
 # Shaders: only those whose role a project shader fills (depth, depth-normals, blit copy, text,
-# sprites, GUI textures, the pre-pass lighting, shadow collection and depth-normals combine); the
-# others stay out of the file until a path draws with them.
+# sprites, GUI textures, the pre-pass lighting, shadow collection and depth-normals combine, flares,
+# halos); the others (the shadow blurs, the clear) stay out of the file, as no path draws with them.
 BUILTIN_RESOURCES = dict(
-    [(local_id, SHADER) for local_id in (61, 62, 66, 9000, 9001, 9002, 9003, 10101, 10753, 63, 65, 64)]
+    [(local_id, SHADER) for local_id in (61, 62, 66, 9000, 9001, 9002, 9003, 10101, 10753, 63, 65, 64, 102, 105)]
     + [(local_id, TEXTURE2D) for local_id in [10001, 10103, 10401, 10402, 10411] + list(range(11001, 11027))]
     + [(10100, MATERIAL), (10754, MATERIAL), (10102, FONT)]
     + [(local_id, MESH) for local_id in [10200] + list(range(10202, 10214))]
