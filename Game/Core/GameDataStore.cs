@@ -122,6 +122,25 @@ public class GameDataStore : MonoBehaviour
         ResetOutOfRange();
     }
 
+    // The values go with the scene's store; the next scene's store makes its own. Pending
+    // changes are written as they go.
+    void OnDestroy()
+    {
+        ScrambledPersistentValue<bool, bool>.Release(
+            new[] { Initialised, UntouchedSinceReset, SettingsChangedSinceReset, BulletsCrossScreens, DisplayFlag });
+        ScrambledPersistentValue<int, int>.Release(
+            new[] { ExtraSetting1, ExtraSetting2, BetStep, MaxBet, MinBet, CoinRatio, AccountsValue, TotalIn, ExtraIn, NetIn, KeyInTotal,
+                    KeyOutTotal, CoinInTotal, AccountsValue2, AccountsValue3, BalanceProfile, PresetIndex });
+        ScrambledPersistentValue<float, float>.Release(new[] { Volume1, Volume2 });
+        ScrambledPersistentValue<DifficultyLevel, int>.Release(new[] { Difficulty });
+        ScrambledPersistentValue<GameMode, int>.Release(new[] { Mode });
+        ScrambledPersistentValue<CabinetLayout, int>.Release(new[] { Layout });
+        ScrambledPersistentValue<ArenaType, int>.Release(new[] { Arena });
+        ScrambledPersistentValue<global::Language, int>.Release(new[] { Language });
+        foreach (ScrambledPersistentValue<int, int>[] seats in new[] { Coins, Bet, SecondCounter, InFlightCost })
+            ScrambledPersistentValue<int, int>.Release(seats);
+    }
+
     static void Create<T, S>(ref ScrambledPersistentValue<T, S> value, string key)
     {
         if (value == null)

@@ -142,6 +142,10 @@ public class FishCollectionBonus : MonoBehaviour
     // them anew, so this one leaves what it joined.
     void OnDestroy()
     {
+        // The values go with the scene; the next scene's bonus makes its own.
+        ScrambledPersistentValue<int, int>.Release(storedMasks);
+        ScrambledPersistentValue<int, int>.Release(pots);
+        ScrambledPersistentValue<int, int>.Release(pendingPayouts);
         if (!joined)
             return;
         HitProcessor.RemoveOddsModifiers(collectionOdds, null);

@@ -58,6 +58,8 @@ public class HunterFishReward : MonoBehaviour
     // them anew, so this one leaves what it joined.
     void OnDestroy()
     {
+        // The values go with the scene; the next scene's reward makes its own.
+        ScrambledPersistentValue<int, int>.Release(storedMultipliers);
         if (!joined)
             return;
         HitProcessor.RemoveOddsModifiers(keyFishOdds, null);

@@ -17,6 +17,8 @@ public sealed class ScrambledPersistentValue<T, S>
     /// The current value in its stored form (scrambled when S is the 32-bit integer).
     T cached;
     bool writePending;
+    // Released by its owner: see FlushToStore.
+    bool released;
 
     static readonly bool kScrambled = typeof(S) == typeof(int);
     static readonly bool kEnumeration = typeof(T).IsEnum;
@@ -103,11 +105,46 @@ public sealed class ScrambledPersistentValue<T, S>
         }
     }
 
-    /// The queued write: stores the cached value; a failure leaves the write pending.
+    /// The queued write: stores the cached value; a failure leaves the write pending. Once the
+    /// value is released with nothing pending, a write still queued for it is not made: its
+    /// release wrote it, and a write would attach the released store again.
     public void FlushToStore()
     {
+        if (released && !writePending)
+            return;
         store.Write(ToStored(cached));
         writePending = false;
+    }
+
+    /// For an owner that goes with its scene: writes a pending change at once and releases the
+    /// value's database store. When that write fails the value stays as it is, its write queued.
+    public void Release()
+    {
+        if (writePending)
+        {
+            try
+            {
+                FlushToStore();
+            }
+            catch (Exception e)
+            {
+                Debug.LogErrorMessage("The persistent value \"" + key + "\" could not be written as its owner went; it is kept and written later: " +
+                                      e.Message);
+                return;
+            }
+        }
+        store.Release();
+        released = true;
+    }
+
+    /// Releases each value of an owner's array (null entries and a null array are passed over).
+    public static void Release(ScrambledPersistentValue<T, S>[] values)
+    {
+        if (values == null)
+            return;
+        foreach (ScrambledPersistentValue<T, S> value in values)
+            if (value != null)
+                value.Release();
     }
 
     public T Scramble(T value)

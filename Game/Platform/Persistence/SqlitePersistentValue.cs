@@ -237,6 +237,12 @@ public sealed class SqlitePersistentValue<T> : SqlitePersistentValueBase
         live = false;
         DropPreparedStatements();
         RemoveLive(this);
+        // A later read or write attaches the value again, and registers it again then.
+        if (registered)
+        {
+            registered = false;
+            SqlitePersistentValueRegistry.Unregister(this);
+        }
     }
 
     internal override object ReadStoredObject()

@@ -1,14 +1,18 @@
 using System.Collections.Generic;
 using VortaEngine;
 
-// Every persistent value registers here; the writer's quit handler releases them all after its
-// last flush. The registry's object is made once per run and goes with the first scene; the
-// list is class-wide, so a level load loses none of the values.
+// Every live persistent value is registered here; the writer's quit handler releases them all
+// after its last flush. A value released before (its owner went with its scene) leaves the
+// registry, so a level load that makes its scene's values anew does not grow it. The registry's
+// object is made once per run and goes with the first scene; the list is class-wide, so a level
+// load loses none of the values.
 public class SqlitePersistentValueRegistry : MonoBehaviour
 {
     static bool created;
-    /// Every value registered this run, in registration order; never emptied.
+    /// The registered values in registration order.
     static List<SqlitePersistentValueBase> values;
+
+    internal static int Count { get { return values == null ? 0 : values.Count; } }
 
     public static void Register(SqlitePersistentValueBase value)
     {
@@ -23,12 +27,21 @@ public class SqlitePersistentValueRegistry : MonoBehaviour
         values.Add(value);
     }
 
+    /// Takes a released value out; the others keep their order.
+    public static void Unregister(SqlitePersistentValueBase value)
+    {
+        if (values != null)
+            values.Remove(value);
+    }
+
     /// Releases every registered value in registration order; a released value is passed over.
     public static void ReleaseAll()
     {
         if (values == null)
             return;
-        foreach (SqlitePersistentValueBase value in values)
+        // Each release takes its value out of the list: release from a copy of it.
+        SqlitePersistentValueBase[] registered = values.ToArray();
+        foreach (SqlitePersistentValueBase value in registered)
             value.Release();
     }
 }

@@ -28,6 +28,7 @@ public class Pool_GameObj
     }
 
     internal int IdleCount { get { return idle.Count; } }
+    internal GameObject Prefab { get { return prefab; } }
     internal static IList<Pool_GameObj> Pools { get { return poolsInOrder; } }
     internal static Transform PoolRoot { get { return poolRoot; } }
 
