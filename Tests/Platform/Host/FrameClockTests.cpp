@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace
@@ -121,6 +122,31 @@ TEST_F(FrameClockTest, UnpacedOrUnstartedWaitsReturnAtOnce)
     Tick();
     EXPECT_GE(now, before);
     EXPECT_EQ(sleeps.size(), 1u);
+}
+
+// Over a long run the ticks keep the display link's pace although every sleep wakes late and
+// every frame takes a varying part of its tick: a late wake does not push the next tick later.
+TEST(FrameClockPaceTest, TicksHoldTheirRateOverALongRunOfLateWakesAndUnevenFrames)
+{
+    for (int interval : {1, 2})
+    {
+        double now = 5.0;
+        std::mt19937 draws(7);
+        std::uniform_real_distribution<double> late(0.0, 0.002), work(0.0, 0.6);
+        FrameClock clock([&] { return now; }, [&](double seconds) { now += seconds + late(draws); });
+        clock.Start(interval);
+        const double start = now;
+        const int ticks = 3000;
+        for (int tick = 0; tick < ticks; ++tick)
+        {
+            clock.WaitForNextTick();
+            now += work(draws) * interval * kRefresh;
+        }
+        const double rate = ticks / (now - start);
+        const double pace = 60.0 / interval;
+        EXPECT_NEAR(rate, pace, pace * 0.02) << "interval " << interval;
+        EXPECT_EQ(clock.GetDroppedTickCount(), 0u) << "interval " << interval;
+    }
 }
 
 TEST(HostFrameClockTest, TargetFrameRateChangesReachTheHostsDisplayLink)
