@@ -44,6 +44,35 @@ public partial class Player : MonoBehaviour
         return true;
     }
 
+    /// The seat's key-in: 10 units, or 100 with `hundred`, of the coin ratio's coins each. A key-in
+    /// that would bring the coins to the coin limit (`GameConstants.MaxCoins`) is refused and told;
+    /// otherwise the coins grow, the key-in and net-in totals count the units, and the coin sound
+    /// plays. True when the coins were credited.
+    public bool InsertCoins(bool hundred)
+    {
+        GameDataStore store = Store();
+        if (store == null)
+        {
+            Debug.LogErrorMessage("Seat " + seatIndex + ": no game data store; a key-in is refused.");
+            return false;
+        }
+        int units = hundred ? 100 : 10;
+        long add = (long)units * store.CoinRatio.Value;
+        if ((long)Coins + add >= GameConstants.MaxCoins || add > int.MaxValue || !ChangeCoins((int)add))
+        {
+            Debug.LogWarningMessage("Seat " + seatIndex + ": a key-in of " + add + " coins to " + Coins +
+                                    " would reach the coin limit of " + GameConstants.MaxCoins + "; it is refused.");
+            return false;
+        }
+        store.KeyInTotal.SetDeferred(store.KeyInTotal.Value + units);
+        store.NetIn.SetDeferred(store.NetIn.Value + units);
+        store.RecomputeTotalIn();
+        FishGameManager manager = FishGameManager.Instance;
+        if (manager != null && manager.Sound != null && manager.Sound.coinClip != null)
+            manager.Sound.PlayOneShot(manager.Sound.coinClip);
+        return true;
+    }
+
     /// Credits a kill: to the coins in modes 0 and 1, to the second value in modes 2 and 3.
     /// A credit the coins refuse is logged with the seat and the amount; false when the credit
     /// was refused (or the mode takes none), so that a caller holding it pending keeps it.

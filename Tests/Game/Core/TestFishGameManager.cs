@@ -339,10 +339,7 @@ public static class TestFishGameManager
                     }
                     else
                     {
-                        // The key-in itself is the seat's cabinet money handling; until a build carries it the
-                        // back door says so once.
-                        Assert.IsTrue(store.Coins[2].Value > before || string.Join("\n", lines.ToArray()).Contains("no InsertCoins"),
-                                      "with the dev flag every seat gets its key-ins");
+                        Assert.IsTrue(store.Coins[2].Value > before, "with the dev flag every seat gets its key-ins");
                     }
                 }
             }

@@ -5,7 +5,8 @@ using VortaEngineTests;
 using Kit = PersistenceTestKit;
 
 // A seat's money: the coin floor and the 32-bit range of ChangeCoins (its sum taken in 64 bits),
-// the one event per accepted change, and winnings by game mode with the refused credit logged.
+// the one event per accepted change, the key-in up to the coin limit, and winnings by game mode
+// with the refused credit logged.
 public static class TestPlayer
 {
     static readonly List<GameObject> s_Made = new List<GameObject>();
@@ -74,6 +75,42 @@ public static class TestPlayer
         finally
         {
             FishGameManager.CoinsChanged -= listener;
+            End();
+        }
+    }
+
+    public static void AKeyInCreditsItsUnitsAndIsRefusedAtTheCoinLimit()
+    {
+        GameDataStore store = Begin("PlayerKeyIn");
+        int limitBefore = GameConstants.MaxCoins;
+        try
+        {
+            Player player = NewSeat(1);
+            store.CoinRatio.SetNow(3);
+            GameConstants.MaxCoins = 1000;
+            // coins before, hundred, credited, coins after, key-in and net-in totals added
+            var cases = new[] {
+                new { coins = 0, hundred = false, ok = true, after = 30, units = 10, what = "a small key-in" },
+                new { coins = 0, hundred = true, ok = true, after = 300, units = 100, what = "a large key-in" },
+                new { coins = 969, hundred = false, ok = true, after = 999, units = 10, what = "up to just below the limit" },
+                new { coins = 970, hundred = false, ok = false, after = 970, units = 0, what = "one that would reach the limit" },
+                new { coins = 701, hundred = true, ok = false, after = 701, units = 0, what = "a large one past the limit" },
+                new { coins = 5000, hundred = false, ok = false, after = 5000, units = 0, what = "winnings above the limit" },
+            };
+            foreach (var c in cases)
+            {
+                store.Coins[1].SetNow(c.coins);
+                int keyIn = store.KeyInTotal.Value, netIn = store.NetIn.Value;
+                List<string> lines = LogCapture.During(() => Assert.AreEqual(c.ok, player.InsertCoins(c.hundred), c.what));
+                Assert.AreEqual(c.after, store.Coins[1].Value, c.what + ": coins");
+                Assert.AreEqual(keyIn + c.units, store.KeyInTotal.Value, c.what + ": key-in total");
+                Assert.AreEqual(netIn + c.units, store.NetIn.Value, c.what + ": net in");
+                Assert.AreEqual(c.ok ? 0 : 1, lines.FindAll(l => l.Contains("refused")).Count, c.what + ": a refusal is told");
+            }
+        }
+        finally
+        {
+            GameConstants.MaxCoins = limitBefore;
             End();
         }
     }
