@@ -73,6 +73,9 @@ public static class GameDesignData
         /// world units: given
         public static readonly int fieldHeight = 768;
 
+        /// design pixels per world unit: the main camera's screen camera: one native pixel a world unit, so that the projection it sets spans the field
+        public static readonly float nativePixelsPerUnit = 1.0F;
+
         /// world units: the main camera's orthographic size: half the field's height
         public static readonly float cameraHalfHeight = 384.0F;
 
@@ -802,6 +805,18 @@ public static class GameDesignData
 
         /// world y: given: a touch below this is on the guns' band and does not aim
         public static readonly float aimBandTop = -340.0F;
+
+        /// world units: the fire button's item: the whole field's width
+        public static readonly float fireAreaWidth = 1366.0F;
+
+        /// world units: the fire button's item: from the field's foot (y -384) to y 324, below the top bar, so that a touch on the bar's buttons (touchable or not) fires no shot
+        public static readonly float fireAreaHeight = 708.0F;
+
+        /// world y: the middle of that height
+        public static readonly float fireAreaCentreY = -30.0F;
+
+        /// world units: how far the on-screen joystick's knob goes from its rest position
+        public static readonly float joystickRadius = 36.0F;
 
         /// world units: the volume bars' z: in front of the play field
         public static readonly float volumeBarDepth = 5.0F;
