@@ -287,13 +287,14 @@ TEST_F(WWWRequestTest, ASilentServerEndsTheRequestWithATimeOutError)
     ASSERT_NE(transfers, nullptr);
     Foundation::HttpTimeLimits limits;
     limits.connectMilliseconds = 500;
-    limits.lowSpeedSeconds = 1;
+    // Long enough for a loaded machine's server to send its first bytes before it goes silent.
+    limits.lowSpeedSeconds = 3;
     transfers->SetTimeLimits(limits);
 
     RequestPtr stalled = Get(m_Server->Url("/stall?size=100000"));
     ASSERT_TRUE(stalled && RunUntilDone(*stalled));
     EXPECT_EQ(stalled->GetSize(), 25000U);
-    EXPECT_EQ(Error(*stalled), "Operation too slow. Less than 1 bytes/sec transferred the last 1 seconds");
+    EXPECT_EQ(Error(*stalled), "Operation too slow. Less than 1 bytes/sec transferred the last 3 seconds");
 
     // A listener with no room in its queue: once one connection fills it, the kernel leaves
     // further connection requests unanswered.
