@@ -174,6 +174,17 @@ int32_t StoredValue(Object* object)
     return fields != nullptr ? fields->value : -1;
 }
 
+// The stored values of every asset LoadAll gives, in its order.
+std::vector<int32_t> AllStoredValues(AssetBundle& bundle)
+{
+    std::vector<Object*> all;
+    LoadAllFromAssetBundle(bundle, kAnyObject, all);
+    std::vector<int32_t> values;
+    for (Object* object : all)
+        values.push_back(StoredValue(object));
+    return values;
+}
+
 class AssetBundleTest : public PersistentManagerTest
 {
 protected:
@@ -281,13 +292,8 @@ TEST_F(AssetBundleTest, NamesAreLoweredForLookupAndEqualKeysKeepTheirStoredOrder
     EXPECT_EQ(bundle->GetPathRange("reef").first, bundle->GetPathRange("reef").second);
 
     // LoadAll: key order ("Reef" sorts before "fish" bytewise), both "fish" entries.
+    EXPECT_EQ(AllStoredValues(*bundle), (std::vector<int32_t>{StoredValueOf(4), StoredValueOf(2), StoredValueOf(3)}));
     std::vector<Object*> all;
-    LoadAllFromAssetBundle(*bundle, kAnyObject, all);
-    std::vector<int32_t> values;
-    for (Object* object : all)
-        values.push_back(StoredValue(object));
-    EXPECT_EQ(values, (std::vector<int32_t>{StoredValueOf(4), StoredValueOf(2), StoredValueOf(3)}));
-    all.clear();
     LoadAllFromAssetBundle(*bundle, kTestManagers, all);
     EXPECT_EQ(all.size(), 1u);
 }
@@ -674,12 +680,8 @@ TEST_F(AssetBundleTest, AFileAtAnyOffsetOfItsBundleLoadsTheSameObjects)
             AssetBundle* bundle = fromFile ? CreateAssetBundleFromFile(WriteBytes("shift.vorta3d", bytes))
                                            : CreateAssetBundleFromStream(memory, "<unknown>", true);
             ASSERT_NE(bundle, nullptr) << log.Text();
-            std::vector<Object*> all;
-            LoadAllFromAssetBundle(*bundle, kAnyObject, all);
-            std::vector<int32_t> values;
-            for (Object* object : all)
-                values.push_back(StoredValue(object));
-            EXPECT_EQ(values, (std::vector<int32_t>{StoredValueOf(4), StoredValueOf(2), StoredValueOf(3)}));
+            EXPECT_EQ(AllStoredValues(*bundle),
+                      (std::vector<int32_t>{StoredValueOf(4), StoredValueOf(2), StoredValueOf(3)}));
             EXPECT_EQ(StoredValue(LoadMainObjectFromAssetBundle(*bundle)), StoredValueOf(4));
             EXPECT_TRUE(log.Texts(kLogTypeError).empty()) << log.Text();
             if (memory != nullptr)
