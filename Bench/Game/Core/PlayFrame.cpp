@@ -49,6 +49,12 @@
 //              scene comes back as it was).
 //
 //   BenchPlayFrame --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+//
+// Profiled (instruction counts of the split's blocks, one callgrind part each):
+//   VORTA_PLAY_FRAME_PROFILE=1 valgrind --tool=callgrind --collect-atstart=no \
+//     --toggle-collect='(anonymous namespace)::CountFrames(int, (anonymous namespace)::CountedBlocks&)' \
+//     --toggle-collect='*StepFish*' --toggle-collect='*StepBullets*' \
+//     --dump-after='(anonymous namespace)::Park(bool, bool)' BenchPlayFrame --benchmark_filter='^(Reference|FrameSplit)/'
 #include "Bench/Runtime/Scene/EngineAgainstBatcher.h"
 
 #include "Bench/Game/Core/PlayFrameReference.h"
@@ -69,6 +75,7 @@
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/GLES20/GLESFunctions.h"
 #include "Runtime/Loading/Player.h"
+#include "Runtime/Loading/TimeManager.h"
 #include "Runtime/Modules/RegisterModules.h"
 
 #include <mono/metadata/appdomain.h>
@@ -83,6 +90,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -122,6 +130,18 @@ bool Frame()
 // work pass.
 constexpr int kCountedFrames = 30;
 constexpr int kSplitRounds = 4;
+// A profiled run (VORTA_PLAY_FRAME_PROFILE set, under callgrind) gives every frame after the
+// warm-up 1/60 s of game time: a frame takes seconds of real time there, so its game time would
+// otherwise be the longest step allowed and the game would do several frames' work in each
+// (bullets' sub-steps, fixed steps, timers). Its split is one round of kProfiledSplitFrames a
+// block, which callgrind runs in minutes.
+constexpr int kProfiledSplitFrames = 10;
+bool s_Profiled = false;
+
+int SplitFrames()
+{
+    return s_Profiled ? kProfiledSplitFrames : kCountedFrames;
+}
 constexpr int kSettleFrames = 3;
 
 enum GLIndex
@@ -429,13 +449,13 @@ void BM_FrameSplit(benchmark::State& state)
     CountedBlocks whole, fishOnly, empty;
     for (auto _ : state)
     {
-        CountFrames(kCountedFrames, whole);
+        CountFrames(SplitFrames(), whole);
         if (!Park(false, true))
             std::exit(1);
-        CountFrames(kCountedFrames, fishOnly);
+        CountFrames(SplitFrames(), fishOnly);
         if (!Park(true, true))
             std::exit(1);
-        CountFrames(kCountedFrames, empty);
+        CountFrames(SplitFrames(), empty);
         if (!Park(false, false))
             std::exit(1);
     }
@@ -626,7 +646,11 @@ int main(int argc, char** argv)
         application.ShowFirstFrame();
         application.StartDisplayLink();
         application.RequestDisplaySize(kWidth, kHeight);
-        if (!WarmUp())
+        const bool warm = WarmUp();
+        s_Profiled = getenv("VORTA_PLAY_FRAME_PROFILE") != nullptr;
+        if (warm && s_Profiled)
+            GetTimeManager().SetCaptureFramerate(60);
+        if (!warm)
             status = 1;
         else if (!StartReference() || !FramesAgree())
         {
@@ -649,7 +673,7 @@ int main(int argc, char** argv)
             benchmark::RegisterBenchmark("FrameSplit", BM_FrameSplit)
                 ->UseRealTime()
                 ->Unit(benchmark::kMillisecond)
-                ->Iterations(kSplitRounds);
+                ->Iterations(s_Profiled ? 1 : kSplitRounds);
             benchmark::Initialize(&argc, argv);
             benchmark::RunSpecifiedBenchmarks();
             benchmark::Shutdown();

@@ -309,7 +309,8 @@ inline void Bounce(Affine& t, float mirrorX, float mirrorY, float startX, float 
 }
 
 // The fish's step: ahead, the clip, the live-rectangle check, the turn back into the band.
-inline void StepFish(Scene& scene, float dt, uint32_t& random, Work& work)
+// Kept out of line, as the bullets' step below, so that a profile finds each step as a function.
+__attribute__((noinline)) inline void StepFish(Scene& scene, float dt, uint32_t& random, Work& work)
 {
     for (Fish& f : scene.fish)
     {
@@ -338,7 +339,7 @@ inline void StepFish(Scene& scene, float dt, uint32_t& random, Work& work)
 }
 
 // The bullets' step with their bounces, each bullet against each fish, and the seats' fire tests.
-inline void StepBullets(Scene& scene, float dt, Work& work)
+__attribute__((noinline)) inline void StepBullets(Scene& scene, float dt, Work& work)
 {
     for (Bullet& b : scene.bullets)
     {
