@@ -142,6 +142,38 @@ TEST_F(ColliderTest, ReparentingUnderAnotherBodyMovesTheShapeAndWithinTheSameBod
     EXPECT_EQ(box->GetRigidbody(), BodyOf(*second));
 }
 
+// A shape on a body keeps its place on the body while the body's object moves (the shape's pose
+// on the body is set again only when it changes), and takes a new one when the collider's centre
+// or a child collider's own place changes.
+TEST_F(ColliderTest, AShapeKeepsItsPlaceOnAMovingBodyAndTakesANewOneWhenItsOwnPlaceChanges)
+{
+    Vorta::GameObject* holder = MakeObject("Holder", Vector3f(0, 0, 0), kDynamic);
+    auto* own = Add<BoxCollider>(*holder, "BoxCollider");
+    Vorta::GameObject* child = MakeGameObject("Child");
+    child->GetTransform()->SetParent(holder->GetTransform());
+    child->GetTransform()->SetLocalPosition(Vector3f(2, 0, 0));
+    auto* part = Add<BoxCollider>(*child, "BoxCollider");
+    ASSERT_NE(own->GetShape(), nullptr);
+    ASSERT_NE(part->GetShape(), nullptr);
+    ASSERT_EQ(part->GetRigidbody(), BodyOf(*holder));
+    EXPECT_EQ(part->GetShape()->GetLocalPose().position, Vector3f(2, 0, 0));
+
+    holder->GetTransform()->SetPosition(Vector3f(10, 5, 0));
+    EXPECT_EQ(own->GetShape()->GetLocalPose().position, Vector3f(0, 0, 0));
+    EXPECT_EQ(part->GetShape()->GetLocalPose().position, Vector3f(2, 0, 0));
+    EXPECT_EQ(part->GetShape()->GetGlobalPose().position, Vector3f(12, 5, 0));
+
+    own->SetCenter(Vector3f(0, 1, 0));
+    EXPECT_EQ(own->GetShape()->GetLocalPose().position, Vector3f(0, 1, 0));
+    child->GetTransform()->SetLocalPosition(Vector3f(3, 0, 0));
+    EXPECT_EQ(part->GetShape()->GetLocalPose().position, Vector3f(3, 0, 0));
+    holder->GetTransform()->SetPosition(Vector3f(-4, 0, 0));
+    EXPECT_EQ(own->GetShape()->GetLocalPose().position, Vector3f(0, 1, 0));
+    const Vector3f moved = part->GetShape()->GetGlobalPose().position;
+    EXPECT_NEAR(moved.x, -1.0F, 1e-5F);
+    EXPECT_NEAR(moved.y, 0.0F, 1e-5F);
+}
+
 TEST_F(ColliderTest, EnablingLayersAndActivationCreateAndReleaseTheShape)
 {
     Vorta::GameObject* gameObject = MakeObject("Box", Vector3f(0, 0, 0), kStatic);
