@@ -1,4 +1,5 @@
 using System;
+using System.Runtime.CompilerServices;
 using VortaEngine;
 
 // A seat's gun: every frame it turns the held trigger into a paid shot (trigger, bullet cap,
@@ -112,6 +113,9 @@ public partial class Gun : MonoBehaviour
             StartCoroutineByName(kRapidTimerName);
     }
 
+    // Never inlined, so that the engine calls this short per-frame body directly, as it does
+    // longer ones, with its frame kept for exceptions.
+    [MethodImpl(MethodImplOptions.NoInlining)]
     void Update()
     {
         TryFire();

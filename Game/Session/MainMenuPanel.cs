@@ -1,3 +1,4 @@
+using System.Runtime.CompilerServices;
 using VortaEngine;
 
 /// The front end's main menu and its exit confirmation, built from prefabs at start: the login,
@@ -136,6 +137,9 @@ public class MainMenuPanel : MonoBehaviour
         }
     }
 
+    // Never inlined, so that the engine calls this short per-frame body directly, as it does
+    // longer ones, with its frame kept for exceptions.
+    [MethodImpl(MethodImplOptions.NoInlining)]
     void Update()
     {
         CheckEscape();

@@ -1,4 +1,5 @@
 using System.Collections;
+using System.Runtime.CompilerServices;
 using VortaEngine;
 
 /// The music (kind 1) or sound (kind 2) switch: its knob slides between the on and the off
@@ -22,6 +23,9 @@ public class VolumeToggle : MonoBehaviour
         StartCoroutineFromEnumerator(Slide());
     }
 
+    // Never inlined, so that the engine calls this short per-frame body directly, as it does
+    // longer ones, with its frame kept for exceptions.
+    [MethodImpl(MethodImplOptions.NoInlining)]
     void Update()
     {
         FollowStoredVolume();

@@ -1,5 +1,6 @@
 using System.Collections;
 using System.Collections.Generic;
+using System.Runtime.CompilerServices;
 using VortaEngine;
 
 // The hidden singleton that rebuilds every label changed this frame, once, after the frame's
@@ -58,6 +59,9 @@ public class qirnLabelCommitQueue : MonoBehaviour
         queued.RemoveRange(0, count);
     }
 
+    // Never inlined, so that the engine calls this short per-frame body directly, as it does
+    // longer ones, with its frame kept for exceptions.
+    [MethodImpl(MethodImplOptions.NoInlining)]
     void LateUpdate()
     {
         Flush();

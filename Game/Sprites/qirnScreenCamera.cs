@@ -1,5 +1,6 @@
 using System;
 using System.Collections.Generic;
+using System.Runtime.CompilerServices;
 using VortaEngine;
 
 // Points of a rectangle, y growing upward.
@@ -292,6 +293,9 @@ public class qirnScreenCamera : MonoBehaviour
     }
 
     // After the frame's script updates and before the camera renders.
+    // Never inlined, so that the engine calls this short per-frame body directly, as it does
+    // longer ones, with its frame kept for exceptions.
+    [MethodImpl(MethodImplOptions.NoInlining)]
     void LateUpdate()
     {
         qirnLabelCommitQueue.FlushAll();
@@ -548,6 +552,9 @@ public class qirnViewPin : MonoBehaviour
         RepositionPin();
     }
 
+    // Never inlined, so that the engine calls this short per-frame body directly, as it does
+    // longer ones, with its frame kept for exceptions.
+    [MethodImpl(MethodImplOptions.NoInlining)]
     void Update()
     {
         RepositionPin();

@@ -1,4 +1,5 @@
 using System;
+using System.Runtime.CompilerServices;
 using VortaEngine;
 
 public enum qirnClipWrapMode
@@ -693,6 +694,9 @@ public class qirnSpriteAnimator : MonoBehaviour
         }
     }
 
+    // Never inlined, so that the engine calls this short per-frame body directly, as it does
+    // longer ones, with its frame kept for exceptions.
+    [MethodImpl(MethodImplOptions.NoInlining)]
     protected virtual void Update()
     {
         UpdateAnimation(Time.deltaTime);

@@ -1,5 +1,6 @@
 using System;
 using System.Reflection;
+using System.Runtime.CompilerServices;
 using VortaEngine;
 
 // Live tuning for the developer: pushes the scene duration, the time scale, the generator's
@@ -35,6 +36,9 @@ public class GameTuning : MonoBehaviour
         Push(true);
     }
 
+    // Never inlined, so that the engine calls this short per-frame body directly, as it does
+    // longer ones, with its frame kept for exceptions.
+    [MethodImpl(MethodImplOptions.NoInlining)]
     void Update()
     {
         if (GameDesignData.devSettings)
