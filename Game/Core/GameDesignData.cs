@@ -61,6 +61,12 @@ public static class GameDesignData
         /// layer name
         public static readonly string hunterName = "Hunter";
 
+        /// layer mask: what the UI camera draws: the UI layer alone
+        public static readonly int uiCullingMask = 1024;
+
+        /// layer mask: what the main camera draws: every layer but the UI layer, which the UI camera draws over it
+        public static readonly long mainCullingMask = 4294966271L;
+
         /// layer mask: the layers a ray through the UI camera may hit: all but layer 2, the fish and the bullets
         public static readonly int uiRayMask = -773;
     }
