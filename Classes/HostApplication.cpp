@@ -307,7 +307,12 @@ bool HostApplication::CreateMainDisplay(std::string* error)
 {
     int width = kDefaultWidth;
     int height = kDefaultHeight;
-    if (PlayerSettings* playerSettings = GetPlayerSettings())
+    if (m_Options.screenWidth > 0 && m_Options.screenHeight > 0)
+    {
+        width = m_Options.screenWidth;
+        height = m_Options.screenHeight;
+    }
+    else if (PlayerSettings* playerSettings = GetPlayerSettings())
         GetTargetResolutionSize(playerSettings->targetResolution, GetDeviceGeneration("Linux"), kDefaultWidth, kDefaultHeight, width,
                                 height);
     const HostDisplay::Mode mode = HostDisplay::ChooseMode(m_Options.batchMode, getenv("DISPLAY"), getenv("WAYLAND_DISPLAY"));

@@ -10,6 +10,8 @@
 namespace
 {
 constexpr long kMaxFrames = 100000000;
+// The engine's largest texture side: a larger display could not be drawn offscreen or read back.
+constexpr long kMaxScreenSide = 10000;
 
 bool IsFlag(const char* argument, const char* name)
 {
@@ -36,6 +38,28 @@ bool ParseFrames(const std::string& text, int& frames)
     if (errno != 0 || *end != '\0' || value > kMaxFrames)
         return false;
     frames = static_cast<int>(value);
+    return true;
+}
+
+// WxH, each side 1 to the engine's largest texture (a display larger than that cannot be read back).
+bool ParseScreenSize(const std::string& text, HostOptions& options)
+{
+    int sides[2];
+    const char* cursor = text.c_str();
+    for (int i = 0; i < 2; ++i)
+    {
+        if (*cursor < '0' || *cursor > '9')
+            return false;
+        char* end = nullptr;
+        errno = 0;
+        const long value = strtol(cursor, &end, 10);
+        if (errno != 0 || value < 1 || value > kMaxScreenSide || (i == 0 && *end != 'x') || (i == 1 && *end != '\0'))
+            return false;
+        sides[i] = static_cast<int>(value);
+        cursor = end + 1;
+    }
+    options.screenWidth = sides[0];
+    options.screenHeight = sides[1];
     return true;
 }
 
@@ -125,6 +149,8 @@ const Flag kFlags[] = {
      "succeed, fail or never"},
     {"clear-color", "R,G,B", "the colour the display is cleared to (0 to 255 each)",
      [](HostOptions& o, const std::string& v) { return ParseColor(v, o.clearColor); }, "R,G,B from 0 to 255"},
+    {"screen-size", "WxH", "the display's size in pixels (480x320 by default)",
+     [](HostOptions& o, const std::string& v) { return ParseScreenSize(v, o); }, "WxH, each from 1 to 10000"},
     {"random-seed", "N", "fixes the scripts' random sequence (a 32-bit number)",
      [](HostOptions& o, const std::string& v) { return ParseSeed(v, o); }, "a 32-bit whole number"},
     {"audio-wav", "FILE", "the sound mix goes to a WAV file instead of the sound device",

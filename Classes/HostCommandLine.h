@@ -24,6 +24,9 @@ struct HostOptions
     // Where the once-per-installation hardware report goes; empty: it is not sent.
     std::string statsEndpoint;
     float clearColor[3] = {0.125F, 0.25F, 0.5F};
+    // -screen-size: the display's size in pixels; 0 x 0 when not given (the player's default).
+    int screenWidth = 0;
+    int screenHeight = 0;
     // Not given: the scripts' generator is seeded from the system's entropy.
     bool hasRandomSeed = false;
     uint32_t randomSeed = 0;

@@ -24,7 +24,8 @@ Parsed Parse(std::vector<const char*> arguments)
 TEST(HostCommandLineTest, KnownFlagsSetTheirOptions)
 {
     const Parsed parsed = Parse({"-bundle", "/games/fish", "-FRAMES", "12", "-paced", "-BatchMode", "-automated", "-screenshot",
-                                 "shot.png", "-touches", "t.txt", "-keyboard", "k.txt", "-store-login", "never", "-clear-color", "255,0,51", "-random-seed", "-1"});
+                                 "shot.png", "-touches", "t.txt", "-keyboard", "k.txt", "-store-login", "never", "-clear-color", "255,0,51", "-random-seed", "-1",
+                                 "-screen-size", "1024x768"});
     EXPECT_TRUE(parsed.problems.empty());
     EXPECT_EQ(parsed.options.bundle, "/games/fish");
     EXPECT_EQ(parsed.options.frames, 12);
@@ -38,6 +39,8 @@ TEST(HostCommandLineTest, KnownFlagsSetTheirOptions)
     EXPECT_FLOAT_EQ(parsed.options.clearColor[0], 1.0F);
     EXPECT_FLOAT_EQ(parsed.options.clearColor[1], 0.0F);
     EXPECT_FLOAT_EQ(parsed.options.clearColor[2], 0.2F);
+    EXPECT_EQ(parsed.options.screenWidth, 1024);
+    EXPECT_EQ(parsed.options.screenHeight, 768);
     EXPECT_TRUE(parsed.options.hasRandomSeed);
     EXPECT_EQ(parsed.options.randomSeed, 0xFFFFFFFFu) << "a negative seed is its 32-bit pattern";
     EXPECT_TRUE(Parse({"-random-seed", "4294967295"}).options.hasRandomSeed);
@@ -71,6 +74,11 @@ TEST(HostCommandLineTest, WhatCannotBeUsedIsReportedAndLeavesTheOptionAlone)
         {{"-clear-color", "1,2,256"}, "-clear-color 1,2,256: not R,G,B from 0 to 255 (ignored)"},
         {{"-clear-color", "1,-2,3"}, "-clear-color 1,-2,3: not R,G,B from 0 to 255 (ignored)"},
         {{"-screenshot"}, "-screenshot needs a file name"},
+        {{"-screen-size", "1024"}, "-screen-size 1024: not WxH, each from 1 to 10000 (ignored)"},
+        {{"-screen-size", "0x768"}, "-screen-size 0x768: not WxH, each from 1 to 10000 (ignored)"},
+        {{"-screen-size", "1024x10001"}, "-screen-size 1024x10001: not WxH, each from 1 to 10000 (ignored)"},
+        {{"-screen-size", "1024x-768"}, "-screen-size 1024x-768: not WxH, each from 1 to 10000 (ignored)"},
+        {{"-screen-size", "1024x768x2"}, "-screen-size 1024x768x2: not WxH, each from 1 to 10000 (ignored)"},
         {{"-random-seed", "4294967296"}, "-random-seed 4294967296: not a 32-bit whole number (ignored)"},
         {{"-random-seed", "12x"}, "-random-seed 12x: not a 32-bit whole number (ignored)"},
         {{"-open-url", "game://a\x1b[2Jb"}, "-open-url: not a well-formed address (ignored)"},
@@ -87,6 +95,7 @@ TEST(HostCommandLineTest, WhatCannotBeUsedIsReportedAndLeavesTheOptionAlone)
         EXPECT_FLOAT_EQ(parsed.options.clearColor[0], HostOptions().clearColor[0]);
         EXPECT_FALSE(parsed.options.hasRandomSeed);
         EXPECT_TRUE(parsed.options.openURL.empty());
+        EXPECT_EQ(parsed.options.screenWidth, 0);
     }
 }
 
