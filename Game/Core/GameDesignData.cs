@@ -892,6 +892,18 @@ public static class GameDesignData
             /// child name: the daily-reward panel's
             public static readonly string claimButtonChild = "ClaimButton";
 
+            /// child name prefix: the daily-reward panel's slot of day n is this and n
+            public static readonly string daySlotPrefix = "Day";
+
+            /// child name: in a day's slot: its caption, the day's format applied
+            public static readonly string dayNameChild = "DayName";
+
+            /// child name: in a day's slot: the coins the day pays
+            public static readonly string dayAmountChild = "Amount";
+
+            /// child name: the daily-reward panel's line naming the day the claim pays
+            public static readonly string todayChild = "Today";
+
             /// child name: the daily-reward panel's marker of the day
             public static readonly string dayMarkerChild = "DayMarker";
 
@@ -1748,11 +1760,296 @@ public static class GameDesignData
             "level_band_0", "level_band_1", "level_band_2", "level_band_3", "level_band_4",
         };
 
-        /// text: before the free gift's minutes
-        public static readonly string minutesPrefix = "min ";
+        /// text: before the free gift's minutes below 10 (its labels draw digits only)
+        public static readonly string minutesPrefix = "0";
 
         /// sprite name
         public static readonly string cursorMark = "cursor_mark";
+    }
+
+    public static class Captions
+    {
+        public static class MainMenu
+        {
+            /// text per language
+            public static readonly string[] title = new string[] { "MAIN MENU", "HAUPTMEN\u00dc" };
+
+            /// text per language: logs in and starts play
+            public static readonly string[] login = new string[] { "PLAY", "SPIELEN" };
+
+            /// text per language
+            public static readonly string[] help = new string[] { "HELP", "HILFE" };
+
+            /// text per language
+            public static readonly string[] achievements = new string[] { "AWARDS", "ERFOLGE" };
+
+            /// text per language
+            public static readonly string[] ranking = new string[] { "RANKING", "RANGLISTE" };
+        }
+
+        public static class Exit
+        {
+            /// text per language
+            public static readonly string[] title = new string[] { "QUIT THE GAME?", "SPIEL BEENDEN?" };
+
+            /// text per language
+            public static readonly string[] quit = new string[] { "QUIT", "BEENDEN" };
+
+            /// text per language
+            public static readonly string[] cancel = new string[] { "STAY", "BLEIBEN" };
+        }
+
+        public static class Help
+        {
+            /// text per language
+            public static readonly string[] title = new string[] { "HELP", "HILFE" };
+
+            /// text per language
+            public static readonly string[] close = new string[] { "CLOSE", "SCHLIESSEN" };
+
+            /// text per language
+            public static readonly string[] page = new string[] { "HOW TO PLAY", "SPIELREGELN" };
+
+            /// text per language
+            public static readonly string[] tour = new string[] { "TOUR", "RUNDGANG" };
+
+            /// text per language: the help page
+            public static readonly string[] pageText = new string[]
+            {
+                "Aim with a touch on the sea and fire. Every shot costs your bet; a caught fish pays its odds times the bet, and its coins fly to your seat.",
+                "Tippe aufs Meer, um zu zielen und zu schie\u00dfen. Jeder Schuss kostet deinen Einsatz; ein gefangener Fisch zahlt seine Quote mal den Einsatz, und seine M\u00fcnzen fliegen zu deinem Platz.",
+            };
+
+            /// text per language
+            public static readonly string[] back = new string[] { "BACK", "ZUR\u00dcCK" };
+        }
+
+        public static class Tour
+        {
+            /// text per language
+            public static readonly string[] page1Title = new string[]
+            {
+                "TOUR 1/4: YOUR GUN", "RUNDGANG 1/4: DEINE KANONE",
+            };
+
+            /// text per language
+            public static readonly string[] page1Text = new string[]
+            {
+                "Your gun sits at the edge of the sea. Its coins and its bet show beside it.",
+                "Deine Kanone steht am Rand des Meeres. Daneben stehen deine M\u00fcnzen und dein Einsatz.",
+            };
+
+            /// text per language
+            public static readonly string[] page2Title = new string[]
+            {
+                "TOUR 2/4: AIM AND FIRE", "RUNDGANG 2/4: ZIELEN",
+            };
+
+            /// text per language
+            public static readonly string[] page2Text = new string[]
+            {
+                "Touch the sea where you want to shoot. Every shot costs your bet.",
+                "Tippe aufs Meer, wohin du schie\u00dfen willst. Jeder Schuss kostet deinen Einsatz.",
+            };
+
+            /// text per language
+            public static readonly string[] page3Title = new string[]
+            {
+                "TOUR 3/4: CATCH FISH", "RUNDGANG 3/4: FISCHE FANGEN",
+            };
+
+            /// text per language
+            public static readonly string[] page3Text = new string[]
+            {
+                "A caught fish pays its odds times your bet. Big fish pay more.",
+                "Ein gefangener Fisch zahlt seine Quote mal deinen Einsatz. Gro\u00dfe Fische zahlen mehr.",
+            };
+
+            /// text per language
+            public static readonly string[] page4Title = new string[]
+            {
+                "TOUR 4/4: REWARDS", "RUNDGANG 4/4: BELOHNUNGEN",
+            };
+
+            /// text per language
+            public static readonly string[] page4Text = new string[]
+            {
+                "Claim the daily reward and the free gift, and win awards for your coins and catches.",
+                "Hole dir die Tagesbelohnung und das Geschenk, und gewinne Erfolge f\u00fcr M\u00fcnzen und F\u00e4nge.",
+            };
+
+            /// text per language
+            public static readonly string[] next = new string[] { "NEXT", "WEITER" };
+
+            /// text per language
+            public static readonly string[] finish = new string[] { "FINISH", "FERTIG" };
+        }
+
+        public static class Info
+        {
+            /// text per language
+            public static readonly string[] title = new string[] { "INFORMATION", "INFORMATION" };
+
+            /// text per language: the info panel
+            public static readonly string[] text = new string[]
+            {
+                "Below 200 coins, 10 free coins come when the countdown in the top bar runs out. The free gift pays 5000 coins and comes back after four hours.",
+                "Unter 200 M\u00fcnzen gibt es 10 Gratism\u00fcnzen, wenn der Countdown oben abl\u00e4uft. Das Geschenk zahlt 5000 M\u00fcnzen und kommt nach vier Stunden wieder.",
+            };
+
+            /// text per language
+            public static readonly string[] close = new string[] { "CLOSE", "SCHLIESSEN" };
+        }
+
+        public static class Achievements
+        {
+            /// text per language
+            public static readonly string[] title = new string[] { "AWARDS", "ERFOLGE" };
+
+            /// text per language: under achievement 1's mark
+            public static readonly string[] mark1 = new string[] { "LEVEL 5", "STUFE 5" };
+
+            /// text per language
+            public static readonly string[] mark2 = new string[] { "LEVEL 10", "STUFE 10" };
+
+            /// text per language
+            public static readonly string[] mark3 = new string[] { "LEVEL 20", "STUFE 20" };
+
+            /// text per language
+            public static readonly string[] mark4 = new string[] { "LEVEL 30", "STUFE 30" };
+
+            /// text per language
+            public static readonly string[] mark5 = new string[] { "LEVEL 40", "STUFE 40" };
+
+            /// text per language
+            public static readonly string[] mark6 = new string[] { "10 MISSES", "10 DANEBEN" };
+
+            /// text per language
+            public static readonly string[] mark7 = new string[] { "20 MISSES", "20 DANEBEN" };
+
+            /// text per language
+            public static readonly string[] mark8 = new string[] { "10 IN A ROW", "10 IN FOLGE" };
+
+            /// text per language
+            public static readonly string[] mark9 = new string[] { "20 IN A ROW", "20 IN FOLGE" };
+
+            /// text per language
+            public static readonly string[] mark10 = new string[] { "1 THUNDER", "1 DONNER" };
+
+            /// text per language
+            public static readonly string[] mark11 = new string[] { "20 CATCHES", "20 F\u00c4NGE" };
+
+            /// text per language
+            public static readonly string[] mark12 = new string[] { "50 DRAGONS", "50 DRACHEN" };
+
+            /// text per language
+            public static readonly string[] mark13 = new string[] { "100 THUNDER", "100 DONNER" };
+
+            /// text per language
+            public static readonly string[] mark14 = new string[] { "ALL KINDS", "ALLE ARTEN" };
+
+            /// text per language
+            public static readonly string[] mark15 = new string[] { "500 COINS", "500 M\u00dcNZEN" };
+
+            /// text per language
+            public static readonly string[] mark16 = new string[] { "1K COINS", "1K M\u00dcNZEN" };
+
+            /// text per language
+            public static readonly string[] mark17 = new string[] { "10K COINS", "10K M\u00dcNZEN" };
+
+            /// text per language
+            public static readonly string[] mark18 = new string[] { "100K COINS", "100K M\u00dcNZEN" };
+
+            /// text per language
+            public static readonly string[] mark19 = new string[] { "1M COINS", "1M M\u00dcNZEN" };
+
+            /// text per language
+            public static readonly string[] close = new string[] { "CLOSE", "SCHLIESSEN" };
+        }
+
+        public static class DailyReward
+        {
+            /// text per language
+            public static readonly string[] title = new string[] { "DAILY REWARD", "TAGESBELOHNUNG" };
+
+            /// text per language: composite format; {0} is the day
+            public static readonly string[] today = new string[] { "TODAY: DAY {0} OF 7", "HEUTE: TAG {0} VON 7" };
+
+            /// text per language: composite format; {0} is the day 1-7
+            public static readonly string[] day = new string[] { "DAY {0}", "TAG {0}" };
+
+            /// text per language
+            public static readonly string[] claim = new string[] { "CLAIM", "ABHOLEN" };
+        }
+
+        public static class Ranking
+        {
+            /// text per language
+            public static readonly string[] title = new string[] { "RANKING", "RANGLISTE" };
+
+            /// text per language
+            public static readonly string[] rename = new string[] { "CHOOSE A NAME", "NAME W\u00c4HLEN" };
+
+            /// text per language
+            public static readonly string[] renameTitle = new string[] { "YOUR NAME", "DEIN NAME" };
+
+            /// text per language
+            public static readonly string[] ok = new string[] { "OK", "OK" };
+
+            /// text per language
+            public static readonly string[] cancel = new string[] { "CANCEL", "ABBRECHEN" };
+
+            /// text per language
+            public static readonly string[] close = new string[] { "CLOSE", "SCHLIESSEN" };
+        }
+
+        public static class Arenas
+        {
+            /// text per language
+            public static readonly string[] title = new string[] { "CHOOSE A SEA", "W\u00c4HLE EIN MEER" };
+
+            /// text per language
+            public static readonly string[] arena1 = new string[] { "SHALLOWS", "UNTIEFEN" };
+
+            /// text per language
+            public static readonly string[] arena2 = new string[] { "REEF", "RIFF" };
+
+            /// text per language
+            public static readonly string[] arena3 = new string[] { "DEEP SEA", "TIEFSEE" };
+
+            /// text per language
+            public static readonly string[] arena4 = new string[] { "ABYSS", "ABGRUND" };
+        }
+
+        public static class TopBar
+        {
+            /// text per language
+            public static readonly string[] help = new string[] { "HELP", "HILFE" };
+
+            /// text per language
+            public static readonly string[] info = new string[] { "INFO", "INFO" };
+
+            /// text per language
+            public static readonly string[] achievements = new string[] { "AWARDS", "ERFOLGE" };
+
+            /// text per language
+            public static readonly string[] ranking = new string[] { "RANK", "RANG" };
+
+            /// text per language
+            public static readonly string[] level = new string[] { "LEVEL", "STUFE" };
+
+            /// text per language
+            public static readonly string[] coins = new string[] { "COINS", "M\u00dcNZEN" };
+
+            /// text per language: over the free-coins countdown
+            public static readonly string[] freeCoins = new string[] { "FREE COINS IN", "GRATIS IN" };
+
+            /// text per language
+            public static readonly string[] gift = new string[] { "FREE GIFT", "GESCHENK" };
+
+            /// text per language
+            public static readonly string[] giftCountdown = new string[] { "NEXT GIFT", "N\u00c4CHSTES" };
+        }
     }
 
     public static class VolumeBars

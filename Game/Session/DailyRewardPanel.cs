@@ -1,4 +1,5 @@
 using System;
+using System.Globalization;
 using VortaEngine;
 
 /// Pays the coins of the current day of the seven-day daily-reward cycle, once per reward the
@@ -53,6 +54,36 @@ public class DailyRewardPanel : MonoBehaviour
         Transform marker = panel.transform.Find(GameDesignData.Session.RewardPanels.dayMarkerChild);
         if (marker != null)
             marker.localPosition = new Vector3(Day() * 121 - 486, -18, -1);
+        ShowTexts();
+    }
+
+    // The seven days' names and amounts and the line naming the day the claim pays, in the
+    // language of the moment: the amounts are the ones the claim pays.
+    void ShowTexts()
+    {
+        ShowFormatted(panel.transform.Find(GameDesignData.Session.RewardPanels.todayChild), Day());
+        for (int day = 1; day <= rewards.Length; ++day)
+        {
+            Transform slot = panel.transform.Find(GameDesignData.Session.RewardPanels.daySlotPrefix + day.ToString(CultureInfo.InvariantCulture));
+            if (slot == null)
+                continue;
+            ShowFormatted(slot.Find(GameDesignData.Session.RewardPanels.dayNameChild), day);
+            Transform amount = slot.Find(GameDesignData.Session.RewardPanels.dayAmountChild);
+            var label = amount != null ? amount.GetComponent(typeof(qirnLabelMesh)) as qirnLabelMesh : null;
+            if (label != null)
+                label.text = rewards[day - 1].ToString(CultureInfo.InvariantCulture);
+        }
+    }
+
+    // A label whose localized text is a composite format of one number.
+    static void ShowFormatted(Transform holder, int number)
+    {
+        if (holder == null)
+            return;
+        var label = holder.GetComponent(typeof(qirnLabelMesh)) as qirnLabelMesh;
+        var format = holder.GetComponent(typeof(LocalizedText)) as LocalizedText;
+        if (label != null && format != null)
+            label.text = string.Format(CultureInfo.InvariantCulture, format.Get(), number);
     }
 
     /// Pays the day's coins once: the panel goes and the pending flag is cleared.

@@ -41,7 +41,6 @@ public partial class SessionManager
         coinsLabel = MadeHidden(coinsLabel);
         GiftHoursLabel = Child(GiftButton, GameDesignData.Session.giftHoursChild);
         GiftMinutesLabel = Child(GiftButton, GameDesignData.Session.giftMinutesChild);
-        StartCoroutineFromEnumerator(GiftCountdown());
     }
 
     partial void StopTopBar()
@@ -103,8 +102,10 @@ public partial class SessionManager
         ShowText(holder, value.ToString(CultureInfo.InvariantCulture));
     }
 
-    /// A game started: the first start builds the top bar and starts the free-coins countdown;
-    /// every start refreshes its labels (one top bar and one countdown per session manager).
+    /// A game started: the first start builds the top bar and starts the free-coins and the free
+    /// gift's countdowns (the gift shows where its countdown runs out, so nothing of it shows before
+    /// a game); every start refreshes its labels (one top bar and one of each countdown per session
+    /// manager).
     public void OnGameStarted()
     {
         if (TopBar == null)
@@ -116,6 +117,7 @@ public partial class SessionManager
             Click(GameDesignData.Session.TopBarButtons.ranking, CommitScoreAndRequestRank);
             GameObject badge = Child(TopBar, GameDesignData.Session.levelBadgeChild);
             levelBadge = badge != null ? badge.GetComponent(typeof(qirnBaseSprite)) as qirnBaseSprite : null;
+            StartCoroutineFromEnumerator(GiftCountdown());
         }
         ShowNumber(levelLabel, PlayerProfile.Level.Value);
         ShowNumber(coinsLabel, GameFacade.GetCoins());

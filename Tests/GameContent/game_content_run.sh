@@ -51,6 +51,14 @@ done
 session_port=${VORTA_GAME_SERVER_PORT:-1}
 output=$(run_player -frames "$frames" -random-seed "$seed" "${args[@]}")
 status=$?
+# VORTA_DOCUMENTS_OUT: a folder that gets the run's documents folder (what the scripts wrote there,
+# screenshots included) before the run's data folder goes.
+if [[ -n ${VORTA_DOCUMENTS_OUT:-} ]]; then
+    mkdir -p "$VORTA_DOCUMENTS_OUT"
+    for documents in "$work"/data/Vorta/Games/*/Documents; do
+        [[ -d $documents ]] && cp -R "$documents"/. "$VORTA_DOCUMENTS_OUT"
+    done
+fi
 grep -E '^(GameProbe|Vorta player):' <<< "$output"
 if [[ $status -ne 0 ]]; then
     echo "exit status $status, expected 0"

@@ -21,6 +21,9 @@ DEFAULT_CONTENT = os.path.join(ROOT, "Content")
 # The level whose atlases and clip libraries the design's sprite and clip names are looked up in.
 ART_LEVEL = os.path.join("Scenes", "Game.json")
 
+# The letters the caption fonts ("Text" and "Title" of the game's levels) bake: printable ASCII
+# and the German letters.
+CAPTION_LETTERS = set(chr(c) for c in range(32, 127)) | set("ÄÖÜßäöü")
 KEY_PATTERN = re.compile(r"[A-Za-z0-9_]+\Z")
 LOWER_CAMEL = re.compile(r"[a-z][A-Za-z0-9]*\Z")
 IDENTIFIER = re.compile(r"[A-Za-z_][A-Za-z0-9_]*\Z")
@@ -384,9 +387,25 @@ class Checker:
         for i, template in enumerate(templates or []):
             if template.count("{0}") != 1 or template.replace("{0}", "").count("{") or template.count("}") != 1:
                 self.fault(f"refund.templates[{i}]", f"\"{template}\" must hold {{0}} once and no other braces")
+        self.check_captions()
         self.text_list("mainMenu.logLines", MAIN_MENU_LOG_LINES)
         self.number("mainMenu.firstStartBonus", 0, None, whole=True)
         self.text("progression.minutesPrefix")
+
+    # Every caption in both languages, in letters the caption fonts bake; a composite format holds
+    # {0} once and no other braces.
+    def check_captions(self):
+        for path, entry in design_file.entries(self.tree):
+            if not path.startswith("captions."):
+                continue
+            texts = self.text_list(path, 2, distinct=False)
+            for i, text in enumerate(texts or []):
+                missing = sorted({c for c in text if c not in CAPTION_LETTERS})
+                if missing:
+                    self.fault(f"{path}[{i}]", f"\"{text}\" has letters the caption fonts do not bake: {''.join(missing)}")
+                if "composite format" in entry.get("note", "") and (text.count("{0}") != 1 or text.replace("{0}", "").count("{")
+                                                                     or text.count("}") != 1):
+                    self.fault(f"{path}[{i}]", f"\"{text}\" must hold {{0}} once and no other braces")
 
     def check_effects_and_bonuses(self):
         self.text_list("winPopups.listedKinds")

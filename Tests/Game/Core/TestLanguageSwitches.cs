@@ -152,6 +152,11 @@ public static class TestLanguageSwitches
             var shown = On<qirnLabelMesh>("Label");
             var localized = (LocalizedLabel)shown.gameObject.AddComponentOfType(typeof(LocalizedLabel));
             localized.text = text;
+            // A caption's label without a text of its own reads the text on its own object.
+            var caption = On<qirnLabelMesh>("Caption");
+            var captionText = (LocalizedText)caption.gameObject.AddComponentOfType(typeof(LocalizedText));
+            captionText.texts = new[] { "PLAY", "SPIELEN" };
+            caption.gameObject.AddComponentOfType(typeof(LocalizedLabel));
             var styled = On<qirnLabelMesh>("Styled");
             var entries = (LanguageComponentSwitch)styled.gameObject.AddComponentOfType(typeof(LanguageComponentSwitch));
             entries.entries = new[] {
@@ -161,9 +166,11 @@ public static class TestLanguageSwitches
             BehaviourProbe.RunFrames(1);
             Assert.AreEqual("COINS", shown.text, "the label's text at start");
             Assert.AreEqual("BET", styled.text, "the switched label's text at start");
+            Assert.AreEqual("PLAY", caption.text, "the caption's own text at start");
             SetLanguage(manager, 1, true);
             Assert.AreEqual("MUENZEN", shown.text, "the label follows the change");
             Assert.AreEqual("EINSATZ", styled.text, "so does the switched text");
+            Assert.AreEqual("SPIELEN", caption.text, "and the caption's own text");
             Assert.AreEqual(new Vector3(0.8F, 0.8F, 1), styled.scale, "with its scale");
         });
     }

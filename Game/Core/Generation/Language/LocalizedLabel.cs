@@ -3,6 +3,8 @@ using VortaEngine;
 // Shows its text's current language on the label of its own object.
 public class LocalizedLabel : MonoBehaviour
 {
+    /// The text shown; when none is set, the one on the label's own object (so that every copy of
+    /// a caption reads its own).
     public LocalizedText text;
     qirnLabelMesh label;
     FishGameManager.LanguageHandler applyHandler;
@@ -10,6 +12,8 @@ public class LocalizedLabel : MonoBehaviour
     void Start()
     {
         label = (qirnLabelMesh)GetComponent(typeof(qirnLabelMesh));
+        if (text == null)
+            text = GetComponent(typeof(LocalizedText)) as LocalizedText;
         applyHandler = Apply;
         FishGameManager.LanguageChanged += applyHandler;
         Apply((Language)LanguageSwitch.StoredLanguage());
