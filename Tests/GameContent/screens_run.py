@@ -23,8 +23,8 @@ a screenshot of each. Checked per screen:
   which the player stretches over the display) halved matches REFERENCES/<language>/<screen>.png,
   and the display's last picture REFERENCES/<language>/display_<W>x<H>.png: llvmpipe draws the same
   pixels on one machine, but another LLVM or Mesa version may move an edge or round a blend
-  differently, so at most 0.5 % of the pixels may differ by more than 48 of 255 in a channel and
-  the mean difference must stay below 2 (a missing caption, a moved button or a wrong language
+  differently, so at most 0.1 % of the pixels may differ by more than 48 of 255 in a channel and
+  the mean difference must stay below 1 (a missing caption, a moved button or a wrong language
   changes far more). VORTA_SCREENS_UPDATE=1 writes the references that are missing (review them by
   eye).
 """
@@ -53,7 +53,7 @@ HUD_SCREENS = {"play", "gift", "gift_countdown"}
 HUD_CAPTIONS = {"topBar.level", "topBar.coins", "topBar.freeCoins"}
 RANK_NAMES = ["Marlin", "Zo\u00eb", "St\u00f6rtebeker", "\u00c5ngstr\u00f6m"]
 FIELD_SHARE = 0.25
-DIFFER_LEVEL, DIFFER_SHARE, MEAN_LIMIT = 48, 0.005, 2.0
+DIFFER_LEVEL, DIFFER_SHARE, MEAN_LIMIT = 48, 0.001, 1.0
 
 
 def caption_texts(design_file):
