@@ -26,7 +26,7 @@ a screenshot of each. Checked per screen:
   differently, so at most 0.1 % of the pixels may differ by more than 48 of 255 in a channel and
   the mean difference must stay below 1 (a missing caption, a moved button or a wrong language
   changes far more). VORTA_SCREENS_UPDATE=1 writes the references that are missing (review them by
-  eye).
+  eye); VORTA_SCREENS_FAILED=FOLDER keeps the pictures that differ.
 """
 
 import json
@@ -209,6 +209,9 @@ def compare(shot, reference, faults, label):
     if share > DIFFER_SHARE or mean > MEAN_LIMIT:
         faults.append(f"{label}: {share * 100:.2f} % of the pixels differ by more than {DIFFER_LEVEL}, mean difference "
                       f"{mean:.2f}, against {reference}")
+        # VORTA_SCREENS_FAILED: a folder that gets each differing picture, halved, for a look.
+        if os.environ.get("VORTA_SCREENS_FAILED"):
+            write_picture(picture, os.path.join(os.environ["VORTA_SCREENS_FAILED"], label.replace(" ", "_") + ".png"))
 
 
 def main(argv):

@@ -17,7 +17,7 @@ using VortaEngine;
 // and wider, the backdrop among them; an item's line ends in its z too), with a screenshot NAME.png in the documents folder
 // (Application.persistentDataPath). What waits for the server (its connection, the rank reply, the
 // gift) waits in steps of 60 frames, so that the once-a-second countdowns keep their phase and
-// the pictures do not depend on the machine's speed.
+// the pictures do not depend on the machine's speed; the fish are not drawn.
 public class GameProbe : MonoBehaviour
 {
     // Frame: what the probe does then. Screens are reported 30 frames after their click.
@@ -103,6 +103,25 @@ public class GameProbe : MonoBehaviour
         Action step;
         if (steps.TryGetValue(Time.frameCount, out step))
             step();
+    }
+
+    // The fish swim on under the HUD but are not drawn: the pictures are of the screens, and stay
+    // the same whatever the fish do.
+    void LateUpdate()
+    {
+        if (Application.loadedLevel != 0)
+            return;
+        foreach (Fish fish in VortaEngine.Object.FindObjectsOfTypeGeneric<Fish>())
+            HideDrawing(fish.transform);
+    }
+
+    static void HideDrawing(Transform t)
+    {
+        Renderer drawn = t.GetComponent(typeof(Renderer)) as Renderer;
+        if (drawn != null)
+            drawn.enabled = false;
+        for (int i = 0; i < t.childCount; ++i)
+            HideDrawing(t.GetChild(i));
     }
 
     void OnDestroy()
