@@ -2021,6 +2021,24 @@ public static class GameDesignData
             public static readonly string[] arena4 = new string[] { "ABYSS", "ABGRUND" };
         }
 
+        public static class TouchControls
+        {
+            /// text per language: the bet button steps the bet down
+            public static readonly string[] betDown = new string[] { "BET -", "EINSATZ -" };
+
+            /// text per language: under the joystick
+            public static readonly string[] aim = new string[] { "AIM", "ZIELEN" };
+
+            /// text per language: the pad's seat key 4
+            public static readonly string[] fire = new string[] { "FIRE", "FEUER" };
+
+            /// text per language: seat key 5: the bet steps up while it is held
+            public static readonly string[] betUp = new string[] { "BET +", "EINSATZ +" };
+
+            /// text per language: seat key 6, the seat's further key
+            public static readonly string[] extra = new string[] { "EXTRA", "EXTRA" };
+        }
+
         public static class TopBar
         {
             /// text per language
