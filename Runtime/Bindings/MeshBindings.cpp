@@ -461,14 +461,7 @@ void Mesh_set_boneWeights(MonoObject* self, MonoArray* values)
         return;
     size_t count = 0;
     const BoneInfluence* data = ElementsOf<BoneInfluence>(values, count);
-    if (count != 0 && count != mesh->GetVertexCount())
-    {
-        VORTA_ERROR("Mesh.boneWeights is out of bounds. The supplied array needs to be the same size as the "
-                    "Mesh.vertices array.");
-        return;
-    }
-    mesh->WaitOnRenderThreadUse();
-    mesh->GetSkin().assign(data, data + count);
+    mesh->SetBoneWeights(data, count);
 }
 
 MonoArray* Mesh_get_bindposes(MonoObject* self)
@@ -489,7 +482,7 @@ void Mesh_set_bindposes(MonoObject* self, MonoArray* values)
         return;
     size_t count = 0;
     const Matrix4x4f* data = ElementsOf<Matrix4x4f>(values, count);
-    mesh->GetBindPose().assign(data, data + count);
+    mesh->SetBindposes(data, count);
 }
 
 void Mesh_MarkDynamic(MonoObject* self)
@@ -504,10 +497,7 @@ void Mesh_UploadMeshData(MonoObject* self, MonoBoolean markNoLongerReadable)
     Mesh* mesh = MeshOf(self);
     if (mesh == nullptr || !mesh->IsReadable())
         return;
-    if (MeshBufferHooks* hooks = GetMeshBufferHooks())
-        hooks->UploadMeshData(*mesh, markNoLongerReadable != 0);
-    else if (markNoLongerReadable != 0)
-        mesh->SetIsReadable(false);
+    mesh->UploadMeshData(markNoLongerReadable != 0);
 }
 
 int Mesh_get_blendShapeCount(MonoObject* self)

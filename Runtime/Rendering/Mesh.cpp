@@ -232,6 +232,15 @@ void Mesh::ClearToEmpty()
     m_SubMeshes.assign(1, SubMesh());
     m_Shapes.Clear();
     m_Skin.clear();
+    DropSkinCaches();
+}
+
+void Mesh::DropSkinCaches()
+{
+    m_MaxBoneIndex = -1;
+    m_Skin2.clear();
+    m_Skin1.clear();
+    m_CachedBonesAABB.clear();
 }
 
 template <class TransferFunction>
@@ -415,10 +424,18 @@ void Mesh::AwakeAfterLoad(int awakeMode)
         m_ReadProblem.clear();
     }
     m_CollisionCache.AwakeAfterLoad(awakeMode);
-    if (s_BufferHooks != nullptr)
-        s_BufferHooks->UploadMeshData(*this, !m_IsReadable);
+    UploadMeshData(!m_IsReadable);
     if (m_MeshID == 0)
         m_MeshID = GetMeshIDAllocator().Allocate();
+}
+
+void Mesh::UploadMeshData(bool markNoLongerReadable)
+{
+    DropSkinCaches();
+    if (s_BufferHooks != nullptr)
+        s_BufferHooks->UploadMeshData(*this, markNoLongerReadable);
+    else if (markNoLongerReadable)
+        m_IsReadable = false;
 }
 
 void Mesh::CleanupBeforeDestroy()
@@ -534,8 +551,12 @@ uint32_t Mesh::ReallocateVertices(uint32_t vertexCount, uint32_t channelMask, co
         WaitOnRenderThreadUse();
         if (!m_VertexData.Resize(vertexCount, channelMask, layout, table))
             return 0;
-        if (!m_Skin.empty())
+        if (!m_Skin.empty() && m_Skin.size() != vertexCount)
+        {
+            // The derived influences are one a vertex too.
             m_Skin.resize(vertexCount);
+            DropSkinCaches();
+        }
     }
     return m_VertexData.GetChannelMask() & ~before;
 }
@@ -552,8 +573,111 @@ void Mesh::MarkDataDirty(uint32_t changedChannels, bool indicesChanged)
     if (indicesChanged)
         m_IndicesDirty = true;
     if (indicesChanged || (changedChannels & VertexChannelBit(kVertexChannelPosition)) != 0)
+    {
         m_CollisionCache.MarkChanged();
+        m_CachedBonesAABB.clear();
+    }
     NotifyUsers(kOnDidModifyMesh);
+}
+
+bool Mesh::SetBoneWeights(const BoneInfluence* weights, size_t count)
+{
+    WaitOnRenderThreadUse();
+    DropSkinCaches();
+    if (count != 0)
+    {
+        if (count != GetVertexCount())
+        {
+            VORTA_ERROR("Mesh.boneWeights is out of bounds. The supplied array needs to be the same size as the "
+                        "Mesh.vertices array.");
+            return false;
+        }
+        m_Skin.assign(weights, weights + count);
+        MarkDataDirty(0, false);
+    }
+    else
+        m_Skin.clear();
+    UpdateVertexLayout();
+    return true;
+}
+
+void Mesh::SetBindposes(const Matrix4x4f* poses, size_t count)
+{
+    m_BindPose.assign(poses, poses + count);
+}
+
+void Mesh::UpdateVertexLayout()
+{
+    ResizeVertices(GetVertexCount(), GetChannelMask());
+}
+
+int32_t Mesh::GetMaxBoneIndex()
+{
+    if (m_MaxBoneIndex == -1)
+    {
+        int32_t largest = 0;
+        bool negative = false;
+        for (const BoneInfluence& influence : m_Skin)
+            for (int32_t index : influence.boneIndex)
+            {
+                largest = std::max(largest, index);
+                negative |= index < 0;
+            }
+        m_MaxBoneIndex = negative ? kNegativeBoneIndex : largest;
+    }
+    return m_MaxBoneIndex;
+}
+
+const void* Mesh::GetSkinInfluence(int bonesPerVertex)
+{
+    if (m_Skin.empty())
+        return nullptr;
+    switch (bonesPerVertex)
+    {
+    case 4:
+        return m_Skin.data();
+    case 2:
+        if (m_Skin2.empty())
+        {
+            m_Skin2.resize(m_Skin.size());
+            for (size_t v = 0; v < m_Skin.size(); ++v)
+            {
+                const BoneInfluence& from = m_Skin[v];
+                BoneInfluence2& to = m_Skin2[v];
+                const float sum = from.weight[0] + from.weight[1];
+                // The division would give a vertex no finite place; it follows its first bone.
+                const bool usable = sum > 0 && std::isfinite(sum);
+                to.weight[0] = usable ? from.weight[0] / sum : 1.0F;
+                to.weight[1] = usable ? from.weight[1] / sum : 0.0F;
+                to.boneIndex[0] = from.boneIndex[0];
+                to.boneIndex[1] = from.boneIndex[1];
+            }
+        }
+        return m_Skin2.data();
+    case 1:
+        if (m_Skin1.empty())
+        {
+            m_Skin1.resize(m_Skin.size());
+            for (size_t v = 0; v < m_Skin.size(); ++v)
+                m_Skin1[v] = m_Skin[v].boneIndex[0];
+        }
+        return m_Skin1.data();
+    default:
+        return nullptr;
+    }
+}
+
+const std::vector<MinMaxAABB>& Mesh::GetCachedBonesBounds()
+{
+    if (m_CachedBonesAABB.size() == m_BindPose.size())
+        return m_CachedBonesAABB;
+    m_CachedBonesAABB.assign(m_BindPose.size(), MinMaxAABB());
+    // Weights without positions (or positions without weights) move no vertex of any bone.
+    if (m_Skin.size() == GetVertexCount())
+        ComputeBoneBindPoseBounds(m_BindPose.data(), m_BindPose.size(), m_VertexData.GetPositions(), m_Skin.data(),
+                                  m_Skin.size(), m_Shapes.vertices.data(), m_Shapes.vertices.size(),
+                                  m_CachedBonesAABB.data());
+    return m_CachedBonesAABB;
 }
 
 void Mesh::NotifyBoundsChanged()
@@ -1022,6 +1146,7 @@ void Mesh::Clear(bool keepVertexLayout)
             m_VertexData.Clear();
     }
     m_Skin.clear();
+    DropSkinCaches();
     MarkDataDirty(channels, true);
 }
 
@@ -1111,6 +1236,7 @@ bool Mesh::CopyTransformedSameLayout(const VertexData& from, bool sameLayout, co
 
 void Mesh::CopyTransformed(const Mesh& source, const Matrix4x4f& matrix)
 {
+    DropSkinCaches();
     const uint32_t n = source.GetVertexCount();
     // A copy made before from a source of the same vertex layout (the scaled copy of a mesh
     // renderer, remade whenever the scale moves) is already sized as resizing would leave it.
@@ -1219,4 +1345,45 @@ Mesh* GetInstantiatedMesh(Mesh* mesh, Object& owner)
     mesh->SetOwner(owner.GetInstanceID());
     mesh->AwakeAfterLoad(4);
     return mesh;
+}
+
+void ComputeBoneBindPoseBounds(const Matrix4x4f* bindPoses, size_t bindPoseCount, StrideIterator<Vector3f> positions,
+                               const BoneInfluence* skin, size_t vertexCount, const BlendShapeVertex* shapeVertices,
+                               size_t shapeVertexCount, MinMaxAABB* boxes)
+{
+    if (!positions.IsValid())
+        return;
+    // Indices are signed: a negative one is as far outside the bind poses as one too large.
+    auto forEachBone = [&](size_t v, auto&& grow) {
+        for (int i = 0; i < 4; ++i)
+        {
+            const uint32_t bone = static_cast<uint32_t>(skin[v].boneIndex[i]);
+            if (skin[v].weight[i] > 0 && bone < bindPoseCount)
+                grow(bindPoses[bone], boxes[bone]);
+        }
+    };
+    if (shapeVertexCount == 0)
+    {
+        for (size_t v = 0; v < vertexCount; ++v)
+            forEachBone(v, [&](const Matrix4x4f& pose, MinMaxAABB& box) {
+                box.Encapsulate(pose.MultiplyPoint3(positions[v]));
+            });
+        return;
+    }
+    // Each vertex as the low and high corner of every place the shapes can put it; a bone's box
+    // takes both corners.
+    std::vector<MinMaxAABB> reach(vertexCount);
+    for (size_t v = 0; v < vertexCount; ++v)
+        reach[v].Encapsulate(positions[v]);
+    for (size_t s = 0; s < shapeVertexCount; ++s)
+    {
+        const BlendShapeVertex& moved = shapeVertices[s];
+        if (moved.index < vertexCount)
+            reach[moved.index].Encapsulate(positions[moved.index] + moved.vertex);
+    }
+    for (size_t v = 0; v < vertexCount; ++v)
+        forEachBone(v, [&](const Matrix4x4f& pose, MinMaxAABB& box) {
+            box.Encapsulate(pose.MultiplyPoint3(reach[v].m_Min));
+            box.Encapsulate(pose.MultiplyPoint3(reach[v].m_Max));
+        });
 }

@@ -4,6 +4,7 @@
 #include "Runtime/Core/MessageDescriptor.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/MinMaxAABB.h"
 #include "Runtime/Core/Math/SkinningKernels.h"
 #include "Runtime/Core/NamedObject.h"
 #include "Runtime/Core/Prefetch.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -211,6 +213,28 @@ public:
     const std::vector<BoneInfluence>& GetSkin() const { return m_Skin; }
     std::vector<Matrix4x4f>& GetBindPose() { return m_BindPose; }
     const std::vector<Matrix4x4f>& GetBindPose() const { return m_BindPose; }
+
+    // Skin. The setters drop what was derived from the old data; none of them asks for
+    // readability. An array whose length is neither 0 nor the vertex count is refused with its
+    // message and the old weights stay. An empty array makes the mesh unskinned.
+    bool SetBoneWeights(const BoneInfluence* weights, size_t count);
+    void SetBindposes(const Matrix4x4f* poses, size_t count);
+    // What GetMaxBoneIndex answers when some bone index is negative: above every bone count, so
+    // that the one check "largest index below the bone count" refuses negative indices too.
+    static constexpr int32_t kNegativeBoneIndex = std::numeric_limits<int32_t>::max();
+    // The largest bone index of any influence, whatever its weight (0 without bone weights), or
+    // kNegativeBoneIndex when an index is below 0.
+    int32_t GetMaxBoneIndex();
+    // The influences at 4 (BoneInfluence), 2 (BoneInfluence2, the first two weights scaled to sum
+    // to 1) or 1 (int32_t, the first bone) bones a vertex, one per vertex; null without bone
+    // weights or for another count. A vertex whose first two weights have no positive finite sum
+    // follows its first bone alone at 2 bones.
+    const void* GetSkinInfluence(int bonesPerVertex);
+    // One box a bind pose: the bind-pose-space extent of the vertices that bone moves (with
+    // every blend-shape offset), empty for a bone that moves none.
+    const std::vector<MinMaxAABB>& GetCachedBonesBounds();
+    // Lays the vertex data out for the skin: two streams with bone weights or blend shapes.
+    void UpdateVertexLayout();
     std::vector<uint32_t>& GetBoneNameHashes() { return m_BoneNameHashes; }
     uint32_t GetRootBoneNameHash() const { return m_RootBoneNameHash; }
     void SetRootBoneNameHash(uint32_t hash) { m_RootBoneNameHash = hash; }
@@ -305,6 +329,9 @@ public:
     void RecalculateBounds();
     void RecalculateNormals();
     void CopyTransformed(const Mesh& source, const Matrix4x4f& matrix);
+    // Lays the data out for the device and fills its buffer (see MeshBufferHooks); without a
+    // device only the readability changes.
+    void UploadMeshData(bool markNoLongerReadable);
     void EnsureColorChannel(uint32_t wantedChannels);
 
     // Whether loaded data agrees with itself: the data size against the layout, sub-mesh ranges
@@ -325,6 +352,7 @@ private:
     void NotifyBoundsChanged();
     void SetIndicesInternal(const void* indices, size_t count, size_t subMesh, int topology, uint32_t options);
     void ClearToEmpty();
+    void DropSkinCaches();
     void ReportInvalidAndClear(const std::string& problem);
     template <class T>
     void SetChannel(int channel, const char* name, const T* values, size_t count);
@@ -360,6 +388,11 @@ private:
     std::vector<uint32_t> m_BoneNameHashes;
     uint32_t m_RootBoneNameHash = 0;
     std::vector<BoneInfluence> m_Skin;
+    // Derived from m_Skin, m_BindPose and the positions on request (see DropSkinCaches).
+    int32_t m_MaxBoneIndex = -1;
+    std::vector<BoneInfluence2> m_Skin2;
+    std::vector<int32_t> m_Skin1;
+    std::vector<MinMaxAABB> m_CachedBonesAABB;
     List<Object> m_Users;
     int m_Owner = 0;
     // Set once a read found the data inconsistent; the awake reports it and empties the mesh.
@@ -369,6 +402,14 @@ private:
 // Small meshes are made in bulk (one quad a sprite) and read by every frame's drawing.
 template <>
 inline constexpr bool kAllocateFromObjectPool<Mesh> = true;
+
+// Grows boxes[b] (one per bind pose) by every vertex that bone b moves with a weight above 0,
+// taken into the bone's bind-pose space. With blend-shape vertices, each vertex counts with the
+// box of its position and of its position plus every offset a shape gives it. Influences of
+// bones outside the bind poses and shape vertices past the vertex count are skipped.
+void ComputeBoneBindPoseBounds(const Matrix4x4f* bindPoses, size_t bindPoseCount, StrideIterator<Vector3f> positions,
+                               const BoneInfluence* skin, size_t vertexCount, const BlendShapeVertex* shapeVertices,
+                               size_t shapeVertexCount, MinMaxAABB* boxes);
 
 // The mesh that belongs to the owner: the given one when the owner has it already, else a
 // fresh mesh or a copy named "<name> Instance".

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Runtime/Core/Math/Matrix4x4.h"
-#include "Runtime/Scene/MinMaxAABB.h"
+#include "Runtime/Core/Math/MinMaxAABB.h"
 #include "Runtime/Scene/ShadowCullData.h"
 
 class RenderTexture;

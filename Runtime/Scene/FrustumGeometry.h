@@ -2,10 +2,10 @@
 
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/MinMaxAABB.h"
 #include "Runtime/Core/Math/Plane.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector3.h"
-#include "Runtime/Scene/MinMaxAABB.h"
 #include "Runtime/Scene/RectInt.h"
 
 #include <vector>

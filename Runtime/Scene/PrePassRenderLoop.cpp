@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/Math/MatrixKernels.h"
+#include "Runtime/Core/Math/MinMaxAABB.h"
 #include "Runtime/Core/Object.h"
 #include "Runtime/Core/Transform.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
@@ -24,7 +25,6 @@
 #include "Runtime/Scene/ImageFilters.h"
 #include "Runtime/Scene/Light.h"
 #include "Runtime/Scene/LightProbes.h"
-#include "Runtime/Scene/MinMaxAABB.h"
 #include "Runtime/Scene/ObjectRenderSetup.h"
 #include "Runtime/Scene/RenderSettings.h"
 #include "Runtime/Scene/Renderer.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/MinMaxAABB.h"
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Core/dynamic_array.h"
-#include "Runtime/Scene/MinMaxAABB.h"
 #include "Runtime/Scene/ShadowCasterCulling.h"
 
 #include <cstdint>
