@@ -232,6 +232,49 @@ namespace VortaEngineTests
             Destroy(a, b, combined);
         }
 
+        // The records cross as they are (weights, then indices); the getters hand out copies.
+        public static void BoneWeightsAndBindposesRoundTripAndWrongLengthsAreRefused()
+        {
+            Mesh mesh = Quad("Skinned");
+            BoneWeight[] weights = new BoneWeight[4];
+            for (int i = 0; i < 4; ++i)
+            {
+                weights[i].weight0 = 0.6f;
+                weights[i].weight1 = 0.2f;
+                weights[i].weight2 = 0.15f + i * 0.01f;
+                weights[i].weight3 = 0.05f - i * 0.01f;
+                weights[i].boneIndex0 = i;
+                weights[i].boneIndex1 = 7;
+                weights[i].boneIndex2 = -1;
+                weights[i].boneIndex3 = 100 + i;
+            }
+            mesh.boneWeights = weights;
+            Matrix4x4[] poses = { Matrix4x4.identity, Matrix4x4.TRS(new Vector3(1, 2, 3), Quaternion.identity, new Vector3(2, 3, 4)) };
+            mesh.bindposes = poses;
+            BoneWeight[] back = mesh.boneWeights;
+            Assert.AreEqual(4, back.Length, "one record per vertex");
+            for (int i = 0; i < 4; ++i)
+                Assert.IsTrue(weights[i].Equals(back[i]), "record " + i);
+            Matrix4x4[] posesBack = mesh.bindposes;
+            Assert.AreEqual(2, posesBack.Length, "both bind poses");
+            Assert.AreEqual(poses[1], posesBack[1], "the second pose");
+            posesBack[1] = Matrix4x4.identity;
+            back[0].boneIndex0 = 9;
+            Assert.AreEqual(poses[1], mesh.bindposes[1], "a copy of the poses was handed out");
+            Assert.AreEqual(0, mesh.boneWeights[0].boneIndex0, "a copy of the weights was handed out");
+
+            List<string> seen = LogCapture.During(() => mesh.boneWeights = new BoneWeight[3]);
+            Assert.AreEqual("Error:Mesh.boneWeights is out of bounds. The supplied array needs to be the same size as the Mesh.vertices array.",
+                string.Join("\n", seen.ToArray()), "a wrong length");
+            Assert.IsTrue(weights[3].Equals(mesh.boneWeights[3]), "the old weights stay");
+
+            mesh.boneWeights = new BoneWeight[0];
+            mesh.bindposes = new Matrix4x4[0];
+            Assert.AreEqual(0, mesh.boneWeights.Length, "an empty array removes the weights");
+            Assert.AreEqual(0, mesh.bindposes.Length, "and the poses");
+            Destroy(mesh);
+        }
+
         public static void BoneWeightsCompareLooselyButEqualExactly()
         {
             BoneWeight x = new BoneWeight();
