@@ -24,18 +24,16 @@ import subprocess
 import sys
 import tempfile
 
-from cryptography.hazmat.primitives import padding
-from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
-
 KEY = "place-the-odds16"
 VECTOR = "sixteen byte iv!"
 
 
 def encrypt(text, key=KEY):
-    padder = padding.PKCS7(128).padder()
-    plain = padder.update(text.encode("utf-8")) + padder.finalize()
-    encryptor = Cipher(algorithms.AES(key.encode("utf-8")), modes.CBC(VECTOR.encode("utf-8"))).encryptor()
-    return encryptor.update(plain) + encryptor.finalize()
+    """AES-128 in CBC mode with PKCS#7 padding, by the openssl tool the build installs."""
+    done = subprocess.run(["openssl", "enc", "-aes-128-cbc", "-K", key.encode("utf-8").hex(),
+                           "-iv", VECTOR.encode("utf-8").hex()],
+                          input=text.encode("utf-8"), capture_output=True, check=True)
+    return done.stdout
 
 
 def document(design, values):
