@@ -77,6 +77,14 @@ public class OddsBalancer : MonoBehaviour
             FishGameManager.AccountsCleared -= OnAccountsCleared;
         joinedAccounts = false;
         StopTracking();
+        // The stored sums go with the scene (a pending save written first); the next scene's
+        // balancer makes its own.
+        if (savedFirst != null)
+            savedFirst.Release();
+        if (savedSecond != null)
+            savedSecond.Release();
+        savedFirst = null;
+        savedSecond = null;
     }
 
     /// Replaces threshold 21, 22 or 23 by each argument that is 0 or more; then the running
