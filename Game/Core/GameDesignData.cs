@@ -2024,7 +2024,7 @@ public static class GameDesignData
         public static class TouchControls
         {
             /// text per language: the bet button steps the bet down
-            public static readonly string[] betDown = new string[] { "BET -", "EINSATZ -" };
+            public static readonly string[] betDown = new string[] { "BET DOWN", "WENIGER" };
 
             /// text per language: under the joystick
             public static readonly string[] aim = new string[] { "AIM", "ZIELEN" };
@@ -2033,7 +2033,7 @@ public static class GameDesignData
             public static readonly string[] fire = new string[] { "FIRE", "FEUER" };
 
             /// text per language: seat key 5: the bet steps up while it is held
-            public static readonly string[] betUp = new string[] { "BET +", "EINSATZ +" };
+            public static readonly string[] betUp = new string[] { "BET UP", "MEHR" };
 
             /// text per language: seat key 6, the seat's further key
             public static readonly string[] extra = new string[] { "EXTRA", "EXTRA" };

@@ -14,7 +14,8 @@ a screenshot of each. Checked per screen:
   "captions" section words it (a composite format with its number filled in), and the other
   language's text only where both are the same;
 - every panel or page shows a caption of its own (one no UI item owns), and the HUD its captions;
-- a caption of a panel, or of a control on it, lies on the panel;
+- a caption written on its control stays inside it, and a caption of a panel, or of a control on
+  it, lies on the panel;
 - no two UI items overlap (an item that covers a quarter of the screen or more, a field that
   catches touches, is left out), no caption overlaps another or an item it does not caption, no
   text mesh overlaps either, and nothing reaches past the screen's edges;
@@ -149,8 +150,14 @@ def check_screen(name, screen, language, texts, faults):
     for label, r in boxes:
         if not inside(r, size):
             faults.append(f"{where} the {label} at {r[:4]} reaches past the {size[0]} x {size[1]} frame")
-    # A caption of a panel, or of a control on it, stays on the panel.
+    # A caption written on its control (its middle inside the control) stays inside it.
     item_rects = dict(screen["items"])
+    for owner, path, text, r in captions:
+        box = item_rects.get(owner)
+        middle = ((r[0] + r[2]) / 2, (r[1] + r[3]) / 2)
+        if box is not None and box[0] <= middle[0] <= box[2] and box[1] <= middle[1] <= box[3] and not contains(box, r):
+            faults.append(f"{where} the caption {path} \"{text}\" {r[:4]} reaches past its control {box[:4]}")
+    # A caption of a panel, or of a control on it, stays on the panel.
     for owner, path, text, r in captions:
         for panel, p in screen["panels"]:
             on_panel = owner == "-" or (owner in item_rects and contains(p, item_rects[owner]))
