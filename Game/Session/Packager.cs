@@ -57,6 +57,9 @@ namespace tulServer
         static readonly UTF8Encoding kUtf8 = new UTF8Encoding(false, false);
         static readonly Dictionary<Type, FieldInfo[]> kFieldsByType = new Dictionary<Type, FieldInfo[]>();
         static readonly Dictionary<Type, Func<BodyReader, object>> kRecordReaders = new Dictionary<Type, Func<BodyReader, object>>();
+        // Per type, found once: its message id attribute (null: none) and the writer of its fields.
+        static readonly Dictionary<Type, MsgIdAttribute> kIds = new Dictionary<Type, MsgIdAttribute>();
+        static readonly Dictionary<Type, Action<BinaryWriter, object, int>> kRecordWriters = new Dictionary<Type, Action<BinaryWriter, object, int>>();
         readonly BodyReader bodyReader = new BodyReader();
 
         /// Reads one frame's body straight from the receive buffer: every read stays inside the
@@ -513,8 +516,14 @@ namespace tulServer
         {
             if (type == null)
                 return null;
-            object[] attributes = type.GetCustomAttributes(typeof(MsgIdAttribute), false);
-            return attributes.Length > 0 ? (MsgIdAttribute)attributes[0] : null;
+            MsgIdAttribute found;
+            if (!kIds.TryGetValue(type, out found))
+            {
+                object[] attributes = type.GetCustomAttributes(typeof(MsgIdAttribute), false);
+                found = attributes.Length > 0 ? (MsgIdAttribute)attributes[0] : null;
+                kIds[type] = found;
+            }
+            return found;
         }
 
         // The type's public instance fields in declaration order.
@@ -534,8 +543,71 @@ namespace tulServer
         {
             if (depth > kMaxNesting)
                 throw new InvalidDataException("records are nested more than " + kMaxNesting + " deep");
-            foreach (FieldInfo field in FieldsOf(record.GetType()))
-                WriteValue(writer, field.GetValue(record), depth + 1);
+            RecordWriterOf(record.GetType())(writer, record, depth);
+        }
+
+        // The type's field writer: each field as WriteValue writes it, compiled once per type (a
+        // type that cannot be compiled for writes its fields by reflection).
+        static Action<BinaryWriter, object, int> RecordWriterOf(Type type)
+        {
+            Action<BinaryWriter, object, int> write;
+            if (kRecordWriters.TryGetValue(type, out write))
+                return write;
+            try
+            {
+                write = type.IsVisible ? CompileRecordWriter(type) : null;
+            }
+            catch (Exception)
+            {
+                write = null;
+            }
+            if (write == null)
+            {
+                FieldInfo[] fields = FieldsOf(type);
+                write = (w, record, depth) => {
+                    foreach (FieldInfo field in fields)
+                        WriteValue(w, field.GetValue(record), depth + 1);
+                };
+            }
+            kRecordWriters[type] = write;
+            return write;
+        }
+
+        // Fields of a type whose every value is of the field's own type are written directly (what
+        // WriteValue picks for that type); the others go through WriteValue by their run-time type.
+        static Action<BinaryWriter, object, int> CompileRecordWriter(Type type)
+        {
+            ParameterExpression writer = Expression.Parameter(typeof(BinaryWriter), "writer");
+            ParameterExpression value = Expression.Parameter(typeof(object), "value");
+            ParameterExpression depth = Expression.Parameter(typeof(int), "depth");
+            ParameterExpression record = Expression.Variable(type, "record");
+            var steps = new List<Expression> { Expression.Assign(record, Expression.Convert(value, type)) };
+            foreach (FieldInfo field in FieldsOf(type))
+            {
+                Type t = field.FieldType;
+                Expression read = Expression.Field(record, field);
+                if (t == typeof(int) || t == typeof(byte) || t == typeof(uint) || t == typeof(ushort) || t == typeof(float) ||
+                    t == typeof(long) || t == typeof(sbyte) || t == typeof(short) || t == typeof(ulong) || t == typeof(double))
+                    steps.Add(Expression.Call(writer, typeof(BinaryWriter).GetMethod("Write", new[] { t }), read));
+                else if (t == typeof(bool))
+                    steps.Add(Expression.Call(writer, typeof(BinaryWriter).GetMethod("Write", new[] { typeof(byte) }),
+                                              Expression.Condition(read, Expression.Constant((byte)1), Expression.Constant((byte)0))));
+                else if (t == typeof(string))
+                    steps.Add(Expression.Call(typeof(Packager).GetMethod("WriteText", BindingFlags.NonPublic | BindingFlags.Static), writer, read));
+                else
+                    steps.Add(Expression.Call(typeof(Packager).GetMethod("WriteValue", BindingFlags.NonPublic | BindingFlags.Static, null,
+                                                                         new[] { typeof(BinaryWriter), typeof(object), typeof(int) }, null),
+                                              writer, Expression.Convert(read, typeof(object)), Expression.Add(depth, Expression.Constant(1))));
+            }
+            return Expression.Lambda<Action<BinaryWriter, object, int>>(Expression.Block(new[] { record }, steps), writer, value, depth).Compile();
+        }
+
+        // A string field's value, refused when null as WriteValue refuses it.
+        static void WriteText(BinaryWriter writer, string text)
+        {
+            if (text == null)
+                throw new ArgumentNullException("value", "a null value cannot be encoded");
+            WriteString(writer, text);
         }
 
         public static void WriteValue(BinaryWriter writer, object value)

@@ -2,9 +2,9 @@
 // connection's buffer, the frame scan, the registered kinds' fields by reflection, a type handler
 // per record), against a minimal C# decoder of the same 1,024-byte chunks with the same bounds
 // checks and fixed per-kind field code, building records of the same classes for the same handler.
-// Encoding (the packer's field writer over the same records, against a minimal writer of the same
-// bytes) is reported beside it. Before the runs both decoders must deliver the stream's records in
-// order and both writers the same bytes.
+// Encoding (the packer's framing of the same records, as its Send does, against a minimal writer of
+// the same frames with fixed per-kind id and field code) is reported beside it. Before the runs both
+// decoders must deliver the stream's records in order and both writers the same frames.
 //
 // The ratios are read from the medians of interleaved repetitions:
 //

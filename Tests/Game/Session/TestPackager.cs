@@ -72,6 +72,37 @@ public class PackTestNoId
     public int value;
 }
 
+[MsgId(208)]
+public class PackTestEveryField
+{
+    public int i = -2;
+    public byte u8 = 200;
+    public string s = "\u00e9\u20ac";
+    public uint u32 = 4000000000u;
+    public ushort u16 = 65535;
+    public float f = 1.5F;
+    public bool yes = true;
+    public bool no;
+    public long i64 = -5000000000L;
+    public sbyte i8 = -7;
+    public short i16 = -300;
+    public char c = '\u20ac';
+    public ulong u64 = ulong.MaxValue;
+    public double d = 0.1;
+    public decimal m = -1.50m;
+    public List<int> list = new List<int> { 1, 2 };
+    public string[] texts = { "a", "" };
+    public PackTestInner inner = new PackTestInner(-1, true, "x");
+    public object boxed = (short)4;
+}
+
+[MsgId(209)]
+internal class PackTestInternal
+{
+    public int value = 3;
+    public string text = "q";
+}
+
 // The packer's frames and fields, checked against the given byte vectors and against the test
 // server's own codec both ways; the receiving parser on split streams, garbage, bad frames and a
 // seeded mutation run.
@@ -163,6 +194,22 @@ public static class TestPackager
 
     // Every field type: this encoder's bytes are the test server's, which decodes them, and this
     // decoder reads the server's bytes back to the value.
+    // A message's frame holds its fields as the value encoder writes each, whatever the field's
+    // type and whether the message type is public.
+    public static void AFramesBodyIsEachFieldAsTheValueEncoderWritesIt()
+    {
+        foreach (object message in new object[] { new PackTestEveryField(), new PackTestInternal() })
+        {
+            string body = "";
+            foreach (var field in message.GetType().GetFields())
+                body += Encoded(field.GetValue(message));
+            int length = 2 + body.Length / 2;
+            string id = ((MsgIdAttribute)message.GetType().GetCustomAttributes(typeof(MsgIdAttribute), false)[0]).id.ToString("x4");
+            string expected = "ff" + (length & 0xFF).ToString("x2") + (length >> 8).ToString("x2") + id.Substring(2) + id.Substring(0, 2) + body + "fe";
+            Assert.AreEqual(expected, Hex(Frame(message)), message.GetType().Name);
+        }
+    }
+
     public static void EveryFieldTypeAgreesWithTheServersCodecBothWays()
     {
         var cases = new[] {

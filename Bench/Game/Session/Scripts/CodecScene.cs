@@ -13,7 +13,6 @@ namespace SessionBench
     {
         const int kStreamBytes = 1 << 20;
         const int kChunkBytes = 1024;
-        static readonly UTF8Encoding kUtf8 = new UTF8Encoding(false, false);
 
         static Packager packer;
         static TulSession session = new TulSession();
@@ -22,6 +21,7 @@ namespace SessionBench
         static int streamBytes;
         static int counted;
         static List<object> recorded;
+        static ReferenceWriter referenceWriter = new ReferenceWriter();
         static Packager.MessageHandler handler = (s, m) => { ++counted; if (recorded != null) recorded.Add(m); };
 
         static string Name(Random random)
@@ -93,25 +93,14 @@ namespace SessionBench
 
         public static void EncodeWithPackager()
         {
-            var stream = new MemoryStream(1024);
-            var writer = new BinaryWriter(stream, kUtf8);
             foreach (object record in records)
-            {
-                stream.Position = 0;
-                foreach (var field in record.GetType().GetFields())
-                    Packager.WriteValue(writer, field.GetValue(record));
-            }
+                packer.Frame(record);
         }
 
         public static void EncodeWithReference()
         {
-            var stream = new MemoryStream(1024);
-            var writer = new BinaryWriter(stream, kUtf8);
             foreach (object record in records)
-            {
-                stream.Position = 0;
-                ReferenceWriter.Write(writer, record);
-            }
+                referenceWriter.Frame(record);
         }
 
         /// Both decoders deliver the records of the stream, in order; both writers write the same
@@ -134,16 +123,8 @@ namespace SessionBench
                     return false;
             }
             foreach (object record in records)
-            {
-                var ours = new MemoryStream();
-                var writer = new BinaryWriter(ours, kUtf8);
-                foreach (var field in record.GetType().GetFields())
-                    Packager.WriteValue(writer, field.GetValue(record));
-                var theirs = new MemoryStream();
-                ReferenceWriter.Write(new BinaryWriter(theirs, kUtf8), record);
-                if (Convert.ToBase64String(ours.ToArray()) != Convert.ToBase64String(theirs.ToArray()))
+                if (Convert.ToBase64String(packer.Frame(record)) != Convert.ToBase64String(referenceWriter.Frame(record)))
                     return false;
-            }
             return true;
         }
     }
@@ -245,12 +226,20 @@ namespace SessionBench
         }
     }
 
-    // The minimal writer: the same bytes as the packer's field encoding, per kind.
-    static class ReferenceWriter
+    // The minimal writer: the same frames as the packer's, with each kind's id and fields written
+    // by fixed code into one reused buffer.
+    sealed class ReferenceWriter
     {
         static readonly UTF8Encoding kUtf8 = new UTF8Encoding(false, false);
+        readonly MemoryStream stream = new MemoryStream(1024);
+        readonly BinaryWriter writer;
 
-        static void Text(BinaryWriter writer, string text)
+        public ReferenceWriter()
+        {
+            writer = new BinaryWriter(stream, kUtf8);
+        }
+
+        void Text(string text)
         {
             byte[] bytes = kUtf8.GetBytes(text);
             uint prefix = (uint)bytes.Length;
@@ -259,20 +248,38 @@ namespace SessionBench
             writer.Write(bytes);
         }
 
-        public static void Write(BinaryWriter writer, object record)
+        // FF, the length (the id and the body), the id, the body and FE.
+        public byte[] Frame(object record)
         {
+            stream.Position = 0;
+            stream.SetLength(0);
+            writer.Write((byte)0xFF);
+            stream.Position = 3;
             var rank = record as SC_ResponRank;
             if (rank != null)
             {
+                writer.Write((ushort)GameDesignData.Messages.SC_ResponRank);
                 writer.Write(rank.ownRank);
-                Text(writer, rank.ownName); Text(writer, rank.nameTwoAbove); Text(writer, rank.nameOneAbove);
-                Text(writer, rank.nameOneBelow); Text(writer, rank.nameTwoBelow);
+                Text(rank.ownName); Text(rank.nameTwoAbove); Text(rank.nameOneAbove); Text(rank.nameOneBelow); Text(rank.nameTwoBelow);
                 writer.Write(rank.scoreTwoAbove); writer.Write(rank.scoreOneAbove); writer.Write(rank.scoreOneBelow); writer.Write(rank.scoreTwoBelow);
             }
             else if (record is SC_AllocUserID)
+            {
+                writer.Write((ushort)GameDesignData.Messages.SC_AllocUserID);
                 writer.Write(((SC_AllocUserID)record).userId);
+            }
             else if (record is SC_RequestChangeNameResp)
+            {
+                writer.Write((ushort)GameDesignData.Messages.SC_RequestChangeNameResp);
                 writer.Write(((SC_RequestChangeNameResp)record).result);
+            }
+            else
+                writer.Write((ushort)GameDesignData.Messages.SC_RewardDaily);
+            int end = (int)stream.Position;
+            writer.Write((byte)0xFE);
+            stream.Position = 1;
+            writer.Write((ushort)(end - 3));
+            return stream.ToArray();
         }
     }
 }
