@@ -265,8 +265,15 @@ void KitShape::SetLocalPose(const Pose& pose)
         VORTA_ERROR("Physics kit: a shape's pose must be finite.");
         return;
     }
-    m_LocalPose = pose;
-    m_LocalPose.rotation = FromBt(ToBt(pose.rotation));
+    Pose held = pose;
+    held.rotation = FromBt(ToBt(pose.rotation));
+    // Setting the pose the shape holds already (a collider on its body's own object, after every
+    // move of that object) changes nothing: the actor is not rebuilt in the world for it.
+    if (held.position == m_LocalPose.position && held.rotation.x == m_LocalPose.rotation.x &&
+        held.rotation.y == m_LocalPose.rotation.y && held.rotation.z == m_LocalPose.rotation.z &&
+        held.rotation.w == m_LocalPose.rotation.w)
+        return;
+    m_LocalPose = held;
     m_Actor.Rebuild();
 }
 

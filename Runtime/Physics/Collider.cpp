@@ -361,17 +361,6 @@ void Collider::TransformChanged(int changeMask)
         Recreate();
 }
 
-namespace
-{
-bool SameLocalPose(const PhysicsKit::Pose& held, const PhysicsKit::Pose& pose)
-{
-    return held.position.x == pose.position.x && held.position.y == pose.position.y &&
-           held.position.z == pose.position.z && held.rotation.x == pose.rotation.x &&
-           held.rotation.y == pose.rotation.y && held.rotation.z == pose.rotation.z &&
-           held.rotation.w == pose.rotation.w;
-}
-} // namespace
-
 void Collider::FollowTransformChange(int changeMask)
 {
     constexpr int kScaleChanged = 8;
@@ -387,11 +376,7 @@ void Collider::FollowTransformChange(int changeMask)
         if (transform != nullptr && bodyTransform != nullptr && GetRelativePose(*transform, *bodyTransform, pose))
         {
             Mutex::AutoLock worldLock(GetPhysicsWorldLock());
-            // A move of the body's own object leaves the shape where it was on the body, and
-            // setting a shape's pose rebuilds its actor in the world: a pose it holds already is
-            // not set again.
-            if (!SameLocalPose(m_Shape->GetLocalPose(), pose))
-                m_Shape->SetLocalPose(pose);
+            m_Shape->SetLocalPose(pose);
         }
         if (body->GetGameObject() != GetGameObject() || (changeMask & kOwnGeometryChanged) != 0 ||
             (changeMask & kScaleChanged) != 0)
