@@ -105,42 +105,7 @@ private:
 
 void BuildCornerMask(const uint8_t* pixels, int w, int h, int alphaTolerance, uint32_t extrude, CornerMask& mask)
 {
-    std::vector<uint8_t> solid(size_t(w) * size_t(h));
-    for (size_t i = 0; i < solid.size(); ++i)
-        solid[i] = int(pixels[i * 4 + 3]) > alphaTolerance ? 1 : 0;
-    if (extrude > 0)
-    {
-        // Manhattan distance to the nearest solid pixel, in two passes.
-        const int far = w + h;
-        std::vector<int> distance(solid.size());
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-            {
-                const size_t i = size_t(y) * w + x;
-                if (solid[i])
-                {
-                    distance[i] = 0;
-                    continue;
-                }
-                int d = far;
-                if (y > 0)
-                    d = std::min(d, distance[i - w] + 1);
-                if (x > 0)
-                    d = std::min(d, distance[i - 1] + 1);
-                distance[i] = d;
-            }
-        for (int y = h - 1; y >= 0; --y)
-            for (int x = w - 1; x >= 0; --x)
-            {
-                const size_t i = size_t(y) * w + x;
-                if (y + 1 < h)
-                    distance[i] = std::min(distance[i], distance[i + w] + 1);
-                if (x + 1 < w)
-                    distance[i] = std::min(distance[i], distance[i + 1] + 1);
-            }
-        for (size_t i = 0; i < solid.size(); ++i)
-            solid[i] = distance[i] <= int(extrude) ? 1 : 0;
-    }
+    const std::vector<uint8_t> solid = AlphaOutlineBuilder::SolidPixels(pixels, w, h, alphaTolerance, extrude);
     mask.Resize(w + 1, h + 1);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
@@ -739,6 +704,48 @@ bool TraceNextOutline(const CornerMask& reference, CornerMask& working, std::vec
     }
 }
 } // namespace
+
+std::vector<uint8_t> AlphaOutlineBuilder::SolidPixels(const uint8_t* pixels, int w, int h, int alphaTolerance,
+                                                      uint32_t extrude)
+{
+    std::vector<uint8_t> solid(size_t(w) * size_t(h));
+    for (size_t i = 0; i < solid.size(); ++i)
+        solid[i] = int(pixels[i * 4 + 3]) > alphaTolerance ? 1 : 0;
+    if (extrude > 0)
+    {
+        // Manhattan distance to the nearest solid pixel, in two passes.
+        const int far = w + h;
+        std::vector<int> distance(solid.size());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const size_t i = size_t(y) * w + x;
+                if (solid[i])
+                {
+                    distance[i] = 0;
+                    continue;
+                }
+                int d = far;
+                if (y > 0)
+                    d = std::min(d, distance[i - w] + 1);
+                if (x > 0)
+                    d = std::min(d, distance[i - 1] + 1);
+                distance[i] = d;
+            }
+        for (int y = h - 1; y >= 0; --y)
+            for (int x = w - 1; x >= 0; --x)
+            {
+                const size_t i = size_t(y) * w + x;
+                if (y + 1 < h)
+                    distance[i] = std::min(distance[i], distance[i + w] + 1);
+                if (x + 1 < w)
+                    distance[i] = std::min(distance[i], distance[i + 1] + 1);
+            }
+        for (size_t i = 0; i < solid.size(); ++i)
+            solid[i] = distance[i] <= int(extrude) ? 1 : 0;
+    }
+    return solid;
+}
 
 void AlphaOutlineBuilder::Build(const uint8_t* pixels, int width, int height, float detail, int alphaTolerance,
                                 int holeDetection, uint32_t extrude, float growth)

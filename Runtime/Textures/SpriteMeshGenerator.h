@@ -48,6 +48,10 @@ public:
     void Build(const uint8_t* pixels, int width, int height, float detail, int alphaTolerance, int holeDetection,
                uint32_t extrude, float growth);
     const std::vector<Path>& GetPaths() const { return m_Paths; }
+    // The w x h pixels (row 0 first, 1 = solid) that the outlines are traced around: alpha above
+    // alphaTolerance, then grown to every pixel within Manhattan distance extrude (no cap here).
+    static std::vector<uint8_t> SolidPixels(const uint8_t* pixels, int width, int height, int alphaTolerance,
+                                            uint32_t extrude);
     // False when there are no paths.
     bool Triangulate(std::vector<Vector2f>& vertices, std::vector<uint32_t>& indices) const;
     bool GetBounds(Rectf& bounds) const;

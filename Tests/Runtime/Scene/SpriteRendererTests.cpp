@@ -163,10 +163,15 @@ TEST_F(SpriteRendererTest, ANewRendererIsWhiteCastsNoShadowAndFollowsItsSprite)
     const uint32_t hash = renderer->GetPropertyBlockHash();
     EXPECT_NE(hash, 0u);
 
-    // The same sprite again changes nothing: the bounds are not dirtied.
+    // The same sprite again changes nothing: the bounds are not dirtied, so a sprite remade
+    // over a larger rectangle keeps its old bounds until the renderer is told of a change.
     (void)renderer->GetTransformInfo();
+    sprite->Initialize(texture, Rectf{0, 0, 32, 16}, Vector2f(0.5f, 0.5f), 8.0f, 0, kSpriteMeshTypeFullRect);
     renderer->SetSprite(PPtr<Sprite>(sprite));
+    EXPECT_FLOAT_EQ(renderer->GetTransformInfo().localAABB.GetExtent().x, 1.0f);
     EXPECT_EQ(block->entries.size(), 2u);
+    renderer->MarkBoundsDirty();
+    EXPECT_FLOAT_EQ(renderer->GetTransformInfo().localAABB.GetExtent().x, 2.0f) << "the bounds do follow when dirtied";
     // A sprite that is gone draws nothing and leaves the block alone.
     renderer->SetSprite(PPtr<Sprite>(0));
     EXPECT_EQ(renderer->GetGeometrySize(), (std::pair<uint32_t, uint32_t>{0, 0}));

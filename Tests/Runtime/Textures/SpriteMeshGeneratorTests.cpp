@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <set>
 #include <utility>
@@ -272,4 +273,118 @@ TEST(SpriteMeshGeneratorTest, TheTriangulationCoversTheOpaquePixelsAndHolesOnlyW
     Rectf bounds;
     EXPECT_FALSE(empty.Triangulate(v, indices));
     EXPECT_FALSE(empty.GetBounds(bounds));
+}
+
+TEST(SpriteMeshGeneratorTest, ExtrusionMakesEveryPixelWithinItsManhattanDistanceSolid)
+{
+    // Checked against the distance to the nearest opaque pixel found by looking at all of them.
+    struct Case
+    {
+        const char* what;
+        int w, h;
+        Alpha alpha;
+        uint32_t extrude;
+        size_t solid; // expected count; 0 to skip
+    } cases[] = {
+        {"extrude 2 around one pixel: the 13 within distance 2", 16, 16,
+         [](int x, int y) { return x == 8 && y == 8 ? 255 : 0; }, 2, 13},
+        {"the region's border cuts the diamond", 16, 16, [](int x, int y) { return x == 0 && y == 0 ? 255 : 0; }, 2, 6},
+        {"no extrusion keeps the opaque pixels", 16, 16, [](int x, int y) { return x == 8 && y == 8 ? 255 : 0; }, 0, 1},
+        {"scattered pixels, wider than high", 23, 9,
+         [](int x, int y) { return (x * 7 + y * 3) % 17 == 0 && x % 2 == 1 ? 255 : 0; }, 3, 0},
+        {"pixels near opposite corners", 20, 20,
+         [](int x, int y) { return (x == 1 && y == 18) || (x == 17 && y == 2) ? 255 : 0; }, 5, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::vector<uint8_t> pixels = Region(c.w, c.h, c.alpha);
+        const std::vector<uint8_t> solid = AlphaOutlineBuilder::SolidPixels(pixels.data(), c.w, c.h, 0, c.extrude);
+        ASSERT_EQ(solid.size(), size_t(c.w) * c.h);
+        size_t count = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+            {
+                int nearest = c.w + c.h;
+                for (int oy = 0; oy < c.h; ++oy)
+                    for (int ox = 0; ox < c.w; ++ox)
+                        if (c.alpha(ox, oy) > 0)
+                            nearest = std::min(nearest, std::abs(ox - x) + std::abs(oy - y));
+                const bool expected = nearest <= int(c.extrude);
+                EXPECT_EQ(solid[size_t(y) * c.w + x] != 0, expected) << x << ", " << y;
+                count += expected ? 1 : 0;
+            }
+        if (c.solid > 0)
+        {
+            EXPECT_EQ(count, c.solid);
+        }
+    }
+}
+
+// The triangles cover exactly what the outlines enclose: their areas add up to the outer
+// outlines' less the holes', and no triangle lies outside the outlines or inside a hole.
+TEST(SpriteMeshGeneratorTest, TheTrianglesFillTheOutlinesAndNothingElse)
+{
+    const Alpha notchedDiscWithHole = [](int x, int y) {
+        const bool disc = Disc(32, 32, 28)(x, y) != 0;
+        const bool notch = x > 40 && y > 28 && y < 36;
+        const bool hole = Disc(22, 32, 7)(x, y) != 0;
+        return disc && !notch && !hole ? 255 : 0;
+    };
+    struct Case
+    {
+        const char* what;
+        int w, h;
+        Alpha alpha;
+        float detail;
+        int holeDetection;
+        size_t holes;
+    } cases[] = {
+        {"a square", 16, 16, Opaque(), -1.0f, 1, 0},
+        {"a disc", 64, 64, Disc(32, 32, 20), -1.0f, 1, 0},
+        {"a ring", 32, 32, OpaqueWithHole(12, 8), 1.0f, 1, 1},
+        {"a ring without hole detection", 32, 32, OpaqueWithHole(12, 8), 1.0f, 0, 0},
+        {"a notched disc with a hole", 64, 64, notchedDiscWithHole, 0.0f, 1, 1},
+        {"the same reduced hard", 64, 64, notchedDiscWithHole, 1.0f, 1, 1},
+        {"two discs", 64, 32, [](int x, int y) { return Disc(14, 16, 10)(x, y) + Disc(48, 16, 10)(x, y); }, -1.0f, 1, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::vector<uint8_t> pixels = Region(c.w, c.h, c.alpha);
+        AlphaOutlineBuilder builder;
+        builder.Build(pixels.data(), c.w, c.h, c.detail, 0, c.holeDetection, 0, 1.0f);
+        size_t holes = 0;
+        double enclosed = 0.0;
+        for (const AlphaOutlineBuilder::Path& path : builder.GetPaths())
+        {
+            holes += path.sign == '-' ? 1 : 0;
+            enclosed += SignedArea(path.points); // holes run clockwise: negative
+        }
+        EXPECT_EQ(holes, c.holes);
+        std::vector<Vector2f> v;
+        std::vector<uint32_t> indices;
+        ASSERT_TRUE(builder.Triangulate(v, indices));
+        ASSERT_EQ(indices.size() % 3, 0u);
+        double covered = 0.0;
+        for (size_t t = 0; t < indices.size(); t += 3)
+        {
+            const std::vector<Vector2f> triangle = {v[indices[t]], v[indices[t + 1]], v[indices[t + 2]]};
+            const double area = std::fabs(SignedArea(triangle));
+            covered += area;
+            // Collinear outline points can give a triangle of no area along an edge; it draws
+            // nothing and its centre lies on the outline.
+            if (area == 0.0)
+                continue;
+            const double cx = (double(triangle[0].x) + triangle[1].x + triangle[2].x) / 3.0;
+            const double cy = (double(triangle[0].y) + triangle[1].y + triangle[2].y) / 3.0;
+            int depth = 0;
+            for (const AlphaOutlineBuilder::Path& path : builder.GetPaths())
+                if (InsidePolygon(path.points, cx, cy))
+                    depth += path.sign == '+' ? 1 : -1;
+            EXPECT_GT(depth, 0) << "triangle " << t / 3 << " centred at " << cx << ", " << cy;
+        }
+        EXPECT_GT(enclosed, 0.0);
+        EXPECT_NEAR(covered, enclosed, 1e-6);
+    }
 }

@@ -5,6 +5,7 @@
 #include "Runtime/Loading/TypeTreeTransfer.h"
 #include "Runtime/Textures/Polygon2D.h"
 #include "Runtime/Textures/Sprite.h"
+#include "Runtime/Textures/SpriteMeshGenerator.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
 
@@ -171,6 +172,43 @@ TEST(SpriteTest, ATightMeshFollowsTheOpaquePixelsWithMatchingTextureCoordinates)
     EXPECT_EQ(rd.textureRectOffset, Vector2f(rd.textureRect.x, rd.textureRect.y));
     // Bounds stay those of the rectangle.
     EXPECT_NEAR(s->CalculateBounds(0, 0).GetMin().x, -pivotX / 50.0f, 1e-6f);
+}
+
+// The mesh is the outline builder's triangulation with every triangle's winding flipped by
+// reversing the whole index list; the vertices keep the builder's order.
+TEST(SpriteTest, TheTightMeshIndicesAreTheTriangulationsInReverse)
+{
+    const auto ring = [](int x, int y) {
+        const float dx = float(x) + 0.5f - 32.0f, dy = float(y) + 0.5f - 30.0f, d = dx * dx + dy * dy;
+        return d <= 26.0f * 26.0f && d > 10.0f * 10.0f ? 255 : 0;
+    };
+    AlphaTexture t(64, 64, ring);
+    std::vector<uint8_t> region(64 * 64 * 4, 255);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            region[(size_t(y) * 64 + x) * 4 + 3] = uint8_t(ring(x, y));
+    for (float detail : {-1.0f, 0.5f})
+    {
+        SCOPED_TRACE(detail);
+        AlphaOutlineBuilder builder;
+        builder.Build(region.data(), 64, 64, detail < 0.0f ? detail : 1.0f - detail, 0, 1, 0, 1.0f);
+        std::vector<Vector2f> points;
+        std::vector<uint32_t> triangles;
+        ASSERT_TRUE(builder.Triangulate(points, triangles));
+        ASSERT_FALSE(triangles.empty());
+
+        std::vector<SpriteVertex> vertices;
+        std::vector<uint16_t> indices;
+        GenerateSpriteMesh(PPtr<Texture2D>(t.texture), 32.0f, Rectf{0, 0, 64, 64}, Vector2f(0, 0), detail, 0, 1, 0,
+                           nullptr, &vertices, &indices, nullptr);
+        EXPECT_EQ(std::vector<uint32_t>(indices.rbegin(), indices.rend()), triangles);
+        ASSERT_EQ(vertices.size(), points.size());
+        for (size_t k = 0; k < points.size(); ++k)
+        {
+            EXPECT_FLOAT_EQ(vertices[k].pos.x, (points[k].x - 32.0f) / 32.0f) << k;
+            EXPECT_FLOAT_EQ(vertices[k].pos.y, (points[k].y - 32.0f) / 32.0f) << k;
+        }
+    }
 }
 
 // A rectangle reaching past the texture is traced only where it covers the texture, and every
