@@ -531,6 +531,9 @@ void VortaWebStream::UpdateProgress()
         return;
     // Read before the size: once the worker has finished, no more data comes.
     const bool finished = IsFinished();
+    // The worker reports its own failure before it finishes: that error stands.
+    if (finished && HasError())
+        return;
     const uint32_t processed = m_FileStream->GetProcessedSize();
     while (done < levelCount && m_Header.levels[done].uncompressedEnd <= processed)
         ++done;
