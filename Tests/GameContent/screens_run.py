@@ -19,7 +19,7 @@ a screenshot of each. Checked per screen:
 - no two UI items overlap (an item that covers a quarter of the screen or more, a field that
   catches touches, is left out), no caption overlaps another or an item it does not caption, no
   text mesh overlaps either, and nothing reaches past the screen's edges;
-- the ranking shows the server's names in its rows;
+- the ranking shows the server's names in its rows, each text mesh at least 8 rendered pixels high;
 - the screenshot (the rendered frame: the game renders at its design resolution on every display,
   which the player stretches over the display) halved matches REFERENCES/<language>/<screen>.png,
   and the display's last picture REFERENCES/<language>/display_<W>x<H>.png: llvmpipe draws the same
@@ -54,6 +54,8 @@ HUD_SCREENS = {"play", "gift", "gift_countdown"}
 HUD_CAPTIONS = {"topBar.level", "topBar.coins", "topBar.freeCoins"}
 RANK_NAMES = ["Marlin", "Zo\u00eb", "St\u00f6rtebeker", "\u00c5ngstr\u00f6m"]
 FIELD_SHARE = 0.25
+# Rendered pixels: the captions' "Text" font is 15 high in the design window.
+MIN_TEXT_HEIGHT = 8
 DIFFER_LEVEL, DIFFER_SHARE, MEAN_LIMIT = 48, 0.001, 1.0
 
 
@@ -176,6 +178,10 @@ def check_screen(name, screen, language, texts, faults):
         for wanted in RANK_NAMES:
             if wanted not in names:
                 faults.append(f"{where} the server's name {wanted} is not in the rows {names}")
+    # A text mesh is drawn at its font's size, tall enough to read.
+    for path, text, r in screen["texts"]:
+        if r[3] - r[1] < MIN_TEXT_HEIGHT:
+            faults.append(f"{where} the text {path} \"{text}\" is {r[3] - r[1]:.1f} pixels high, less than {MIN_TEXT_HEIGHT}")
 
 
 def read_picture(path):
