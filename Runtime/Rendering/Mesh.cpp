@@ -30,23 +30,28 @@ AABB BoxOfMinMax(const Vector3f& smallest, const Vector3f& largest)
     return AABB((smallest + largest) * 0.5F, (largest - smallest) * 0.5F);
 }
 
+// The box of the points added; one float per bound, so that the loops that add keep them in
+// registers.
 struct MinMax
 {
-    Vector3f smallest{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
-                      std::numeric_limits<float>::infinity()};
-    Vector3f largest{-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
-                     -std::numeric_limits<float>::infinity()};
+    static constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    float minX = kInfinity, minY = kInfinity, minZ = kInfinity;
+    float maxX = -kInfinity, maxY = -kInfinity, maxZ = -kInfinity;
     bool any = false;
     void Add(const Vector3f& p)
     {
-        for (int i = 0; i < 3; ++i)
-        {
-            smallest[i] = std::min(smallest[i], p[i]);
-            largest[i] = std::max(largest[i], p[i]);
-        }
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+        minZ = std::min(minZ, p.z);
+        maxZ = std::max(maxZ, p.z);
         any = true;
     }
-    AABB Box() const { return any ? BoxOfMinMax(smallest, largest) : AABB(); }
+    AABB Box() const
+    {
+        return any ? BoxOfMinMax(Vector3f(minX, minY, minZ), Vector3f(maxX, maxY, maxZ)) : AABB();
+    }
 };
 
 // Triangles of a strip: degenerate ones skipped, odd ones flipped back to the strip's winding.
