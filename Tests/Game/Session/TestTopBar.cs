@@ -109,6 +109,8 @@ public static class TestTopBar
     {
         using (var scene = new Scene("GiftOffline", false, m => m.giftButtonPrefab = GiftButtonPrefab()))
         {
+            // The gift's countdown runs from the first game start.
+            scene.manager.OnGameStarted();
             PlayerProfile.GiftHours.SetNow(2);
             PlayerProfile.GiftMinutes.SetNow(5);
             PlayerProfile.GiftSeconds.SetNow(30);
@@ -124,6 +126,7 @@ public static class TestTopBar
     {
         using (var scene = new Scene("GiftOnline", true, m => m.giftButtonPrefab = GiftButtonPrefab()))
         {
+            scene.manager.OnGameStarted();
             Assert.IsTrue(scene.server.Next("\"event\":\"connected\"") != null, "connected");
             DateTime until = DateTime.UtcNow.AddSeconds(10);
             while (!SessionManager.transport.IsAlive() && DateTime.UtcNow < until)
