@@ -44,6 +44,17 @@ Alpha Disc(float cx, float cy, float r)
     };
 }
 
+// A 64 x 64 disc with a notch and a hole: convex corners, dents and a hole to reduce around.
+Alpha NotchedDiscWithHole()
+{
+    return [](int x, int y) {
+        const bool disc = Disc(32, 32, 28)(x, y) != 0;
+        const bool notch = x > 40 && y > 28 && y < 36;
+        const bool hole = Disc(22, 32, 7)(x, y) != 0;
+        return disc && !notch && !hole ? 255 : 0;
+    };
+}
+
 Paths Build(int w, int h, const Alpha& alpha, float detail, int holes = 1, uint32_t extrude = 0, int tolerance = 0)
 {
     const std::vector<uint8_t> pixels = Region(w, h, alpha);
@@ -204,13 +215,7 @@ TEST(SpriteMeshGeneratorTest, TracedAreasDecideWhichOutlinesAndHolesRemain)
 
 TEST(SpriteMeshGeneratorTest, ReductionKeepsEveryOpaquePixelInsideAnOutlineThatDoesNotCrossItself)
 {
-    // A disc with a notch and a hole: convex corners, dents and a hole to reduce around.
-    const Alpha shape = [](int x, int y) {
-        const bool disc = Disc(32, 32, 28)(x, y) != 0;
-        const bool notch = x > 40 && y > 28 && y < 36;
-        const bool hole = Disc(22, 32, 7)(x, y) != 0;
-        return disc && !notch && !hole ? 255 : 0;
-    };
+    const Alpha shape = NotchedDiscWithHole();
     for (float detail : {-1.0f, 0.0f, 0.25f, 0.5f, 1.0f})
     {
         SCOPED_TRACE(detail);
@@ -325,12 +330,7 @@ TEST(SpriteMeshGeneratorTest, ExtrusionMakesEveryPixelWithinItsManhattanDistance
 // outlines' less the holes', and no triangle lies outside the outlines or inside a hole.
 TEST(SpriteMeshGeneratorTest, TheTrianglesFillTheOutlinesAndNothingElse)
 {
-    const Alpha notchedDiscWithHole = [](int x, int y) {
-        const bool disc = Disc(32, 32, 28)(x, y) != 0;
-        const bool notch = x > 40 && y > 28 && y < 36;
-        const bool hole = Disc(22, 32, 7)(x, y) != 0;
-        return disc && !notch && !hole ? 255 : 0;
-    };
+    const Alpha notchedDiscWithHole = NotchedDiscWithHole();
     struct Case
     {
         const char* what;
