@@ -17,8 +17,11 @@
 
 #include <mono/metadata/loader.h>
 
+#include <algorithm>
 #include <chrono>
+#include <deque>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -31,12 +34,32 @@ NetworkManager* s_Managers[kPeerCount] = {};
 int64_t s_LastShutdownWait = -1;
 int s_LastStartupConnections = -1;
 
+class ShutdownRecordingPeer;
+// Every kit peer made through the probe's kit, while it lives.
+std::vector<ShutdownRecordingPeer*> s_LivePeers;
+
 // The host's kit peer, which writes down the connections of each start-up and the wait of each
-// shutdown.
+// shutdown, and can take what its kit has received ahead of its manager and hold it, in order,
+// for the manager's next frames.
 class ShutdownRecordingPeer final : public INetworkPeer
 {
 public:
-    explicit ShutdownRecordingPeer(std::unique_ptr<INetworkPeer> peer) : m_Peer(std::move(peer)) {}
+    explicit ShutdownRecordingPeer(std::unique_ptr<INetworkPeer> peer) : m_Peer(std::move(peer))
+    {
+        s_LivePeers.push_back(this);
+    }
+    ~ShutdownRecordingPeer() override { s_LivePeers.erase(std::find(s_LivePeers.begin(), s_LivePeers.end(), this)); }
+
+    // Takes everything the kit has received so far into the held packets; how many of them
+    // start with the identifier.
+    int Hold(uint8_t identifier)
+    {
+        while (std::unique_ptr<NetworkPacket> packet = m_Peer->Receive())
+            m_Held.push_back(std::move(packet));
+        return static_cast<int>(std::count_if(m_Held.begin(), m_Held.end(), [identifier](const auto& packet) {
+            return !packet->data.empty() && packet->data[0] == identifier;
+        }));
+    }
 
     bool Startup(uint16_t maxConnections, uint16_t port) override
     {
@@ -69,7 +92,14 @@ public:
     {
         return m_Peer->Send(data, bitCount, reliability, target);
     }
-    std::unique_ptr<NetworkPacket> Receive() override { return m_Peer->Receive(); }
+    std::unique_ptr<NetworkPacket> Receive() override
+    {
+        if (m_Held.empty())
+            return m_Peer->Receive();
+        std::unique_ptr<NetworkPacket> packet = std::move(m_Held.front());
+        m_Held.pop_front();
+        return packet;
+    }
     void RegisterRemoteProcedure(const char* name, RemoteCallHandler handler) override
     {
         m_Peer->RegisterRemoteProcedure(name, std::move(handler));
@@ -101,6 +131,7 @@ public:
 
 private:
     std::unique_ptr<INetworkPeer> m_Peer;
+    std::deque<std::unique_ptr<NetworkPacket>> m_Held;
 };
 
 class ShutdownRecordingKit final : public INetworkKit
@@ -248,6 +279,25 @@ void NetworkProbe_Pump(int milliseconds)
     NetworkProbe_PumpPeers((1 << kPeerCount) - 1, milliseconds);
 }
 
+// Waits, updating no manager, until the kit peers of this process have received `count` packets
+// that start with the identifier, for at most the given time; they and whatever came with them
+// are held for their managers' next frames. Whether they came.
+MonoBoolean NetworkProbe_HoldUntilKitsReceived(int identifier, int count, int milliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;)
+    {
+        int received = 0;
+        for (ShutdownRecordingPeer* peer : s_LivePeers)
+            received += peer->Hold(static_cast<uint8_t>(identifier));
+        if (received >= count)
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
 // Names the game object as a network prefab of every peer, under a GUID made of the key, as a
 // built level's prefab table would; false without its native object.
 MonoBoolean NetworkProbe_NameAsPrefab(MonoObject* gameObject, int key)
@@ -314,6 +364,8 @@ void RegisterNetworkProbeInternalCalls()
     mono_add_internal_call("VortaEngineTests.NetworkProbe::Use", reinterpret_cast<const void*>(&NetworkProbe_Use));
     mono_add_internal_call("VortaEngineTests.NetworkProbe::PumpPeers",
                            reinterpret_cast<const void*>(&NetworkProbe_PumpPeers));
+    mono_add_internal_call("VortaEngineTests.NetworkProbe::HoldUntilKitsReceived",
+                           reinterpret_cast<const void*>(&NetworkProbe_HoldUntilKitsReceived));
     mono_add_internal_call("VortaEngineTests.NetworkProbe::NameAsPrefab",
                            reinterpret_cast<const void*>(&NetworkProbe_NameAsPrefab));
     mono_add_internal_call("VortaEngineTests.NetworkProbe::LastShutdownWait",

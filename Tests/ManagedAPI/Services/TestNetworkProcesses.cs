@@ -147,6 +147,9 @@ namespace VortaEngineTests
     // A session of two processes of the test host on loopback: a server here, a client there.
     public static class TestNetworkProcesses
     {
+        // The first byte of a client's request to join.
+        const int kRequestToJoin = 131;
+
         static bool Heard(string entry, int milliseconds)
         {
             for (int waited = 0; waited < milliseconds && !RpcReceiver.heard.Contains(entry); waited += 10)
@@ -369,7 +372,7 @@ namespace VortaEngineTests
                 string line;
                 for (int i = 0; i < clients.Length; ++i)
                     clients[i] = StartPeer("RunClient", "VORTA_NETWORK_PEER_PORT", Network.player.port.ToString(), "accepted", out line);
-                NetworkProbe.PumpPeers(0, 300);
+                Assert.IsTrue(NetworkProbe.HoldUntilKitsReceived(kRequestToJoin, 2, 60000), "both requests to join arrive");
 
                 NetworkProbe.PumpPeers(1, 0);
                 Assert.AreEqual(1, RpcReceiver.heard.FindAll(entry => entry.StartsWith("connected")).Count,

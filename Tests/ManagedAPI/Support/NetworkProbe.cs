@@ -15,6 +15,9 @@ namespace VortaEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Pump(int milliseconds);
         // Only the peers whose bits are set (bit 0: the script's own) update; the others hold what arrives.
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void PumpPeers(int peers, int milliseconds);
+        // No manager updates until this process's kits have received count packets that start with the
+        // identifier (at most the given time); those and what came with them wait for the next updates.
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool HoldUntilKitsReceived(int identifier, int count, int milliseconds);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern VortaEngine.NetworkViewID SceneViewID(int number);
         // Names the game object as a network prefab of every peer, under a GUID made of the key.
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool NameAsPrefab(VortaEngine.GameObject gameObject, int key);
