@@ -1091,6 +1091,9 @@ TEST_F(NetworkViewTest, AServersTransformReachesItsClientsAndAJoinerGetsTheIniti
     EXPECT_NEAR(TransformOf(atFirst).GetLocalRotation().y, 0.70710678F, 1e-4F);
     EXPECT_NEAR(TransformOf(atFirst).GetLocalScale().x, 2.0F, 1e-5F);
 
+    // From here no frame sends the view before the test does: the frames of the join would, once
+    // they took a send interval in real time, give the joiner its initial state themselves.
+    server.SetSendRate(0.0F);
     ASSERT_TRUE(Join(second, 2, port));
     ASSERT_TRUE(Pump([&] { return server.GetConnectionCount() == 2; }));
     server.SetDebugLevel(2);
