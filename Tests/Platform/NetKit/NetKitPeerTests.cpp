@@ -131,8 +131,16 @@ TEST(NetKitPeer, AClientWithThePasswordConnectsAndMessagesArriveInOrderBothWays)
         EXPECT_EQ(atServer->senderGuid, client.GetGuid());
     }
     const uint8_t once[] = {201, 7};
-    EXPECT_TRUE(client.Send(once, sizeof(once), kUnreliableSequenced, Loopback(server.Port())));
-    EXPECT_NE(WaitFor(server.peer, 201), nullptr);
+    // The kit may drop an unreliable message when its round trips grow, as they do on a busy
+    // machine: it is sent again until one arrives.
+    std::unique_ptr<Packet> unreliable;
+    for (int attempt = 0; attempt < 50 && unreliable == nullptr; ++attempt)
+    {
+        EXPECT_TRUE(client.Send(once, sizeof(once), kUnreliableSequenced, Loopback(server.Port())));
+        unreliable = WaitFor(server.peer, 201, 200);
+    }
+    ASSERT_NE(unreliable, nullptr);
+    EXPECT_EQ(unreliable->data, (std::vector<uint8_t>{201, 7}));
     EXPECT_GE(client.GetLastPing(Loopback(server.Port())), 0);
     EXPECT_EQ(client.GetLastPing(Loopback(1)), -1);
     // Nothing goes to an address with no accepted connection, and nothing empty goes at all.
