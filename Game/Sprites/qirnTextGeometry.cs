@@ -127,6 +127,43 @@ public static class qirnTextGeometry
         return new Vector2(Math.Max(width, x), y - step);
     }
 
+    // Measure's height alone: the same walk over the text, with no glyph looked up.
+    static float MeasureHeight(string text, qirnTextGeometryParams p)
+    {
+        float step = LineStep(p);
+        float y = 0;
+        int capacity = Capacity(p.data.maxCharacters);
+        bool styleCodes = p.data.styleCodes;
+        int counted = 0;
+        for (int i = 0; i < text.Length && counted < capacity; ++i)
+        {
+            char c = text[i];
+            if (c == '\n')
+            {
+                y -= step;
+                continue;
+            }
+            if (styleCodes && c == '^' && i + 1 < text.Length)
+            {
+                char next = text[i + 1];
+                int length = qirnLabelMesh.StyleCodeLength(next);
+                if (length > 0)
+                {
+                    i += length;
+                    continue;
+                }
+                ++i;
+                if (next == '\n')
+                {
+                    --i;
+                    continue;
+                }
+            }
+            ++counted;
+        }
+        return y - step;
+    }
+
     public static float GetTextOffsetY(float height, qirnTextGeometryParams p)
     {
         float step = LineStep(p);
@@ -191,7 +228,8 @@ public static class qirnTextGeometry
         bool gradient = font.useGradientTexture && uv2s != null;
         float sx = data.scale.x, sy = data.scale.y;
         float step = LineStep(p);
-        float yOffset = GetTextOffsetY(Measure(text, p).y, p);
+        float yOffset = GetTextOffsetY(MeasureHeight(text, p), p);
+        bool kerning = data.useKerning;
         int capacity = Capacity(data.maxCharacters);
         float penX = 0, lineY = 0;
         int n = 0, lineStart = 0;
@@ -264,7 +302,7 @@ public static class qirnTextGeometry
                 colors[v] = colors[v + 1] = firstColor;
                 colors[v + 2] = colors[v + 3] = secondColor;
             }
-            penX += Advance(p, g) + Kerning(p, text, i);
+            penX += kerning ? Advance(p, g) + Kerning(p, text, i) : Advance(p, g);
             ++n;
         }
         if (n > lineStart)
