@@ -119,7 +119,10 @@ else:
 
 # Coin sounds: the kill's clip by its odds (up to 10, to 24, 25 and more) begins within a mixing
 # block or two after the kill. Its first tone is found by its own frequency: the strongest 40 ms of
-# that tone from just before the kill to 0.15 s after must reach 40 % of the clip's first peak.
+# that tone from just before the kill to 0.15 s after must reach a quarter of the clip's first peak.
+# Without the coin sounds a kill's window reaches 3 to 18 % (the shots' and the music's share of
+# that tone); with them 47 % or more in the runs it was written with, and 36 % at the lowest seen under a load
+# average of 150 (one run in four); a quarter keeps the two apart.
 def first_tone(samples, clip_rate):
     part = samples[:int(0.04 * clip_rate)]
     # Upward zero crossings, placed between their samples: whole cycles from the first to the last.
@@ -161,7 +164,7 @@ for first, last, entry, odds in groups:
     strongest = max((abs(sums[i + window] - sums[i]) * 2 / window for i in range(0, len(sums) - window, 24)), default=0.0)
     share = strongest / (amplitude * effects_volume)
     weakest = share if weakest is None else min(weakest, share)
-    if share < 0.4:
+    if share < 0.25:
         missing += 1
         print("kill at %.3f s (odds %s): coin sound %d at %.0f Hz reaches %.0f %% of its peak  <-- FAILED" %
               (at, " ".join(map(str, odds)), entry, frequency, 100 * share))
