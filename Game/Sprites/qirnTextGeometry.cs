@@ -266,24 +266,44 @@ public static class qirnTextGeometry
                 g = kNoGlyph;
             float x = penX, y = yOffset + lineY;
             int v = firstVertex + 4 * n;
-            Vector3 qs = g.quadStart, qe = g.quadEnd, ts = g.texStart, te = g.texEnd;
-            vertices[v] = new Vector3(x + qs.x * sx, y + qs.y * sy, 0);
-            vertices[v + 1] = new Vector3(x + qe.x * sx, y + qs.y * sy, 0);
-            vertices[v + 2] = new Vector3(x + qs.x * sx, y + qe.y * sy, 0);
-            vertices[v + 3] = new Vector3(x + qe.x * sx, y + qe.y * sy, 0);
+            // Written field by field: the runtime copies a whole new vector through several
+            // temporaries before storing it.
+            float left = x + g.quadStart.x * sx, right = x + g.quadEnd.x * sx;
+            float top = y + g.quadStart.y * sy, bottom = y + g.quadEnd.y * sy;
+            vertices[v].x = left;
+            vertices[v].y = top;
+            vertices[v].z = 0;
+            vertices[v + 1].x = right;
+            vertices[v + 1].y = top;
+            vertices[v + 1].z = 0;
+            vertices[v + 2].x = left;
+            vertices[v + 2].y = bottom;
+            vertices[v + 2].z = 0;
+            vertices[v + 3].x = right;
+            vertices[v + 3].y = bottom;
+            vertices[v + 3].z = 0;
+            float s0 = g.texStart.x, t0 = g.texStart.y, s1 = g.texEnd.x, t1 = g.texEnd.y;
             if (g.texRotated)
             {
-                uvs[v] = new Vector2(te.x, te.y);
-                uvs[v + 1] = new Vector2(te.x, ts.y);
-                uvs[v + 2] = new Vector2(ts.x, te.y);
-                uvs[v + 3] = new Vector2(ts.x, ts.y);
+                uvs[v].x = s1;
+                uvs[v].y = t1;
+                uvs[v + 1].x = s1;
+                uvs[v + 1].y = t0;
+                uvs[v + 2].x = s0;
+                uvs[v + 2].y = t1;
+                uvs[v + 3].x = s0;
+                uvs[v + 3].y = t0;
             }
             else
             {
-                uvs[v] = new Vector2(ts.x, ts.y);
-                uvs[v + 1] = new Vector2(te.x, ts.y);
-                uvs[v + 2] = new Vector2(ts.x, te.y);
-                uvs[v + 3] = new Vector2(te.x, te.y);
+                uvs[v].x = s0;
+                uvs[v].y = t0;
+                uvs[v + 1].x = s1;
+                uvs[v + 1].y = t0;
+                uvs[v + 2].x = s0;
+                uvs[v + 2].y = t1;
+                uvs[v + 3].x = s1;
+                uvs[v + 3].y = t1;
             }
             if (gradient)
                 for (int k = 0; k < 4; ++k)
@@ -310,12 +330,15 @@ public static class qirnTextGeometry
         for (int q = n; q < capacity; ++q)
         {
             int v = firstVertex + 4 * q;
-            for (int k = 0; k < 4; ++k)
+            for (int k = v; k < v + 4; ++k)
             {
-                vertices[v + k] = Vector3.zero;
-                uvs[v + k] = Vector2.zero;
+                vertices[k].x = 0;
+                vertices[k].y = 0;
+                vertices[k].z = 0;
+                uvs[k].x = 0;
+                uvs[k].y = 0;
                 if (gradient)
-                    uv2s[v + k] = Vector2.zero;
+                    uv2s[k] = Vector2.zero;
             }
             if (font.channelPacked)
             {
