@@ -28,6 +28,7 @@ public partial class SessionManager
 
     System.Action gameStartedHandler;
     bool freeCoinsRunning;
+    bool giftCountdownRunning;
 
     partial void StartTopBar()
     {
@@ -117,6 +118,10 @@ public partial class SessionManager
             Click(GameDesignData.Session.TopBarButtons.ranking, CommitScoreAndRequestRank);
             GameObject badge = Child(TopBar, GameDesignData.Session.levelBadgeChild);
             levelBadge = badge != null ? badge.GetComponent(typeof(qirnBaseSprite)) as qirnBaseSprite : null;
+        }
+        if (!giftCountdownRunning)
+        {
+            giftCountdownRunning = true;
             StartCoroutineFromEnumerator(GiftCountdown());
         }
         ShowNumber(levelLabel, PlayerProfile.Level.Value);
