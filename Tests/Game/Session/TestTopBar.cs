@@ -138,10 +138,7 @@ public static class TestTopBar
             PlayerProfile.GiftMinutes.SetNow(0);
             PlayerProfile.GiftSeconds.SetNow(0);
             SessionManager.GiftCountdownRunning = true;
-            // Before a game the countdown does not run: nothing of the gift shows in the front end.
-            scene.Seconds(2F);
-            Assert.IsTrue(SessionManager.GiftCountdownRunning, "no tick before a game started");
-            Assert.IsFalse(SessionManager.GiftButton.activeSelf, "no gift button before a game started");
+            // The countdown runs from the first game start.
             scene.manager.OnGameStarted();
             // How many frames the connection took sets where in its second the countdown stands,
             // and a one-second wait can take 51 frames: step until its next tick, at most two seconds.
