@@ -88,6 +88,12 @@ public static class qirnTextGeometry
 
     public static Vector2 Measure(string text, qirnTextGeometryParams p)
     {
+        return Measure(text, p, true);
+    }
+
+    // The text's size; without widths only the height is found, with no glyph looked up.
+    static Vector2 Measure(string text, qirnTextGeometryParams p, bool widths)
+    {
         float step = LineStep(p);
         float width = 0, x = 0, y = 0;
         int capacity = Capacity(p.data.maxCharacters);
@@ -121,47 +127,11 @@ public static class qirnTextGeometry
                     continue;
                 }
             }
-            x += Advance(p, Glyph(p.font, c)) + Kerning(p, text, i);
+            if (widths)
+                x += Advance(p, Glyph(p.font, c)) + Kerning(p, text, i);
             ++counted;
         }
         return new Vector2(Math.Max(width, x), y - step);
-    }
-
-    // Measure's height alone: the same walk over the text, with no glyph looked up.
-    static float MeasureHeight(string text, qirnTextGeometryParams p)
-    {
-        float step = LineStep(p);
-        float y = 0;
-        int capacity = Capacity(p.data.maxCharacters);
-        bool styleCodes = p.data.styleCodes;
-        int counted = 0;
-        for (int i = 0; i < text.Length && counted < capacity; ++i)
-        {
-            char c = text[i];
-            if (c == '\n')
-            {
-                y -= step;
-                continue;
-            }
-            if (styleCodes && c == '^' && i + 1 < text.Length)
-            {
-                char next = text[i + 1];
-                int length = qirnLabelMesh.StyleCodeLength(next);
-                if (length > 0)
-                {
-                    i += length;
-                    continue;
-                }
-                ++i;
-                if (next == '\n')
-                {
-                    --i;
-                    continue;
-                }
-            }
-            ++counted;
-        }
-        return y - step;
     }
 
     public static float GetTextOffsetY(float height, qirnTextGeometryParams p)
@@ -228,7 +198,7 @@ public static class qirnTextGeometry
         bool gradient = font.useGradientTexture && uv2s != null;
         float sx = data.scale.x, sy = data.scale.y;
         float step = LineStep(p);
-        float yOffset = GetTextOffsetY(MeasureHeight(text, p), p);
+        float yOffset = GetTextOffsetY(Measure(text, p, false).y, p);
         bool kerning = data.useKerning;
         int capacity = Capacity(data.maxCharacters);
         float penX = 0, lineY = 0;
