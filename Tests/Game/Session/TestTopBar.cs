@@ -114,7 +114,6 @@ public static class TestTopBar
             PlayerProfile.GiftHours.SetNow(2);
             PlayerProfile.GiftMinutes.SetNow(5);
             PlayerProfile.GiftSeconds.SetNow(30);
-            scene.manager.OnGameStarted();
             scene.Seconds(3F);
             Assert.AreEqual("2:5:30", PlayerProfile.GiftHours.Value + ":" + PlayerProfile.GiftMinutes.Value + ":" + PlayerProfile.GiftSeconds.Value,
                             "no tick while not alive");
@@ -138,8 +137,6 @@ public static class TestTopBar
             PlayerProfile.GiftMinutes.SetNow(0);
             PlayerProfile.GiftSeconds.SetNow(0);
             SessionManager.GiftCountdownRunning = true;
-            // The countdown runs from the first game start.
-            scene.manager.OnGameStarted();
             // How many frames the connection took sets where in its second the countdown stands,
             // and a one-second wait can take 51 frames: step until its next tick, at most two seconds.
             for (int frame = 0; frame < 100 && SessionManager.GiftCountdownRunning; frame++)
