@@ -8,6 +8,7 @@
 #include "Runtime/Loading/CopySerializedObject.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/TransferFunctionRegistry.h"
+#include "Runtime/Rendering/BlendShapeDeform.h"
 #include "Runtime/Rendering/MeshGpuBuffers.h"
 
 #include <algorithm>
@@ -320,6 +321,8 @@ void Mesh::Transfer(TransferFunction& transfer)
         // report it where the file and path are known (the awake).
         if (!m_ReadProblem.empty())
             ClearToEmpty();
+        else
+            DropSkinDataThatDoesNotFit();
     }
 }
 
@@ -393,19 +396,28 @@ bool Mesh::ValidateData(std::string& problem) const
             return false;
         }
     }
+    return true;
+}
+
+void Mesh::DropSkinDataThatDoesNotFit()
+{
+    const uint32_t vertexCount = m_VertexData.GetVertexCount();
+    char text[320];
     if (!m_Skin.empty() && m_Skin.size() != vertexCount)
     {
-        snprintf(text, sizeof(text), "it has %zu bone weights for %u vertices", m_Skin.size(), vertexCount);
-        problem = text;
-        return false;
+        snprintf(text, sizeof(text), "its %zu bone weights do not match its %u vertices and were dropped",
+                 m_Skin.size(), vertexCount);
+        m_ReadDropped = text;
+        m_Skin.clear();
     }
-    for (const BlendShapeVertex& vertex : m_Shapes.vertices)
-        if (vertex.index >= vertexCount)
-        {
-            problem = "a blend-shape vertex moves a vertex past the vertex count";
-            return false;
-        }
-    return true;
+    std::string problem;
+    if (!ValidateBlendShapeData(m_Shapes, vertexCount, problem))
+    {
+        snprintf(text, sizeof(text), "its blend shapes were dropped (%s)", problem.c_str());
+        m_ReadDropped += (m_ReadDropped.empty() ? "" : "; ") + std::string(text);
+        m_Shapes.Clear();
+    }
+    DropSkinCaches();
 }
 
 void Mesh::ReportInvalidAndClear(const std::string& problem)
@@ -427,6 +439,14 @@ void Mesh::AwakeAfterLoad(int awakeMode)
     {
         ReportInvalidAndClear(m_ReadProblem);
         m_ReadProblem.clear();
+    }
+    if (!m_ReadDropped.empty())
+    {
+        VORTA_ERROR("The mesh '%s' of %s is drawn without the skin data that does not fit it: %s", GetName(),
+                    DescribeLocation(*this).c_str(), m_ReadDropped.c_str());
+        m_ReadDropped.clear();
+        // The stream layout follows the skin that is left.
+        UpdateVertexLayout();
     }
     m_CollisionCache.AwakeAfterLoad(awakeMode);
     UploadMeshData(!m_IsReadable);

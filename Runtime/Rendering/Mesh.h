@@ -334,8 +334,10 @@ public:
     void UploadMeshData(bool markNoLongerReadable);
     void EnsureColorChannel(uint32_t wantedChannels);
 
-    // Whether loaded data agrees with itself: the data size against the layout, sub-mesh ranges
-    // against the index buffer, indices against the vertex count. On failure "problem" says why.
+    // Whether loaded geometry agrees with itself: the data size against the layout, sub-mesh
+    // ranges against the index buffer, indices against the vertex count. On failure "problem"
+    // says why. Skin data that does not fit the vertices is checked apart: a read drops it and
+    // keeps the geometry.
     bool ValidateData(std::string& problem) const;
 
 protected:
@@ -354,6 +356,9 @@ private:
     void ClearToEmpty();
     void DropSkinCaches();
     void ReportInvalidAndClear(const std::string& problem);
+    // Drops bone weights of another vertex count, and blend shapes that do not fit the vertices
+    // or their own arrays, noting what went in m_ReadDropped.
+    void DropSkinDataThatDoesNotFit();
     template <class T>
     void SetChannel(int channel, const char* name, const T* values, size_t count);
     template <class T>
@@ -397,6 +402,8 @@ private:
     int m_Owner = 0;
     // Set once a read found the data inconsistent; the awake reports it and empties the mesh.
     std::string m_ReadProblem;
+    // Set by a read that dropped skin data; the awake reports it.
+    std::string m_ReadDropped;
 };
 
 // Small meshes are made in bulk (one quad a sprite) and read by every frame's drawing.

@@ -1,8 +1,11 @@
 #include "Runtime/Rendering/Mesh.h"
 
+#include "Runtime/Rendering/BlendShapeDeform.h"
+
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Object.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
+#include "Tests/Runtime/Loading/TransferTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -442,6 +445,126 @@ TEST_F(MeshSkinTest, BoxesWithAndWithoutBlendShapesMatchTheirDefinition)
         ASSERT_EQ(boxes.size(), kBones) << what;
         for (size_t b = 0; b < kBones; ++b)
             ExpectSameBox(boxes[b], expected[b], std::string(what) + ", bone " + std::to_string(b));
+    }
+}
+// A blend shape of one frame at full weight 100 moving the given vertex of the quad, then a
+// second channel of two frames with equal full weights.
+void AddShapes(Mesh& mesh, uint32_t movedVertex)
+{
+    BlendShapeData& data = mesh.GetBlendShapeData();
+    BlendShapeVertex moved;
+    moved.index = movedVertex;
+    moved.vertex = Vector3f(0, 0, 1);
+    data.vertices.assign(3, moved);
+    data.vertices[1].index = 0;
+    data.vertices[2].index = 1;
+    data.shapes.resize(3);
+    data.shapes[0].vertexCount = 1;
+    for (uint32_t s = 1; s < 3; ++s)
+    {
+        data.shapes[s].firstVertex = s;
+        data.shapes[s].vertexCount = 1;
+    }
+    data.fullWeights = {100, 50, 50};
+    MeshBlendShapeChannel channel;
+    channel.name = "Lift";
+    channel.frameCount = 1;
+    data.channels.push_back(channel);
+    channel.name = "Level";
+    channel.frameIndex = 1;
+    channel.frameCount = 2;
+    data.channels.push_back(channel);
+    mesh.UpdateVertexLayout();
+}
+
+struct StoredSkinCase
+{
+    const char* name;
+    void (*damage)(Mesh& mesh);
+    // What the log says and what the read mesh keeps.
+    const char* message;
+    bool keepsWeights, keepsShapes;
+};
+
+TEST_F(MeshSkinTest, StoredSkinDataThatDoesNotFitIsDroppedAndTheGeometryKept)
+{
+    const StoredSkinCase cases[] = {
+        {"fitting data", [](Mesh&) {}, nullptr, true, true},
+        {"two bone weights for four vertices", [](Mesh& m) { m.GetSkin().resize(2); },
+         "its 2 bone weights do not match its 4 vertices and were dropped", false, true},
+        {"a shape vertex at the vertex count", [](Mesh& m) { m.GetBlendShapeData().vertices[0].index = 4; },
+         "its blend shapes were dropped (blend-shape vertex 0 moves vertex 4 of 4)", true, false},
+        {"a channel past the shapes", [](Mesh& m) { m.GetBlendShapeData().channels[1].frameCount = 3; },
+         "its blend shapes were dropped (blend-shape channel 1 ('Level') names frames 1 to 3 of 3)", true, false},
+        {"a shape past the shape vertices", [](Mesh& m) { m.GetBlendShapeData().shapes[2].vertexCount = 2; },
+         "its blend shapes were dropped (blend shape 2 names shape vertices 2 to 3 of 3)", true, false},
+        {"both",
+         [](Mesh& m) {
+             m.GetSkin().resize(2);
+             m.GetBlendShapeData().vertices[0].index = 4;
+         },
+         "its 2 bone weights do not match its 4 vertices and were dropped; its blend shapes were dropped "
+         "(blend-shape vertex 0 moves vertex 4 of 4)",
+         false, false},
+        {"a full weight missing", [](Mesh& m) { m.GetBlendShapeData().fullWeights.pop_back(); },
+         "its blend shapes were dropped (it has 2 full weights for 3 blend shapes)", true, false},
+    };
+    for (const StoredSkinCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Mesh* source = NewBoneZeroQuad();
+        AddShapes(*source, 3);
+        c.damage(*source);
+        const std::vector<uint8_t> bytes = WriteObject(*source);
+
+        Mesh* read = NewMesh({});
+        ObjectLog log;
+        ASSERT_TRUE(ReadObject(*read, bytes));
+        read->AwakeAfterLoad(0);
+        if (c.message != nullptr)
+        {
+            EXPECT_TRUE(log.Contains("The mesh 'Skinned' of instance ID")) << log.Console();
+            EXPECT_TRUE(log.Contains(c.message)) << log.Console();
+        }
+        else
+            EXPECT_FALSE(log.Contains("The mesh")) << log.Console();
+        EXPECT_EQ(read->GetVertexCount(), 4u);
+        std::vector<uint32_t> triangles;
+        read->GetTriangles(triangles);
+        EXPECT_EQ(triangles.size(), 6u);
+        EXPECT_EQ(read->GetBindPose().size(), 3u);
+        EXPECT_EQ(read->GetSkin().size(), c.keepsWeights ? 4u : 0u);
+        EXPECT_EQ(read->GetSkinInfluence(4) != nullptr, c.keepsWeights);
+        EXPECT_EQ(read->GetBlendShapeChannelCount(), c.keepsShapes ? 2 : 0);
+        // With neither weights nor shapes the colours go back into the one stream.
+        EXPECT_EQ(read->GetVertexData().GetStream(1).channelMask,
+                  c.keepsWeights || c.keepsShapes ? VertexChannelBit(kVertexChannelColor) : 0u);
+    }
+}
+
+TEST_F(MeshSkinTest, StoredFramesOfEqualFullWeightLoadAndApplyFinitely)
+{
+    Mesh* source = NewMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+    AddShapes(*source, 3);
+    Mesh* read = NewMesh({});
+    ASSERT_TRUE(ReadObject(*read, WriteObject(*source)));
+    read->AwakeAfterLoad(0);
+    ASSERT_EQ(read->GetBlendShapeChannelCount(), 2);
+
+    // The "Level" channel's frames both apply fully at 50: at 50 the first of them moves vertex
+    // 0 whole; at 25 it moves half.
+    for (float weight : {50.0F, 25.0F})
+    {
+        std::vector<Vector3f> positions(4);
+        read->GetVertices(positions.data());
+        BlendShapeVertices target;
+        target.vertices = reinterpret_cast<uint8_t*>(positions.data());
+        target.vertexCount = 4;
+        target.stride = sizeof(Vector3f);
+        const float weights[2] = {0, weight};
+        ApplyActiveBlendShapes(read->GetBlendShapeData(), weights, 2, target);
+        EXPECT_EQ(positions[0], Vector3f(0, 0, weight / 50)) << weight;
+        EXPECT_EQ(positions[1], Vector3f(1, 0, 0)) << weight;
     }
 }
 } // namespace

@@ -407,7 +407,6 @@ TEST_F(MeshTest, LoadedMeshThatDisagreesWithItselfIsReportedAndLeftEmpty)
          }},
         {"sub-mesh past the index buffer",
          [](Mesh& m) { m.ReplaceIndexBufferBytes(std::vector<uint16_t>{0, 1, 2}); }},
-        {"bone weights for another vertex count", [](Mesh& m) { m.GetSkin().resize(2); }},
         {"channel format no table gives",
          [](Mesh& m) { m.ReallocateVertices(4, 0x3, kDefaultVertexStreamLayout, GetVertexChannelFormatTable(2)); }},
     };
