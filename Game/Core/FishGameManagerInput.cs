@@ -295,7 +295,7 @@ public partial class FishGameManager
             if (player == null)
                 continue;
             for (int i = 0; i < 10; ++i)
-                FishGameManagerCalls.InsertCoins(player);
+                player.InsertCoins(true);
         }
     }
 

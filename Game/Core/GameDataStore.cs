@@ -5,7 +5,9 @@ using VortaEngine;
 // four per-seat arrays (coins, current bet, second counter, cost of bullets in flight), each a
 // scrambled persistent value under its key. It sits on the game manager's object, which calls
 // Init on first use. A first run writes the defaults once; a stored setting outside its range
-// is put back to its default.
+// is put back to its default. The accounts counters are 64-bit (unscrambled) values: a cabinet's
+// totals pass 2^31 in its life. A database of the 32-bit counters has them copied over once, in
+// one transaction, by the first Init that finds them.
 public class GameDataStore : MonoBehaviour
 {
     // The defaults, as the component is authored.
@@ -22,6 +24,8 @@ public class GameDataStore : MonoBehaviour
     public ArenaType defaultArena = kDefaultArena;
     public global::Language defaultLanguage = kDefaultLanguage;
     public bool defaultDisplayFlag = kDefaultDisplayFlag;
+    public int defaultTicketRateUnits = kDefaultTicketRateUnits;
+    public int defaultTicketRateTickets = kDefaultTicketRateTickets;
 
     // Their authored values, which the static getters answer while no store is in the scene.
     const DifficultyLevel kDefaultDifficulty = DifficultyLevel.Level1;
@@ -37,6 +41,8 @@ public class GameDataStore : MonoBehaviour
     const ArenaType kDefaultArena = ArenaType.Arena0;
     const global::Language kDefaultLanguage = global::Language.English;
     const bool kDefaultDisplayFlag = true;
+    const int kDefaultTicketRateUnits = 1;
+    const int kDefaultTicketRateTickets = 1;
 
     public ScrambledPersistentValue<DifficultyLevel, int> Difficulty;
     public ScrambledPersistentValue<int, int> ExtraSetting1;
@@ -53,14 +59,29 @@ public class GameDataStore : MonoBehaviour
     public ScrambledPersistentValue<bool, bool> SettingsChangedSinceReset;
     public ScrambledPersistentValue<int, int> AccountsValue;
     public ScrambledPersistentValue<global::Language, int> Language;
-    public ScrambledPersistentValue<int, int> TotalIn;
-    public ScrambledPersistentValue<int, int> ExtraIn;
-    public ScrambledPersistentValue<int, int> NetIn;
-    public ScrambledPersistentValue<int, int> KeyInTotal;
-    public ScrambledPersistentValue<int, int> KeyOutTotal;
-    public ScrambledPersistentValue<int, int> CoinInTotal;
-    public ScrambledPersistentValue<int, int> AccountsValue2;
-    public ScrambledPersistentValue<int, int> AccountsValue3;
+    /// The accounts counters, in units unless named otherwise.
+    public ScrambledPersistentValue<long, long> TotalIn;
+    public ScrambledPersistentValue<long, long> ExtraIn;
+    /// The unit balance: units in less units out.
+    public ScrambledPersistentValue<long, long> NetIn;
+    public ScrambledPersistentValue<long, long> KeyInTotal;
+    public ScrambledPersistentValue<long, long> KeyOutTotal;
+    /// Coins, as the board counted them.
+    public ScrambledPersistentValue<long, long> CoinInTotal;
+    public ScrambledPersistentValue<long, long> AccountsValue2;
+    public ScrambledPersistentValue<long, long> AccountsValue3;
+    /// Coins the hopper paid, tickets the dispenser paid, and tickets paid since the unit
+    /// balance last dropped by the ticket rate's units.
+    public ScrambledPersistentValue<long, long> CoinsPaidOut;
+    public ScrambledPersistentValue<long, long> TicketsPaidOut;
+    public ScrambledPersistentValue<long, long> TicketRemainder;
+    /// The ticket rate: TicketRateTickets tickets are worth TicketRateUnits units; both at least 1.
+    public ScrambledPersistentValue<int, int> TicketRateUnits;
+    public ScrambledPersistentValue<int, int> TicketRateTickets;
+    /// The two values of the second settings page.
+    public ScrambledPersistentValue<int, int> SetupValue1;
+    public ScrambledPersistentValue<int, int> SetupValue2;
+    public ScrambledPersistentValue<bool, bool> CountersWidened;
     public ScrambledPersistentValue<int, int> BalanceProfile;
     public ScrambledPersistentValue<float, float> Volume1;
     public ScrambledPersistentValue<float, float> Volume2;
@@ -97,14 +118,22 @@ public class GameDataStore : MonoBehaviour
         Create(ref UntouchedSinceReset, GameDesignData.DataStore.Keys.untouchedSinceReset);
         Create(ref AccountsValue, GameDesignData.DataStore.Keys.accountsValue);
         Create(ref Language, GameDesignData.DataStore.Keys.language);
-        Create(ref TotalIn, GameDesignData.DataStore.Keys.totalIn);
-        Create(ref ExtraIn, GameDesignData.DataStore.Keys.extraIn);
-        Create(ref NetIn, GameDesignData.DataStore.Keys.netIn);
-        Create(ref KeyInTotal, GameDesignData.DataStore.Keys.keyInTotal);
-        Create(ref KeyOutTotal, GameDesignData.DataStore.Keys.keyOutTotal);
-        Create(ref CoinInTotal, GameDesignData.DataStore.Keys.coinInTotal);
-        Create(ref AccountsValue2, GameDesignData.DataStore.Keys.accountsValue2);
-        Create(ref AccountsValue3, GameDesignData.DataStore.Keys.accountsValue3);
+        Create(ref TotalIn, GameDesignData.DataStore.Keys.totalInWide);
+        Create(ref ExtraIn, GameDesignData.DataStore.Keys.extraInWide);
+        Create(ref NetIn, GameDesignData.DataStore.Keys.netInWide);
+        Create(ref KeyInTotal, GameDesignData.DataStore.Keys.keyInTotalWide);
+        Create(ref KeyOutTotal, GameDesignData.DataStore.Keys.keyOutTotalWide);
+        Create(ref CoinInTotal, GameDesignData.DataStore.Keys.coinInTotalWide);
+        Create(ref AccountsValue2, GameDesignData.DataStore.Keys.accountsValue2Wide);
+        Create(ref AccountsValue3, GameDesignData.DataStore.Keys.accountsValue3Wide);
+        Create(ref CoinsPaidOut, GameDesignData.DataStore.Keys.coinsPaidOut);
+        Create(ref TicketsPaidOut, GameDesignData.DataStore.Keys.ticketsPaidOut);
+        Create(ref TicketRemainder, GameDesignData.DataStore.Keys.ticketRemainder);
+        Create(ref TicketRateUnits, GameDesignData.DataStore.Keys.ticketRateUnits);
+        Create(ref TicketRateTickets, GameDesignData.DataStore.Keys.ticketRateTickets);
+        Create(ref SetupValue1, GameDesignData.DataStore.Keys.setupValue1);
+        Create(ref SetupValue2, GameDesignData.DataStore.Keys.setupValue2);
+        Create(ref CountersWidened, GameDesignData.DataStore.Keys.countersWidened);
         Create(ref BalanceProfile, GameDesignData.DataStore.Keys.balanceProfile);
         Create(ref Volume1, GameDesignData.DataStore.Keys.volume1);
         Create(ref Volume2, GameDesignData.DataStore.Keys.volume2);
@@ -114,12 +143,42 @@ public class GameDataStore : MonoBehaviour
         CreateSeats(ref Bet, GameDesignData.DataStore.Keys.bet);
         CreateSeats(ref SecondCounter, GameDesignData.DataStore.Keys.secondCounter);
         CreateSeats(ref InFlightCost, GameDesignData.DataStore.Keys.inFlightCost);
-        if (!Initialised.Value)
+        bool firstRun = !Initialised.Value;
+        if (firstRun)
         {
             ResetToDefaults();
             Initialised.SetNow(true);
         }
+        if (!CountersWidened.Value)
+            WidenCounters(!firstRun);
         ResetOutOfRange();
+    }
+
+    // Copies the 32-bit counters into the 64-bit ones (when the database had them) and marks the
+    // copy done, in one transaction: a stop before it leaves the old keys to copy again, a stop
+    // after it never copies twice. The old keys keep their values.
+    void WidenCounters(bool copy)
+    {
+        if (copy)
+        {
+            var wide = new[] { TotalIn, ExtraIn, NetIn, KeyInTotal, KeyOutTotal, CoinInTotal, AccountsValue2, AccountsValue3 };
+            string[] narrowKeys = {
+                GameDesignData.DataStore.Keys.totalIn, GameDesignData.DataStore.Keys.extraIn, GameDesignData.DataStore.Keys.netIn,
+                GameDesignData.DataStore.Keys.keyInTotal, GameDesignData.DataStore.Keys.keyOutTotal,
+                GameDesignData.DataStore.Keys.coinInTotal, GameDesignData.DataStore.Keys.accountsValue2,
+                GameDesignData.DataStore.Keys.accountsValue3
+            };
+            var narrow = new ScrambledPersistentValue<int, int>[narrowKeys.Length];
+            for (int i = 0; i < narrow.Length; ++i)
+            {
+                narrow[i] = new ScrambledPersistentValue<int, int>(narrowKeys[i]);
+                wide[i].SetDeferred(narrow[i].Value);
+            }
+            ScrambledPersistentValue<int, int>.Release(narrow);
+        }
+        CountersWidened.SetDeferred(true);
+        PersistentDataCoroWriter.EnsureInstance();
+        PersistentDataCoroWriter.Instance.FlushAll();
     }
 
     // The values go with the scene's store; the next scene's store makes its own. Pending
@@ -129,8 +188,12 @@ public class GameDataStore : MonoBehaviour
         ScrambledPersistentValue<bool, bool>.Release(
             new[] { Initialised, UntouchedSinceReset, SettingsChangedSinceReset, BulletsCrossScreens, DisplayFlag });
         ScrambledPersistentValue<int, int>.Release(
-            new[] { ExtraSetting1, ExtraSetting2, BetStep, MaxBet, MinBet, CoinRatio, AccountsValue, TotalIn, ExtraIn, NetIn, KeyInTotal,
-                    KeyOutTotal, CoinInTotal, AccountsValue2, AccountsValue3, BalanceProfile, PresetIndex });
+            new[] { ExtraSetting1, ExtraSetting2, BetStep, MaxBet, MinBet, CoinRatio, AccountsValue, BalanceProfile, PresetIndex,
+                    TicketRateUnits, TicketRateTickets, SetupValue1, SetupValue2 });
+        ScrambledPersistentValue<long, long>.Release(
+            new[] { TotalIn, ExtraIn, NetIn, KeyInTotal, KeyOutTotal, CoinInTotal, AccountsValue2, AccountsValue3, CoinsPaidOut,
+                    TicketsPaidOut, TicketRemainder });
+        ScrambledPersistentValue<bool, bool>.Release(new[] { CountersWidened });
         ScrambledPersistentValue<float, float>.Release(new[] { Volume1, Volume2 });
         ScrambledPersistentValue<DifficultyLevel, int>.Release(new[] { Difficulty });
         ScrambledPersistentValue<GameMode, int>.Release(new[] { Mode });
@@ -174,6 +237,8 @@ public class GameDataStore : MonoBehaviour
         Layout.SetNow(defaultLayout);
         BulletsCrossScreens.SetNow(defaultBulletsCrossScreens);
         Language.SetNow(defaultLanguage);
+        TicketRateUnits.SetNow(defaultTicketRateUnits);
+        TicketRateTickets.SetNow(defaultTicketRateTickets);
         for (int k = 0; k < Bet.Length; ++k)
             Bet[k].SetNow(defaultMinBet);
     }
@@ -184,8 +249,8 @@ public class GameDataStore : MonoBehaviour
         return index >= 0 && index < kBalanceProfileByArena.Length ? kBalanceProfileByArena[index] : kBalanceProfileByArena[0];
     }
 
-    // A setting no part of the game can handle (an enumeration outside its values, a ratio,
-    // step or bet below 1, where a negative bet would make a shot add coins) goes back to its
+    // A setting no part of the game can handle (an enumeration outside its values, a ratio, a
+    // ticket rate, step or bet below 1, where a negative bet would make a shot add coins) goes back to its
     // default, with a warning.
     void ResetOutOfRange()
     {
@@ -198,6 +263,8 @@ public class GameDataStore : MonoBehaviour
         ResetBelowOne(BetStep, "BetStep", defaultBetStep);
         ResetBelowOne(MinBet, "MinBet", defaultMinBet);
         ResetBelowOne(MaxBet, "MaxBet", defaultMaxBet);
+        ResetBelowOne(TicketRateUnits, "TicketRateUnits", defaultTicketRateUnits);
+        ResetBelowOne(TicketRateTickets, "TicketRateTickets", defaultTicketRateTickets);
         for (int k = 0; k < Bet.Length; ++k)
             ResetBelowOne(Bet[k], "Bet" + k, defaultMinBet);
     }

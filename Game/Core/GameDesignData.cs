@@ -376,6 +376,54 @@ public static class GameDesignData
             /// key
             public static readonly string displayFlag = "DisplayFlag";
 
+            /// key
+            public static readonly string ticketRateUnits = "TicketRateUnits";
+
+            /// key
+            public static readonly string ticketRateTickets = "TicketRateTickets";
+
+            /// key
+            public static readonly string setupValue1 = "SetupValue1";
+
+            /// key
+            public static readonly string setupValue2 = "SetupValue2";
+
+            /// key: 64-bit; takes over the 32-bit key of the same name without Wide once
+            public static readonly string totalInWide = "TotalInWide";
+
+            /// key: 64-bit; takes over the 32-bit key of the same name without Wide once
+            public static readonly string extraInWide = "ExtraInWide";
+
+            /// key: 64-bit; takes over the 32-bit key of the same name without Wide once
+            public static readonly string netInWide = "NetInWide";
+
+            /// key: 64-bit; takes over the 32-bit key of the same name without Wide once
+            public static readonly string keyInTotalWide = "KeyInTotalWide";
+
+            /// key: 64-bit; takes over the 32-bit key of the same name without Wide once
+            public static readonly string keyOutTotalWide = "KeyOutTotalWide";
+
+            /// key: 64-bit; takes over the 32-bit key of the same name without Wide once
+            public static readonly string coinInTotalWide = "CoinInTotalWide";
+
+            /// key: 64-bit; takes over the 32-bit key of the same name without Wide once
+            public static readonly string accountsValue2Wide = "AccountsValueBWide";
+
+            /// key: 64-bit; takes over the 32-bit key of the same name without Wide once
+            public static readonly string accountsValue3Wide = "AccountsValueCWide";
+
+            /// key: 64-bit
+            public static readonly string coinsPaidOut = "CoinsPaidOut";
+
+            /// key: 64-bit
+            public static readonly string ticketsPaidOut = "TicketsPaidOut";
+
+            /// key: 64-bit
+            public static readonly string ticketRemainder = "TicketRemainder";
+
+            /// key: set in the transaction that copies the 32-bit counters
+            public static readonly string countersWidened = "CountersWidened";
+
             /// key: per-seat array: element k is stored under this key followed by k
             public static readonly string coins = "SeatCoins";
 

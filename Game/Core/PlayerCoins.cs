@@ -1,5 +1,4 @@
 using System;
-using System.Reflection;
 using VortaEngine;
 
 // The seat's money: every coin change goes through ChangeCoins, which keeps the coins between
@@ -41,35 +40,6 @@ public partial class Player : MonoBehaviour
         coins.SetDeferred((int)sum);
         if (FishGameManager.CoinsChanged != null)
             FishGameManager.CoinsChanged(this, (int)sum, change);
-        return true;
-    }
-
-    /// The seat's key-in: 10 units, or 100 with `hundred`, of the coin ratio's coins each. A key-in
-    /// that would bring the coins to the coin limit (`GameConstants.MaxCoins`) is refused and told;
-    /// otherwise the coins grow, the key-in and net-in totals count the units, and the coin sound
-    /// plays. True when the coins were credited.
-    public bool InsertCoins(bool hundred)
-    {
-        GameDataStore store = Store();
-        if (store == null)
-        {
-            Debug.LogErrorMessage("Seat " + seatIndex + ": no game data store; a key-in is refused.");
-            return false;
-        }
-        int units = hundred ? 100 : 10;
-        long add = (long)units * store.CoinRatio.Value;
-        if ((long)Coins + add >= GameConstants.MaxCoins || add > int.MaxValue || !ChangeCoins((int)add))
-        {
-            Debug.LogWarningMessage("Seat " + seatIndex + ": a key-in of " + add + " coins to " + Coins +
-                                    " would reach the coin limit of " + GameConstants.MaxCoins + "; it is refused.");
-            return false;
-        }
-        store.KeyInTotal.SetDeferred(store.KeyInTotal.Value + units);
-        store.NetIn.SetDeferred(store.NetIn.Value + units);
-        store.RecomputeTotalIn();
-        FishGameManager manager = FishGameManager.Instance;
-        if (manager != null && manager.Sound != null && manager.Sound.coinClip != null)
-            manager.Sound.PlayOneShot(manager.Sound.coinClip);
         return true;
     }
 
@@ -115,12 +85,9 @@ public partial class Player : MonoBehaviour
         return true;
     }
 
-    // The second value is paid out by the seat's payout routine; a build without it keeps the
-    // value for later.
+    // The second value is paid out item by item by the seat's payout routine.
     void StartSecondValuePayout()
     {
-        const string routine = "PayOutSecondUnit";
-        if (GetType().GetMethod(routine, BindingFlags.Instance | BindingFlags.Public | BindingFlags.NonPublic) != null)
-            StartCoroutineByName(routine);
+        StartCoroutineFromEnumerator(PayOutSecondUnit());
     }
 }

@@ -127,9 +127,15 @@ public partial class Player : MonoBehaviour
         SwitchGunLevel(level, gun != null && gun.IsHighLevel() ? 1 : 0);
     }
 
-    /// A seat key from the manager's dispatch: the turn keys, the trigger and the bet-up repeat.
+    /// A seat key from the manager's dispatch: the turn keys, the trigger, the bet-up repeat,
+    /// and the coin-in and payout keys.
     public void OnInputKey(int key, bool down)
     {
+        if (key == 6 || key == 7)
+        {
+            OnMoneyKey(key, down);
+            return;
+        }
         if (gun == null)
             return;
         switch (key)

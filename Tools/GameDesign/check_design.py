@@ -31,13 +31,15 @@ IDENTIFIER = re.compile(r"[A-Za-z_][A-Za-z0-9_]*\Z")
 # deployment settings, never design values.
 SECRET_NAME = re.compile(r"(appkey|channelid|secret|password|cipherkey|encryptionkey|initvector|(^|[^a-z])iv$)", re.I)
 
-# The 32 values of the game data store, in the order the store creates them.
+# The values of the game data store, in the order the store creates them.
 DATA_STORE_KEYS = [
     "initialised", "difficulty", "extraSetting1", "extraSetting2", "betStep", "maxBet", "minBet", "mode", "layout",
     "bulletsCrossScreens", "coinRatio", "arena", "settingsChangedSinceReset", "untouchedSinceReset", "accountsValue",
     "language", "totalIn", "extraIn", "netIn", "keyInTotal", "keyOutTotal", "coinInTotal", "accountsValue2",
     "accountsValue3", "balanceProfile", "volume1", "volume2", "displayFlag", "coins", "bet", "secondCounter",
-    "inFlightCost"]
+    "inFlightCost", "ticketRateUnits", "ticketRateTickets", "setupValue1", "setupValue2", "totalInWide", "extraInWide",
+    "netInWide", "keyInTotalWide", "keyOutTotalWide", "coinInTotalWide", "accountsValue2Wide", "accountsValue3Wide",
+    "coinsPaidOut", "ticketsPaidOut", "ticketRemainder", "countersWidened"]
 SEAT_ARRAY_KEYS = {"coins", "bet", "secondCounter", "inFlightCost"}
 # Keys of persistent values outside the data store, held to the same rules.
 OTHER_KEYS = ["oddsBalancer.storedBetsKey", "oddsBalancer.storedWinsKey"]
@@ -540,7 +542,7 @@ class Checker:
         missing = [n for n in DATA_STORE_KEYS if n not in keys]
         extra = [n for n in keys if n not in DATA_STORE_KEYS]
         if keys and (missing or extra):
-            self.fault("dataStore.keys", f"expected the store's 32 values; missing {missing}, unknown {extra}")
+            self.fault("dataStore.keys", f"expected the store's {len(DATA_STORE_KEYS)} values; missing {missing}, unknown {extra}")
         found = {}
         for path in [f"dataStore.keys.{name}" for name in keys] + OTHER_KEYS:
             v = self.text(path, KEY_PATTERN)

@@ -253,12 +253,12 @@ public static class TestFishGameManager
             store.CoinRatio.SetNow(10);
             Player[] players = SetUpWithSeats(manager, 1, 0, 3, 2);
             BehaviourProbe.RunFrames(1);
-            int coinInBefore = store.CoinInTotal.Value, netInBefore = store.NetIn.Value;
+            long coinInBefore = store.CoinInTotal.Value, netInBefore = store.NetIn.Value;
             Driver(manager).CoinInHandler(3, 2);
             // Written at once: another process reads it before any frame ends.
             Assert.AreEqual(30, store.Coins[3].Value, "seat 3 got three coins at ratio 10");
             Assert.AreEqual(Kit.Scrambled(30), Kit.Stored(GameDesignData.DataStore.Keys.coins + "3"), "the seat's coins are on disk");
-            Assert.AreEqual(Kit.Scrambled(coinInBefore + 3), Kit.Stored(GameDesignData.DataStore.Keys.coinInTotal), "the coin-in total is on disk");
+            Assert.AreEqual((coinInBefore + 3).ToString(), Kit.Stored(GameDesignData.DataStore.Keys.coinInTotalWide), "the coin-in total is on disk");
             Assert.AreEqual(netInBefore + 3, store.NetIn.Value, "the net-in total counts the coins");
             Assert.AreEqual(store.NetIn.Value + store.ExtraIn.Value, store.TotalIn.Value, "the overall total follows");
 

@@ -8,7 +8,8 @@ using Keys = GameDesignData.DataStore.Keys;
 
 // The game's data store over a database of the case's own: a fresh store's first-run defaults,
 // a second Init that touches nothing, a shipped database that is already initialised, settings
-// outside their range put back, and the facing rotation.
+// outside their range put back, the 32-bit counters carried into 64-bit ones once, and the facing
+// rotation.
 public static class TestGameDataStore
 {
     static GameObject s_Manager;
@@ -59,7 +60,60 @@ public static class TestGameDataStore
             Assert.AreEqual(100, store.GetInitialBet(), "the initial bet is the smaller of MinBet and MaxBet");
             store.NetIn.SetNow(70);
             store.RecomputeTotalIn();
-            Assert.AreEqual(70, store.TotalIn.Value, "TotalIn follows NetIn and ExtraIn");
+            Assert.AreEqual(70L, store.TotalIn.Value, "TotalIn follows NetIn and ExtraIn");
+        }
+        finally
+        {
+            End();
+        }
+    }
+
+    // A cabinet's database of the 32-bit counters, one at the largest 32-bit value: the first Init
+    // carries every counter over with its marker, one more key-in passes 2^31, and a later Init
+    // copies nothing again.
+    public static void ThirtyTwoBitCountersAreCarriedOverOnceAndGrowPastTwoToTheThirtyFirst()
+    {
+        GameDataStore store = NewStore("StoreWiden");
+        string[] narrow = { Keys.totalIn, Keys.extraIn, Keys.netIn, Keys.keyInTotal, Keys.keyOutTotal, Keys.coinInTotal,
+                            Keys.accountsValue2, Keys.accountsValue3 };
+        int[] values = { int.MaxValue, 0, int.MaxValue, int.MaxValue, 7, -3, 11, 12 };
+        string statements = Table(Keys.initialised, "1") + Table(Keys.coinRatio, Kit.Scrambled(1));
+        for (int i = 0; i < narrow.Length; ++i)
+            statements += Table(narrow[i], Kit.Scrambled(values[i]));
+        Kit.Sql(statements);
+        try
+        {
+            store.Init();
+            string[] wide = { Keys.totalInWide, Keys.extraInWide, Keys.netInWide, Keys.keyInTotalWide, Keys.keyOutTotalWide,
+                              Keys.coinInTotalWide, Keys.accountsValue2Wide, Keys.accountsValue3Wide };
+            string expected = string.Join(" ", Array.ConvertAll(values, v => v.ToString()));
+            Assert.AreEqual(expected, string.Join(" ", Array.ConvertAll(wide, k => Kit.Stored(k))), "every counter carried over, on disk");
+            Assert.AreEqual("1", Kit.Stored(Keys.countersWidened), "with its marker");
+            Assert.AreEqual(Kit.Scrambled(int.MaxValue), Kit.Stored(Keys.netIn), "the old key keeps its value");
+
+            s_Manager.AddComponentOfType(typeof(FishGameManager));
+            GameObject seat = new GameObject("Seat0");
+            try
+            {
+                var player = (Player)seat.AddComponentOfType(typeof(Player));
+                Assert.IsTrue(player.InsertCoins(false), "a key-in of 10 units");
+            }
+            finally
+            {
+                VortaEngine.Object.DestroyImmediateNoFlag(seat);
+            }
+            long past = (long)int.MaxValue + 10;
+            Assert.AreEqual(past.ToString(), Kit.Stored(Keys.keyInTotalWide), "units in pass 2^31 on disk");
+            Assert.AreEqual(past.ToString(), Kit.Stored(Keys.netInWide), "so does the balance");
+            Assert.AreEqual(past.ToString(), Kit.Stored(Keys.totalInWide), "and the total");
+
+            Kit.Sql("UPDATE \"" + Keys.netIn + "\" SET value = " + Kit.Scrambled(5) + ";");
+            End();
+            // The next run, on the same file.
+            s_Manager = new GameObject("Manager");
+            store = (GameDataStore)s_Manager.AddComponentOfType(typeof(GameDataStore));
+            store.Init();
+            Assert.AreEqual(past, store.NetIn.Value, "a later Init copies nothing again");
         }
         finally
         {
@@ -126,6 +180,9 @@ public static class TestGameDataStore
             new { key = Keys.minBet, stored = 0, expected = 10 },
             new { key = Keys.maxBet, stored = -1000, expected = 1000 },
             new { key = Keys.bet + 2, stored = -50, expected = 10 },
+            // A ticket rate below 1 would divide by 0 or make a ticket worth no coin.
+            new { key = Keys.ticketRateUnits, stored = 0, expected = 1 },
+            new { key = Keys.ticketRateTickets, stored = -3, expected = 1 },
         };
         string statements = Table(Keys.initialised, "1");
         for (int k = 0; k < 20; ++k)

@@ -100,7 +100,7 @@ public static class TestPlayer
             foreach (var c in cases)
             {
                 store.Coins[1].SetNow(c.coins);
-                int keyIn = store.KeyInTotal.Value, netIn = store.NetIn.Value;
+                long keyIn = store.KeyInTotal.Value, netIn = store.NetIn.Value;
                 List<string> lines = LogCapture.During(() => Assert.AreEqual(c.ok, player.InsertCoins(c.hundred), c.what));
                 Assert.AreEqual(c.after, store.Coins[1].Value, c.what + ": coins");
                 Assert.AreEqual(keyIn + c.units, store.KeyInTotal.Value, c.what + ": key-in total");
