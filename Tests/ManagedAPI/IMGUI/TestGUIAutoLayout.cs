@@ -1,0 +1,382 @@
+using System;
+using System.Collections.Generic;
+using System.Globalization;
+using System.IO;
+using VortaEngine;
+
+namespace VortaEngineTests
+{
+    // A behaviour laid out automatically whose GUI method runs the body in every event, the
+    // layout event included.
+    public class LayoutHost : MonoBehaviour
+    {
+        public static Action<Event> body;
+        public static Exception failure;
+
+        void OnGUI()
+        {
+            if (body == null)
+                return;
+            try
+            {
+                body(Event.current);
+            }
+            catch (Exception e)
+            {
+                if (e is ArgumentException || e is InvalidOperationException || e is InvalidCastException)
+                    throw;
+                failure = e;
+            }
+        }
+
+        // One layout and repaint dispatch per frame, on a 640 x 480 screen.
+        public static void Frames(int count, Action<Event> gui)
+        {
+            Dispatch(() =>
+            {
+                for (int i = 0; i < count; ++i)
+                    GUIProbe.Repaint();
+            }, gui);
+        }
+
+        // The events the action sends, each after its layout event.
+        public static void Dispatch(Action send, Action<Event> gui)
+        {
+            GUIProbe.Install();
+            bool ownScreen = GUIProbe.UseScreen(640, 480);
+            LayoutHost host = BehaviourProbe.Add<LayoutHost>();
+            body = gui;
+            failure = null;
+            try
+            {
+                Assert.AreEqual(640, Screen.width, "the screen the cases are laid out on");
+                send();
+            }
+            finally
+            {
+                body = null;
+                BehaviourProbe.DestroyGameObject(host);
+                if (ownScreen)
+                    GUIProbe.UseScreen(0, 0);
+                GUIProbe.Uninstall();
+            }
+            if (failure != null)
+                throw new Exception("inside OnGUI: " + failure.Message, failure);
+        }
+    }
+
+    public static class TestGUIAutoLayout
+    {
+        private static readonly CultureInfo kInvariant = CultureInfo.InvariantCulture;
+
+        private sealed class ModelCase
+        {
+            public string name;
+            public List<string> steps = new List<string>();
+        }
+
+        private static GUIStyle ModelStyle(string[] w)
+        {
+            GUIStyle style = new GUIStyle();
+            style.name = w[1];
+            style.margin = new RectOffset(Int(w[2]), Int(w[3]), Int(w[4]), Int(w[5]));
+            style.padding = new RectOffset(Int(w[6]), Int(w[7]), Int(w[8]), Int(w[9]));
+            style.fixedWidth = Float(w[10]);
+            style.fixedHeight = Float(w[11]);
+            style.stretchWidth = w[12] == "1";
+            style.stretchHeight = w[13] == "1";
+            return style;
+        }
+
+        private static int Int(string s) { return int.Parse(s, kInvariant); }
+        private static float Float(string s) { return float.Parse(s, kInvariant); }
+
+        private static GUIAutoLayoutOption[] Options(string text)
+        {
+            if (text == "-")
+                return null;
+            var options = new List<GUIAutoLayoutOption>();
+            foreach (string option in text.Split(','))
+            {
+                string[] kv = option.Split(':');
+                float v = Float(kv[1]);
+                switch (kv[0])
+                {
+                    case "width": options.Add(GUIAutoLayout.WidthOption(v)); break;
+                    case "height": options.Add(GUIAutoLayout.HeightOption(v)); break;
+                    case "minWidth": options.Add(GUIAutoLayout.MinWidthOption(v)); break;
+                    case "maxWidth": options.Add(GUIAutoLayout.MaxWidthOption(v)); break;
+                    case "minHeight": options.Add(GUIAutoLayout.MinHeightOption(v)); break;
+                    case "maxHeight": options.Add(GUIAutoLayout.MaxHeightOption(v)); break;
+                    case "expandWidth": options.Add(GUIAutoLayout.ExpandWidthOption(v != 0)); break;
+                    case "expandHeight": options.Add(GUIAutoLayout.ExpandHeightOption(v != 0)); break;
+                    case "gap": options.Add(new GUIAutoLayoutOption(GUIAutoLayoutOptionType.Gap, (int)v)); break;
+                    default: throw new Exception("unknown option " + kv[0]);
+                }
+            }
+            return options.ToArray();
+        }
+
+        // One step of a model case in the GUI method; returns the rectangle the step asked for,
+        // or null for a step that has none.
+        private static Rect? RunStep(string[] w, Dictionary<string, GUIStyle> styles)
+        {
+            Func<int, GUIStyle> style = i => styles[w[i]];
+            switch (w[0])
+            {
+                case "row":
+                    GUIAutoLayout.BeginHorizontalGroupStyled(style(1), Options(w[2]));
+                    return GUILayoutUtility.currentGroup.placedRect;
+                case "column":
+                    GUIAutoLayout.BeginVerticalGroupStyled(style(1), Options(w[2]));
+                    return GUILayoutUtility.currentGroup.placedRect;
+                case "end":
+                    GUIAutoLayout.EndVerticalGroup();
+                    return null;
+                case "entry":
+                    return GUILayoutUtility.ReserveRect(Float(w[1]), Float(w[2]), Float(w[3]), Float(w[4]), style(5), Options(w[6]));
+                case "space":
+                    GUIAutoLayout.Space(Float(w[1]));
+                    return GUILayoutUtility.LastReservedRect();
+                case "flexible":
+                    GUIAutoLayout.FlexibleGap();
+                    return GUILayoutUtility.LastReservedRect();
+                case "aspect":
+                    return GUILayoutUtility.ReserveAspectRect(Float(w[1]), Options(w[2]));
+                case "grid":
+                    var cells = new GUIContent[Int(w[1])];
+                    for (int i = 0; i < cells.Length; ++i)
+                        cells[i] = new GUIContent("cell");
+                    return GUIAutoLayoutGridEntry.ReserveGridRect(cells, Int(w[2]), style(3), Options(w[4]));
+                case "scroll":
+                    return OpenScrollGroup(w[4] == "1", w[5] == "1", style(2), style(3), style(1), Options(w[6])).placedRect;
+                case "endscroll":
+                    GUILayoutUtility.CloseGroup();
+                    return null;
+                default:
+                    throw new Exception("unknown step " + w[0]);
+            }
+        }
+
+        // The content group as an automatic-layout scroll view opens it.
+        private static GUIAutoLayoutScrollGroup OpenScrollGroup(bool alwaysH, bool alwaysV, GUIStyle hBar, GUIStyle vBar, GUIStyle background, GUIAutoLayoutOption[] options)
+        {
+            var g = (GUIAutoLayoutScrollGroup)GUILayoutUtility.OpenGroup(background, null, typeof(GUIAutoLayoutScrollGroup));
+            if (Event.current.type == EventType.Layout)
+            {
+                g.resetOrigin = true;
+                g.vertical = true;
+                g.widthWeight = g.heightWeight = 1;
+                g.hScrollStyle = hBar;
+                g.vScrollStyle = vBar;
+                g.showHBar = alwaysH;
+                g.showVBar = alwaysV;
+                g.ApplyLayoutOptions(options);
+            }
+            return g;
+        }
+
+        public static void EveryPlacedRectangleMatchesTheIndependentModel()
+        {
+            string folder = Path.GetDirectoryName(typeof(TestGUIAutoLayout).Assembly.Location);
+            string path = Path.Combine(Path.Combine(folder, ".."), Path.Combine("LayoutReference", "LayoutCases.txt"));
+            var styles = new Dictionary<string, GUIStyle>();
+            styles["plain"] = GUIStyle.plain;
+            var cases = new List<ModelCase>();
+            ModelCase current = null;
+            foreach (string line in File.ReadAllLines(path))
+            {
+                if (line.StartsWith("style "))
+                {
+                    string[] w = line.Split(' ');
+                    styles[w[1]] = ModelStyle(w);
+                }
+                else if (line.StartsWith("case "))
+                    cases.Add(current = new ModelCase { name = line.Substring(5) });
+                else if (line != "endcase" && current != null)
+                    current.steps.Add(line);
+            }
+            Assert.IsTrue(cases.Count > 0, "the model's cases were read");
+            var mismatches = new List<string>();
+            foreach (ModelCase c in cases)
+            {
+                LayoutHost.Frames(1, e =>
+                {
+                    foreach (string step in c.steps)
+                    {
+                        string[] parts = step.Split('=');
+                        Rect? got = RunStep(parts[0].Trim().Split(' '), styles);
+                        if (e.type != EventType.Repaint || parts.Length < 2)
+                            continue;
+                        string[] r = parts[1].Trim().Split(' ');
+                        Rect want = new Rect(Float(r[0]), Float(r[1]), Float(r[2]), Float(r[3]));
+                        Rect have = got.Value;
+                        if (Math.Abs(have.x - want.x) > 0.01f || Math.Abs(have.y - want.y) > 0.01f ||
+                            Math.Abs(have.width - want.width) > 0.01f || Math.Abs(have.height - want.height) > 0.01f)
+                            mismatches.Add(c.name + ": " + parts[0].Trim() + ": placed " + have + ", model " + want);
+                    }
+                });
+            }
+            Assert.AreEqual("", string.Join("\n", mismatches.ToArray()), "rectangles that differ from the model");
+        }
+
+        public static void RequestsAnswerThePlaceholderInLayoutAndUsedEventsRecordNothing()
+        {
+            var seen = new List<string>();
+            GUIContent[] cells = { new GUIContent("a"), new GUIContent("b") };
+            GUIStyle fixedStyle = new GUIStyle();
+            fixedStyle.fixedWidth = 20;
+            fixedStyle.fixedHeight = 10;
+            LayoutHost.Dispatch(() =>
+            {
+                GUIProbe.QueueMouse(EventType.MouseDown, 5, 5);
+                GUIProbe.ProcessEvents();
+            }, e =>
+            {
+                Rect first = GUILayoutUtility.ReserveRect(30, 12, fixedStyle);
+                Rect grid = GUIAutoLayoutGridEntry.ReserveGridRect(cells, 2, fixedStyle, null);
+                if (e.type == EventType.Layout)
+                {
+                    Assert.AreEqual(new Rect(0, 0, 1, 1), first, "a layout request");
+                    Assert.AreEqual(new Rect(0, 0, 0, 0), grid, "a grid request in layout");
+                    Assert.AreEqual(2, GUILayoutUtility.currentGroup.children.Count, "both recorded");
+                    return;
+                }
+                Assert.AreEqual(new Rect(0, 0, 30, 12), first, "the mouse-down gets the placed rectangle");
+                e.Use();
+                int cursor = GUILayoutUtility.currentGroup.nextIndex;
+                Assert.AreEqual(new Rect(0, 0, 1, 1), GUILayoutUtility.ReserveRect(30, 12), "a request in a used event");
+                Assert.AreEqual(new Rect(0, 0, 1, 1), GUILayoutUtility.LastReservedRect(), "the last rectangle in a used event");
+                Assert.AreEqual(cursor, GUILayoutUtility.currentGroup.nextIndex, "the used event moves no cursor");
+                Assert.AreEqual(2, GUILayoutUtility.currentGroup.children.Count, "and records nothing");
+                seen.Add("used");
+            });
+            Assert.AreEqual("used", string.Join(",", seen.ToArray()), "the mouse-down reached the GUI method");
+        }
+
+        public static void AControlMissingInTheLayoutRaisesTheCursorErrorAndTheNextFrameRecovers()
+        {
+            int frame = 0;
+            Rect second = new Rect();
+            List<string> logged = LogCapture.During(() => LayoutHost.Frames(2, e =>
+            {
+                GUILayoutUtility.ReserveRect(10, 10);
+                if (e.type == EventType.Layout)
+                    return;
+                if (frame++ == 0)
+                    GUILayoutUtility.ReserveRect(10, 10);
+                else
+                    second = GUILayoutUtility.LastReservedRect();
+            }));
+            string text = string.Join("\n", logged.ToArray());
+            Assert.Contains("ArgumentException", text, "the exception is logged");
+            Assert.Contains("Layout entry 1 was asked for, but the layout event recorded only 1", text, "index and count");
+            Assert.Contains("Repaint", text, "and the event");
+            Assert.AreEqual(new Rect(0, 0, 10, 10), second, "the next frame gets its rectangle");
+        }
+
+        public static void TheScreenLayoutHoldsTheRootToItsOwnSizeTheFullScreenLayoutDoesNot()
+        {
+            var cases = new[]
+            {
+                new { name = "narrower than the screen", width = 100f, screen = new Rect(0, 0, 100, 40), full = new Rect(0, 0, 640, 480) },
+                new { name = "wider than the screen", width = 800f, screen = new Rect(0, 0, 640, 40), full = new Rect(0, 0, 640, 480) },
+            };
+            GUIStyle fixedStyle = new GUIStyle();
+            fixedStyle.stretchWidth = false;
+            foreach (var c in cases)
+            {
+                var placed = new List<Rect>();
+                LayoutHost.Frames(1, e =>
+                {
+                    GUILayoutUtility.ReserveRect(c.width, 40, fixedStyle);
+                    if (e.type != EventType.Layout)
+                        return;
+                    GUILayoutUtility.LayoutScreen();
+                    placed.Add(GUILayoutUtility.currentGroup.placedRect);
+                    GUILayoutUtility.LayoutFullScreen();
+                    placed.Add(GUILayoutUtility.currentGroup.placedRect);
+                });
+                Assert.AreEqual(c.screen, placed[0], c.name + ": screen layout");
+                Assert.AreEqual(c.full, placed[1], c.name + ": full-screen layout");
+            }
+        }
+
+        public static void LayoutMisuseFailsWithTheClassLibrarysExceptions()
+        {
+            var failures = new List<string>();
+            LayoutHost.Frames(1, e =>
+            {
+                if (e.type != EventType.Layout)
+                    return;
+                int recorded = GUILayoutUtility.currentGroup.children.Count;
+                var cases = new[]
+                {
+                    new { name = "a type that is not a group", expected = typeof(ArgumentException),
+                          call = (Action)(() => GUILayoutUtility.NewGroupOfType(typeof(GUIAutoLayoutEntry))) },
+                    new { name = "a size option boxed as an int", expected = typeof(InvalidCastException),
+                          call = (Action)(() => GUILayoutUtility.ReserveRect(10, 10, new GUIAutoLayoutOption(GUIAutoLayoutOptionType.FixedWidth, 5))) },
+                    new { name = "closing the root", expected = typeof(InvalidOperationException),
+                          call = (Action)(() => GUILayoutUtility.CloseGroup()) },
+                };
+                foreach (var c in cases)
+                {
+                    try
+                    {
+                        c.call();
+                        failures.Add(c.name + ": nothing thrown");
+                    }
+                    catch (Exception thrown)
+                    {
+                        if (thrown.GetType() != c.expected)
+                            failures.Add(c.name + ": " + thrown.GetType().Name);
+                    }
+                }
+                if (GUILayoutUtility.currentGroup.children.Count != recorded)
+                    failures.Add("an entry was recorded");
+                GUILayoutUtility.activeCache.groupStack.Push(GUILayoutUtility.currentGroup);
+            });
+            Assert.AreEqual("", string.Join("; ", failures.ToArray()), "misuse");
+            List<string> logged = null;
+            LayoutHost.Frames(1, e =>
+            {
+                if (e.type == EventType.Repaint)
+                    logged = LogCapture.During(() => Assert.AreEqual(new Rect(0, 0, 1, 1), GUILayoutUtility.LastReservedRect(), "nothing handed out yet"));
+            });
+            Assert.Contains("No layout rectangle has been handed out", string.Join("\n", logged.ToArray()), "the error is logged");
+        }
+
+        public static void AWrappedLabelIsTallerInANarrowColumnThanInAWideOne()
+        {
+            Font font = TextProbe.MakeDynamicFont(TextProbe.LiberationSans, 12);
+            try
+            {
+                GUIStyle wrapped = new GUIStyle();
+                wrapped.font = font;
+                wrapped.wordWrap = true;
+                var heights = new List<float>();
+                LayoutHost.Frames(1, e =>
+                {
+                    foreach (float width in new[] { 60f, 400f })
+                    {
+                        GUIAutoLayout.BeginVerticalGroup(GUIAutoLayout.WidthOption(width));
+                        GUIAutoLayout.LabelTextStyled("a label that wraps onto several lines when narrow", wrapped);
+                        Rect r = GUILayoutUtility.LastReservedRect();
+                        GUIAutoLayout.EndVerticalGroup();
+                        if (e.type == EventType.Repaint)
+                        {
+                            Assert.AreEqual(width, r.width, "placed at the column's width");
+                            heights.Add(r.height);
+                        }
+                    }
+                });
+                Assert.IsTrue(heights[0] > heights[1] && heights[1] > 0, "narrow " + heights[0] + " against wide " + heights[1]);
+            }
+            finally
+            {
+                VortaEngine.Object.DestroyImmediate(TextProbe.FontTexture(font), false);
+                VortaEngine.Object.DestroyImmediate(font, false);
+            }
+        }
+    }
+}
