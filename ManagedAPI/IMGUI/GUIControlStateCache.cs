@@ -25,6 +25,13 @@ namespace VortaEngine
             return state;
         }
 
+        // The stored object when it is a type instance, else null (an ID never stored too).
+        public static object Find(Type type, int controlID)
+        {
+            object state;
+            return states.TryGetValue(controlID, out state) && type.IsInstanceOfType(state) ? state : null;
+        }
+
         // The stored object when it is a type instance; an ID never stored raises
         // KeyNotFoundException.
         public static object Lookup(Type type, int controlID)

@@ -40,6 +40,22 @@ namespace VortaEngine
             public int hasKeyboardFocus;
         }
 
+        [StructLayout(LayoutKind.Sequential)]
+        internal struct Internal_DrawWithTextSelectionArguments
+        {
+            public IntPtr target;
+            public Rect position;
+            public int firstPos;
+            public int lastPos;
+            public Color cursorColor;
+            public Color selectionColor;
+            public int isHover;
+            public int isActive;
+            public int on;
+            public int hasKeyboardFocus;
+            public int drawSelectionAsComposition;
+        }
+
         public GUIStyle()
         {
             Init();
@@ -207,6 +223,52 @@ namespace VortaEngine
             INTERNAL_CALL_Internal_DrawPrefixLabel(nativeHandle, ref position, content, controlID, false);
         }
 
+        // A text cursor before the character at the index, blinking at the skin's rate; repaints only.
+        public void DrawCursor(Rect position, GUIContent content, int controlID, int characterIndex)
+        {
+            if (Event.current == null || Event.current.type != EventType.Repaint)
+                return;
+            Color cursorColor = BlinkingCursorColor();
+            INTERNAL_CALL_Internal_DrawCursor(nativeHandle, ref position, content, characterIndex, ref cursorColor);
+        }
+
+        public void DrawWithTextSelection(Rect position, GUIContent content, int controlID, int firstSelectedCharacter, int lastSelectedCharacter)
+        {
+            DrawWithTextSelection(position, content, controlID, firstSelectedCharacter, lastSelectedCharacter, false);
+        }
+
+        public void DrawWithTextSelection(Rect position, GUIContent content, int controlID, int firstSelectedCharacter, int lastSelectedCharacter,
+                                          bool drawSelectionAsComposition)
+        {
+            Internal_DrawWithTextSelectionArguments arguments = new Internal_DrawWithTextSelectionArguments();
+            arguments.cursorColor = BlinkingCursorColor();
+            arguments.target = nativeHandle;
+            arguments.position = position;
+            arguments.firstPos = firstSelectedCharacter;
+            arguments.lastPos = lastSelectedCharacter;
+            GUISkin skin = GUI.currentSkin;
+            arguments.selectionColor = skin != null ? skin.settings.highlightColor : new Color(0, 0, 0, 0);
+            Event current = Event.current;
+            arguments.isHover = current != null && position.ContainsPoint(current.mousePosition) ? 1 : 0;
+            arguments.isActive = controlID == GUIUtility.hotControlId ? 1 : 0;
+            arguments.on = 0;
+            arguments.hasKeyboardFocus = controlID == GUIUtility.keyboardControl && focusVisible ? 1 : 0;
+            arguments.drawSelectionAsComposition = drawSelectionAsComposition ? 1 : 0;
+            Internal_DrawWithTextSelection(content, ref arguments);
+        }
+
+        // The skin's caret colour in the visible half of each blink period, else transparent; a
+        // rate of 0 never blinks.
+        private static Color BlinkingCursorColor()
+        {
+            GUISkin skin = GUI.currentSkin;
+            if (skin == null)
+                return new Color(0, 0, 0, 0);
+            float speed = skin.settings.caretBlinkRate;
+            float phase = ((Time.realtimeSinceStartup - Internal_GetCursorFlashOffset()) % speed) / speed;
+            return speed == 0.0f || phase < 0.5f ? skin.settings.caretColor : new Color(0, 0, 0, 0);
+        }
+
         public Vector2 GetCursorPixelPosition(Rect position, GUIContent content, int cursorStringIndex)
         {
             Vector2 result;
@@ -290,6 +352,8 @@ namespace VortaEngine
         [MethodImpl(MethodImplOptions.InternalCall)] private static extern void INTERNAL_CALL_Internal_Draw2(IntPtr style, ref Rect position, GUIContent content, int controlID, bool on);
         [MethodImpl(MethodImplOptions.InternalCall)] private static extern void INTERNAL_CALL_Internal_DrawPrefixLabel(IntPtr style, ref Rect position, GUIContent content, int controlID, bool on);
         [MethodImpl(MethodImplOptions.InternalCall)] internal static extern float Internal_GetCursorFlashOffset();
+        [MethodImpl(MethodImplOptions.InternalCall)] private static extern void INTERNAL_CALL_Internal_DrawCursor(IntPtr target, ref Rect position, GUIContent content, int pos, ref Color cursorColor);
+        [MethodImpl(MethodImplOptions.InternalCall)] private static extern void Internal_DrawWithTextSelection(GUIContent content, ref Internal_DrawWithTextSelectionArguments arguments);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SetDefaultFont(Font font);
         [MethodImpl(MethodImplOptions.InternalCall)] private static extern void INTERNAL_CALL_Internal_GetCursorPixelPosition(IntPtr target, ref Rect position, GUIContent content, int cursorStringIndex, out Vector2 ret);
         [MethodImpl(MethodImplOptions.InternalCall)] private static extern int INTERNAL_CALL_Internal_GetCursorStringIndex(IntPtr target, ref Rect position, GUIContent content, ref Vector2 cursorPixelPosition);

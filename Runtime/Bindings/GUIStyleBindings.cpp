@@ -43,6 +43,21 @@ struct DrawArguments
     int hasKeyboardFocus;
 };
 
+struct DrawWithTextSelectionArguments
+{
+    GUIStyle* target;
+    Rectf position;
+    int firstPos;
+    int lastPos;
+    ColorRGBAf cursorColor;
+    ColorRGBAf selectionColor;
+    int isHover;
+    int isActive;
+    int on;
+    int hasKeyboardFocus;
+    int drawSelectionAsComposition;
+};
+
 template <class Record>
 void InitRecord(MonoObject* self)
 {
@@ -399,6 +414,24 @@ void GUIStyle_Internal_DrawPrefixLabel(intptr_t target, const Rectf* position, M
         style->DrawWithControlID(*position, ConvertContent(content, s_PrefixContent), controlID, on != 0);
 }
 
+void GUIStyle_Internal_DrawCursor(intptr_t target, const Rectf* position, MonoObject* content, int index,
+                                  const ColorRGBAf* cursorColor)
+{
+    if (GUIStyle* style = StyleOrRaise(target))
+        style->DrawCursor(*position, ConvertContent(content, s_Content), index, *cursorColor);
+}
+
+void GUIStyle_Internal_DrawWithTextSelection(MonoObject* content, const DrawWithTextSelectionArguments* arguments)
+{
+    GUIStyle* style = StyleOrRaise(reinterpret_cast<intptr_t>(arguments->target));
+    if (style == nullptr)
+        return;
+    style->DrawWithTextSelection(arguments->position, ConvertContent(content, s_Content), arguments->isHover != 0,
+                                 arguments->isActive != 0, arguments->on != 0, arguments->hasKeyboardFocus != 0,
+                                 arguments->drawSelectionAsComposition != 0, arguments->firstPos, arguments->lastPos,
+                                 arguments->cursorColor, arguments->selectionColor);
+}
+
 float GUIStyle_Internal_GetCursorFlashOffset()
 {
     OnGUIManager* manager = GetOnGUIManager();
@@ -577,6 +610,8 @@ void RegisterGUIStyleBindings()
     Add("VortaEngine.GUIStyle::INTERNAL_CALL_Internal_Draw2", StyleCall(&GUIStyle_Internal_Draw2));
     Add("VortaEngine.GUIStyle::INTERNAL_CALL_Internal_DrawPrefixLabel", StyleCall(&GUIStyle_Internal_DrawPrefixLabel));
     Add("VortaEngine.GUIStyle::Internal_GetCursorFlashOffset", StyleCall(&GUIStyle_Internal_GetCursorFlashOffset));
+    Add("VortaEngine.GUIStyle::INTERNAL_CALL_Internal_DrawCursor", StyleCall(&GUIStyle_Internal_DrawCursor));
+    Add("VortaEngine.GUIStyle::Internal_DrawWithTextSelection", StyleCall(&GUIStyle_Internal_DrawWithTextSelection));
     Add("VortaEngine.GUIStyle::SetDefaultFont", StyleCall(&GUIStyle_SetDefaultFont));
     Add("VortaEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorPixelPosition",
         StyleCall(&GUIStyle_Internal_GetCursorPixelPosition));

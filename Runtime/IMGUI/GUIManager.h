@@ -59,7 +59,9 @@ public:
     bool GetMouseUsed() const { return m_MouseUsed; }
     void SetDidWindowsEatLastEvent(bool eaten) { m_WindowsAteLastEvent = eaten; }
     bool GetDidWindowsEatLastEvent() const { return m_WindowsAteLastEvent; }
+    // Seconds of real time at the last press, release or key; the caret's blink counts from it.
     float GetLastInputTime() const { return m_LastInputTime; }
+    void SetLastInputTime(float seconds) { m_LastInputTime = seconds; }
     uint32_t GetHeldMouseButtons() const { return m_HeldMouseButtons; }
     size_t GetQueuedEventCount() const { return m_Queue.size(); }
     const GUIInputEvent& GetLastEvent() const { return m_LastEvent; }

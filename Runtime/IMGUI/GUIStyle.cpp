@@ -576,6 +576,154 @@ void GUIStyle::DrawWithControlID(const Rectf& rect, const GUIContent& content, i
     }
 }
 
+namespace
+{
+// The drawn rect of a text field: fixed sizes applied, each value rounded to a whole pixel.
+Rectf RoundedFieldRect(const GUIStyle& style, const Rectf& rectIn)
+{
+    Rectf rect = rectIn;
+    if (style.m_FixedWidth != 0.0F)
+        rect.width = style.m_FixedWidth;
+    if (style.m_FixedHeight != 0.0F)
+        rect.height = style.m_FixedHeight;
+    auto round = [](float v) { return std::floor(v + 0.5F); };
+    return Rectf{round(rect.x), round(rect.y), round(rect.width), round(rect.height)};
+}
+
+void FillGUIRect(const Rectf& rect, const ColorRGBAf& color)
+{
+    if (rect.width <= 0.0F || rect.height <= 0.0F)
+        return;
+    DrawGUITextureWhole(rect, GetBuiltinWhiteTexture(), ToBytes(color), GetGUIBlendMaterial());
+}
+
+// The caret position of an index as drawn: the measured position without the clip offset, so
+// a scrolled field's caret moves with its text.
+Vector2f DrawnCaretPosition(const GUIStyle& style, const Rectf& rect, const GUIContent& content, int index)
+{
+    const Vector2f p = style.GetCursorPixelPosition(rect, content, index);
+    return Vector2f(p.x - style.m_ClipOffset.x, p.y - style.m_ClipOffset.y);
+}
+
+// Caret, selection and composition underline of a focused field, inside its clip.
+class TextSelectionPainter
+{
+public:
+    TextSelectionPainter(const GUIStyle& style, const Rectf& rect, const GUIContent& content)
+        : m_Style(style), m_Rect(rect), m_Content(content), m_ContentRect(Padded(style, rect)),
+          m_LineHeight(style.GetLineHeight())
+    {
+        const Rectf& visible = GetGUIState().m_CanvasGUIState.GetVisibleRect();
+        m_Clipped = style.m_TextClipping != 0;
+        if (!m_Clipped)
+            return;
+        Rectf cut = Intersect(m_ContentRect, visible);
+        cut.x += style.m_ContentOffset.x + style.m_ClipOffset.x;
+        cut.y += style.m_ContentOffset.y + style.m_ClipOffset.y;
+        SetGUIClipRect(cut);
+    }
+
+    ~TextSelectionPainter()
+    {
+        if (m_Clipped)
+            SetGUIClipRect(GetGUIState().m_CanvasGUIState.GetVisibleRect());
+    }
+
+    TextSelectionPainter(const TextSelectionPainter&) = delete;
+    TextSelectionPainter& operator=(const TextSelectionPainter&) = delete;
+
+    void Selection(int first, int last, const ColorRGBAf& cursorColor, const ColorRGBAf& selectionColor) const
+    {
+        const ColorRGBAf guiColor = GetGUIState().m_Color;
+        if (first == last)
+        {
+            Vector2f p = Position(first);
+            if (first >= m_Content.text.GetLength() && p.x >= m_Rect.x + m_Rect.width)
+                p.x -= 1.0F;
+            FillGUIRect(Rectf{p.x, p.y, 1.0F, m_LineHeight}, Multiply(cursorColor, guiColor));
+            return;
+        }
+        const ColorRGBAf color = Multiply(selectionColor, guiColor);
+        const Vector2f a = Position(std::min(first, last));
+        const Vector2f b = Position(std::max(first, last));
+        if (a.y == b.y)
+        {
+            FillGUIRect(Rectf{a.x, a.y, b.x - a.x + 1.0F, m_LineHeight}, color);
+            return;
+        }
+        const float left = m_ContentRect.x;
+        const float right = m_ContentRect.x + m_ContentRect.width;
+        FillGUIRect(Rectf{a.x, a.y, right - a.x, m_LineHeight}, color);
+        FillGUIRect(Rectf{left, a.y + m_LineHeight, m_ContentRect.width, b.y - (a.y + m_LineHeight)}, color);
+        if (b.x != left)
+            FillGUIRect(Rectf{left, b.y, b.x + 1.0F - left, m_LineHeight}, color);
+    }
+
+    // One underline per line the composition covers, each thickness max(1, 0.03 L) near the
+    // line's foot.
+    void CompositionUnderline(int first, int last, const ColorRGBAf& textColor) const
+    {
+        const Vector2f a = Position(std::min(first, last));
+        const Vector2f b = Position(std::max(first, last));
+        const float thickness = std::max(1.0F, 0.03F * m_LineHeight);
+        const float drop = 0.95F * m_LineHeight - thickness;
+        const float right = m_ContentRect.x + m_ContentRect.width;
+        const float advance = std::max(1.0F, std::ceil(m_LineHeight));
+        float x = a.x;
+        float y = a.y;
+        while (b.y - y >= advance * 0.5F)
+        {
+            FillGUIRect(Rectf{x, y + drop, right + 1.0F - x, thickness}, textColor);
+            y += advance;
+            x = m_ContentRect.x;
+        }
+        FillGUIRect(Rectf{x, y + drop, b.x + 1.0F - x, thickness}, textColor);
+    }
+
+private:
+    Vector2f Position(int index) const { return DrawnCaretPosition(m_Style, m_Rect, m_Content, index); }
+
+    const GUIStyle& m_Style;
+    Rectf m_Rect;
+    const GUIContent& m_Content;
+    Rectf m_ContentRect;
+    float m_LineHeight;
+    bool m_Clipped = false;
+};
+} // namespace
+
+void GUIStyle::DrawWithTextSelection(const Rectf& rectIn, const GUIContent& content, bool hover, bool active, bool on,
+                                     bool keyboardFocus, bool composition, int first, int last,
+                                     const ColorRGBAf& cursorColor, const ColorRGBAf& selectionColor) const
+{
+    const Rectf rect = RoundedFieldRect(*this, rectIn);
+    const GUIStyleState* state = ChooseState(hover, active, on, keyboardFocus);
+    DrawBackground(*this, rect, state);
+    GUIState& gui = GetGUIState();
+    if (keyboardFocus && gui.m_Enabled)
+    {
+        TextSelectionPainter painter(*this, rect, content);
+        if (composition)
+        {
+            const ColorRGBAf stateText = state != nullptr ? state->m_TextColor : m_Normal.m_TextColor;
+            painter.CompositionUnderline(first, last, Multiply(stateText, Multiply(gui.m_Color, gui.m_ContentColor)));
+            first = last;
+        }
+        painter.Selection(first, last, cursorColor, selectionColor);
+    }
+    DrawContent(*this, rect, content, state);
+}
+
+void GUIStyle::DrawCursor(const Rectf& rect, const GUIContent& content, int index, const ColorRGBAf& cursorColor) const
+{
+    GUIState& gui = GetGUIState();
+    if (!gui.m_Enabled)
+        return;
+    SetGUIClipRect(gui.m_CanvasGUIState.GetVisibleRect());
+    const Vector2f p = DrawnCaretPosition(*this, rect, content, index);
+    FillGUIRect(Rectf{p.x, p.y, 1.0F, GetLineHeight()}, Multiply(cursorColor, gui.m_Color));
+}
+
 void InitializeGUIClipTexture()
 {
     if (FindByID<Texture2D>(s_ClipTexture) != nullptr)

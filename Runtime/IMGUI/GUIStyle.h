@@ -153,6 +153,15 @@ struct GUIStyle
     void Draw(const Rectf& rect, const GUIContent& content, bool hover, bool active, bool on, bool keyboardFocus) const;
     void DrawWithControlID(const Rectf& rect, const GUIContent& content, int controlID, bool on) const;
     const GUIStyleState* ChooseState(bool hover, bool active, bool on, bool keyboardFocus) const;
+    // A text field's look: background, then (with keyboard focus) the input-method underline
+    // from first to last or the selection between first and last (a caret when they are equal),
+    // then the content. Indices are UTF-16 units of the content's text.
+    void DrawWithTextSelection(const Rectf& rect, const GUIContent& content, bool hover, bool active, bool on,
+                               bool keyboardFocus, bool composition, int first, int last, const ColorRGBAf& cursorColor,
+                               const ColorRGBAf& selectionColor) const;
+    // A caret one pixel wide and a line high before the character at index; nothing while the GUI
+    // is disabled.
+    void DrawCursor(const Rectf& rect, const GUIContent& content, int index, const ColorRGBAf& cursorColor) const;
 
     // The stored order differs from the memory order. Remapping visits the eight backgrounds,
     // then the font.

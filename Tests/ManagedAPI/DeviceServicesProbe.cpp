@@ -161,6 +161,14 @@ MonoString* DeviceServicesProbe_PlayKeyboardScript(MonoString* text)
     return NewScriptingString("");
 }
 
+// What the last opened keyboard was asked for: "multiline secure text".
+MonoString* DeviceServicesProbe_KeyboardRequest()
+{
+    const OnScreenKeyboard::Request& request = GetHostKeyboard().GetRequest();
+    const std::string described = std::string(request.multiline ? "1 " : "0 ") + (request.secure ? "1 " : "0 ") + request.text;
+    return NewScriptingStringFromStdString(described);
+}
+
 MonoBoolean DeviceServicesProbe_Touch(int phase)
 {
     return HostDeviceServicesTakeTouch(phase);
@@ -300,6 +308,7 @@ void Add(const char* name, const void* function)
 void RegisterDeviceServicesProbeInternalCalls()
 {
     VORTA_PROBE(Install);
+    VORTA_PROBE(KeyboardRequest);
     VORTA_PROBE(Uninstall);
     VORTA_PROBE(Ticks);
     VORTA_PROBE(ApplyScreenRequests);

@@ -6,6 +6,7 @@
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Loading/EngineServices.h"
 #include "Runtime/Loading/GUIInputEvent.h"
+#include "Runtime/Loading/InputManager.h"
 #include "Runtime/Loading/PlayerLoop.h"
 #include "Runtime/Loading/ScreenManager.h"
 #include "Runtime/Mono/ScriptingAPI.h"
@@ -193,6 +194,20 @@ MonoObject* GUIProbe_ClipTexture()
     return texture != nullptr ? GetManagedWrapperForObject(texture) : nullptr;
 }
 
+// The input method's composition string as text fields read it.
+void GUIProbe_SetComposition(MonoString* text)
+{
+    if (InputManager* input = GetInputManagerPtr())
+        input->GetCompositionString() = ScriptingStringToUTF8(text).c_str();
+}
+
+// The real time of the last input, which the caret's blink phase counts from.
+void GUIProbe_SetLastInputTime(float seconds)
+{
+    if (OnGUIManager* manager = GetOnGUIManager())
+        manager->SetLastInputTime(seconds);
+}
+
 void Add(const char* name, const void* function)
 {
     mono_add_internal_call(name, function);
@@ -217,4 +232,6 @@ void RegisterGUIProbeInternalCalls()
     Add("VortaEngineTests.GUIProbe::UseScreen", reinterpret_cast<const void*>(&GUIProbe_UseScreen));
     Add("VortaEngineTests.GUIProbe::GraphicsStarted", reinterpret_cast<const void*>(&GUIProbe_GraphicsStarted));
     Add("VortaEngineTests.GUIProbe::ClipTexture", reinterpret_cast<const void*>(&GUIProbe_ClipTexture));
+    Add("VortaEngineTests.GUIProbe::SetComposition", reinterpret_cast<const void*>(&GUIProbe_SetComposition));
+    Add("VortaEngineTests.GUIProbe::SetLastInputTime", reinterpret_cast<const void*>(&GUIProbe_SetLastInputTime));
 }

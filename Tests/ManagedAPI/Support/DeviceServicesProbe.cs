@@ -17,6 +17,8 @@ namespace VortaEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool Type(string text);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool Key(int keyCode);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern string PlayKeyboardScript(string script);
+        // The last opened keyboard's request: "multiline secure text" (flags 0 or 1).
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern string KeyboardRequest();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool Touch(int phase);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern int PauseState();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SetBundleFolder(string folder);

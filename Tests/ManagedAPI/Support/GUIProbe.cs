@@ -26,6 +26,9 @@ namespace VortaEngineTests
         // The player's GUI step after graphics start-up (the default GUI font is set).
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void GraphicsStarted();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern Texture2D ClipTexture();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SetComposition(string text);
+        // Inside an installed GUI only.
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SetLastInputTime(float seconds);
 
         // The keyboard control as the dispatch left it.
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern int ProbeKeyboardControl();
