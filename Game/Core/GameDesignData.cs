@@ -232,6 +232,39 @@ public static class GameDesignData
     {
         /// composite format: the driver's byte text: each byte in this format, one after another
         public static readonly string byteTextFormat = "{0:X2}";
+
+        public sealed class BoardFrameTemplatesRow
+        {
+            public readonly string name;
+            public readonly int address;
+            public readonly int command;
+            public BoardFrameTemplatesRow(string name, int address, int command)
+            {
+                this.name = name;
+                this.address = address;
+                this.command = command;
+            }
+        }
+
+        /// frame address byte and command: the long frames the board protocol sends, in the order unit value A and B, byte A, B and C, triple
+        public static readonly BoardFrameTemplatesRow[] boardFrameTemplates = new BoardFrameTemplatesRow[]
+        {
+            new BoardFrameTemplatesRow("unitValueA", 1, 49),
+            new BoardFrameTemplatesRow("unitValueB", 1, 65),
+            new BoardFrameTemplatesRow("byteA", 1, 18),
+            new BoardFrameTemplatesRow("byteB", 1, 82),
+            new BoardFrameTemplatesRow("byteC", 1, 98),
+            new BoardFrameTemplatesRow("triple", 1, 34),
+        };
+
+        /// milliseconds: how long the HID link's thread waits in one read; a queued frame waits at most this long to be written
+        public static readonly int hidReadTimeoutMs = 10;
+
+        /// bytes: the board's output report: a report-ID byte and 64 data bytes
+        public static readonly int hidOutputReportBytes = 65;
+
+        /// device path: the serial link's port when the scene gives none
+        public static readonly string serialPortName = "/dev/ttyUSB0";
     }
 
     public static class Manager
