@@ -1,10 +1,13 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 
+#include "Runtime/Bindings/GUIContentConversion.h"
 #include "Runtime/Bindings/InternalCalls.h"
+#include "Runtime/Bindings/OwnedNativeRecord.h"
 #include "Runtime/Core/HostServices.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/Loading/InputManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 
@@ -12,8 +15,9 @@
 
 #include <string>
 
-// VortaEngine.GUI, VortaEngine.GUIUtility and VortaEngine.GUIClip: the members that work on the
-// one global GUI state, its clip stack and the GUI manager. No receiver; nothing checks that a
+// VortaEngine.GUI, VortaEngine.GUILayoutUtility, VortaEngine.GUIUtility and VortaEngine.GUIClip:
+// the members that work on the one global GUI state, its window list, its clip stack and the GUI
+// manager. No receiver; nothing checks that a
 // GUI method runs.
 
 namespace
@@ -107,8 +111,53 @@ MonoString* GUI_GetNameOfFocusedControl()
 
 void GUI_FocusControl(MonoString* name)
 {
-    GUIStateRef().FocusControl(name != nullptr ? ScriptingStringToUTF8(name) : std::string());
+    const int window = GUIStateRef().FocusControl(name != nullptr ? ScriptingStringToUTF8(name) : std::string());
+    GUIWindows::FocusWindow(window);
 }
+
+MonoBoolean GUI_get_usePageScrollbars() { return 1; }
+void GUI_InternalRepaintEditorWindow() {}
+
+Rectf DoWindow(int id, const Rectf* rect, MonoObject* function, MonoObject* title, MonoObject* style, MonoObject* skin,
+               bool forceRect, bool modal)
+{
+    GUIWindowDeclaration declaration;
+    declaration.id = id;
+    declaration.rect = *rect;
+    declaration.function = function;
+    declaration.title = &GUIContentFromManaged(title);
+    declaration.style = style;
+    declaration.nativeStyle = GUIRecordHandle<GUIStyle>::Of(style);
+    declaration.skin = skin;
+    declaration.forceRect = forceRect;
+    declaration.modal = modal;
+    return GUIWindows::DoWindow(declaration);
+}
+
+Rectf GUI_DoModalWindow(int id, const Rectf* rect, MonoObject* function, MonoObject* content, MonoObject* style,
+                        MonoObject* skin)
+{
+    return DoWindow(id, rect, function, content, style, skin, true, true);
+}
+
+Rectf GUI_DoWindow(int id, const Rectf* rect, MonoObject* function, MonoObject* title, MonoObject* style,
+                   MonoObject* skin, MonoBoolean forceRectOnLayout)
+{
+    return DoWindow(id, rect, function, title, style, skin, forceRectOnLayout != 0, false);
+}
+
+void GUI_DragWindow(const Rectf* rect) { GUIWindows::DragWindow(*rect); }
+void GUI_BringWindowToFront(int id) { GUIWindows::BringWindowToFront(id); }
+void GUI_BringWindowToBack(int id) { GUIWindows::BringWindowToBack(id); }
+void GUI_FocusWindow(int id) { GUIWindows::FocusWindow(id); }
+void GUI_UnfocusWindow() { GUIWindows::FocusWindow(-1); }
+void GUI_Internal_BeginWindows() { GUIWindows::BeginWindows(false, true); }
+void GUI_Internal_EndWindows() { GUIWindows::EndWindows(true); }
+
+// GUILayoutUtility.
+Rectf GUILayoutUtility_Internal_GetWindowRect(int id) { return GUIWindows::GetWindowRect(id); }
+void GUILayoutUtility_Internal_MoveWindow(int id, const Rectf* rect) { GUIWindows::MoveWindow(id, *rect); }
+Rectf GUILayoutUtility_GetWindowsBounds() { return GUIWindows::GetWindowsBounds(); }
 
 // GUIUtility.
 int GUIUtility_GetControlID(int hint, int focusType)
@@ -164,10 +213,9 @@ MonoObject* GUIUtility_Internal_GetDefaultSkin(int)
     return GUIUtility_Internal_GetBuiltinSkin(0);
 }
 
-// No window list exists without windows, and then no modal window either.
 MonoBoolean GUIUtility_get_hasModalWindow()
 {
-    return 0;
+    return GUIWindows::HasModalWindow() ? 1 : 0;
 }
 
 MonoBoolean GUIUtility_get_textFieldInput()
@@ -263,6 +311,21 @@ void RegisterGUIStateBindings()
     Add("VortaEngine.GUI::SetNextControlName", GUICall(&GUI_SetNextControlName));
     Add("VortaEngine.GUI::GetNameOfFocusedControl", GUICall(&GUI_GetNameOfFocusedControl));
     Add("VortaEngine.GUI::FocusControl", GUICall(&GUI_FocusControl));
+    Add("VortaEngine.GUI::get_usePageScrollbars", GUICall(&GUI_get_usePageScrollbars));
+    Add("VortaEngine.GUI::InternalRepaintEditorWindow", GUICall(&GUI_InternalRepaintEditorWindow));
+    Add("VortaEngine.GUI::INTERNAL_CALL_DoModalWindow", GUICall(&GUI_DoModalWindow));
+    Add("VortaEngine.GUI::INTERNAL_CALL_DoWindow", GUICall(&GUI_DoWindow));
+    Add("VortaEngine.GUI::INTERNAL_CALL_DragWindow", GUICall(&GUI_DragWindow));
+    Add("VortaEngine.GUI::BringWindowToFront", GUICall(&GUI_BringWindowToFront));
+    Add("VortaEngine.GUI::BringWindowToBack", GUICall(&GUI_BringWindowToBack));
+    Add("VortaEngine.GUI::FocusWindow", GUICall(&GUI_FocusWindow));
+    Add("VortaEngine.GUI::UnfocusWindow", GUICall(&GUI_UnfocusWindow));
+    Add("VortaEngine.GUI::Internal_BeginWindows", GUICall(&GUI_Internal_BeginWindows));
+    Add("VortaEngine.GUI::Internal_EndWindows", GUICall(&GUI_Internal_EndWindows));
+
+    Add("VortaEngine.GUILayoutUtility::Internal_GetWindowRect", GUICall(&GUILayoutUtility_Internal_GetWindowRect));
+    Add("VortaEngine.GUILayoutUtility::INTERNAL_CALL_Internal_MoveWindow", GUICall(&GUILayoutUtility_Internal_MoveWindow));
+    Add("VortaEngine.GUILayoutUtility::GetWindowsBounds", GUICall(&GUILayoutUtility_GetWindowsBounds));
 
     Add("VortaEngine.GUIUtility::GetControlID", GUICall(&GUIUtility_GetControlID));
     Add("VortaEngine.GUIUtility::INTERNAL_CALL_Internal_GetNextControlID2", GUICall(&GUIUtility_GetNextControlID2));

@@ -1,5 +1,6 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 
+#include "Runtime/Bindings/GUIContentConversion.h"
 #include "Runtime/Bindings/InternalCalls.h"
 #include "Runtime/Bindings/OwnedNativeRecord.h"
 #include "Runtime/Core/LogAssert.h"
@@ -543,6 +544,11 @@ const void* StyleCall(Function function)
     return reinterpret_cast<const void*>(function);
 }
 } // namespace
+
+const GUIContent& GUIContentFromManaged(MonoObject* managed)
+{
+    return ConvertContent(managed, s_Content);
+}
 
 void RegisterGUIStyleBindings()
 {

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Object.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/Loading/InputManager.h"
 #include "Runtime/Loading/ScreenManager.h"
 #include "Runtime/Loading/TimeManager.h"
@@ -60,10 +61,10 @@ void BeginWindows(GUIState& state, bool layoutPass, bool noModalWindow)
         s_WindowSeam->beginWindows(state, layoutPass, noModalWindow);
 }
 
-void EndWindows(GUIState& state)
+void EndWindows(GUIState& state, bool noModalWindow)
 {
     if (s_WindowSeam != nullptr && s_WindowSeam->endWindows != nullptr)
-        s_WindowSeam->endWindows(state);
+        s_WindowSeam->endWindows(state, noModalWindow);
 }
 } // namespace
 
@@ -75,7 +76,7 @@ void SetGUIWindowSeam(const GUIWindowSeam* seam)
 OnGUIManager::~OnGUIManager()
 {
     delete m_KeyboardState.namedControls;
-    // The window list belongs to the window code, which frees it with its own records.
+    DestroyGUIWindowList(m_KeyboardState.windowList);
     m_Behaviours.Clear();
 }
 
@@ -202,7 +203,7 @@ void OnGUIManager::DispatchEvent(GUIInputEvent& incoming, DispatchMode mode)
             behaviour->DoGUI(1, 0);
             m_DispatchList.push_back(DispatchEntry{state.m_Depth, instanceID});
         }
-        InRootClip(state, [&state] { EndWindows(state); });
+        InRootClip(state, [&state, modalWindow] { EndWindows(state, !modalWindow); });
         std::stable_sort(m_DispatchList.begin(), m_DispatchList.end(),
                          [](const DispatchEntry& a, const DispatchEntry& b) { return a.depth < b.depth; });
         event.type = incomingType;
@@ -225,7 +226,7 @@ void OnGUIManager::DispatchEvent(GUIInputEvent& incoming, DispatchMode mode)
             if (MonoBehaviour* behaviour = FindGUIBehaviour(entry.instanceID))
                 used = behaviour->DoGUI(1, 0);
             if (windowsNow)
-                InRootClip(state, [&state] { EndWindows(state); });
+                InRootClip(state, [&state, modalWindow] { EndWindows(state, !modalWindow); });
         }
         if (incomingType == GUIState::kMouseDown && !used)
             state.m_KeyboardControl = 0;
@@ -245,7 +246,7 @@ void OnGUIManager::DispatchEvent(GUIInputEvent& incoming, DispatchMode mode)
             if (!windowsDrawn && (i == 0 || m_DispatchList[i - 1].depth <= 0))
             {
                 windowsDrawn = true;
-                InRootClip(state, [&state] { EndWindows(state); });
+                InRootClip(state, [&state, modalWindow] { EndWindows(state, !modalWindow); });
                 if (modalWindow && s_WindowSeam->repaintModalWindow != nullptr)
                     InRootClip(state, [&state] { s_WindowSeam->repaintModalWindow(state); });
             }
@@ -267,9 +268,10 @@ void OnGUIManager::DispatchEvent(GUIInputEvent& incoming, DispatchMode mode)
         state.CycleKeyboardFocus(records, tabDirection > 0);
     }
 
-    MoveKeyboardStateOut(state);
+    // The windows pass lets go of its managed references while the state still holds the list.
     if (s_WindowSeam != nullptr && s_WindowSeam->releaseReferences != nullptr)
         s_WindowSeam->releaseReferences(state);
+    MoveKeyboardStateOut(state);
     m_MouseUsed = state.m_MouseUsed;
 }
 

@@ -23,8 +23,8 @@ struct GUIWindowSeam
     // Begin the windows pass. layoutPass: the layout pass, whose switch tells that no modal
     // window exists; otherwise the input or repaint turn.
     void (*beginWindows)(GUIState& state, bool layoutPass, bool noModalWindow);
-    // End the windows pass (lays them out, runs them, or draws them).
-    void (*endWindows)(GUIState& state);
+    // End the windows pass (lays them out, runs them, or draws them), with the same switch.
+    void (*endWindows)(GUIState& state, bool noModalWindow);
     // Draws the modal window over everything.
     void (*repaintModalWindow)(GUIState& state);
     bool (*hasModalWindow)(const GUIState& state);
@@ -65,6 +65,8 @@ public:
     uint32_t GetHeldMouseButtons() const { return m_HeldMouseButtons; }
     size_t GetQueuedEventCount() const { return m_Queue.size(); }
     const GUIInputEvent& GetLastEvent() const { return m_LastEvent; }
+    // The window list kept between dispatches (null during one, and before the first window).
+    GUIWindowList* GetSavedWindowList() const { return m_KeyboardState.windowList; }
 
 private:
     struct DispatchEntry

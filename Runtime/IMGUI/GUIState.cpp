@@ -110,7 +110,7 @@ std::string GUIState::GetNameOfFocusedControl() const
     return std::string();
 }
 
-void GUIState::FocusControl(const std::string& name)
+int GUIState::FocusControl(const std::string& name)
 {
     if (m_NamedControls != nullptr)
     {
@@ -118,10 +118,11 @@ void GUIState::FocusControl(const std::string& name)
         if (found != m_NamedControls->end())
         {
             m_KeyboardControl = found->second.controlID;
-            return;
+            return found->second.windowID;
         }
     }
     m_KeyboardControl = 0;
+    return -1;
 }
 
 void GUIState::CycleKeyboardFocus(const std::vector<ObjectGUIState*>& records, bool forward)

@@ -75,7 +75,9 @@ public:
     int GetControlID(int hint, int focusType, const Rectf& rect = Rectf(), bool withRect = false);
     void SetNextControlName(const std::string& name) { m_NextControlName = name; }
     std::string GetNameOfFocusedControl() const;
-    void FocusControl(const std::string& name);
+    // Keyboard focus to the named control (none when no control has the name); the window the
+    // control lies in, -1 when none.
+    int FocusControl(const std::string& name);
     void SetMouseTooltip(const std::u16string& text) { m_MouseTooltip = text; }
     void SetKeyboardTooltip(const std::u16string& text) { m_KeyboardTooltip = text; }
     // The records in front-to-back order; the keyboard control becomes the next or previous

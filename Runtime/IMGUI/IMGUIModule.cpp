@@ -3,6 +3,7 @@
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/Loading/EngineInitialization.h"
 #include "Runtime/Loading/PlayerLoop.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -85,4 +86,5 @@ void RegisterIMGUIModule()
     GetPlayerLoopSubsystemCalls().processGUIInput = &ProcessGUIInput;
     GetPlayerLoopSubsystemCalls().repaintGUI = &RepaintGUI;
     MonoBehaviour::SetGUIHooks(&kBehaviourGUIHooks);
+    SetGUIWindowSeam(&GetGUIWindowsSeam());
 }

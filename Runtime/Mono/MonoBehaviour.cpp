@@ -3,6 +3,7 @@
 #include "Runtime/Loading/ModuleInterfaces.h"
 #include "Runtime/Loading/SerializationRenames.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
+#include "Runtime/Mono/GUIExceptionFilter.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingAPI.h"
@@ -684,30 +685,6 @@ void InvokeGUIUtility(const ScriptingMethod* method, int* arguments, int count, 
     mono_runtime_invoke(method->monoMethod, nullptr, slots, exception);
 }
 
-// Whether GUIUtility.EndGUIFromException takes the exception for the GUI's own way out.
-bool EndGUIFromException(MonoObject* exception)
-{
-    // Looked up again whenever the engine assembly was loaded anew.
-    static MonoMethod* s_Method = nullptr;
-    static MonoImage* s_Image = nullptr;
-    MonoManager* manager = GetMonoManagerPtr();
-    MonoImage* image = manager != nullptr ? manager->GetEngineImage() : nullptr;
-    if (image != s_Image)
-    {
-        s_Image = image;
-        s_Method = nullptr;
-        if (MonoClass* klass = image != nullptr ? mono_class_from_name(image, "VortaEngine", "GUIUtility") : nullptr)
-            s_Method = mono_class_get_method_from_name(klass, "EndGUIFromException", 1);
-    }
-    if (s_Method == nullptr)
-        return false;
-    void* slots[1] = {exception};
-    MonoObject* thrown = nullptr;
-    MonoObject* result = mono_runtime_invoke(s_Method, nullptr, slots, &thrown);
-    if (thrown != nullptr || result == nullptr)
-        return false;
-    return *static_cast<MonoBoolean*>(mono_object_unbox(result)) != 0;
-}
 } // namespace
 
 void MonoBehaviour::SetGUIHooks(const GUIHooks* hooks)
@@ -744,7 +721,7 @@ bool MonoBehaviour::DoGUI(int layoutType, int skinMode)
         mono_runtime_invoke(method->monoMethod, instance, nullptr, &exception);
     if (exception != nullptr)
     {
-        const bool swallowed = EndGUIFromException(exception);
+        const bool swallowed = CallEndGUIFromException(exception);
         s_GUIHooks->end(true);
         if (!swallowed)
             LogManagedException(exception, instanceID);

@@ -4,6 +4,7 @@
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/Loading/EngineServices.h"
 #include "Runtime/Loading/GUIInputEvent.h"
 #include "Runtime/Loading/InputManager.h"
@@ -43,7 +44,7 @@ void SeamBeginWindows(GUIState& state, bool layoutPass, bool noModalWindow)
         s_Log += "windows,";
 }
 
-void SeamEndWindows(GUIState& state)
+void SeamEndWindows(GUIState& state, bool)
 {
     if (state.m_CurrentEvent->type == GUIState::kRepaint)
         s_Log += "windows,";
@@ -104,12 +105,13 @@ MonoBoolean GUIProbe_UseScreen(int width, int height)
     return 0;
 }
 
-// A fresh GUI manager (behaviours added from now on join its list), the recording seam, no focus.
-void GUIProbe_Install()
+// A fresh GUI manager (behaviours added from now on join its list), the recording seam or the
+// real window list, no focus.
+void GUIProbe_InstallWith(MonoBoolean realWindows)
 {
     CleanupGUI();
     InitializeGUI();
-    SetGUIWindowSeam(&kRecordingSeam);
+    SetGUIWindowSeam(realWindows != 0 ? &GetGUIWindowsSeam() : &kRecordingSeam);
     s_Log.clear();
     GUIState& state = GetGUIState();
     state.m_Enabled = true;
@@ -117,9 +119,15 @@ void GUIProbe_Install()
     state.m_IDState->m_HotControl = 0;
 }
 
+void GUIProbe_Install()
+{
+    GUIProbe_InstallWith(0);
+}
+
+// Leaves the player's own window list in place.
 void GUIProbe_Uninstall()
 {
-    SetGUIWindowSeam(nullptr);
+    SetGUIWindowSeam(&GetGUIWindowsSeam());
     CleanupGUI();
 }
 
@@ -180,6 +188,24 @@ MonoString* GUIProbe_TakeLog()
     return text;
 }
 
+// The window list front to back as "id@depth" items, then " modal:id" and " focus:id"; "none"
+// without a list.
+MonoString* GUIProbe_Windows()
+{
+    GUIWindowList* list = GetGUIState().m_WindowList;
+    if (list == nullptr && GetOnGUIManager() != nullptr)
+        list = GetOnGUIManager()->GetSavedWindowList();
+    if (list == nullptr)
+        return NewScriptingStringFromStdString("none");
+    std::string text;
+    for (const std::unique_ptr<GUIWindow>& window : list->GetWindows())
+        text += (text.empty() ? "" : ",") + std::to_string(window->m_ID) + "@" + std::to_string(window->m_Depth);
+    if (list->GetModalWindow() != nullptr)
+        text += " modal:" + std::to_string(list->GetModalWindow()->m_ID);
+    text += " focus:" + std::to_string(list->GetFocusedWindow());
+    return NewScriptingStringFromStdString(text);
+}
+
 // What the player does for the GUI once its graphics and global managers are up.
 void GUIProbe_GraphicsStarted()
 {
@@ -219,6 +245,7 @@ void RegisterGUIProbeInternalCalls()
     Add("VortaEngineTests.GUIProbe::SetState", reinterpret_cast<const void*>(&GUIProbe_SetState));
     Add("VortaEngineTests.GUIProbe::CurrentEvent", reinterpret_cast<const void*>(&GUIProbe_CurrentEvent));
     Add("VortaEngineTests.GUIProbe::Install", reinterpret_cast<const void*>(&GUIProbe_Install));
+    Add("VortaEngineTests.GUIProbe::InstallWith", reinterpret_cast<const void*>(&GUIProbe_InstallWith));
     Add("VortaEngineTests.GUIProbe::Uninstall", reinterpret_cast<const void*>(&GUIProbe_Uninstall));
     Add("VortaEngineTests.GUIProbe::QueueEvent", reinterpret_cast<const void*>(&GUIProbe_QueueEvent));
     Add("VortaEngineTests.GUIProbe::ProcessEvents", reinterpret_cast<const void*>(&GUIProbe_ProcessEvents));
@@ -230,6 +257,7 @@ void RegisterGUIProbeInternalCalls()
     Add("VortaEngineTests.GUIProbe::TakeLog", reinterpret_cast<const void*>(&GUIProbe_TakeLog));
     Add("VortaEngineTests.GUIProbe::SetCursorLocked", reinterpret_cast<const void*>(&GUIProbe_SetCursorLocked));
     Add("VortaEngineTests.GUIProbe::UseScreen", reinterpret_cast<const void*>(&GUIProbe_UseScreen));
+    Add("VortaEngineTests.GUIProbe::Windows", reinterpret_cast<const void*>(&GUIProbe_Windows));
     Add("VortaEngineTests.GUIProbe::GraphicsStarted", reinterpret_cast<const void*>(&GUIProbe_GraphicsStarted));
     Add("VortaEngineTests.GUIProbe::ClipTexture", reinterpret_cast<const void*>(&GUIProbe_ClipTexture));
     Add("VortaEngineTests.GUIProbe::SetComposition", reinterpret_cast<const void*>(&GUIProbe_SetComposition));

@@ -11,6 +11,8 @@ namespace VortaEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern IntPtr CurrentEvent();
         // A fresh GUI manager with a window seam that logs the windows' turns as "windows".
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Install();
+        // As Install, with the real window list in place of the recording seam when asked.
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void InstallWith(bool realWindows);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Uninstall();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void QueueEvent(int type, float x, float y, int button, int modifiers, int character);
         // The player loop's GUI input step; whether the GUI used the mouse.
@@ -29,6 +31,10 @@ namespace VortaEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SetComposition(string text);
         // Inside an installed GUI only.
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SetLastInputTime(float seconds);
+
+        // The window list front to back as "id@depth,...", then " modal:id" and " focus:id";
+        // "none" without a list.
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern string Windows();
 
         // The keyboard control as the dispatch left it.
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern int ProbeKeyboardControl();

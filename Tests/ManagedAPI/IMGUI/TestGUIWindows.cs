@@ -1,0 +1,415 @@
+using System;
+using System.Collections.Generic;
+using VortaEngine;
+
+namespace VortaEngineTests
+{
+    // One window a GUIWindowHost declares on every pass.
+    public class WindowSpec
+    {
+        public int id;
+        public Rect rect;
+        public bool modal;
+        // Pass the returned rect back next time, as scripts do; otherwise the same rect always.
+        public bool keepReturned = true;
+        public bool declared = true;
+        public GUIStyle style = new GUIStyle();
+        public GUISkin skin;
+        // Run inside the window function, with the ID.
+        public Action<int> body;
+        public Rect returned;
+        // Every rect the declarations returned, oldest first.
+        public List<Rect> history = new List<Rect>();
+
+        public void Declare()
+        {
+            if (!declared)
+                return;
+            GUI.WindowFunction function = Run;
+            if (modal)
+                returned = GUI.ModalWindowCore(id, rect, function, GUIContent.empty, style, skin != null ? skin : GUI.skin);
+            else
+                returned = GUI.WindowCore(id, rect, function, GUIContent.empty, style, skin != null ? skin : GUI.skin, true);
+            history.Add(returned);
+            if (keepReturned)
+                rect = returned;
+        }
+
+        void Run(int windowID)
+        {
+            if (Event.current.type != EventType.Layout)
+                GUIProbe.Mark("w" + windowID + ":" + Event.current.type);
+            if (body != null)
+                body(windowID);
+        }
+    }
+
+    // Declares its windows after its own work (marked as "label:type" outside layout).
+    public class GUIWindowHost : MonoBehaviour
+    {
+        public string label = "host";
+        public int guiDepth = 1;
+        public List<WindowSpec> windows = new List<WindowSpec>();
+        public Action before;
+
+        void OnGUI()
+        {
+            GUI.depth = guiDepth;
+            if (before != null)
+                before();
+            if (Event.current.type != EventType.Layout)
+                GUIProbe.Mark(label + ":" + Event.current.type);
+            foreach (WindowSpec w in windows)
+                w.Declare();
+        }
+    }
+
+    public static class TestGUIWindows
+    {
+        static WindowSpec Spec(int id, float x, float y, float w, float h)
+        {
+            return new WindowSpec { id = id, rect = new Rect(x, y, w, h) };
+        }
+
+        // The body with a fresh GUI manager on the real window list and a host declaring the windows.
+        static void Run(Action<GUIWindowHost> body, params WindowSpec[] windows)
+        {
+            GUIProbe.InstallWith(true);
+            GUIWindowHost host = BehaviourProbe.Add<GUIWindowHost>();
+            host.windows.AddRange(windows);
+            try
+            {
+                body(host);
+            }
+            finally
+            {
+                BehaviourProbe.DestroyGameObject(host);
+                GUIUtility.hotControlId = 0;
+                GUIProbe.Uninstall();
+            }
+        }
+
+        // The action in the passes of one event type only.
+        static Action OnlyIn(EventType type, Action action)
+        {
+            return () =>
+            {
+                if (Event.current.type == type)
+                    action();
+            };
+        }
+
+        static void Send(EventType type, float x, float y)
+        {
+            GUIProbe.QueueMouse(type, x, y);
+            GUIProbe.ProcessEvents();
+        }
+
+        // One repaint, so every window is declared and laid out; the log is dropped.
+        static void Frame()
+        {
+            GUIProbe.Repaint();
+            GUIProbe.TakeLog();
+        }
+
+        public static void ANewWindowGoesInFrontAndBringToFrontRenumbersTheDepths()
+        {
+            WindowSpec third = Spec(3, 300, 0, 50, 50);
+            third.declared = false;
+            Run(host =>
+            {
+                Frame();
+                Assert.AreEqual("1@0,2@1 focus:-1", GUIProbe.Windows(), "declaration order");
+                third.declared = true;
+                Frame();
+                Assert.AreEqual("3@0,1@1,2@2 focus:-1", GUIProbe.Windows(), "the new window in front");
+                // Asked in the repaint pass, after which nothing sorts before the next layout pass.
+                host.before = OnlyIn(EventType.Repaint, () => GUI.BringWindowToFront(2));
+                Frame();
+                host.before = null;
+                Assert.AreEqual("3@0,1@1,2@-1 focus:-1", GUIProbe.Windows(), "front: one below the smallest depth");
+                Frame();
+                Assert.AreEqual("2@0,3@1,1@2 focus:-1", GUIProbe.Windows(), "sorted and renumbered");
+                host.before = OnlyIn(EventType.Repaint, () => GUI.BringWindowToBack(2));
+                Frame();
+                host.before = null;
+                Frame();
+                Assert.AreEqual("3@0,1@1,2@2 focus:-1", GUIProbe.Windows(), "back");
+                // Repaint draws back to front; input and layout go front to back.
+                GUIProbe.Repaint();
+                Assert.AreEqual("host:Repaint,w2:Repaint,w1:Repaint,w3:Repaint,", GUIProbe.TakeLog(), "drawing order");
+            }, Spec(1, 0, 0, 50, 50), Spec(2, 100, 0, 50, 50), third);
+        }
+
+        public static void APressFocusesTheWindowUnderItAndBringsItToTheFront()
+        {
+            Run(host =>
+            {
+                Frame();
+                Send(EventType.MouseDown, 120, 10);
+                Assert.AreEqual("w2:MouseDown,host:MouseDown,", GUIProbe.TakeLog(), "the window under the press, then the host");
+                Assert.AreEqual("2@0,1@1 focus:2", GUIProbe.Windows(), "focused and in front");
+                Send(EventType.MouseUp, 120, 10);
+                Send(EventType.MouseDown, 500, 500);
+                Assert.AreEqual("2@0,1@1 focus:-1", GUIProbe.Windows(), "a press on no window clears the focus");
+            }, Spec(1, 0, 0, 50, 50), Spec(2, 100, 0, 50, 50));
+        }
+
+        public static void AWindowNotDeclaredInALayoutPassGoesWithItsFocus()
+        {
+            WindowSpec second = Spec(2, 100, 0, 50, 50);
+            Run(host =>
+            {
+                Frame();
+                Send(EventType.MouseDown, 120, 10);
+                Send(EventType.MouseUp, 120, 10);
+                Assert.AreEqual("2@0,1@1 focus:2", GUIProbe.Windows(), "focused");
+                second.declared = false;
+                Frame();
+                Assert.AreEqual("1@0 focus:-1", GUIProbe.Windows(), "gone, and its focus too");
+            }, Spec(1, 0, 0, 50, 50), second);
+        }
+
+        public static void ADragMovesTheWindowOnlyWhileItsDragControlIsHot()
+        {
+            var cases = new[]
+            {
+                new { name = "title bar", drag = new Rect(0, 0, 100, 20), pressY = 15f, moves = true },
+                new { name = "below the title bar", drag = new Rect(0, 0, 100, 20), pressY = 40f, moves = false },
+                new { name = "whole window", drag = new Rect(0, 0, 10000, 10000), pressY = 40f, moves = true },
+            };
+            foreach (var c in cases)
+            {
+                WindowSpec window = Spec(1, 10, 10, 100, 50);
+                Rect drag = c.drag;
+                window.body = id =>
+                {
+                    if (drag.width >= 10000)
+                        GUI.DragWindowWhole();
+                    else
+                        GUI.DragWindow(drag);
+                };
+                Run(host =>
+                {
+                    Frame();
+                    Send(EventType.MouseDown, 20, 10 + c.pressY);
+                    Send(EventType.MouseDrag, 50, 40 + c.pressY);
+                    Send(EventType.MouseUp, 50, 40 + c.pressY);
+                    Frame();
+                    Rect expected = c.moves ? new Rect(40, 40, 100, 50) : new Rect(10, 10, 100, 50);
+                    Assert.AreEqual(expected, window.returned, c.name + ": declared rect after the drag");
+                    Assert.AreEqual(0, GUIUtility.hotControlId, c.name + ": the release frees the mouse");
+                    // A later move without a press changes nothing.
+                    Send(EventType.MouseDrag, 300, 300);
+                    Frame();
+                    Assert.AreEqual(expected, window.returned, c.name + ": no drag without a press");
+                }, window);
+            }
+        }
+
+        public static void AScriptIgnoringTheReturnedRectSeesItsWindowSnapBack()
+        {
+            WindowSpec window = Spec(1, 10, 10, 100, 50);
+            window.keepReturned = false;
+            window.body = id => GUI.DragWindowWhole();
+            Run(host =>
+            {
+                Frame();
+                Send(EventType.MouseDown, 20, 20);
+                window.history.Clear();
+                // The host still runs after the window used the drag, and declares the window again.
+                Send(EventType.MouseDrag, 70, 20);
+                Assert.AreEqual(new Rect(60, 10, 100, 50), window.history[window.history.Count - 1], "the declaration after the drag");
+                Send(EventType.MouseUp, 70, 20);
+                Assert.AreEqual(new Rect(10, 10, 100, 50), window.history[window.history.Count - 1], "the one after that");
+            }, window);
+        }
+
+        public static void AModalWindowTakesEveryPressAndTheRestOfTheGUISeesItIgnored()
+        {
+            WindowSpec modal = Spec(5, 200, 200, 50, 50);
+            modal.modal = true;
+            Run(host =>
+            {
+                Frame();
+                Assert.AreEqual("1@0 modal:5 focus:-1", GUIProbe.Windows(), "the modal window is kept apart");
+                // The modal window's function gets the press, which lies outside its clip there.
+                Send(EventType.MouseDown, 10, 10);
+                Assert.AreEqual("w5:Ignore,host:Ignore,", GUIProbe.TakeLog(), "a press on the other window");
+                Send(EventType.MouseUp, 10, 10);
+                Assert.AreEqual("w5:Ignore,host:Ignore,", GUIProbe.TakeLog(), "a release with no control held");
+                Send(EventType.MouseDown, 210, 210);
+                Assert.AreEqual("w5:MouseDown,host:Ignore,", GUIProbe.TakeLog(), "a press on the modal window");
+                Send(EventType.MouseUp, 210, 210);
+                GUIProbe.TakeLog();
+                host.before = () =>
+                {
+                    GUI.FocusWindow(1);
+                    GUI.BringWindowToFront(5);
+                };
+                Frame();
+                Assert.AreEqual("1@0 modal:5 focus:5", GUIProbe.Windows(), "focus calls for others change nothing under a modal window");
+                host.before = () => GUI.UnfocusWindow();
+                Frame();
+                Assert.AreEqual("1@0 modal:5 focus:5", GUIProbe.Windows(), "nor does unfocusing");
+                bool hasModal = false;
+                host.before = () => hasModal = GUIUtility.hasModalWindow;
+                Frame();
+                Assert.IsTrue(hasModal, "hasModalWindow");
+                // Drawn last, over everything.
+                host.before = null;
+                GUIProbe.Repaint();
+                Assert.AreEqual("host:Repaint,w1:Repaint,w5:Repaint,", GUIProbe.TakeLog(), "repaint");
+            }, Spec(1, 0, 0, 50, 50), modal);
+        }
+
+        public static void TwoModalWindowsAreRefusedWithTheTextsOfTheWindowList()
+        {
+            WindowSpec first = Spec(5, 200, 200, 50, 50);
+            first.modal = true;
+            WindowSpec second = Spec(6, 300, 300, 40, 40);
+            second.modal = true;
+            WindowSpec plain = Spec(1, 0, 0, 50, 50);
+            Run(host =>
+            {
+                List<string> logged = LogCapture.During(Frame);
+                Assert.IsTrue(logged.Contains("Error:You cannot show two modal windows at once"), "a new second modal window: " + string.Join("|", logged.ToArray()));
+                Assert.AreEqual(new Rect(300, 300, 40, 40), second.returned, "the refused window's rect comes back unchanged");
+                plain.modal = true;
+                logged = LogCapture.During(Frame);
+                Assert.IsTrue(logged.Contains("Warning:Attempting to show modal windows at once; the newer windows will not be modal"), "an existing window made modal: " + string.Join("|", logged.ToArray()));
+                Assert.AreEqual("1@0 modal:5 focus:-1", GUIProbe.Windows(), "only the first is modal");
+            }, first, second, plain);
+        }
+
+        public static void DragWindowOutsideAWindowFunctionLogsAndMovesNothing()
+        {
+            WindowSpec window = Spec(1, 10, 10, 100, 50);
+            Run(host =>
+            {
+                Frame();
+                host.before = () => GUI.DragWindowWhole();
+                List<string> logged = LogCapture.During(() => Send(EventType.MouseDown, 20, 20));
+                Assert.IsTrue(logged.Contains("Error:Dragwindow can only be called within a window callback"), string.Join("|", logged.ToArray()));
+                Assert.AreEqual(0, GUIUtility.hotControlId, "no drag started");
+            }, window);
+        }
+
+        public static void TheWindowsSkinIsCurrentOnlyInsideItsFunction()
+        {
+            GUISkin own = ScriptableObject.CreateInstance<GUISkin>();
+            GUISkin hostSkin = ScriptableObject.CreateInstance<GUISkin>();
+            GUISkin inside = null;
+            GUISkin after = null;
+            GUISkin before = null;
+            WindowSpec window = Spec(1, 10, 10, 100, 50);
+            window.skin = own;
+            window.body = id => inside = GUI.skin;
+            try
+            {
+                Run(host =>
+                {
+                    Frame();
+                    // The host runs the windows pass itself in its press, between reading its skin twice.
+                    host.before = () =>
+                    {
+                        GUI.skin = hostSkin;
+                        if (Event.current.type != EventType.MouseDown)
+                            return;
+                        before = GUI.skin;
+                        inside = null;
+                        GUI.BeginWindows(0, 0);
+                        after = GUI.skin;
+                    };
+                    Send(EventType.MouseDown, 20, 20);
+                    Assert.IsTrue(inside == own, "the window's skin inside its function");
+                    Assert.IsTrue(before == hostSkin && after == hostSkin, "the caller's skin afterwards");
+                }, window);
+            }
+            finally
+            {
+                VortaEngine.Object.DestroyImmediate(own, false);
+                VortaEngine.Object.DestroyImmediate(hostSkin, false);
+            }
+        }
+
+        public static void WindowsBoundsUnionTheWindowsWithFarEdgesNeverBelowZero()
+        {
+            Rect bounds = new Rect(1, 1, 1, 1);
+            WindowSpec window = Spec(1, -50, -50, 20, 20);
+            Run(host =>
+            {
+                // Read in the layout pass, before the host declares its window.
+                host.before = OnlyIn(EventType.Layout, () => bounds = GUILayoutUtilityProbe.WindowsBounds());
+                GUIProbe.Repaint();
+                Assert.AreEqual(new Rect(0, 0, 0, 0), bounds, "no window list yet");
+                Frame();
+                Assert.AreEqual(new Rect(-50, -50, 50, 50), bounds, "one window left of and above the origin");
+                window.declared = false;
+                Frame();
+                Frame();
+                float max = float.MaxValue;
+                Assert.AreEqual(new Rect(max, max, -max, -max), bounds, "an emptied list gives the start rect");
+            }, window);
+        }
+
+        public static void AThrowingWindowIsLoggedItsClipsUnwoundAndTheNextWindowRuns()
+        {
+            WindowSpec thrower = Spec(1, 0, 0, 50, 50);
+            thrower.body = id =>
+            {
+                if (Event.current.type != EventType.Repaint)
+                    return;
+                GUIClip.PushClip(new Rect(5, 5, 10, 10), Vector2.zero, Vector2.zero, false);
+                throw new InvalidOperationException("thrown by a window");
+            };
+            Run(host =>
+            {
+                Frame();
+                List<string> logged = null;
+                logged = LogCapture.During(() => GUIProbe.Repaint());
+                string all = string.Join("|", logged.ToArray());
+                Assert.IsTrue(all.Contains("thrown by a window"), "logged: " + all);
+                Assert.IsFalse(all.Contains("GUIClips"), "clips stay balanced: " + all);
+                Assert.AreEqual("host:Repaint,w2:Repaint,w1:Repaint,", GUIProbe.TakeLog(), "both windows ran");
+                GUIProbe.Repaint();
+                Assert.AreEqual("host:Repaint,w2:Repaint,w1:Repaint,", GUIProbe.TakeLog(), "and run again next frame");
+            }, thrower, Spec(2, 100, 0, 50, 50));
+        }
+
+        public static void WindowsTakeTheirTurnBetweenDepthZeroAndDepthFive()
+        {
+            Run(host =>
+            {
+                GUIWindowHost front = BehaviourProbe.Add<GUIWindowHost>();
+                front.label = "d0";
+                front.guiDepth = 0;
+                host.label = "d5";
+                host.guiDepth = 5;
+                try
+                {
+                    Frame();
+                    Send(EventType.MouseDown, 10, 10);
+                    Assert.AreEqual("d0:MouseDown,w1:MouseDown,d5:MouseDown,", GUIProbe.TakeLog(), "input");
+                    Send(EventType.MouseUp, 10, 10);
+                    GUIProbe.TakeLog();
+                    GUIProbe.Repaint();
+                    Assert.AreEqual("d5:Repaint,w1:Repaint,d0:Repaint,", GUIProbe.TakeLog(), "repaint");
+                }
+                finally
+                {
+                    BehaviourProbe.DestroyGameObject(front);
+                }
+            }, Spec(1, 0, 0, 50, 50));
+        }
+    }
+
+    // The window members of GUILayoutUtility that automatic layout reads.
+    public static class GUILayoutUtilityProbe
+    {
+        public static Rect WindowsBounds()
+        {
+            return GUILayoutUtility.GetWindowsBounds();
+        }
+    }
+}
