@@ -139,6 +139,13 @@ namespace VortaEngine
             GUILayoutUtility.SelectLayoutCache(id, true);
             GUISkin callerSkin = skin;
             bool layout = Event.current.type == EventType.Layout;
+            if (layout)
+            {
+                GUIAutoLayoutOption[] options = null;
+                if (forceRect != 0)
+                    options = new GUIAutoLayoutOption[] { GUIAutoLayout.WidthOption(width), GUIAutoLayout.HeightOption(height) };
+                GUILayoutUtility.BeginWindowLayout(id, style, options);
+            }
             skin = _skin;
             func(id);
             if (layout)

@@ -27,11 +27,7 @@ namespace
 constexpr uint32_t kMethodImplInternalCall = 0x1000;
 
 // Members waiting for their module, "Namespace.Class::Member" as the runtime names them.
-const std::set<std::string> kWaitingForTheirModule = {
-    "VortaEngine.GUILayoutUtility::Internal_GetWindowRect",
-    "VortaEngine.GUILayoutUtility::INTERNAL_CALL_Internal_MoveWindow",
-    "VortaEngine.GUILayoutUtility::GetWindowsBounds",
-};
+const std::set<std::string> kWaitingForTheirModule = {};
 
 struct AbsentModule
 {

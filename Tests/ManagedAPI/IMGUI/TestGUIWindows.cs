@@ -13,6 +13,7 @@ namespace VortaEngineTests
         // Pass the returned rect back next time, as scripts do; otherwise the same rect always.
         public bool keepReturned = true;
         public bool declared = true;
+        public bool forceRect = true;
         public GUIStyle style = new GUIStyle();
         public GUISkin skin;
         // Run inside the window function, with the ID.
@@ -29,7 +30,7 @@ namespace VortaEngineTests
             if (modal)
                 returned = GUI.ModalWindowCore(id, rect, function, GUIContent.empty, style, skin != null ? skin : GUI.skin);
             else
-                returned = GUI.WindowCore(id, rect, function, GUIContent.empty, style, skin != null ? skin : GUI.skin, true);
+                returned = GUI.WindowCore(id, rect, function, GUIContent.empty, style, skin != null ? skin : GUI.skin, forceRect);
             history.Add(returned);
             if (keepReturned)
                 rect = returned;
@@ -330,6 +331,30 @@ namespace VortaEngineTests
             {
                 VortaEngine.Object.DestroyImmediate(own, false);
                 VortaEngine.Object.DestroyImmediate(hostSkin, false);
+            }
+        }
+
+        public static void AForcedRectLaysTheWindowOutAtItsSizeWhateverItsContentAsks()
+        {
+            foreach (bool forced in new[] { true, false })
+            {
+                Rect placed = new Rect();
+                WindowSpec window = Spec(1, 10, 10, 100, 50);
+                window.forceRect = forced;
+                window.body = id =>
+                {
+                    Rect r = GUILayoutUtility.ReserveRect(0, 300, 0, 200);
+                    if (Event.current.type == EventType.Repaint)
+                        placed = r;
+                };
+                Run(host =>
+                {
+                    Frame();
+                    if (forced)
+                        Assert.AreEqual(new Rect(0, 0, 100, 50), placed, "forced: the content fills the fixed 100 x 50");
+                    else
+                        Assert.IsTrue(placed.width != 100 || placed.height != 50, "not forced: the size is not fixed " + placed);
+                }, window);
             }
         }
 
