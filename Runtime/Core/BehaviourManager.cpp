@@ -3,7 +3,9 @@
 #include "Runtime/Core/MemoryManager.h"
 #include "Runtime/Core/dynamic_array.h"
 
+#include <cstring>
 #include <new>
+#include <vector>
 
 namespace
 {
@@ -59,6 +61,8 @@ struct BehaviourQueue
     dynamic_array<BehaviourSlotRecord> records{kMemBaseObject}; // same size as slots
     List<BehaviourManagerNode> pending;
     size_t holes = 0;
+    // Call arrays replaced while a pass walked them, emptied, freed when the outermost pass ends.
+    std::vector<dynamic_array<BehaviourCallSlot>> retired;
 };
 
 namespace
@@ -122,6 +126,15 @@ bool BaseBehaviourManager::HasBehaviours() const
     return false;
 }
 
+namespace
+{
+// The slot after the last is kept empty, so that a pass's run over the slots needs no bound.
+void TerminateSlots(dynamic_array<BehaviourCallSlot>& slots)
+{
+    slots.data()[slots.size()] = BehaviourCallSlot{nullptr, nullptr};
+}
+} // namespace
+
 void BaseBehaviourManager::MergePendingAdds()
 {
     for (auto& [order, queue] : m_Queues)
@@ -143,14 +156,35 @@ void BaseBehaviourManager::MergePendingAdds()
             }
             slots.resize_uninitialized(kept);
             records.resize_uninitialized(kept);
+            TerminateSlots(slots);
             queue->holes = 0;
         }
         if (queue->pending.IsEmpty())
             continue;
         // On failure (logged) the behaviours stay pending and join at a later tick.
         const size_t joined = slots.size() + queue->pending.Count();
-        if (!slots.reserve(joined) || !records.reserve(joined))
+        if (!records.reserve(joined))
             continue;
+        if (m_PassDepth == 0)
+        {
+            if (!slots.reserve(joined + 1))
+                continue;
+        }
+        else
+        {
+            // A pass is walking these slots and bounds its run by the terminator, which joiners
+            // would overwrite: they go into a new array. The old one is emptied, so that the
+            // walking pass leaves its run and finds the new array, and is kept until the
+            // outermost pass ends.
+            dynamic_array<BehaviourCallSlot> moved{kMemBaseObject};
+            if (!moved.reserve(joined + 1) || !moved.assign(slots.begin(), slots.end()))
+                continue;
+            if (slots.data() != nullptr)
+                memset(static_cast<void*>(slots.data()), 0, (slots.size() + 1) * sizeof(BehaviourCallSlot));
+            queue->retired.push_back(std::move(slots));
+            slots = std::move(moved);
+            m_HasRetiredSlots = true;
+        }
         while (ListNode<BehaviourManagerNode>* link = queue->pending.First())
         {
             link->RemoveFromList();
@@ -161,8 +195,70 @@ void BaseBehaviourManager::MergePendingAdds()
             slots.push_back(BehaviourCallSlot{nullptr, owner});
             records.push_back(BehaviourSlotRecord{node, nullptr, owner->GetInstanceID()});
         }
+        TerminateSlots(slots);
     }
 }
+
+void BaseBehaviourManager::ReleaseRetiredSlots()
+{
+    for (auto& [order, queue] : m_Queues)
+        queue->retired.clear();
+    m_HasRetiredSlots = false;
+}
+
+namespace
+{
+// The slot's first call: the behaviour's method, then the question for its direct call.
+template <void (Behaviour::*Method)()>
+void CallAndAsk(BehaviourQueue& queue, size_t i, BehaviourCall call)
+{
+    constexpr BehaviourDirectCall::Entry kCallMethod = &CallMethodOf<Method>;
+    Behaviour* owner = static_cast<Behaviour*>(queue.slots[i].target);
+    (owner->*Method)();
+    // Asked already (by a nested pass) or removed by the call: nothing to ask.
+    if (queue.slots[i].entry != nullptr || queue.slots[i].target == nullptr)
+        return;
+    queue.slots[i].entry = kCallMethod;
+    BehaviourDirectCall direct;
+    if (!owner->GetDirectCall(call, direct) || direct.entry == nullptr || direct.onException == nullptr)
+        return;
+    // Unless the question removed the behaviour or reset its call.
+    BehaviourCallSlot& asked = queue.slots[i];
+    if (asked.entry != kCallMethod)
+        return;
+    asked = BehaviourCallSlot{direct.entry, direct.object};
+    queue.records[i].onException = direct.onException;
+}
+
+void ReportException(const BehaviourQueue& queue, size_t i, void* exception)
+{
+    const BehaviourSlotRecord& record = queue.records[i];
+    record.onException(exception, record.instanceID);
+}
+
+// Slots [first, count) of a queue whose arrays moved during this pass: every slot is read
+// afresh after each call, as a call may move them again.
+template <void (Behaviour::*Method)()>
+void RunMovedSlots(BehaviourQueue& queue, size_t first, size_t count, BehaviourCall call)
+{
+    constexpr BehaviourDirectCall::Entry kCallMethod = &CallMethodOf<Method>;
+    for (size_t i = first; i < count; ++i)
+    {
+        const BehaviourCallSlot slot = queue.slots[i];
+        if (slot.entry == kCallMethod)
+            (static_cast<Behaviour*>(slot.target)->*Method)();
+        else if (slot.entry != nullptr)
+        {
+            void* exception = nullptr;
+            slot.entry(slot.target, &exception);
+            if (exception != nullptr)
+                ReportException(queue, i, exception);
+        }
+        else if (slot.target != nullptr)
+            CallAndAsk<Method>(queue, i, call);
+    }
+}
+} // namespace
 
 template <void (Behaviour::*Method)()>
 void BaseBehaviourManager::RunQueuesOf(BehaviourCall call)
@@ -172,50 +268,51 @@ void BaseBehaviourManager::RunQueuesOf(BehaviourCall call)
     ++m_PassDepth;
     for (auto& [order, entry] : m_Queues)
     {
-        // A queue stays where it is while the manager lives; its arrays may move during a call,
-        // which can run a nested tick, so they are indexed afresh after every call. Behaviours
-        // joining during the pass wait in the pending list: the count is this pass's.
-        BehaviourQueue* const queue = entry;
-        const size_t count = queue->slots.size();
-        for (size_t i = 0; i < count; ++i)
+        // A queue stays where it is while the manager lives. Behaviours joining during the pass
+        // wait in the pending list: the count is this pass's. Its call array stays too unless a
+        // nested pass merges joiners into it, which moves it and clears the old array, so the walk
+        // below leaves its run at the next slot and goes on where the array went.
+        BehaviourQueue& queue = *entry;
+        const size_t count = queue.slots.size();
+        if (count == 0)
+            continue;
+        BehaviourCallSlot* const slots = queue.slots.data();
+        const BehaviourCallSlot* slot = slots;
+        for (;;)
         {
-            const BehaviourCallSlot slot = queue->slots[i];
-            if (slot.entry == kCallMethod) [[likely]]
+            // The slot after the last is an empty terminator: the run needs no bound of its own.
+            const BehaviourDirectCall::Entry direct = slot->entry;
+            if (direct == kCallMethod) [[likely]]
             {
-                (static_cast<Behaviour*>(slot.target)->*Method)();
+                (static_cast<Behaviour*>(slot->target)->*Method)();
+                ++slot;
                 continue;
             }
-            if (slot.entry != nullptr)
+            if (direct != nullptr)
             {
                 void* exception = nullptr;
-                slot.entry(slot.target, &exception);
-                if (exception != nullptr)
-                {
-                    const BehaviourSlotRecord& record = queue->records[i];
-                    record.onException(exception, record.instanceID);
-                }
+                direct(slot->target, &exception);
+                if (exception != nullptr) [[unlikely]]
+                    ReportException(queue, static_cast<size_t>(slot - slots), exception);
+                ++slot;
                 continue;
             }
-            if (slot.target == nullptr)
-                continue;
-            Behaviour* owner = static_cast<Behaviour*>(slot.target);
-            (owner->*Method)();
-            // Asked already (by a nested pass) or removed by the call: nothing to ask.
-            if (queue->slots[i].entry != nullptr || queue->slots[i].target == nullptr)
-                continue;
-            queue->slots[i].entry = kCallMethod;
-            BehaviourDirectCall direct;
-            if (!owner->GetDirectCall(call, direct) || direct.entry == nullptr || direct.onException == nullptr)
-                continue;
-            // Unless the question removed the behaviour or reset its call.
-            BehaviourCallSlot& asked = queue->slots[i];
-            if (asked.entry != kCallMethod)
-                continue;
-            asked = BehaviourCallSlot{direct.entry, direct.object};
-            queue->records[i].onException = direct.onException;
+            // The terminator, a hole, a behaviour not asked yet, or the array moved and emptied.
+            const size_t i = static_cast<size_t>(slot - slots);
+            if (queue.slots.data() != slots)
+            {
+                RunMovedSlots<Method>(queue, i, count, call);
+                break;
+            }
+            if (i == count)
+                break;
+            if (slot->target != nullptr)
+                CallAndAsk<Method>(queue, i, call);
+            ++slot;
         }
     }
-    --m_PassDepth;
+    if (--m_PassDepth == 0 && m_HasRetiredSlots)
+        ReleaseRetiredSlots();
 }
 
 void BehaviourManager::Update()

@@ -63,6 +63,7 @@ public:
 
 protected:
     void MergePendingAdds();
+    void ReleaseRetiredSlots();
     // One pass calling Method (a constant, so that each call is the behaviour's own virtual call).
     template <void (Behaviour::*Method)()>
     void RunQueuesOf(BehaviourCall call);
@@ -70,6 +71,7 @@ protected:
 private:
     std::map<int, BehaviourQueue*> m_Queues;
     int m_PassDepth = 0;
+    bool m_HasRetiredSlots = false;
 };
 
 class BehaviourManager : public BaseBehaviourManager

@@ -159,3 +159,46 @@ TEST_F(BehaviourManagerTest, ADirectCallThatDestroysItsBehaviourHasItsExceptionR
     EXPECT_EQ(Tick(), (Calls{"direct a", "exception " + std::to_string(id), "update b"}));
     EXPECT_EQ(Tick(), Calls{"update b"});
 }
+
+// A nested tick merges the behaviours enabled before it, which moves the queue's call array
+// under the outer tick: the outer tick still skips what the nested one removed, and calls none
+// of the joiners.
+TEST_F(BehaviourManagerTest, ANestedTickThatMovesTheQueueLeavesTheOuterTickItsOwnBehaviours)
+{
+    GameObject* gameObject = MakeGameObject("g", true);
+    TestBehaviour* a = Add(*gameObject, "a");
+    TestBehaviour* b = Add(*gameObject, "b");
+    TestBehaviour* c = Add(*gameObject, "c");
+    Add(*gameObject, "d");
+    Tick();
+    constexpr int kJoiners = 40;
+    std::vector<TestBehaviour*> joiners;
+    for (int i = 0; i < kJoiners; ++i)
+    {
+        joiners.push_back(Add(*gameObject, ("joiner " + std::to_string(i)).c_str()));
+        joiners.back()->SetEnabled(false);
+    }
+    bool nested = false;
+    a->onUpdate = [&] {
+        if (nested)
+            return;
+        nested = true;
+        for (TestBehaviour* joiner : joiners)
+            joiner->SetEnabled(true);
+        GetBehaviourManager().Update();
+    };
+    b->onUpdate = [c] { c->SetEnabled(false); };
+
+    Calls expected{"update a", "update a", "update b", "update d"};
+    for (int i = 0; i < kJoiners; ++i)
+        expected.push_back("update joiner " + std::to_string(i));
+    expected.insert(expected.end(), {"update b", "update d"});
+    EXPECT_EQ(Tick(), expected);
+
+    a->onUpdate = nullptr;
+    b->onUpdate = nullptr;
+    Calls next{"update a", "update b", "update d"};
+    for (int i = 0; i < kJoiners; ++i)
+        next.push_back("update joiner " + std::to_string(i));
+    EXPECT_EQ(Tick(), next);
+}
