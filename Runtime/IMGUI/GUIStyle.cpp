@@ -594,7 +594,14 @@ void FillGUIRect(const Rectf& rect, const ColorRGBAf& color)
 {
     if (rect.width <= 0.0F || rect.height <= 0.0F)
         return;
-    DrawGUITextureWhole(rect, GetBuiltinWhiteTexture(), ToBytes(color), GetGUIBlendMaterial());
+    Texture2D* white = GetBuiltinWhiteTexture();
+    // A GUI drawn before any scene set the render settings up makes the built-in textures itself.
+    if (white == nullptr)
+    {
+        InitializeBuiltinTextures(GetBuiltinTextureOptionsForDevice());
+        white = GetBuiltinWhiteTexture();
+    }
+    DrawGUITextureWhole(rect, white, ToBytes(color), GetGUIBlendMaterial());
 }
 
 // The caret position of an index as drawn: the measured position without the clip offset, so

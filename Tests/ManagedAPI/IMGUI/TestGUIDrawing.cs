@@ -40,16 +40,16 @@ namespace VortaEngineTests
             return style;
         }
 
-        // Runs the GUI method for a repaint into the target (frames times), with the mouse at
-        // (mx, my).
-        static Color32[] Draw(float mx, float my, Action<Event> gui, int frames = 1)
+        // Runs the GUI method for a repaint into a target of that size (frames times), with the mouse
+        // at (mx, my); the pixels bottom row first.
+        internal static Color32[] Draw(float mx, float my, Action<Event> gui, int frames = 1, int width = W, int height = H)
         {
-            RenderTexture target = new RenderTexture(W, H, 0);
-            Texture2D picture = new Texture2D(W, H, TextureFormat.ARGB32, false);
+            RenderTexture target = new RenderTexture(width, height, 0);
+            Texture2D picture = new Texture2D(width, height, TextureFormat.ARGB32, false);
             try
             {
                 RenderTexture.active = target;
-                GL.Viewport(new Rect(0, 0, W, H));
+                GL.Viewport(new Rect(0, 0, width, height));
                 GL.Clear(true, true, new Color(0, 0, 0, 1));
                 GUIProbe.Install();
                 GUIRunner runner = BehaviourProbe.Add<GUIRunner>();
@@ -71,7 +71,7 @@ namespace VortaEngineTests
                 if (GUIRunner.failure != null)
                     throw new Exception("inside OnGUI: " + GUIRunner.failure.Message, GUIRunner.failure);
                 RenderTexture.active = target;
-                picture.ReadPixels(new Rect(0, 0, W, H), 0, 0);
+                picture.ReadPixels(new Rect(0, 0, width, height), 0, 0);
                 return picture.GetPixels32();
             }
             finally
@@ -119,7 +119,7 @@ namespace VortaEngineTests
             return rows.ToString();
         }
 
-        static void WithDevice(Action<List<VortaEngine.Object>> body)
+        internal static void WithDevice(Action<List<VortaEngine.Object>> body)
         {
             Assert.AreEqual("", GraphicsProbe.OpenDevice(1000), "the headless device opens");
             List<VortaEngine.Object> made = new List<VortaEngine.Object>();
