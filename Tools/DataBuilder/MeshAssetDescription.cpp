@@ -1,5 +1,7 @@
 #include "Tools/DataBuilder/MeshAssetDescription.h"
 
+#include "Runtime/Core/StreamHashes.h"
+#include "Runtime/Rendering/BlendShapeDeform.h"
 #include "Runtime/Rendering/Mesh.h"
 
 #include <cmath>
@@ -45,6 +47,64 @@ bool ParseCornerIndex(const std::string& field, size_t available, size_t& out)
     return true;
 }
 
+void FillBlendShapes(const std::vector<BlendShapeDescription>& shapes, BlendShapeData& out)
+{
+    out.Clear();
+    for (const BlendShapeDescription& shape : shapes)
+    {
+        MeshBlendShapeChannel channel;
+        channel.name = shape.name;
+        channel.nameHash = CRC32End(
+            CRC32Update(CRC32Begin(), reinterpret_cast<const uint8_t*>(shape.name.data()), shape.name.size()));
+        channel.frameIndex = int32_t(out.shapes.size());
+        channel.frameCount = int32_t(shape.frames.size());
+        out.channels.push_back(std::move(channel));
+        for (const BlendShapeFrameDescription& frame : shape.frames)
+        {
+            MeshBlendShape stored;
+            stored.firstVertex = uint32_t(out.vertices.size());
+            stored.vertexCount = uint32_t(frame.offsets.size());
+            stored.hasNormals = frame.hasNormals;
+            stored.hasTangents = frame.hasTangents;
+            out.shapes.push_back(stored);
+            out.fullWeights.push_back(frame.fullWeight);
+            for (const BlendShapeFrameDescription::Offset& offset : frame.offsets)
+            {
+                BlendShapeVertex vertex;
+                vertex.index = offset.index;
+                vertex.vertex = offset.position;
+                vertex.normal = offset.normal;
+                vertex.tangent = offset.tangent;
+                out.vertices.push_back(vertex);
+            }
+        }
+    }
+}
+
+// The tangents, blend shapes, bone weights, bind poses and bone name hashes, whose counts the
+// caller has checked; the stored blend shapes are checked once more as a loaded mesh's are.
+bool BuildMeshSkin(const MeshDescription& description, Mesh& mesh, std::string& errorText)
+{
+    const MeshSkinDescription& skin = description.skin;
+    mesh.SetTangents(skin.tangents.data(), skin.tangents.size());
+    FillBlendShapes(skin.blendShapes, mesh.GetBlendShapeData());
+    std::string problem;
+    if (!ValidateBlendShapeData(mesh.GetBlendShapeData(), mesh.GetVertexCount(), problem))
+    {
+        mesh.GetBlendShapeData().Clear();
+        errorText = description.where + ": the blend shapes do not fit the mesh: " + problem;
+        return false;
+    }
+    // Lays the vertices out for the skin, with or without weights.
+    if (!mesh.SetBoneWeights(skin.boneWeights.data(), skin.boneWeights.size()))
+    {
+        errorText = description.where + ": the bone weights were refused";
+        return false;
+    }
+    mesh.SetBindposes(skin.bindposes.data(), skin.bindposes.size());
+    mesh.GetBoneNameHashes() = skin.boneNameHashes;
+    return true;
+}
 } // namespace
 
 bool ParseObjMesh(const std::string& text, const std::string& sourceName, MeshGeometry& out, std::string& errorText)
@@ -158,12 +218,15 @@ bool ParseObjMesh(const std::string& text, const std::string& sourceName, MeshGe
 bool BuildMeshAsset(const MeshDescription& description, Mesh& mesh, std::string& errorText)
 {
     const MeshGeometry& g = description.geometry;
+    const MeshSkinDescription& skin = description.skin;
     const size_t n = g.positions.size();
     struct Channel
     {
         const char* name;
         size_t size;
-    } channels[] = {{"normals", g.normals.size()}, {"uv", g.uv.size()}, {"colors", g.colors.size()}};
+    } channels[] = {{"normals", g.normals.size()},           {"uv", g.uv.size()},
+                    {"colors", g.colors.size()},             {"tangents", skin.tangents.size()},
+                    {"boneWeights", skin.boneWeights.size()}};
     for (const Channel& channel : channels)
         if (channel.size != 0 && channel.size != n)
         {
@@ -171,6 +234,21 @@ bool BuildMeshAsset(const MeshDescription& description, Mesh& mesh, std::string&
                         " entries for " + std::to_string(n) + " vertices";
             return false;
         }
+    if (!skin.boneNameHashes.empty() && skin.boneNameHashes.size() != skin.bindposes.size())
+    {
+        errorText = description.where + ": \"boneNameHashes\" has " + std::to_string(skin.boneNameHashes.size()) +
+                    " entries for " + std::to_string(skin.bindposes.size()) + " bind poses";
+        return false;
+    }
+    for (const BlendShapeDescription& shape : skin.blendShapes)
+        for (const BlendShapeFrameDescription& frame : shape.frames)
+            for (const BlendShapeFrameDescription::Offset& offset : frame.offsets)
+                if (offset.index >= n)
+                {
+                    errorText = offset.where + ": vertex " + std::to_string(offset.index) +
+                                " is not below the vertex count " + std::to_string(n);
+                    return false;
+                }
     // The engine's own checks refuse what a mesh cannot hold, with their messages in the log.
     mesh.SetName(description.name.c_str());
     mesh.SetVertices(g.positions.data(), n);
@@ -190,6 +268,8 @@ bool BuildMeshAsset(const MeshDescription& description, Mesh& mesh, std::string&
                                         "is needed)";
         return false;
     }
+    if (!BuildMeshSkin(description, mesh, errorText))
+        return false;
     mesh.RecalculateBounds();
     mesh.SetMeshCompression(description.compression);
     mesh.SetIsReadable(description.readable);

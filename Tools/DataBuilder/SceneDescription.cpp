@@ -1427,7 +1427,7 @@ public:
     {
         if (!OnlyKeys(value, where,
                       {"name", "resourcePath", "compression", "readable", "obj", "vertices", "normals", "uv", "colors",
-                       "triangles"}))
+                       "triangles", "tangents", "boneWeights", "bindposes", "boneNameHashes", "blendShapes"}))
             return false;
         out.where = m_Source + ": " + where;
         if (!value.contains("name"))
@@ -1458,7 +1458,7 @@ public:
                 return Fail(where + ".obj", "cannot read " + fullPath);
             if (!ParseObjMesh(text, path, out.geometry, error))
                 return Fail(where + ".obj", error);
-            return true;
+            return MeshSkin(value, where, out.skin);
         }
         if (!value.contains("vertices") || !value.contains("triangles"))
             return Fail(where, "a mesh needs \"obj\", or \"vertices\" and \"triangles\"");
@@ -1497,6 +1497,129 @@ public:
                 return false;
             g.triangles.push_back(static_cast<uint32_t>(index));
         }
+        return MeshSkin(value, where, out.skin);
+    }
+
+    // A list under `key` of the mesh, each entry read by `entry` (value, its path, its record).
+    template <class T, class ReadEntry>
+    bool MeshList(const Json& mesh, const std::string& where, const char* key, std::vector<T>& out, ReadEntry entry)
+    {
+        if (!mesh.contains(key))
+            return true;
+        const Json& items = mesh[key];
+        if (!items.is_array())
+            return Fail(where + "." + key, "expected an array");
+        out.resize(items.size());
+        for (size_t i = 0; i < items.size(); ++i)
+            if (!entry(items[i], where + "." + key + "[" + std::to_string(i) + "]", out[i]))
+                return false;
+        return true;
+    }
+
+    // The skin keys of a mesh; their counts are checked against the vertices when it is built.
+    bool MeshSkin(const Json& value, const std::string& where, MeshSkinDescription& out)
+    {
+        return MeshList(value, where, "tangents", out.tangents,
+                        [&](const Json& v, const std::string& at, Vector4f& t) { return Floats(v, at, &t.x, 4); }) &&
+               MeshList(value, where, "boneWeights", out.boneWeights,
+                        [&](const Json& v, const std::string& at, BoneInfluence& b) { return BoneWeight(v, at, b); }) &&
+               MeshList(value, where, "bindposes", out.bindposes,
+                        [&](const Json& v, const std::string& at, Matrix4x4f& m) { return Floats(v, at, m.m_Data, 16); }) &&
+               MeshList(value, where, "boneNameHashes", out.boneNameHashes,
+                        [&](const Json& v, const std::string& at, uint32_t& hash) {
+                            uint64_t number = 0;
+                            const bool ok = Unsigned(v, at, UINT32_MAX, number);
+                            hash = static_cast<uint32_t>(number);
+                            return ok;
+                        }) &&
+               MeshList(value, where, "blendShapes", out.blendShapes,
+                        [&](const Json& v, const std::string& at, BlendShapeDescription& shape) {
+                            return BlendShape(v, at, shape);
+                        });
+    }
+
+    // {"w": [four weights], "i": [four bone indices]}.
+    bool BoneWeight(const Json& value, const std::string& where, BoneInfluence& out)
+    {
+        if (!OnlyKeys(value, where, {"w", "i"}))
+            return false;
+        if (!value.contains("w") || !value.contains("i"))
+            return Fail(where, "a bone weight needs \"w\" (four weights) and \"i\" (four bone indices)");
+        if (!Floats(value["w"], where + ".w", out.weight, 4))
+            return false;
+        const Json& indices = value["i"];
+        if (!indices.is_array() || indices.size() != 4)
+            return Fail(where + ".i", "expected an array of 4 bone indices");
+        for (size_t i = 0; i < 4; ++i)
+        {
+            uint64_t index = 0;
+            if (!Unsigned(indices[i], where + ".i[" + std::to_string(i) + "]", INT32_MAX, index))
+                return false;
+            out.boneIndex[i] = static_cast<int32_t>(index);
+        }
+        return true;
+    }
+
+    // {"name": ..., "frames": [{"weight": full weight, "vertices": [{"index", "dv", "dn", "dt"}]}]}, the
+    // frames in ascending full weight above 0.
+    bool BlendShape(const Json& value, const std::string& where, BlendShapeDescription& out)
+    {
+        if (!OnlyKeys(value, where, {"name", "frames"}))
+            return false;
+        if (!value.contains("name"))
+            return Fail(where, "a blend shape needs a \"name\"");
+        if (!String(value["name"], where + ".name", out.name, false))
+            return false;
+        if (!value.contains("frames") || !value["frames"].is_array() || value["frames"].empty())
+            return Fail(where + ".frames", "expected an array of at least one frame");
+        const Json& frames = value["frames"];
+        out.frames.resize(frames.size());
+        for (size_t f = 0; f < frames.size(); ++f)
+        {
+            const std::string at = where + ".frames[" + std::to_string(f) + "]";
+            BlendShapeFrameDescription& frame = out.frames[f];
+            if (!OnlyKeys(frames[f], at, {"weight", "vertices"}))
+                return false;
+            if (!frames[f].contains("weight"))
+                return Fail(at, "a frame needs the \"weight\" it applies fully at");
+            if (!Floats(Json::array({frames[f]["weight"]}), at + ".weight", &frame.fullWeight, 1))
+                return false;
+            const float previous = f == 0 ? 0.0F : out.frames[f - 1].fullWeight;
+            if (!(frame.fullWeight > previous))
+                return Fail(at + ".weight", f == 0 ? "expected a full weight above 0"
+                                                   : "expected a full weight above the previous frame's");
+            if (!frames[f].contains("vertices"))
+                return Fail(at, "a frame needs the \"vertices\" it moves");
+            if (!MeshList(frames[f], at, "vertices", frame.offsets,
+                          [&](const Json& v, const std::string& vertexAt, BlendShapeFrameDescription::Offset& offset) {
+                              return BlendShapeOffset(v, vertexAt, offset, frame);
+                          }))
+                return false;
+        }
+        return true;
+    }
+
+    bool BlendShapeOffset(const Json& value, const std::string& where, BlendShapeFrameDescription::Offset& out,
+                          BlendShapeFrameDescription& frame)
+    {
+        if (!OnlyKeys(value, where, {"index", "dv", "dn", "dt"}))
+            return false;
+        if (!value.contains("index"))
+            return Fail(where, "a moved vertex needs its \"index\"");
+        uint64_t index = 0;
+        if (!Unsigned(value["index"], where + ".index", UINT32_MAX, index))
+            return false;
+        out.index = static_cast<uint32_t>(index);
+        // The builder checks the index against the vertex count.
+        out.where = m_Source + ": " + where + ".index";
+        if (value.contains("dv") && !Floats(value["dv"], where + ".dv", &out.position.x, 3))
+            return false;
+        if (value.contains("dn") && !Floats(value["dn"], where + ".dn", &out.normal.x, 3))
+            return false;
+        if (value.contains("dt") && !Floats(value["dt"], where + ".dt", &out.tangent.x, 3))
+            return false;
+        frame.hasNormals = frame.hasNormals || value.contains("dn");
+        frame.hasTangents = frame.hasTangents || value.contains("dt");
         return true;
     }
 

@@ -4,12 +4,13 @@
 // (nested prefabs, a cycle, overrides), and as a prefab file of that folder placed by a scene.
 // Mesh and shader files are looked up in the same folder, which holds none. A third reading
 // takes the text's {"design": ...} paths from a small design file: a path that leads nowhere fails
-// like any other mistake.
+// like any other mistake. Meshes' skin keys are checked for what the reader promises of them.
 #include "Tools/DataBuilder/DesignValues.h"
 #include "Tools/DataBuilder/SceneDescription.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -135,5 +136,29 @@ void Check(const SceneDescription& scene)
     }
     for (const auto& prefab : scene.prefabs)
         CheckObjects({prefab.second}, 0);
+    // Meshes' skin: bone indices that are not negative, finite weights, and blend shapes with at
+    // least one frame each in ascending full weight above 0.
+    for (const MeshDescription& mesh : scene.meshes)
+    {
+        for (const BoneInfluence& influence : mesh.skin.boneWeights)
+            for (int i = 0; i < 4; ++i)
+                if (influence.boneIndex[i] < 0 || !std::isfinite(influence.weight[i]))
+                    abort();
+        for (const BlendShapeDescription& shape : mesh.skin.blendShapes)
+        {
+            if (shape.name.empty() || shape.frames.empty())
+                abort();
+            float previous = 0;
+            for (const BlendShapeFrameDescription& frame : shape.frames)
+            {
+                if (!(frame.fullWeight > previous) || !std::isfinite(frame.fullWeight))
+                    abort();
+                previous = frame.fullWeight;
+                for (const BlendShapeFrameDescription::Offset& offset : frame.offsets)
+                    if (offset.where.rfind("fuzz.json: ", 0) != 0)
+                        abort();
+            }
+        }
+    }
 }
 } // namespace

@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
 
@@ -514,6 +515,17 @@ TEST(DataBuilderFailureTest, DescriptionsTheEngineCannotBuildAreRefused)
          "S.json: meshes[0]: the triangles were refused"},
         {nullptr, R"({"meshes": [{"name": "M", "vertices": [[0, 0, 0]], "uv": [[0, 0], [1, 1]], "triangles": []}]})",
          "S.json: meshes[0]: \"uv\" has 2 entries for 1 vertices"},
+        {nullptr, R"({"meshes": [{"name": "M", "vertices": [[0, 0, 0], [1, 0, 0]], "tangents": [[1, 0, 0, 1]], "triangles": []}]})",
+         "S.json: meshes[0]: \"tangents\" has 1 entries for 2 vertices"},
+        {nullptr, R"({"meshes": [{"name": "M", "vertices": [[0, 0, 0]], "triangles": [],
+                                 "boneWeights": [{"w": [1, 0, 0, 0], "i": [0, 0, 0, 0]}, {"w": [1, 0, 0, 0], "i": [0, 0, 0, 0]}]}]})",
+         "S.json: meshes[0]: \"boneWeights\" has 2 entries for 1 vertices"},
+        {nullptr, R"({"meshes": [{"name": "M", "vertices": [[0, 0, 0]], "triangles": [], "boneNameHashes": [1, 2],
+                                 "bindposes": [[1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1]]}]})",
+         "S.json: meshes[0]: \"boneNameHashes\" has 2 entries for 1 bind poses"},
+        {nullptr, R"({"meshes": [{"name": "M", "vertices": [[0, 0, 0], [1, 0, 0]], "triangles": [],
+                                 "blendShapes": [{"name": "Up", "frames": [{"weight": 100, "vertices": [{"index": 1}, {"index": 2}]}]}]}]})",
+         "S.json: meshes[0].blendShapes[0].frames[0].vertices[1].index: vertex 2 is not below the vertex count 2"},
         {nullptr, R"({"fonts": [{"name": "F", "file": "none.ttf"}]})", "S.json: fonts[0]: cannot read the font file"},
         {nullptr, R"({"fonts": [{"name": "F", "system": "truetype/dejavu/DejaVuSans.ttf", "material": "M"}]})",
          "S.json: fonts[0]: the scene has no material named \"M\""},
@@ -548,6 +560,77 @@ TEST(DataBuilderFailureTest, DescriptionsTheEngineCannotBuildAreRefused)
         EXPECT_TRUE(log.Contains(testCase.expected)) << log.Text();
         EXPECT_EQ(Object::FindObjectsOfType(GameObject::kClassID, nullptr, 0), 0u) << "the builder cleans up";
     }
+}
+
+TEST(DataBuilderSkinTest, TheSkinKeysOfAMeshReachTheBuiltMesh)
+{
+    TemporaryFolder folder;
+    {
+        std::ofstream scene(folder / "S.json");
+        // Three vertices; the second frame of "Smile" moves normals and tangents, the first only
+        // positions. The bind pose translates by (1, 2, 3), given column by column.
+        scene << R"({"meshes": [{"name": "Arm", "vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "triangles": [0, 1, 2],
+            "normals": [[0, 0, 1], [0, 0, 1], [0, 0, 1]], "uv": [[0, 0], [1, 0], [0, 1]],
+            "tangents": [[1, 0, 0, 1], [1, 0, 0, -1], [0, 1, 0, 1]],
+            "boneWeights": [{"w": [1, 0, 0, 0], "i": [0, 0, 0, 0]}, {"w": [0.6, 0.4, 0, 0], "i": [0, 1, 0, 0]},
+                            {"w": [0, 1, 0, 0], "i": [0, 1, 0, 0]}],
+            "bindposes": [[1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1], [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1]],
+            "boneNameHashes": [11, 4294967295],
+            "blendShapes": [{"name": "Smile", "frames": [
+                {"weight": 50, "vertices": [{"index": 2, "dv": [0, 0.5, 0]}]},
+                {"weight": 100, "vertices": [{"index": 0, "dv": [0, 0, 1], "dn": [1, 0, 0]}, {"index": 1, "dt": [0, 1, 0]}]}]}]}]})";
+    }
+    const std::string managers = R"({"class": "PlayerSettings"}, {"class": "InputManager"}, {"class": "BuildSettings"},
+                                    {"class": "GraphicsSettings"}, {"class": "QualitySettings"})";
+    ProjectDescription project;
+    std::string error;
+    ASSERT_TRUE(ParseProjectDescription(R"({"globalManagers": [)" + managers + R"(], "levels": ["S.json"]})",
+                                        "Project.json", folder.Path(), project, error))
+        << error;
+    LogCapture log;
+    DataBuilder builder;
+    ASSERT_TRUE(builder.CreateObjects(project)) << log.Text();
+    Mesh* arm = nullptr;
+    for (const BuiltFile& file : builder.GetFiles())
+        for (const BuiltFile::Entry& entry : file.objects)
+            if (auto* mesh = ObjectCast<Mesh>(Object::FindLoaded(entry.instanceID)); mesh && mesh->GetName() == std::string("Arm"))
+                arm = mesh;
+    ASSERT_NE(arm, nullptr);
+
+    std::vector<Vector4f> tangents(3);
+    arm->GetTangents(tangents.data());
+    EXPECT_EQ(tangents[1], Vector4f(1, 0, 0, -1));
+    ASSERT_EQ(arm->GetSkin().size(), 3u);
+    EXPECT_EQ(arm->GetSkin()[1].weight[1], 0.4F);
+    EXPECT_EQ(arm->GetSkin()[1].boneIndex[1], 1);
+    ASSERT_EQ(arm->GetBindPose().size(), 2u);
+    EXPECT_EQ(arm->GetBindPose()[0].MultiplyPoint3(Vector3f(0, 0, 0)), Vector3f(1, 2, 3));
+    EXPECT_EQ(arm->GetBoneNameHashes(), (std::vector<uint32_t>{11, 4294967295u}));
+    // Laid out for skinning: positions, normals and tangents in the first stream, the UVs in the second.
+    EXPECT_NE(arm->GetVertexData().GetStream(0).channelMask & VertexChannelBit(kVertexChannelTangent), 0u);
+    EXPECT_EQ(arm->GetVertexData().GetStream(1).channelMask, VertexChannelBit(kVertexChannelUV0));
+
+    const BlendShapeData& shapes = arm->GetBlendShapeData();
+    ASSERT_EQ(shapes.channels.size(), 1u);
+    EXPECT_EQ(shapes.channels[0].name, "Smile");
+    // CRC-32 of "Smile", as the animation bindings hash a channel's name.
+    EXPECT_EQ(shapes.channels[0].nameHash, 0xc34b2c0bu);
+    EXPECT_EQ(shapes.channels[0].frameIndex, 0);
+    EXPECT_EQ(shapes.channels[0].frameCount, 2);
+    EXPECT_EQ(shapes.fullWeights, (std::vector<float>{50, 100}));
+    ASSERT_EQ(shapes.shapes.size(), 2u);
+    EXPECT_FALSE(shapes.shapes[0].hasNormals);
+    EXPECT_FALSE(shapes.shapes[0].hasTangents);
+    EXPECT_TRUE(shapes.shapes[1].hasNormals);
+    EXPECT_TRUE(shapes.shapes[1].hasTangents);
+    EXPECT_EQ(shapes.shapes[1].firstVertex, 1u);
+    EXPECT_EQ(shapes.shapes[1].vertexCount, 2u);
+    ASSERT_EQ(shapes.vertices.size(), 3u);
+    EXPECT_EQ(shapes.vertices[0].index, 2u);
+    EXPECT_EQ(shapes.vertices[0].vertex, Vector3f(0, 0.5F, 0));
+    EXPECT_EQ(shapes.vertices[1].normal, Vector3f(1, 0, 0));
+    EXPECT_EQ(shapes.vertices[2].tangent, Vector3f(0, 1, 0));
+    EXPECT_EQ(shapes.vertices[2].vertex, Vector3f(0, 0, 0));
 }
 } // namespace
 
