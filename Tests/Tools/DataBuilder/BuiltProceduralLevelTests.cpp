@@ -50,13 +50,8 @@
 #include <unistd.h>
 #include <vector>
 
-#if defined(VORTA_SANITIZE)
-// The GL driver keeps blocks of its own until the process ends (see the device tests).
-extern "C" const char* __asan_default_options()
-{
-    return "detect_leaks=0";
-}
-#endif
+// The GL driver keeps blocks of its own until the process ends: BuiltTextureLoadTests.cpp turns the
+// sanitizer build's leak check off for this whole program (one definition a program links).
 
 namespace BuiltProceduralLevel
 {
