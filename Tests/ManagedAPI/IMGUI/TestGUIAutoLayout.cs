@@ -29,7 +29,8 @@ namespace VortaEngineTests
             }
         }
 
-        // One layout and repaint dispatch per frame, on a 640 x 480 screen.
+        // One layout and repaint dispatch per frame, on a 640 x 480 screen unless another one is
+        // in place.
         public static void Frames(int count, Action<Event> gui)
         {
             Dispatch(() =>
@@ -49,7 +50,6 @@ namespace VortaEngineTests
             failure = null;
             try
             {
-                Assert.AreEqual(640, Screen.width, "the screen the cases are laid out on");
                 send();
             }
             finally
@@ -202,6 +202,7 @@ namespace VortaEngineTests
             {
                 LayoutHost.Frames(1, e =>
                 {
+                    Assert.AreEqual(new Vector2(640, 480), new Vector2(Screen.width, Screen.height), "the screen the model lays out on");
                     foreach (string step in c.steps)
                     {
                         string[] parts = step.Split('=');
@@ -277,19 +278,16 @@ namespace VortaEngineTests
 
         public static void TheScreenLayoutHoldsTheRootToItsOwnSizeTheFullScreenLayoutDoesNot()
         {
-            var cases = new[]
-            {
-                new { name = "narrower than the screen", width = 100f, screen = new Rect(0, 0, 100, 40), full = new Rect(0, 0, 640, 480) },
-                new { name = "wider than the screen", width = 800f, screen = new Rect(0, 0, 640, 40), full = new Rect(0, 0, 640, 480) },
-            };
             GUIStyle fixedStyle = new GUIStyle();
             fixedStyle.stretchWidth = false;
-            foreach (var c in cases)
+            foreach (bool wider in new[] { false, true })
             {
                 var placed = new List<Rect>();
+                var screen = Vector2.zero;
                 LayoutHost.Frames(1, e =>
                 {
-                    GUILayoutUtility.ReserveRect(c.width, 40, fixedStyle);
+                    screen = new Vector2(Screen.width, Screen.height);
+                    GUILayoutUtility.ReserveRect(wider ? Screen.width + 160 : 100, 40, fixedStyle);
                     if (e.type != EventType.Layout)
                         return;
                     GUILayoutUtility.LayoutScreen();
@@ -297,8 +295,9 @@ namespace VortaEngineTests
                     GUILayoutUtility.LayoutFullScreen();
                     placed.Add(GUILayoutUtility.currentGroup.placedRect);
                 });
-                Assert.AreEqual(c.screen, placed[0], c.name + ": screen layout");
-                Assert.AreEqual(c.full, placed[1], c.name + ": full-screen layout");
+                string name = wider ? "wider than the screen" : "narrower than the screen";
+                Assert.AreEqual(new Rect(0, 0, wider ? screen.x : 100, 40), placed[0], name + ": screen layout");
+                Assert.AreEqual(new Rect(0, 0, screen.x, screen.y), placed[1], name + ": full-screen layout");
             }
         }
 
