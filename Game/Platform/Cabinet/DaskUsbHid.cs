@@ -8,9 +8,6 @@ using VortaEngine;
 // queued frames as output reports; `Update` hands the frames to the package handler on the main
 // thread. The board is found by its two identity numbers through the transport, reopened when a
 // device arrives and closed when it is gone.
-//
-// Each direction has two lists swapped under a lock: the producer appends with a blocking take,
-// the consumer swaps its own empty list in with a take that does not wait.
 public class DaskUsbHid : MonoBehaviour
 {
     /// One input report: a report-ID byte and 64 data bytes.
@@ -44,12 +41,8 @@ public class DaskUsbHid : MonoBehaviour
 
     Thread ioThread;
     byte[] readBuffer;
-    object sendLock;
-    object receiveLock;
-    List<Package> sendQueue;
-    List<Package> sendBatch;
-    List<Package> dispatchList;
-    List<Package> receiveList;
+    LinkQueue<Package> sendQueue;
+    LinkQueue<Package> receiveQueue;
     volatile bool running = true;
     // Set by the I/O thread when the device went away under it; the main thread then closes.
     volatile bool hungUp;
@@ -85,18 +78,10 @@ public class DaskUsbHid : MonoBehaviour
 
     public void EnsureObjects()
     {
-        if (sendLock == null)
-            sendLock = new object();
-        if (receiveLock == null)
-            receiveLock = new object();
         if (sendQueue == null)
-            sendQueue = new List<Package>();
-        if (sendBatch == null)
-            sendBatch = new List<Package>();
-        if (dispatchList == null)
-            dispatchList = new List<Package>();
-        if (receiveList == null)
-            receiveList = new List<Package>();
+            sendQueue = new LinkQueue<Package>();
+        if (receiveQueue == null)
+            receiveQueue = new LinkQueue<Package>();
     }
 
     public bool IsOpen()
@@ -172,8 +157,7 @@ public class DaskUsbHid : MonoBehaviour
         EnsureObjects();
         Package package = new Package();
         package.Data = bytes;
-        lock (sendLock)
-            sendQueue.Add(package);
+        sendQueue.Add(package);
     }
 
     /// The path of the board with the two numbers (vendor first), or the empty text.
@@ -267,27 +251,12 @@ public class DaskUsbHid : MonoBehaviour
         List<Package> frames = parser(chunk);
         if (frames == null || frames.Count == 0)
             return;
-        lock (receiveLock)
-            receiveList.AddRange(frames);
+        receiveQueue.AddRange(frames);
     }
 
     void WriteQueued()
     {
-        sendBatch.Clear();
-        if (Monitor.TryEnter(sendLock))
-        {
-            try
-            {
-                List<Package> swap = sendQueue;
-                sendQueue = sendBatch;
-                sendBatch = swap;
-            }
-            finally
-            {
-                Monitor.Exit(sendLock);
-            }
-        }
-        foreach (Package frame in sendBatch)
+        foreach (Package frame in sendQueue.TryTake())
         {
             byte[] data = frame.Data ?? new byte[0];
             if (data.Length > outputReportLength - 1)
@@ -304,32 +273,18 @@ public class DaskUsbHid : MonoBehaviour
                 break;
             }
         }
-        sendBatch.Clear();
     }
 
     /// Raises the package handler once per frame received since the last call, in arrival
     /// order; frames wait for the next call when the I/O thread holds the list.
     public void DispatchReceived()
     {
-        if (receiveLock == null)
+        if (receiveQueue == null)
             return;
-        if (Monitor.TryEnter(receiveLock))
-        {
-            try
-            {
-                List<Package> swap = receiveList;
-                receiveList = dispatchList;
-                dispatchList = swap;
-            }
-            finally
-            {
-                Monitor.Exit(receiveLock);
-            }
-        }
+        List<Package> received = receiveQueue.TryTake();
         PackageHandler handler = packageHandler;
         if (handler != null)
-            foreach (Package package in dispatchList)
+            foreach (Package package in received)
                 handler(package);
-        dispatchList.Clear();
     }
 }
