@@ -315,3 +315,5 @@ void DestroyJobScheduler()
 }
 
 JobScheduler& GetJobScheduler() { return *s_JobScheduler; }
+
+JobScheduler* GetJobSchedulerPtr() { return s_JobScheduler; }

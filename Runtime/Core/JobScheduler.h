@@ -106,3 +106,5 @@ void CreateJobScheduler();
 void CreateJobScheduler(int workerCount);
 void DestroyJobScheduler();
 JobScheduler& GetJobScheduler();
+// Null outside CreateJobScheduler .. DestroyJobScheduler.
+JobScheduler* GetJobSchedulerPtr();

@@ -347,10 +347,14 @@ public:
     // into every vertex, the sprite's triangle indices rebased onto the batch.
     void DynamicBatchSprite(const Matrix4x4f* worldMatrix, const SpriteVertex* vertices, uint32_t vertexCount,
                             const uint16_t* indices, uint32_t indexCount, const uint8_t color[4]);
+    // The skinning bracket: up to maxCount records, each deformed by one job on the job workers
+    // (at once on this thread when there are none).
     void BeginSkinning(int maxCount);
-    // Maps stream 0 of the buffer and queues the skinning job writing into it; false when the
-    // stream could not be mapped (the record's temporary bone memory is then released).
+    // Maps stream 0 of the buffer (null: the record's own destination) and queues the job running
+    // DeformSkinnedVertices into it. The bracket owns the record's scratch from here: false, with
+    // the scratch released, when the stream could not be mapped or the bracket is full.
     bool SkinMesh(const SkinMeshInfo& skin, VBO* vbo);
+    // Waits for the jobs, unmaps the buffers and releases the records' scratch.
     void EndSkinning();
     // Procedural draws: nothing on every device of this system (see ProceduralDraws.h).
     virtual void DrawProcedural(int topology, int vertexCount, int instanceCount) {}

@@ -64,10 +64,12 @@ StaticBatchState s_Static;
 DynamicBatchState s_Dynamic;
 std::vector<SkinJob> s_SkinJobs;
 int s_SkinGroup = -1;
+bool s_SkinActive = false;
 
 uint32_t RunSkinJob(void* userData)
 {
-    return SkinMeshOnCPU(static_cast<SkinJob*>(userData)->skin) ? 1u : 0u;
+    DeformSkinnedVertices(static_cast<SkinJob*>(userData)->skin);
+    return 1;
 }
 
 // Appends count indices, each moved by `rebase`; strips are joined to what is there already by
@@ -143,38 +145,6 @@ uint32_t AppendStripIndices(uint16_t* destination, uint32_t cursor, const uint16
                             bool isStrip)
 {
     return AppendIndices(destination, cursor, source, count, isStrip, 0, cursor > 0);
-}
-
-bool SkinMeshOnCPU(const SkinMeshInfo& skin)
-{
-    const uint8_t* begin = static_cast<const uint8_t*>(skin.sourceVertices);
-    const uint8_t* end = begin + static_cast<size_t>(skin.vertexCount) * static_cast<size_t>(skin.vertexSize);
-    const Matrix4x4f* bones = skin.boneMatrices;
-    void* out = skin.outVertices;
-    const int layout = skin.vertexSize == 12 ? 0 : skin.vertexSize == 24 ? 1 : skin.vertexSize == 40 ? 2 : -1;
-    switch (skin.bonesPerVertex * 10 + layout)
-    {
-    case 10: SkinPosition1Bone(bones, begin, end, static_cast<const int32_t*>(skin.influences), out); return true;
-    case 11: SkinPositionNormal1Bone(bones, begin, end, static_cast<const int32_t*>(skin.influences), out); return true;
-    case 12:
-        SkinPositionNormalTangent1Bone(bones, begin, end, static_cast<const int32_t*>(skin.influences), out);
-        return true;
-    case 20: SkinPosition2Bones(bones, begin, end, static_cast<const BoneInfluence2*>(skin.influences), out); return true;
-    case 21:
-        SkinPositionNormal2Bones(bones, begin, end, static_cast<const BoneInfluence2*>(skin.influences), out);
-        return true;
-    case 22:
-        SkinPositionNormalTangent2Bones(bones, begin, end, static_cast<const BoneInfluence2*>(skin.influences), out);
-        return true;
-    case 40: SkinPosition4Bones(bones, begin, end, static_cast<const BoneInfluence*>(skin.influences), out); return true;
-    case 41:
-        SkinPositionNormal4Bones(bones, begin, end, static_cast<const BoneInfluence*>(skin.influences), out);
-        return true;
-    case 42:
-        SkinPositionNormalTangent4Bones(bones, begin, end, static_cast<const BoneInfluence*>(skin.influences), out);
-        return true;
-    default: return false;
-    }
 }
 
 void GfxDevice::BeginStaticBatching(const VertexChannelMap& channels, int topology)
@@ -377,30 +347,38 @@ void GfxDevice::EndDynamicBatching(TransformType transformType)
 
 void GfxDevice::BeginSkinning(int maxCount)
 {
-    s_SkinGroup = GetJobScheduler().CreateGroup(maxCount);
+    JobScheduler* scheduler = GetJobSchedulerPtr();
+    // Without workers (or a free group) each record is deformed when it is queued.
+    s_SkinGroup = scheduler != nullptr && maxCount > 0 ? scheduler->CreateGroup(maxCount) : -1;
+    s_SkinActive = true;
     s_SkinJobs.clear();
     // The jobs hold pointers into the list: it must not move while they run.
-    s_SkinJobs.reserve(static_cast<size_t>(maxCount));
+    s_SkinJobs.reserve(static_cast<size_t>(std::max(maxCount, 0)));
 }
 
 bool GfxDevice::SkinMesh(const SkinMeshInfo& skin, VBO* vbo)
 {
     SkinMeshInfo record = skin;
+    if (!s_SkinActive || s_SkinJobs.size() == s_SkinJobs.capacity())
+    {
+        record.ReleaseScratch();
+        VORTA_ERROR("SkinMesh outside a skinning pass or beyond its count");
+        return false;
+    }
     if (vbo != nullptr)
     {
         VertexStreamData stream{};
         if (!vbo->MapVertexStream(stream, 0))
         {
-            if (skin.releaseBones != nullptr)
-                skin.releaseBones(skin.boneMatrices);
+            record.ReleaseScratch();
             return false;
         }
-        record.outVertices = stream.buffer;
+        record.destination = stream.buffer;
+        record.destinationStride = static_cast<int>(stream.stride);
     }
-    VORTA_FAIL_COND_V(s_SkinGroup < 0 || s_SkinJobs.size() == s_SkinJobs.capacity(), false,
-                      "SkinMesh outside a skinning pass or beyond its count");
     s_SkinJobs.push_back({record, vbo});
-    GetJobScheduler().SubmitJob(s_SkinGroup, &RunSkinJob, &s_SkinJobs.back(), nullptr);
+    if (s_SkinGroup < 0 || !GetJobScheduler().SubmitJob(s_SkinGroup, &RunSkinJob, &s_SkinJobs.back(), nullptr))
+        RunSkinJob(&s_SkinJobs.back());
     return true;
 }
 
@@ -409,12 +387,12 @@ void GfxDevice::EndSkinning()
     if (s_SkinGroup >= 0)
         GetJobScheduler().CompleteGroup(s_SkinGroup);
     s_SkinGroup = -1;
+    s_SkinActive = false;
     for (SkinJob& job : s_SkinJobs)
     {
         if (job.vbo != nullptr)
             job.vbo->UnmapVertexStream(0);
-        if (job.skin.releaseBones != nullptr)
-            job.skin.releaseBones(job.skin.boneMatrices);
+        job.skin.ReleaseScratch();
     }
     s_SkinJobs.clear();
 }

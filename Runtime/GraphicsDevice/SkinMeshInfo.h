@@ -3,24 +3,59 @@
 #include <cstdint>
 
 class Matrix4x4f;
+struct BlendShapeData;
+struct SkinMeshInfo;
 
-// What one CPU skinning job needs: the mesh's source vertices (position, then normal and
-// tangent when skinned, packed), its bone influences, the bone matrices and where to write.
+// Adds the record's active blend shapes to `vertices` (a copy of its source, same stride).
+using SkinBlendShapeApplier = void (*)(const SkinMeshInfo& skin, void* vertices);
+
+// The deformation record of one mesh: what one CPU skinning job reads and where it writes. The
+// skinned mesh renderer fills it; the device's skinning bracket runs it on a job worker.
+//
+// Vertices are stream 0 of the mesh: the position (3 floats) first, then, where present, the
+// normal (3 floats) and the tangent (4 floats, w the handedness) at their offsets.
 struct SkinMeshInfo
 {
-    const void* sourceVertices = nullptr;
-    uint32_t vertexCount = 0;
-    // 12 (positions), 24 (with normals) or 40 (with normals and tangents).
-    int vertexSize = 12;
     // 1, 2 or 4: the influences are int32 bone indices, BoneInfluence2 or BoneInfluence records.
     int bonesPerVertex = 1;
     const void* influences = nullptr;
-    // 16-byte aligned.
-    const Matrix4x4f* boneMatrices = nullptr;
-    void* outVertices = nullptr;
-    // Temporary bone memory the skinning pass releases when it is done with the record.
-    void (*releaseBones)(const Matrix4x4f* bones) = nullptr;
+    // The deformation matrices' count (the mesh's bind poses).
+    int boneCount = 0;
+    const void* source = nullptr;
+    // Set by the device (a mapped vertex stream), or the caller's buffer.
+    void* destination = nullptr;
+    int sourceStride = 0;
+    int destinationStride = 0;
+    int normalOffset = 0;
+    int tangentOffset = 0;
+    bool hasNormals = false;
+    bool hasTangents = false;
+    int vertexCount = 0;
+    // One 64-byte-aligned block: the matrices, then the blend weights (see AllocateScratch).
+    void* scratch = nullptr;
+    // boneCount matrices, 16-byte aligned; null: no bone deformation.
+    Matrix4x4f* matrices = nullptr;
+    // Weights of channels 0 to activeBlendShapeCount - 1, in the units of their full weights.
+    float* blendWeights = nullptr;
+    int activeBlendShapeCount = 0;
+    const BlendShapeData* blendShapes = nullptr;
+    // Null: the record's blend shapes are not applied (their vertices copied as they are).
+    SkinBlendShapeApplier applyBlendShapes = nullptr;
+    // Devices of this system have no skinning of their own: always false here.
+    bool onDevice = false;
+    void* deviceSkinInfo = nullptr;
+
+    // Makes the scratch block for boneCount matrices and activeBlendShapeCount weights and
+    // points matrices and blendWeights into it; an empty size makes none. Owned by the record
+    // until ReleaseScratch (the device's skinning bracket releases the records it was given).
+    void AllocateScratch();
+    void ReleaseScratch();
 };
 
-// Runs the skinning kernel the record asks for; false for an unknown layout.
-bool SkinMeshOnCPU(const SkinMeshInfo& skin);
+// The name the skinning pass knows the record by.
+using SkinDeformInfo = SkinMeshInfo;
+
+// Deforms the record's vertices into its destination: blend shapes first (into a scratch copy),
+// then the bone matrices. Without either the source is copied. Every bone index must be below
+// boneCount (the caller checks the mesh's largest index).
+void DeformSkinnedVertices(const SkinMeshInfo& skin);

@@ -87,11 +87,11 @@ public:
     virtual void ReleaseHeightField(PhysicsKit::HeightField* heightField) = 0;
     virtual PhysicsKit::HeightField* CreateHeightField(const PhysicsKit::HeightFieldDesc& desc) = 0;
 
-    // A skinned mesh renderer's freshly skinned vertices for the skinned cloth it carries: one
+    // A skinned mesh renderer's freshly skinned vertices for the skinned cloth (a SkinnedCloth) it carries: one
     // entry per mesh vertex in buffers of the given byte stride (normals and tangents may be
     // null). The cloth's step later writes the simulated vertices back into the same buffers,
     // which must stay until the cloth stage ends. Main thread.
-    virtual void SetSkinnedClothVertices(SkinnedCloth& cloth, uint8_t* positions, uint8_t* normals,
+    virtual void SetSkinnedClothVertices(Vorta::Component& cloth, uint8_t* positions, uint8_t* normals,
                                          uint8_t* tangents, int stride) = 0;
 };
 
@@ -184,10 +184,44 @@ public:
     virtual MonoObject* MakeCollision2D(const ContactPair2D& /*record*/) { return nullptr; }
 };
 
+// What a skinned mesh renderer without bones of its own asks of the animation module to take its
+// bone matrices from an Animator's evaluated skeleton (filled by the caller, read by the job).
+struct AnimatorSkinRequest
+{
+    Vorta::Component* animator = nullptr;
+    // One skeleton index a bind pose (from MapSkeletonBones).
+    const uint16_t* skeletonIndices = nullptr;
+    int boneCount = 0;
+    // Column-major: the deformation matrices are root x boneWorld(i) x bindPoses[i].
+    float root[16] = {};
+    const Matrix4x4f* bindPoses = nullptr;
+    Matrix4x4f* destination = nullptr;
+};
+
 class IAnimation
 {
 public:
     virtual ~IAnimation() = default;
+
+    // The Animator side of skinning. The default answers are those of a module without Animator
+    // skeletons: nothing maps, nothing is evaluated, no job.
+    // Fills one skeleton index per bone name hash; false when the Animator cannot map them.
+    virtual bool MapSkeletonBones(Vorta::Component& /*animator*/, const uint32_t* /*nameHashes*/, int /*count*/,
+                                  uint16_t* /*skeletonIndices*/)
+    {
+        return false;
+    }
+    // Whether the Animator has an evaluated skeleton to skin from this frame.
+    virtual bool HasEvaluatedSkeleton(Vorta::Component& /*animator*/) { return false; }
+    // The world matrices of the mapped bones of the evaluated skeleton; false without one.
+    virtual bool GetSkeletonBoneWorldMatrices(Vorta::Component& /*animator*/, const uint16_t* /*skeletonIndices*/,
+                                              int /*count*/, Matrix4x4f* /*out*/)
+    {
+        return false;
+    }
+    // The job computing one AnimatorSkinRequest's matrices (its user data); null when there is none.
+    using SkinMatrixJob = uint32_t (*)(void* request);
+    virtual SkinMatrixJob GetSkinMatrixJob() { return nullptr; }
 };
 
 // One animation state as networking synchronises it.

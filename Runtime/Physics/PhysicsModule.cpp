@@ -126,10 +126,11 @@ void PhysicsModule::SetCapsuleHeight(CapsuleCollider& collider, float height)
     collider.SetHeight(height);
 }
 
-void PhysicsModule::SetSkinnedClothVertices(SkinnedCloth& cloth, uint8_t* positions, uint8_t* normals,
+void PhysicsModule::SetSkinnedClothVertices(Vorta::Component& cloth, uint8_t* positions, uint8_t* normals,
                                             uint8_t* tangents, int stride)
 {
-    cloth.SetSkinnedVertices(positions, normals, tangents, stride);
+    // What a skinned mesh renderer hands over is the skinned cloth it was given (SetSkinnedCloth).
+    static_cast<SkinnedCloth&>(cloth).SetSkinnedVertices(positions, normals, tangents, stride);
 }
 
 MonoObject* PhysicsModule::ConvertContactRecordToCollision(const ContactRecord& record)

@@ -31,7 +31,7 @@ public:
     void DeleteMemoryStream(MemoryStream* stream) override;
     void ReleaseHeightField(PhysicsKit::HeightField* heightField) override;
     PhysicsKit::HeightField* CreateHeightField(const PhysicsKit::HeightFieldDesc& desc) override;
-    void SetSkinnedClothVertices(SkinnedCloth& cloth, uint8_t* positions, uint8_t* normals, uint8_t* tangents,
+    void SetSkinnedClothVertices(Vorta::Component& cloth, uint8_t* positions, uint8_t* normals, uint8_t* tangents,
                                  int stride) override;
 };
 

@@ -42,7 +42,6 @@ void EnrolRendererStandIns()
     EnrolRendererStandIn<26, kRendererLegacyParticle>("ParticleRenderer");
     EnrolRendererStandIn<96, kRendererTrail>("TrailRenderer");
     EnrolRendererStandIn<120, kRendererLine>("LineRenderer");
-    EnrolRendererStandIn<137, kRendererSkinnedMesh>("SkinnedMeshRenderer");
     EnrolRendererStandIn<199, kRendererParticleSystem>("ParticleSystemRenderer");
     EnrolRendererStandIn<212, kRendererSprite>("SpriteRenderer");
 }

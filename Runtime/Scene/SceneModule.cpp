@@ -23,6 +23,7 @@
 #include "Runtime/Scene/RenderSettings.h"
 #include "Runtime/Scene/Renderer.h"
 #include "Runtime/Scene/SceneSettings.h"
+#include "Runtime/Scene/SkinnedMeshRenderer.h"
 #include "Runtime/Scene/SpriteRenderer.h"
 #include "Runtime/Scene/GUIElement.h"
 #include "Runtime/Scene/GUIText.h"
@@ -56,6 +57,7 @@ void EnrolSceneClasses()
     LineRenderer::EnrolClass();
     TrailRenderer::EnrolClass();
     SpriteRenderer::EnrolClass();
+    SkinnedMeshRenderer::EnrolClass();
     GUIElement::EnrolClass();
     GUILayer::EnrolClass();
     GUIText::EnrolClass();

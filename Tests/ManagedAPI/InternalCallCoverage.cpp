@@ -7,7 +7,6 @@
 
 #include "Runtime/Bindings/LegacyParticleBindings.h"
 #include "Runtime/Core/Object.h"
-#include "Runtime/Scene/ISkinnedMeshModule.h"
 #include "Tests/Support/ScriptingTestRuntime.h"
 
 #include <mono/metadata/appdomain.h>
@@ -36,27 +35,7 @@ struct AbsentModule
     std::set<std::string> members;
 };
 
-const AbsentModule kRegisteredAgainstAbsentModules[] = {
-    {"skinned-mesh",
-     [] { return GetISkinnedMeshModule() != nullptr; },
-     {
-         "VortaEngine.SkinnedMeshRenderer::get_bones",
-         "VortaEngine.SkinnedMeshRenderer::set_bones",
-         "VortaEngine.SkinnedMeshRenderer::get_rootBone",
-         "VortaEngine.SkinnedMeshRenderer::set_rootBone",
-         "VortaEngine.SkinnedMeshRenderer::get_quality",
-         "VortaEngine.SkinnedMeshRenderer::set_quality",
-         "VortaEngine.SkinnedMeshRenderer::get_sharedMesh",
-         "VortaEngine.SkinnedMeshRenderer::set_sharedMesh",
-         "VortaEngine.SkinnedMeshRenderer::get_updateWhenOffscreen",
-         "VortaEngine.SkinnedMeshRenderer::set_updateWhenOffscreen",
-         "VortaEngine.SkinnedMeshRenderer::INTERNAL_get_localBounds",
-         "VortaEngine.SkinnedMeshRenderer::INTERNAL_set_localBounds",
-         "VortaEngine.SkinnedMeshRenderer::BakeMesh",
-         "VortaEngine.SkinnedMeshRenderer::GetBlendShapeWeight",
-         "VortaEngine.SkinnedMeshRenderer::SetBlendShapeWeight",
-     }},
-};
+const std::vector<AbsentModule> kRegisteredAgainstAbsentModules = {};
 
 std::string FullName(MonoClass* klass, MonoMethod* method)
 {

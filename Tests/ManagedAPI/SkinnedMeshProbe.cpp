@@ -108,20 +108,38 @@ private:
 };
 
 RecordingSkinnedMeshModule* s_Module = nullptr;
+// The module the player published, put back by Uninstall.
+ISkinnedMeshModule* s_Published = nullptr;
+bool s_Replaced = false;
+
+void SetAside()
+{
+    if (!s_Replaced)
+        s_Published = GetISkinnedMeshModule();
+    s_Replaced = true;
+    SetISkinnedMeshModule(nullptr);
+    delete s_Module;
+    s_Module = nullptr;
+}
 
 void SkinnedMeshProbe_Install()
 {
-    SetISkinnedMeshModule(nullptr);
-    delete s_Module;
+    SetAside();
     s_Module = new RecordingSkinnedMeshModule();
     SetISkinnedMeshModule(s_Module);
 }
 
+// No module at all, as in a player without skinned meshes.
+void SkinnedMeshProbe_Remove()
+{
+    SetAside();
+}
+
 void SkinnedMeshProbe_Uninstall()
 {
-    SetISkinnedMeshModule(nullptr);
-    delete s_Module;
-    s_Module = nullptr;
+    SetAside();
+    SetISkinnedMeshModule(s_Published);
+    s_Replaced = false;
 }
 
 // The calls since the last look, one a line.
@@ -139,6 +157,8 @@ void RegisterSkinnedMeshProbeInternalCalls()
 {
     mono_add_internal_call("VortaEngineTests.SkinnedMeshProbe::Install",
                            reinterpret_cast<const void*>(&SkinnedMeshProbe_Install));
+    mono_add_internal_call("VortaEngineTests.SkinnedMeshProbe::Remove",
+                           reinterpret_cast<const void*>(&SkinnedMeshProbe_Remove));
     mono_add_internal_call("VortaEngineTests.SkinnedMeshProbe::Uninstall",
                            reinterpret_cast<const void*>(&SkinnedMeshProbe_Uninstall));
     mono_add_internal_call("VortaEngineTests.SkinnedMeshProbe::TakeCalls",

@@ -264,12 +264,15 @@ TEST_F(BatchingTest, CpuSkinningIntoTheBufferDrawsWhatSkinningHereComputes)
     skinned->UpdateVertexData(data);
     skinned->UpdateIndexData({strip.data(), count});
     SkinMeshInfo skin;
-    skin.sourceVertices = source.data();
-    skin.vertexCount = count;
-    skin.vertexSize = 24;
+    skin.source = source.data();
+    skin.vertexCount = static_cast<int>(count);
+    skin.sourceStride = skin.destinationStride = 24;
+    skin.hasNormals = true;
+    skin.normalOffset = 12;
     skin.bonesPerVertex = 2;
     skin.influences = influences.data();
-    skin.boneMatrices = bones;
+    skin.boneCount = 2;
+    skin.matrices = bones;
     const auto [byDevice, deviceCalls] = Frame([&] {
         device->BeginSkinning(1);
         EXPECT_TRUE(device->SkinMesh(skin, skinned));

@@ -10,6 +10,7 @@
 #include "Runtime/Scene/GraphicsSettings.h"
 #include "Runtime/Scene/RenderSettings.h"
 #include "Runtime/Scene/Renderer.h"
+#include "Runtime/Scene/SkinnedMeshRenderer.h"
 #include "Runtime/Shading/Material.h"
 #include "Runtime/Shading/Shader.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -77,6 +78,8 @@ void EnrolTestProgramClasses()
     TimeManager::EnrolClass();
     // What the cloth renderer's drawing tests draw with.
     Renderer::EnrolClass();
+    // The skinned cloth's partner renderer (the cloth tests put a module of their own in place).
+    SkinnedMeshRenderer::EnrolClass();
     Camera::EnrolClass();
     GraphicsSettings::EnrolClass();
     RenderSettings::EnrolClass();

@@ -145,7 +145,7 @@ TEST_F(RendererTest, EntersTheSceneThroughTheQueueAndLeavesAtOnce)
 // (their scene bounds follow their transform), and they draw nothing.
 TEST_F(RendererTest, RendererClassesWithoutTheirModuleAreRenderersThatFollowTheirTransform)
 {
-    for (const char* name : {"SkinnedMeshRenderer", "ParticleRenderer"})
+    for (const char* name : {"ParticleRenderer"})
     {
         SCOPED_TRACE(name);
         GameObject* gameObject = MakeGameObject(name);

@@ -19,6 +19,7 @@
 #include "Runtime/Scene/GUITexture.h"
 #include "Runtime/Scene/LineRenderer.h"
 #include "Runtime/Scene/TextMesh.h"
+#include "Runtime/Scene/SkinnedMeshRenderer.h"
 #include "Runtime/Scene/SpriteRenderer.h"
 #include "Runtime/Scene/TrailRenderer.h"
 #include "Runtime/Scene/WindZone.h"
@@ -42,6 +43,7 @@ void EnrolTestProgramClasses()
     LineRenderer::EnrolClass();
     TrailRenderer::EnrolClass();
     SpriteRenderer::EnrolClass();
+    SkinnedMeshRenderer::EnrolClass();
     Sprite::EnrolClass();
     GUIElement::EnrolClass();
     GUILayer::EnrolClass();
