@@ -34,7 +34,7 @@ namespace VortaEngineTests
         }
 
         // A skin made the way scripts make script objects, once the engine class has its script.
-        static GUISkin NewSkin()
+        internal static GUISkin NewSkin()
         {
             Assert.IsTrue(ServicesProbe.MakeScript("GUISkin"), "the skin class has a script");
             GUISkin skin = ScriptableObject.CreateInstance(typeof(GUISkin)) as GUISkin;

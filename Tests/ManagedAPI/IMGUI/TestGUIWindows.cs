@@ -298,8 +298,8 @@ namespace VortaEngineTests
 
         public static void TheWindowsSkinIsCurrentOnlyInsideItsFunction()
         {
-            GUISkin own = ScriptableObject.CreateInstance<GUISkin>();
-            GUISkin hostSkin = ScriptableObject.CreateInstance<GUISkin>();
+            GUISkin own = TestGUISkin.NewSkin();
+            GUISkin hostSkin = TestGUISkin.NewSkin();
             GUISkin inside = null;
             GUISkin after = null;
             GUISkin before = null;
