@@ -2162,4 +2162,16 @@ public static class GameDesignData
         /// bars: one per volume step of 1/16
         public static readonly int barCount = 16;
     }
+
+    public static class TweenSamples
+    {
+        /// text: the information sample's first label
+        public static readonly string infoTitle = "Tween samples: one object slides, the other turns a quarter turn.";
+
+        /// text: the label beside the address button
+        public static readonly string infoLinkLabel = "Read about the tween engine:";
+
+        /// web address: the information sample's button caption, opened when pressed
+        public static readonly string infoAddress = "https://vorta.example/tween";
+    }
 }
