@@ -538,11 +538,25 @@ Object* PersistentManager::ReadObject(int instanceID)
     // integration does not wait for a loading-thread read that holds the main lock.
     Object* object = nullptr;
     const bool mainThread = CurrentThreadIsMainThread();
-    // The map lookup below mostly misses the cache; its line comes in while the lock is taken.
-    if (mainThread)
-        PrefetchLoadedInstanceID(instanceID);
-    if (TryActivateThreadLoadedObject(instanceID, object))
-        return object;
+    // With no loading-thread entry to activate, the main thread's answer for a loaded object is
+    // the instance-ID map's, read without the lock as everywhere else on that thread; and when
+    // the map has no object, nothing can register one before this read: integration runs on
+    // this thread. An entry the loading thread makes meanwhile is seen under the lock below.
+    const bool lookedUp = mainThread && m_ThreadLoadedCount.load(std::memory_order_acquire) == 0;
+    if (lookedUp)
+    {
+        object = Object::FindLoaded(instanceID);
+        if (object != nullptr)
+            return object;
+    }
+    else
+    {
+        // The map lookup below mostly misses the cache; its line comes in while the lock is taken.
+        if (mainThread)
+            PrefetchLoadedInstanceID(instanceID);
+        if (TryActivateThreadLoadedObject(instanceID, object))
+            return object;
+    }
 
     MainLockScope lock(m_Mutex);
     // An object not loaded yet is looked up in the remapper next: both lookups wait on memory
@@ -550,11 +564,14 @@ Object* PersistentManager::ReadObject(int instanceID)
     m_Remapper->PrefetchInstanceID(instanceID);
     if (TryActivateThreadLoadedObject(instanceID, object))
         return object;
-    // Integration may have registered it since the caller looked. The main thread reads the
-    // instance-ID map without the creation lock, as everywhere else.
-    object = mainThread ? Object::FindLoaded(instanceID) : Object::FindLoadedLocked(instanceID);
-    if (object != nullptr)
-        return object;
+    // Integration may have registered it since the caller looked, unless this thread looked
+    // just now. The main thread reads the instance-ID map without the creation lock.
+    if (!lookedUp)
+    {
+        object = mainThread ? Object::FindLoaded(instanceID) : Object::FindLoadedLocked(instanceID);
+        if (object != nullptr)
+            return object;
+    }
     FileObjectIdentifier identifier;
     if (!m_Remapper->InstanceIDToIdentifier(instanceID, identifier))
         return nullptr;
