@@ -39,7 +39,7 @@ struct SkinMeshInfo
     float* blendWeights = nullptr;
     int activeBlendShapeCount = 0;
     const BlendShapeData* blendShapes = nullptr;
-    // Null: the record's blend shapes are not applied (their vertices copied as they are).
+    // Adds the blend shapes (the renderer's layer gives it: the shapes' code lies above the device).
     SkinBlendShapeApplier applyBlendShapes = nullptr;
     // Devices of this system have no skinning of their own: always false here.
     bool onDevice = false;

@@ -12,6 +12,7 @@
 #include "Runtime/GraphicsDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevice/VBO.h"
 #include "Runtime/Loading/ModuleInterfaces.h"
+#include "Runtime/Rendering/BlendShapeDeform.h"
 #include "Runtime/Rendering/MeshGpuBuffers.h"
 
 #include <algorithm>
@@ -19,8 +20,6 @@
 
 namespace
 {
-// Weights at or below this are off.
-constexpr float kBlendShapeWeightEpsilon = 0.0001F;
 constexpr uint32_t kDeformedChannels = VertexChannelBit(kVertexChannelPosition) |
                                        VertexChannelBit(kVertexChannelNormal) | VertexChannelBit(kVertexChannelTangent);
 
@@ -39,9 +38,23 @@ int CountActiveBlendShapes(const std::vector<float>& weights, int channelCount)
     const int limit = std::min(static_cast<int>(weights.size()), channelCount);
     int active = 0;
     for (int i = 0; i < limit; ++i)
-        if (weights[static_cast<size_t>(i)] > kBlendShapeWeightEpsilon)
+        if (weights[static_cast<size_t>(i)] > kMinBlendShapeWeight)
             active = i + 1;
     return active;
+}
+
+// Step 2 of the deformation, on the job worker: the record's shapes into the copy of its source.
+void ApplyRecordBlendShapes(const SkinDeformInfo& skin, void* vertices)
+{
+    BlendShapeVertices target;
+    target.vertices = static_cast<uint8_t*>(vertices);
+    target.vertexCount = static_cast<uint32_t>(skin.vertexCount);
+    target.stride = skin.sourceStride;
+    target.normalOffset = skin.normalOffset;
+    target.tangentOffset = skin.tangentOffset;
+    target.hasNormals = skin.hasNormals;
+    target.hasTangents = skin.hasTangents;
+    ApplyActiveBlendShapes(*skin.blendShapes, skin.blendWeights, skin.activeBlendShapeCount, target);
 }
 } // namespace
 
@@ -192,6 +205,7 @@ bool SkinnedMeshRenderer::FillSkinDeformInfo(uint32_t channelMask, int flags, Sk
     {
         std::copy_n(m_BlendShapeWeights.begin(), info.activeBlendShapeCount, info.blendWeights);
         info.blendShapes = &mesh->GetBlendShapeData();
+        info.applyBlendShapes = ApplyRecordBlendShapes;
     }
     // 9.
     info.source = vertices.GetBuffer() + stream.offset;

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -139,15 +140,39 @@ SkinnedBar MakeSkinnedBar(float left, float length, float elbow, bool allChannel
     return made;
 }
 
+// One channel of one frame (full weight 100) moving the listed vertices by the offset.
+void AddLiftShape(Mesh& mesh, const std::vector<uint32_t>& moved, const Vector3f& offset)
+{
+    BlendShapeData& shapes = mesh.GetBlendShapeData();
+    MeshBlendShapeChannel channel;
+    channel.name = "Lift";
+    channel.frameIndex = static_cast<int32_t>(shapes.shapes.size());
+    channel.frameCount = 1;
+    MeshBlendShape shape;
+    shape.firstVertex = static_cast<uint32_t>(shapes.vertices.size());
+    shape.vertexCount = static_cast<uint32_t>(moved.size());
+    for (uint32_t index : moved)
+    {
+        BlendShapeVertex vertex;
+        vertex.vertex = offset;
+        vertex.index = index;
+        shapes.vertices.push_back(vertex);
+    }
+    shapes.shapes.push_back(shape);
+    shapes.fullWeights.push_back(100.0F);
+    shapes.channels.push_back(channel);
+    mesh.UpdateVertexLayout();
+}
+
 // Where the test puts vertex i of the bar: its bone's world matrix times the bind pose, as the
 // transforms give them, brought into the renderer's space (the renderer sits at the origin).
-Vector3f ExpectedPosition(const SkinnedBar& made, size_t i)
+Vector3f ExpectedPosition(const SkinnedBar& made, size_t i, const Vector3f& shapeOffset = Vector3f(0, 0, 0))
 {
     const BoneInfluence& influence = made.bar.weights[i];
     Matrix4x4f world;
     made.bones[influence.boneIndex[0]]->GetLocalToWorldMatrix(world);
     const Matrix4x4f& bindPose = made.mesh->GetBindPose()[static_cast<size_t>(influence.boneIndex[0])];
-    return (world * bindPose).MultiplyPoint3(made.bar.positions[i]);
+    return (world * bindPose).MultiplyPoint3(made.bar.positions[i] + shapeOffset);
 }
 
 std::vector<Vector3f> BakedPositions(SkinnedMeshRenderer& renderer)
@@ -424,6 +449,50 @@ TEST_F(SkinnedMeshRendererTest, QualityZeroTakesTheQualityLevelsBlendWeights)
     EXPECT_EQ(made.renderer->GetBonesPerVertex(), 2);
 }
 
+// Blend shapes come before the bones: the forearm's vertices lifted by half the frame at weight
+// 50 turn with the elbow; a mesh of shapes only whose weights are all 0 is copied unchanged.
+TEST_F(SkinnedMeshRendererTest, BlendShapesAreAddedBeforeTheBonesDeform)
+{
+    SkinnedBar made = MakeSkinnedBar(-1, 2, 0, true);
+    std::vector<uint32_t> forearm;
+    for (uint32_t i = 0; i < made.bar.weights.size(); ++i)
+        if (made.bar.weights[i].boneIndex[0] == 1)
+            forearm.push_back(i);
+    AddLiftShape(*made.mesh, forearm, Vector3f(0, 0.5F, 0));
+    made.renderer->SetMesh(0);
+    made.renderer->SetMesh(made.mesh->GetInstanceID());
+    made.renderer->SetBlendShapeWeight(0, 50.0F);
+    made.bones[1]->SetLocalRotation(AboutZ(90));
+    const std::vector<Vector3f> baked = BakedPositions(*made.renderer);
+    ASSERT_EQ(baked.size(), made.bar.positions.size());
+    for (size_t i = 0; i < baked.size(); ++i)
+    {
+        const bool lifted = made.bar.weights[i].boneIndex[0] == 1;
+        const Vector3f expected = ExpectedPosition(made, i, lifted ? Vector3f(0, 0.25F, 0) : Vector3f(0, 0, 0));
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_NEAR(baked[i][axis], expected[axis], 1e-5F) << "vertex " << i << " axis " << axis;
+    }
+
+    // Shapes only, every weight 0.
+    Mesh* plain = MakeBarMesh(made.bar, -1, 0, false);
+    plain->SetBoneWeights(nullptr, 0);
+    plain->SetBindposes(nullptr, 0);
+    std::vector<uint32_t> all(made.bar.positions.size());
+    for (uint32_t i = 0; i < all.size(); ++i)
+        all[i] = i;
+    AddLiftShape(*plain, all, Vector3f(0, 0, 3));
+    GameObject* gameObject = MakeGameObject("Shapes");
+    auto* shapesOnly =
+        static_cast<SkinnedMeshRenderer*>(AddComponentByClassName(*gameObject, "SkinnedMeshRenderer", nullptr));
+    shapesOnly->SetMesh(plain->GetInstanceID());
+    shapesOnly->SetBlendShapeWeight(0, 0.0F);
+    EXPECT_EQ(BakedPositions(*shapesOnly), made.bar.positions) << "copied unchanged";
+    shapesOnly->SetBlendShapeWeight(0, 100.0F);
+    const std::vector<Vector3f> lifted = BakedPositions(*shapesOnly);
+    ASSERT_EQ(lifted.size(), all.size());
+    EXPECT_NEAR(lifted[5].z, 3.0F, 1e-6F) << "the whole frame at its full weight";
+}
+
 // A largest bone index at or past the bind poses, or any negative one, leaves the renderer out:
 // nothing is read before the matrices, nothing baked, nothing skinned for drawing.
 TEST_F(SkinnedMeshRendererTest, BoneInfluencesThatDoNotMatchBonesLeaveTheRendererOut)
@@ -661,5 +730,30 @@ TEST_F(SkinnedMeshDrawingTest, ATwoBoneBarDrawsBentAtDrawAndThenFromThePass)
     made.bones[1]->SetLocalRotation(AboutZ(-45));
     const int straightish = ExpectSilhouette(RunFrame(), Deformed(made), made.bar.triangles);
     EXPECT_GT(straightish, 150);
+}
+
+TEST_F(SkinnedMeshDrawingTest, TheBentBarWithABlendShapeAtFiftyDrawsHalfTheShape)
+{
+    SkinnedBar made = MakeSkinnedBar(-1.5F, 2.5F, 0, false, m_Material);
+    // The forearm's upper edge pulled up by half a unit at full weight: a quarter unit at 50,
+    // which the bent elbow turns into a quarter unit towards -x.
+    std::vector<uint32_t> moved;
+    for (uint32_t i = 0; i < made.bar.positions.size(); ++i)
+        if (made.bar.weights[i].boneIndex[0] == 1 && made.bar.positions[i].y > 0)
+            moved.push_back(i);
+    AddLiftShape(*made.mesh, moved, Vector3f(0, 0.5F, 0));
+    made.renderer->SetMesh(0);
+    made.renderer->SetMesh(made.mesh->GetInstanceID());
+    made.renderer->SetBlendShapeWeight(0, 50.0F);
+    made.bones[1]->SetLocalRotation(AboutZ(90));
+    std::vector<Vector3f> deformed;
+    for (size_t i = 0; i < made.bar.positions.size(); ++i)
+    {
+        const bool lifted = std::find(moved.begin(), moved.end(), static_cast<uint32_t>(i)) != moved.end();
+        deformed.push_back(ExpectedPosition(made, i, lifted ? Vector3f(0, 0.25F, 0) : Vector3f(0, 0, 0)));
+    }
+    RunFrame();
+    const int judged = ExpectSilhouette(RunFrame(), deformed, made.bar.triangles);
+    EXPECT_GT(judged, 150);
 }
 } // namespace
