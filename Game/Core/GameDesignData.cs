@@ -193,6 +193,9 @@ public static class GameDesignData
 
         /// game object name
         public static readonly string writerObjectName = "PersistentDataWriter";
+
+        /// game object name: the watcher of the board-mirrored values
+        public static readonly string boardWatcherObjectName = "BoardMirroredValueWatcher";
     }
 
     public static class Pool

@@ -82,14 +82,14 @@ public abstract class SqlitePersistentValueBase
         return made;
     }
 
-    protected static bool IsValidKey(string key)
+    protected internal static bool IsValidKey(string key)
     {
         return key != null && kKeyPattern.IsMatch(key);
     }
 
     // The key as an identifier: keys are checked to hold letters, digits and underscores only,
     // and are quoted so that one that spells a keyword still names its own table.
-    protected static string QuotedKey(string key)
+    protected internal static string QuotedKey(string key)
     {
         return "\"" + key + "\"";
     }
@@ -133,12 +133,7 @@ public abstract class SqlitePersistentValueBase
     {
         if (connection != null)
             return;
-        if (string.IsNullOrEmpty(databaseFileName))
-            databaseFileName = PersistenceDesign.fallbackDatabaseFileName;
-        string folder = Application.persistentDataPath;
-        string path = folder + "/" + databaseFileName;
-        CopyInitialDatabase(path);
-        LoaderDiagnostics.Append(kDiagnosticLabel + folder + kDiagnosticSeparator + databaseFileName + kDiagnosticSeparator);
+        string path = PrepareFile();
         LoaderDiagnostics.Append("a");
         string failure;
         connection = OpenFile(path, true, out failure);
@@ -161,6 +156,25 @@ public abstract class SqlitePersistentValueBase
         LoaderDiagnostics.Append("c");
         command = NewCommand(connection);
         LoaderDiagnostics.Append("e");
+    }
+
+    // The path of the database file, with the initial copy made when there is no file yet.
+    static string PrepareFile()
+    {
+        if (string.IsNullOrEmpty(databaseFileName))
+            databaseFileName = PersistenceDesign.fallbackDatabaseFileName;
+        string folder = Application.persistentDataPath;
+        string path = folder + "/" + databaseFileName;
+        CopyInitialDatabase(path);
+        LoaderDiagnostics.Append(kDiagnosticLabel + folder + kDiagnosticSeparator + databaseFileName + kDiagnosticSeparator);
+        return path;
+    }
+
+    /// A connection of its own to the game's database file, opened and set up as the shared one
+    /// is; null, with the reason, when the file cannot be opened. Owned by the caller.
+    internal static SqliteConnection OpenOwnConnection(out string failure)
+    {
+        return OpenFile(PrepareFile(), true, out failure);
     }
 
     static SqliteCommand NewCommand(SqliteConnection on)

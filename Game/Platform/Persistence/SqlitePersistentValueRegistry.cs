@@ -11,20 +11,40 @@ public class SqlitePersistentValueRegistry : MonoBehaviour
     static bool created;
     /// The registered values in registration order.
     static List<SqlitePersistentValueBase> values;
+    /// The registered board-mirrored values in registration order, released after the others.
+    static List<BoardMirroredValueBase> boardValues;
 
     internal static int Count { get { return values == null ? 0 : values.Count; } }
 
+    static void EnsureCreated()
+    {
+        if (created)
+            return;
+        GameObject holder = new GameObject(PersistenceDesign.registryObjectName);
+        holder.AddComponentOfType(typeof(SqlitePersistentValueRegistry));
+        created = true;
+    }
+
     public static void Register(SqlitePersistentValueBase value)
     {
-        if (!created)
-        {
-            GameObject holder = new GameObject(PersistenceDesign.registryObjectName);
-            holder.AddComponentOfType(typeof(SqlitePersistentValueRegistry));
-            created = true;
-        }
+        EnsureCreated();
         if (values == null)
             values = new List<SqlitePersistentValueBase>();
         values.Add(value);
+    }
+
+    public static void Register(BoardMirroredValueBase value)
+    {
+        EnsureCreated();
+        if (boardValues == null)
+            boardValues = new List<BoardMirroredValueBase>();
+        boardValues.Add(value);
+    }
+
+    public static void Unregister(BoardMirroredValueBase value)
+    {
+        if (boardValues != null)
+            boardValues.Remove(value);
     }
 
     /// Takes a released value out; the others keep their order.
@@ -37,11 +57,12 @@ public class SqlitePersistentValueRegistry : MonoBehaviour
     /// Releases every registered value in registration order; a released value is passed over.
     public static void ReleaseAll()
     {
-        if (values == null)
-            return;
         // Each release takes its value out of the list: release from a copy of it.
-        SqlitePersistentValueBase[] registered = values.ToArray();
-        foreach (SqlitePersistentValueBase value in registered)
-            value.Release();
+        if (values != null)
+            foreach (SqlitePersistentValueBase value in values.ToArray())
+                value.Release();
+        if (boardValues != null)
+            foreach (BoardMirroredValueBase value in boardValues.ToArray())
+                value.Release();
     }
 }
