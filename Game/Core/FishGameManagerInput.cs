@@ -171,13 +171,45 @@ public partial class FishGameManager
     }
 
     /// The manager's own seat-key handler: the seat's player takes the key; operator keys 9 and
-    /// 10 open or close the accounts panel.
+    /// 10 open or close the accounts panel while the operator menu is closed (open, they move
+    /// its cursor); operator key 15 opens the menu.
     public void OnSeatKey(int seat, int key, bool down)
     {
         if (Players != null && seat >= 0 && seat < Players.Length && Players[seat] != null)
             Players[seat].OnInputKey(key, down);
-        if (down && (key == 9 || key == 10))
+        if (!down)
+            return;
+        if ((key == 9 || key == 10) && !OperatorMenuRoot.IsOpen)
             ToggleAccountsPanel(key == 10);
+        else if (key == OperatorMenuKey)
+            OpenOperatorMenu();
+    }
+
+    /// The operator key that opens the operator menu.
+    public const int OperatorMenuKey = 15;
+
+    /// Opens the operator menu unless it is open or a seat is paying out (its debit and the
+    /// menu's clearing must not meet); true when it opened.
+    public bool OpenOperatorMenu()
+    {
+        if (OperatorMenuRoot.IsOpen)
+            return false;
+        if (operatorMenu == null)
+        {
+            Debug.LogWarningMessage("The play level has no operator menu; the menu key does nothing.");
+            return false;
+        }
+        if (Players != null)
+            foreach (Player player in Players)
+                if (player != null && player.payOutBusy)
+                {
+                    Debug.LogWarningMessage("Seat " + player.seatIndex + " is paying out; the operator menu opens after the payout.");
+                    return false;
+                }
+        if (AccountsPanel != null)
+            ToggleAccountsPanel(false);
+        operatorMenu.Open();
+        return true;
     }
 
     void ToggleAccountsPanel(bool secondMode)
@@ -204,13 +236,15 @@ public partial class FishGameManager
         AccountsPanel = first;
     }
 
-    // The panel's mode flag belongs to its accounts display, which the panel does not carry yet.
+    // The panel's accounts displays show the second set of formats for operator key 10.
     GameObject NewAccountsPanel(bool secondMode, Vector3 position)
     {
         var panel = VortaEngine.Object.Instantiate(AccountsPanelPrefab) as GameObject;
         if (panel == null)
             return null;
         panel.transform.position = position;
+        foreach (Component display in panel.GetComponentsInChildrenOfType(typeof(AccountsDisplay), true))
+            ((AccountsDisplay)display).useSecondSet = secondMode;
         return panel;
     }
 
@@ -302,9 +336,15 @@ public partial class FishGameManager
     static readonly KeyCode[] kOperatorKeys = { KeyCode.N, KeyCode.M, KeyCode.F, KeyCode.V, KeyCode.C, KeyCode.B };
     static readonly int[] kOperatorGameKeys = { 13, 14, 9, 10, 11, 12 };
 
+    static readonly KeyCode kMenuKey = (KeyCode)System.Enum.Parse(typeof(KeyCode), GameDesignData.OperatorMenu.openKey);
+
     void OperatorKeysFromKeyboard()
     {
         int s = KeyboardSeat;
+        if (Down(kMenuKey))
+            SendSeat(s, OperatorMenuKey, true);
+        else if (Up(kMenuKey))
+            SendSeat(s, OperatorMenuKey, false);
         for (int i = 0; i < kOperatorKeys.Length; ++i)
         {
             if (Down(kOperatorKeys[i]))

@@ -32,6 +32,8 @@ public partial class FishGameManager
     public int[] BetSteps = (int[])GameDesignData.Guns.betSteps.Clone();
     /// The open accounts panel.
     public GameObject AccountsPanel;
+    /// The play level's operator menu, inactive until operator key 15 opens it.
+    public OperatorMenuRoot operatorMenu;
     /// The open board notice.
     public GameObject Notice;
     /// Cabinet position to seat index; -1 where no seat sits.

@@ -2177,4 +2177,58 @@ public static class GameDesignData
         /// web address: the information sample's button caption, opened when pressed
         public static readonly string infoAddress = "https://vorta.example/tween";
     }
+
+    public static class OperatorMenu
+    {
+        /// keyboard key: the keyboard's operator key 15, which opens the operator menu
+        public static readonly string openKey = "F2";
+
+        /// composite format: the accounts display: language 0, language 1, then the second set (operator key 10) in both; {0}..{6} are TotalIn, NetIn, KeyInTotal, KeyOutTotal, CoinInTotal, AccountsValue2, AccountsValue3
+        public static readonly string[] accountsFormats = new string[]
+        {
+            "TOTAL IN {0}\nNET IN {1}\nKEY IN {2}\nKEY OUT {3}\nCOIN IN {4}\nVALUE B {5}\nVALUE C {6}",
+            "GESAMT {0}\nNETTO {1}\nEINGABE {2}\nAUSGABE {3}\nM\u00dcNZEN EIN {4}\nWERT B {5}\nWERT C {6}",
+            "IN {0}  NET {1}\nKEY {2}/{3}  COIN {4}\nOUT {5}/{6}",
+            "EIN {0}  NETTO {1}\nTASTE {2}/{3}  M\u00dcNZE {4}\nAUS {5}/{6}",
+        };
+
+        /// game object name: the copies of the menu camera on the second screen
+        public static readonly string extraCameraName = "OperatorMenuCamera";
+
+        /// text: before a number field's value
+        public static readonly string fieldPrefix = "";
+
+        /// text: between an accounts page value and its unit
+        public static readonly string accountsSeparator = " ";
+
+        /// game object name: the language item's child switched off with it
+        public static readonly string languageChildName = "Label";
+
+        /// text per language: the timed notice of a clearing refused while a seat pays out
+        public static readonly string[] clearRefused = new string[] { "A PAYOUT RUNS", "AUSZAHLUNG L\u00c4UFT" };
+
+        /// log line
+        public static readonly string restartOff = "The cabinet restart is off on this platform; the menu closes instead.";
+
+        /// text per language: a setup value entered
+        public static readonly string[] valueDone = new string[] { "SAVED", "GESPEICHERT" };
+
+        /// text per language: an entry of another item
+        public static readonly string[] valueTryAgain = new string[] { "TRY AGAIN", "NOCHMAL" };
+
+        /// text per language: the operator code's second entry
+        public static readonly string[] codeEnterAgain = new string[] { "ENTER AGAIN", "WIEDERHOLEN" };
+
+        /// text per language
+        public static readonly string[] codeMismatch = new string[] { "CODES DIFFER", "CODES VERSCHIEDEN" };
+
+        /// text per language
+        public static readonly string[] codeDone = new string[] { "CODE CHANGED", "CODE GE\u00c4NDERT" };
+
+        /// composite format per language: {0} is the code entry's id
+        public static readonly string[] codePrompt = new string[] { "ENTER {0} DIGITS", "{0} ZIFFERN EINGEBEN" };
+
+        /// composite format: the clock page: year, month, day, hour, minute, second
+        public static readonly string clockFormat = "{0:D4}-{1:D2}-{2:D2} {3:D2}:{4:D2}:{5:D2}";
+    }
 }
