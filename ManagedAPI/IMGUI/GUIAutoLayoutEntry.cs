@@ -1,7 +1,40 @@
 using System;
+using System.Runtime.CompilerServices;
 
 namespace VortaEngine
 {
+    // A style's margin or padding as plain values: the layout passes read them many times, and
+    // each read of a RectOffset is a native call.
+    internal struct GUIAutoLayoutEdges
+    {
+        internal int left;
+        internal int right;
+        internal int top;
+        internal int bottom;
+
+        internal int horizontal { get { return left + right; } }
+        internal int vertical { get { return top + bottom; } }
+    }
+
+    // What the layout reads of a style for each entry, fetched in one native call.
+    internal struct GUIAutoLayoutStyleMetrics
+    {
+        internal float fixedWidth;
+        internal float fixedHeight;
+        internal int stretchWidth;
+        internal int stretchHeight;
+        internal int wordWrap;
+        internal int imagePosition;
+        internal GUIAutoLayoutEdges margin;
+        internal GUIAutoLayoutEdges padding;
+
+        // As GUIStyle.WrapsToWidth: the height depends on the width given.
+        internal bool wrapsToWidth
+        {
+            get { return fixedHeight == 0 && wordWrap != 0 && imagePosition != (int)ImagePosition.ImageOnly; }
+        }
+    }
+
     // One rectangle request of the automatic layout: a size range, stretch weights and, once the
     // layout pass ran, the rectangle placed for it. Recorded in a layout event, read by the later
     // events of the same frame.
@@ -17,6 +50,13 @@ namespace VortaEngine
         // 0 keeps the size range; otherwise the entry takes extra space in proportion.
         internal int widthWeight;
         internal int heightWeight;
+
+        // The style's margin and size rules as they were when it was set.
+        internal GUIAutoLayoutEdges styleMargin;
+        internal float styleFixedWidth;
+        internal float styleFixedHeight;
+        internal bool styleStretchWidth;
+        internal bool styleStretchHeight;
 
         internal static Rect placeholderRect = new Rect(0, 0, 1, 1);
         internal static int debugIndent = 0;
@@ -42,6 +82,18 @@ namespace VortaEngine
             ApplyLayoutOptions(options);
         }
 
+        // As the second constructor, with the style's metrics already read.
+        internal GUIAutoLayoutEntry(float widthMin, float widthMax, float heightMin, float heightMax, GUIStyle style, GUIAutoLayoutStyleMetrics metrics, GUIAutoLayoutOption[] options)
+        {
+            this.widthMin = widthMin;
+            this.widthMax = widthMax;
+            this.heightMin = heightMin;
+            this.heightMax = heightMax;
+            entryStyle = style;
+            ApplyStyleMetrics(metrics);
+            ApplyLayoutOptions(options);
+        }
+
         internal GUIStyle style
         {
             get { return entryStyle; }
@@ -54,9 +106,9 @@ namespace VortaEngine
             ApplyStyle(value);
         }
 
-        internal virtual RectOffset EntryMargin()
+        internal virtual GUIAutoLayoutEdges EntryMargin()
         {
-            return entryStyle.margin;
+            return styleMargin;
         }
 
         internal virtual void ComputeWidths()
@@ -79,11 +131,31 @@ namespace VortaEngine
             placedRect.height = height;
         }
 
+        internal static GUIAutoLayoutStyleMetrics MetricsOf(GUIStyle style)
+        {
+            GUIAutoLayoutStyleMetrics metrics;
+            INTERNAL_CALL_GetStyleMetrics(style.nativeHandle, out metrics);
+            return metrics;
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern void INTERNAL_CALL_GetStyleMetrics(IntPtr style, out GUIAutoLayoutStyleMetrics metrics);
+
         internal virtual void ApplyStyle(GUIStyle value)
         {
-            widthWeight = value.fixedWidth == 0 && value.stretchWidth ? 1 : 0;
-            heightWeight = value.fixedHeight == 0 && value.stretchHeight ? 1 : 0;
+            ApplyStyleMetrics(MetricsOf(value));
             entryStyle = value;
+        }
+
+        protected virtual void ApplyStyleMetrics(GUIAutoLayoutStyleMetrics metrics)
+        {
+            styleFixedWidth = metrics.fixedWidth;
+            styleFixedHeight = metrics.fixedHeight;
+            styleStretchWidth = metrics.stretchWidth != 0;
+            styleStretchHeight = metrics.stretchHeight != 0;
+            styleMargin = metrics.margin;
+            widthWeight = styleFixedWidth == 0 && styleStretchWidth ? 1 : 0;
+            heightWeight = styleFixedHeight == 0 && styleStretchHeight ? 1 : 0;
         }
 
         // A value boxed as the wrong type raises InvalidCastException.

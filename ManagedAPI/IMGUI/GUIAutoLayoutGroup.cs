@@ -12,7 +12,8 @@ namespace VortaEngine
     {
         internal List<GUIAutoLayoutEntry> children = new List<GUIAutoLayoutEntry>();
         // The margin shown to the parent: a plain group passes its children's edge margins on.
-        internal RectOffset groupMargin = new RectOffset();
+        internal GUIAutoLayoutEdges groupMargin;
+        internal GUIAutoLayoutEdges stylePadding;
         internal bool vertical = true;
         // Children are placed from (0, 0) instead of the group's own position.
         internal bool resetOrigin = false;
@@ -42,26 +43,19 @@ namespace VortaEngine
         {
             if (options != null)
                 ApplyLayoutOptions(options);
-            CopyMargin(entryStyle.margin);
+            groupMargin = styleMargin;
         }
 
-        private void CopyMargin(RectOffset margin)
-        {
-            groupMargin.left = margin.left;
-            groupMargin.right = margin.right;
-            groupMargin.top = margin.top;
-            groupMargin.bottom = margin.bottom;
-        }
-
-        internal override RectOffset EntryMargin()
+        internal override GUIAutoLayoutEdges EntryMargin()
         {
             return groupMargin;
         }
 
-        internal override void ApplyStyle(GUIStyle value)
+        protected override void ApplyStyleMetrics(GUIAutoLayoutStyleMetrics metrics)
         {
-            base.ApplyStyle(value);
-            CopyMargin(value.margin);
+            base.ApplyStyleMetrics(metrics);
+            groupMargin = styleMargin;
+            stylePadding = metrics.padding;
         }
 
         internal override void ApplyLayoutOptions(GUIAutoLayoutOption[] options)
@@ -138,13 +132,12 @@ namespace VortaEngine
 
         internal override void ComputeWidths()
         {
-            RectOffset padding = entryStyle.padding;
+            GUIAutoLayoutEdges padding = stylePadding;
             if (children.Count == 0)
             {
                 widthMin = widthMax = padding.horizontal;
                 return;
             }
-            GUIStyle gapStyle = GUILayoutUtility.gapStyle;
             childMinWidth = 0;
             childMaxWidth = 0;
             growCountX = 0;
@@ -153,11 +146,12 @@ namespace VortaEngine
             bool first = true;
             if (vertical)
             {
-                foreach (GUIAutoLayoutEntry child in children)
+                for (int i = 0; i < children.Count; ++i)
                 {
+                    GUIAutoLayoutEntry child = children[i];
                     child.ComputeWidths();
-                    RectOffset margin = child.EntryMargin();
-                    if (child.entryStyle != gapStyle)
+                    GUIAutoLayoutEdges margin = child.EntryMargin();
+                    if (!GUILayoutUtility.IsGap(child))
                     {
                         if (first)
                         {
@@ -181,11 +175,12 @@ namespace VortaEngine
             else
             {
                 int previousRight = 0;
-                foreach (GUIAutoLayoutEntry child in children)
+                for (int i = 0; i < children.Count; ++i)
                 {
+                    GUIAutoLayoutEntry child = children[i];
                     child.ComputeWidths();
-                    RectOffset margin = child.EntryMargin();
-                    if (child.entryStyle != gapStyle)
+                    GUIAutoLayoutEdges margin = child.EntryMargin();
+                    if (!GUILayoutUtility.IsGap(child))
                     {
                         int between = first ? 0 : Math.Max(previousRight, margin.left);
                         first = false;
@@ -221,7 +216,7 @@ namespace VortaEngine
             widthMin = Mathf.Max(widthMin, childMinWidth + left + right);
             if (widthMax == 0)
             {
-                widthWeight += growCountX + (entryStyle.stretchWidth ? 1 : 0);
+                widthWeight += growCountX + (styleStretchWidth ? 1 : 0);
                 widthMax = childMaxWidth + left + right;
             }
             else
@@ -229,22 +224,21 @@ namespace VortaEngine
                 widthWeight = 0;
             }
             widthMax = Mathf.Max(widthMax, widthMin);
-            if (entryStyle.fixedWidth != 0)
+            if (styleFixedWidth != 0)
             {
-                widthMin = widthMax = entryStyle.fixedWidth;
+                widthMin = widthMax = styleFixedWidth;
                 widthWeight = 0;
             }
         }
 
         internal override void ComputeHeights()
         {
-            RectOffset padding = entryStyle.padding;
+            GUIAutoLayoutEdges padding = stylePadding;
             if (children.Count == 0)
             {
                 heightMin = heightMax = padding.vertical;
                 return;
             }
-            GUIStyle gapStyle = GUILayoutUtility.gapStyle;
             childMinHeight = 0;
             childMaxHeight = 0;
             growCountY = 0;
@@ -254,11 +248,12 @@ namespace VortaEngine
             if (vertical)
             {
                 int previousBottom = 0;
-                foreach (GUIAutoLayoutEntry child in children)
+                for (int i = 0; i < children.Count; ++i)
                 {
+                    GUIAutoLayoutEntry child = children[i];
                     child.ComputeHeights();
-                    RectOffset margin = child.EntryMargin();
-                    if (child.entryStyle != gapStyle)
+                    GUIAutoLayoutEdges margin = child.EntryMargin();
+                    if (!GUILayoutUtility.IsGap(child))
                     {
                         int between = first ? 0 : Math.Max(previousBottom, margin.top);
                         first = false;
@@ -281,11 +276,12 @@ namespace VortaEngine
             else
             {
                 // Across a row the children's heights count without their margins.
-                foreach (GUIAutoLayoutEntry child in children)
+                for (int i = 0; i < children.Count; ++i)
                 {
+                    GUIAutoLayoutEntry child = children[i];
                     child.ComputeHeights();
-                    RectOffset margin = child.EntryMargin();
-                    if (child.entryStyle != gapStyle)
+                    GUIAutoLayoutEdges margin = child.EntryMargin();
+                    if (!GUILayoutUtility.IsGap(child))
                     {
                         if (first)
                         {
@@ -320,7 +316,7 @@ namespace VortaEngine
             heightMin = Mathf.Max(heightMin, childMinHeight + top + bottom);
             if (heightMax == 0)
             {
-                heightWeight += growCountY + (entryStyle.stretchHeight ? 1 : 0);
+                heightWeight += growCountY + (styleStretchHeight ? 1 : 0);
                 heightMax = childMaxHeight + top + bottom;
             }
             else
@@ -328,9 +324,9 @@ namespace VortaEngine
                 heightWeight = 0;
             }
             heightMax = Mathf.Max(heightMax, heightMin);
-            if (entryStyle.fixedHeight != 0)
+            if (styleFixedHeight != 0)
             {
-                heightMin = heightMax = entryStyle.fixedHeight;
+                heightMin = heightMax = styleFixedHeight;
                 heightWeight = 0;
             }
         }
@@ -340,7 +336,7 @@ namespace VortaEngine
             base.PlaceHorizontally(x, width);
             if (resetOrigin)
                 x = 0;
-            RectOffset padding = entryStyle.padding;
+            GUIAutoLayoutEdges padding = stylePadding;
             if (vertical)
                 PlaceAcross(x, width, true);
             else
@@ -368,7 +364,7 @@ namespace VortaEngine
                 return;
             if (resetOrigin)
                 y = 0;
-            RectOffset padding = entryStyle.padding;
+            GUIAutoLayoutEdges padding = stylePadding;
             if (!vertical)
                 PlaceAcross(y, height, false);
             else
@@ -388,7 +384,7 @@ namespace VortaEngine
         // margins the plain group passed on; a child that does not stretch keeps to its range.
         private void PlaceAcross(float start, float size, bool horizontal)
         {
-            RectOffset padding = entryStyle.padding;
+            GUIAutoLayoutEdges padding = stylePadding;
             bool styled = entryStyle != GUIStyle.plain;
             float outerStart = start;
             float outerSize = size;
@@ -397,9 +393,10 @@ namespace VortaEngine
                 outerStart = start - (horizontal ? groupMargin.left : groupMargin.top);
                 outerSize = size + (horizontal ? groupMargin.horizontal : groupMargin.vertical);
             }
-            foreach (GUIAutoLayoutEntry child in children)
+            for (int i = 0; i < children.Count; ++i)
             {
-                RectOffset margin = child.EntryMargin();
+                GUIAutoLayoutEntry child = children[i];
+                GUIAutoLayoutEdges margin = child.EntryMargin();
                 float childStart;
                 float childSize;
                 if (styled)
@@ -434,7 +431,6 @@ namespace VortaEngine
         // the running position is not.
         private void Distribute(float position, float size, bool horizontal)
         {
-            GUIStyle gapStyle = GUILayoutUtility.gapStyle;
             float minSum = horizontal ? childMinWidth : childMinHeight;
             float maxSum = horizontal ? childMaxWidth : childMaxHeight;
             int growCount = horizontal ? growCountX : growCountY;
@@ -447,14 +443,15 @@ namespace VortaEngine
                 extra = (available - maxSum) / growCount;
             int previousMargin = 0;
             bool first = true;
-            foreach (GUIAutoLayoutEntry child in children)
+            for (int i = 0; i < children.Count; ++i)
             {
+                GUIAutoLayoutEntry child = children[i];
                 float childSize = horizontal
                     ? Mathf.Lerp(child.widthMin, child.widthMax, t) + extra * child.widthWeight
                     : Mathf.Lerp(child.heightMin, child.heightMax, t) + extra * child.heightWeight;
-                if (child.entryStyle != gapStyle)
+                if (!GUILayoutUtility.IsGap(child))
                 {
-                    RectOffset margin = child.EntryMargin();
+                    GUIAutoLayoutEdges margin = child.EntryMargin();
                     int lead = horizontal ? margin.left : margin.top;
                     if (first)
                     {

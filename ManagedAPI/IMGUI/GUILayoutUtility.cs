@@ -55,6 +55,13 @@ namespace VortaEngine
             }
         }
 
+        // Whether the entry is a gap; the passes ask this of every child, without the getter's
+        // write to the style.
+        internal static bool IsGap(GUIAutoLayoutEntry entry)
+        {
+            return s_GapStyle != null && ReferenceEquals(entry.entryStyle, s_GapStyle);
+        }
+
         internal static GUIAutoLayoutGroup currentGroup
         {
             get { return activeCache.currentGroup; }
@@ -190,6 +197,11 @@ namespace VortaEngine
         // Raises ArgumentException for a type that is not a layout group.
         internal static GUIAutoLayoutGroup NewGroupOfType(Type groupType)
         {
+            // The two group classes of the layout without reflection: a layout event opens many.
+            if (groupType == typeof(GUIAutoLayoutGroup))
+                return new GUIAutoLayoutGroup();
+            if (groupType == typeof(GUIAutoLayoutScrollGroup))
+                return new GUIAutoLayoutScrollGroup();
             if (!typeof(GUIAutoLayoutGroup).IsAssignableFrom(groupType))
                 throw new ArgumentException("The type given is not a layout group class.");
             return (GUIAutoLayoutGroup)Activator.CreateInstance(groupType);
@@ -202,7 +214,9 @@ namespace VortaEngine
             if (type == EventType.Layout || type == EventType.Used)
             {
                 group = NewGroupOfType(groupType);
-                group.style = style;
+                // A new group holds the plain style already; setting it again would read it again.
+                if (!ReferenceEquals(group.entryStyle, style))
+                    group.style = style;
                 if (options != null)
                     group.ApplyLayoutOptions(options);
                 activeCache.currentGroup.AddEntry(group);
@@ -257,36 +271,33 @@ namespace VortaEngine
             return group;
         }
 
-        // The answer to a rectangle request: the placeholder while the layout is not known (and
-        // nothing recorded in a used event), else the next placed rectangle of the current group.
-        private static Rect Request(GUIAutoLayoutEntry recorded)
+        // The answer to a rectangle request in an event of that type: the placeholder while the
+        // layout is not known (and nothing recorded in a used event), else the next placed
+        // rectangle of the current group.
+        private static Rect Answer(EventType type)
         {
-            switch (Event.current.type)
-            {
-                case EventType.Layout:
-                    activeCache.currentGroup.AddEntry(recorded);
-                    return placeholderRect;
-                case EventType.Used:
-                    return placeholderRect;
-                default:
-                    return activeCache.currentGroup.NextEntry().placedRect;
-            }
+            if (type == EventType.Used)
+                return placeholderRect;
+            return activeCache.currentGroup.NextEntry().placedRect;
         }
 
-        private static bool IsLayoutEvent()
+        private static Rect Record(GUIAutoLayoutEntry entry)
         {
-            return Event.current.type == EventType.Layout;
+            activeCache.currentGroup.AddEntry(entry);
+            return placeholderRect;
         }
 
         public static Rect ReserveRectForContent(GUIContent content, GUIStyle style, GUIAutoLayoutOption[] options)
         {
             GUIUtility.CheckGUIPassActive();
-            if (!IsLayoutEvent())
-                return Request(null);
-            if (style.WrapsToWidth())
-                return Request(new GUIAutoLayoutWrapEntry(style, content, options));
+            EventType type = Event.current.type;
+            if (type != EventType.Layout)
+                return Answer(type);
+            GUIAutoLayoutStyleMetrics metrics = GUIAutoLayoutEntry.MetricsOf(style);
+            if (metrics.wrapsToWidth)
+                return Record(new GUIAutoLayoutWrapEntry(style, content, options));
             Vector2 size = style.CalcSize(content);
-            return Request(new GUIAutoLayoutEntry(size.x, size.x, size.y, size.y, style, options));
+            return Record(new GUIAutoLayoutEntry(size.x, size.x, size.y, size.y, style, metrics, options));
         }
 
         public static Rect ReserveRect(GUIContent content, GUIStyle style)
@@ -302,9 +313,10 @@ namespace VortaEngine
         // No GUI-pass check of its own.
         public static Rect ReserveRectSized(float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle style, GUIAutoLayoutOption[] options)
         {
-            if (!IsLayoutEvent())
-                return Request(null);
-            return Request(new GUIAutoLayoutEntry(minWidth, maxWidth, minHeight, maxHeight, style, options));
+            EventType type = Event.current.type;
+            if (type != EventType.Layout)
+                return Answer(type);
+            return Record(new GUIAutoLayoutEntry(minWidth, maxWidth, minHeight, maxHeight, style, options));
         }
 
         public static Rect ReserveRect(float width, float height)
@@ -370,9 +382,10 @@ namespace VortaEngine
 
         private static Rect ReserveAspectRectCore(float aspect, GUIAutoLayoutOption[] options)
         {
-            if (!IsLayoutEvent())
-                return Request(null);
-            return Request(new GUIAutoLayoutAspectEntry(aspect, options));
+            EventType type = Event.current.type;
+            if (type != EventType.Layout)
+                return Answer(type);
+            return Record(new GUIAutoLayoutAspectEntry(aspect, options));
         }
 
         // Records nothing: the rectangle handed out last in the current group.

@@ -498,6 +498,41 @@ void GUIStyle_Internal_CalcMinMaxWidth(intptr_t target, MonoObject* content, flo
     style->CalcMinMaxWidth(ConvertContent(content, s_Content), *minWidth, *maxWidth);
 }
 
+// The automatic layout's read of a style, in the managed record's field order.
+struct GUIAutoLayoutStyleMetrics
+{
+    float fixedWidth;
+    float fixedHeight;
+    int32_t stretchWidth;
+    int32_t stretchHeight;
+    int32_t wordWrap;
+    int32_t imagePosition;
+    int32_t margin[4];
+    int32_t padding[4];
+};
+
+void GUIAutoLayoutEntry_GetStyleMetrics(intptr_t target, GUIAutoLayoutStyleMetrics* out)
+{
+    GUIStyle* style = StyleOrRaise(target);
+    if (style == nullptr)
+        return;
+    out->fixedWidth = style->m_FixedWidth;
+    out->fixedHeight = style->m_FixedHeight;
+    out->stretchWidth = style->m_StretchWidth ? 1 : 0;
+    out->stretchHeight = style->m_StretchHeight ? 1 : 0;
+    out->wordWrap = style->m_WordWrap ? 1 : 0;
+    out->imagePosition = style->m_ImagePosition;
+    const RectOffset* offsets[2] = {&style->m_Margin, &style->m_Padding};
+    int32_t* targets[2] = {out->margin, out->padding};
+    for (int i = 0; i < 2; ++i)
+    {
+        targets[i][0] = offsets[i]->m_Left;
+        targets[i][1] = offsets[i]->m_Right;
+        targets[i][2] = offsets[i]->m_Top;
+        targets[i][3] = offsets[i]->m_Bottom;
+    }
+}
+
 // GUI's native controls.
 void GUI_DoLabel(const Rectf* position, MonoObject* content, intptr_t style)
 {
@@ -505,10 +540,16 @@ void GUI_DoLabel(const Rectf* position, MonoObject* content, intptr_t style)
         DoLabel(*position, ConvertContent(content, s_Content), *native);
 }
 
+// The caption is drawn in repaints only: other events (an automatically laid-out button has a
+// layout event each frame) skip converting it; a missing one still warns.
 MonoBoolean GUI_DoButton(const Rectf* position, MonoObject* content, intptr_t style)
 {
     GUIStyle* native = StyleOrRaise(style);
-    return native != nullptr && DoButton(*position, ConvertContent(content, s_Content), *native) ? 1 : 0;
+    if (native == nullptr)
+        return 0;
+    static const GUIContent kNoCaption;
+    const bool drawn = content == nullptr || GetGUIState().m_CurrentEvent->type == GUIState::kRepaint;
+    return DoButton(*position, drawn ? ConvertContent(content, s_Content) : kNoCaption, *native) ? 1 : 0;
 }
 
 MonoBoolean GUI_DoToggle(const Rectf* position, int id, MonoBoolean value, MonoObject* content, intptr_t style)
@@ -635,4 +676,6 @@ void RegisterGUIStyleBindings()
     Add("VortaEngine.GUI::InitializeGUIClipTexture", StyleCall(&GUI_InitializeGUIClipTexture));
     Add("VortaEngine.GUI::get_blendMaterial", StyleCall(&GUI_get_blendMaterial));
     Add("VortaEngine.GUI::get_blitMaterial", StyleCall(&GUI_get_blitMaterial));
+
+    Add("VortaEngine.GUIAutoLayoutEntry::INTERNAL_CALL_GetStyleMetrics", StyleCall(&GUIAutoLayoutEntry_GetStyleMetrics));
 }

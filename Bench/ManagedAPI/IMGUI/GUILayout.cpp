@@ -1,0 +1,159 @@
+// One GUI frame of 100 rows of three buttons laid out automatically, against the same buttons
+// placed by a hand-written loop over the same measures.
+//   GUI/AutoLayout       OnGUIManager::Repaint (a layout and a repaint dispatch) of a behaviour
+//                        whose GUI method opens 100 horizontal groups of three
+//                        GUIAutoLayout.ButtonTextStyled each.
+//   Reference/HandPlaced the same dispatch of a behaviour without automatic layout that measures
+//                        every caption with GUIStyle.CalcSize, places the rows by hand and draws
+//                        the buttons with GUI.ButtonTextStyled.
+// The text cache is warm on both sides; the device is the null device, counting draws. Before the
+// benchmarks the program stops with status 1 unless both sides placed every button alike and
+// drew the same counts.
+//   BenchGUILayout --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+
+#include "Bench/ManagedAPI/IMGUI/GUIBenchDevice.h"
+#include "Runtime/Core/GameObject.h"
+#include "Runtime/Core/GameObjectUtility.h"
+#include "Runtime/Core/MainThread.h"
+#include "Runtime/IMGUI/GUIManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingManagedWrappers.h"
+#include "Tests/Support/ScriptingTestRuntime.h"
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <mono/metadata/appdomain.h>
+#include <mono/metadata/class.h>
+#include <mono/metadata/object.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+using namespace GUIBench;
+
+constexpr int kWidth = 1024, kHeight = 768;
+constexpr int kButtons = 300;
+constexpr int kFontSize = 14;
+
+MonoClass* SceneClass(const char* name)
+{
+    MonoClass* klass = mono_class_from_name(FindLoadedImage("GUIBenchScripts.dll"), "GUIBench", name);
+    if (klass == nullptr)
+    {
+        std::fprintf(stderr, "GUIBench.%s is missing\n", name);
+        std::exit(1);
+    }
+    return klass;
+}
+
+MonoObject* CallScene(const char* method, std::vector<void*> arguments)
+{
+    MonoMethod* found = mono_class_get_method_from_name(SceneClass("GUILayoutScene"), method,
+                                                        static_cast<int>(arguments.size()));
+    MonoObject* exception = nullptr;
+    MonoObject* result = found != nullptr ? mono_runtime_invoke(found, nullptr, arguments.data(), &exception) : nullptr;
+    if (found == nullptr || exception != nullptr)
+    {
+        std::fprintf(stderr, "GUIBench.GUILayoutScene.%s is missing or threw\n", method);
+        std::exit(1);
+    }
+    return result;
+}
+
+void Select(int side)
+{
+    CallScene("Select", {&side});
+}
+
+bool AddBehaviour(const char* className)
+{
+    Vorta::GameObject* host = CreateGameObjectWithComponents(className, {"Transform"});
+    MonoScript* script = CreateMonoScriptForClass(SceneClass(className));
+    return AddComponentToGameObject(*host, MonoBehaviour::kClassID, script, nullptr) != nullptr;
+}
+
+Counts FrameOf(int side)
+{
+    Select(side);
+    s_Counts = Counts();
+    GetOnGUIManager()->Repaint();
+    return s_Counts;
+}
+
+void Frames(benchmark::State& state, int side)
+{
+    Select(side);
+    for (auto _ : state)
+        GetOnGUIManager()->Repaint();
+    state.SetItemsProcessed(state.iterations() * kButtons);
+}
+
+void AutoLayoutBench(benchmark::State& state) { Frames(state, 0); }
+void HandPlacedBench(benchmark::State& state) { Frames(state, 1); }
+
+BENCHMARK(AutoLayoutBench)->Name("GUI/AutoLayout")->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(HandPlacedBench)->Name("Reference/HandPlaced")->UseRealTime()->Unit(benchmark::kMicrosecond);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_TOP_PAD, 16 << 20);
+    RecordMainThread();
+    StartScriptingTestRuntime({"VortaEngine.dll", "", "GUIBenchScripts.dll"});
+    SetGfxDevice(new CountingNullDevice(kWidth, kHeight));
+    if (!RegisterGUIShaders())
+        return 1;
+    Font* font = MakeFont(kFontSize);
+    if (font == nullptr)
+    {
+        std::fprintf(stderr, "cannot read %s\n", kLiberationSans);
+        return 1;
+    }
+    CallScene("Prepare", {GetManagedWrapperForObject(font), GetManagedWrapperForObject(MakeNineSlice())});
+    InitializeGUI();
+    if (!AddBehaviour("AutoLaidOutButtons") || !AddBehaviour("HandPlacedButtons"))
+    {
+        std::fprintf(stderr, "cannot add the GUI behaviours\n");
+        return 1;
+    }
+    // Two frames of each side fill the text cache and the font atlas.
+    for (int side = 0; side < 2; ++side)
+    {
+        FrameOf(side);
+        FrameOf(side);
+    }
+    bool on = true;
+    CallScene("Record", {&on});
+    const Counts layout = FrameOf(0);
+    on = false;
+    CallScene("Record", {&on});
+    const Counts hand = FrameOf(1);
+    MonoString* difference = reinterpret_cast<MonoString*>(CallScene("CompareRects", {}));
+    char* text = mono_string_to_utf8(difference);
+    std::printf("one frame: layout %llu draws, %llu vertices, %llu passes; hand-placed %llu, %llu, %llu\n",
+                static_cast<unsigned long long>(layout.draws), static_cast<unsigned long long>(layout.vertices),
+                static_cast<unsigned long long>(layout.passes), static_cast<unsigned long long>(hand.draws),
+                static_cast<unsigned long long>(hand.vertices), static_cast<unsigned long long>(hand.passes));
+    const bool samePlaces = text[0] == '\0';
+    if (!samePlaces)
+        std::fprintf(stderr, "the two sides place the buttons differently: %s\n", text);
+    mono_free(text);
+    if (!samePlaces || layout.draws != hand.draws || layout.vertices != hand.vertices || layout.passes != hand.passes ||
+        layout.draws < 2 * kButtons)
+    {
+        std::fprintf(stderr, "the two sides do not make the same frame\n");
+        return 1;
+    }
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
