@@ -13,12 +13,16 @@ public static class TestSessionManager
 {
     static string prefsFolder;
 
-    // The host's preferences in a folder of the test's, holding the server's port.
+    // The host's preferences in a folder of the test's, holding the server's port. It sits in the
+    // test program's own home, which the next run of the suite empties: the folder outlives the
+    // cases that share it, so nothing here could remove it.
     public static void UsePort(int port)
     {
         if (prefsFolder == null)
         {
-            prefsFolder = System.IO.Path.Combine(System.IO.Path.GetTempPath(), "vorta-session-" + Guid.NewGuid().ToString("N"));
+            string home = Environment.GetEnvironmentVariable("HOME");
+            string root = string.IsNullOrEmpty(home) ? System.IO.Path.GetTempPath() : home;
+            prefsFolder = System.IO.Path.Combine(root, "vorta-session-" + Guid.NewGuid().ToString("N"));
             System.IO.Directory.CreateDirectory(prefsFolder);
             PreferencesProbe.Install(prefsFolder);
         }
