@@ -41,8 +41,10 @@ namespace VortaEngineTests
         }
 
         // Runs the GUI method for a repaint into a target of that size (frames times), with the mouse
-        // at (mx, my); the pixels bottom row first.
-        internal static Color32[] Draw(float mx, float my, Action<Event> gui, int frames = 1, int width = W, int height = H)
+        // at (mx, my); the pixels bottom row first. With a press point, a mouse-down there reaches the
+        // method first (and the hot control it leaves is cleared afterwards).
+        internal static Color32[] Draw(float mx, float my, Action<Event> gui, int frames = 1, int width = W, int height = H,
+                                       Vector2? pressAt = null)
         {
             RenderTexture target = new RenderTexture(width, height, 0);
             Texture2D picture = new Texture2D(width, height, TextureFormat.ARGB32, false);
@@ -58,12 +60,21 @@ namespace VortaEngineTests
                 GUIRunner.failure = null;
                 try
                 {
+                    if (pressAt.HasValue)
+                    {
+                        GUIRunner.when = EventType.MouseDown;
+                        GUIProbe.QueueMouse(EventType.MouseDown, pressAt.Value.x, pressAt.Value.y);
+                        GUIProbe.ProcessEvents();
+                        GUIRunner.when = EventType.Repaint;
+                    }
                     GUIProbe.QueueMouse(EventType.MouseMove, mx, my);
                     for (int frame = 0; frame < frames; frame++)
                         GUIProbe.Repaint();
                 }
                 finally
                 {
+                    if (pressAt.HasValue)
+                        GUIUtility.hotControlId = 0;
                     GUIRunner.action = null;
                     BehaviourProbe.DestroyGameObject(runner);
                     GUIProbe.Uninstall();
@@ -518,6 +529,62 @@ namespace VortaEngineTests
                 });
                 ExpectPicture(drawn, r, new Color32(128, 0, 0, 255), kClear, "disabled, under the mouse");
             });
+        }
+
+        public static void AButtonGridDrawsItsCellsByHoverPressSelectionAndPlace()
+        {
+            WithDevice(made =>
+            {
+                GUIStyle style = StateStyle(made);
+                Color32 red = new Color32(255, 0, 0, 255), green = new Color32(0, 255, 0, 255), blue = new Color32(0, 0, 255, 255);
+                Color32 white = new Color32(255, 255, 255, 255);
+                Rect grid = new Rect(0, 0, 32, 16);
+                GUIContent[] two = { new GUIContent("a"), new GUIContent("b") };
+                // Two 16 px cells, the second selected; the pointer over the first unless moved away.
+                var cases = new[]
+                {
+                    new { name = "hovered", my = 8f, press = false, otherHot = false, disabled = false, first = green, second = white },
+                    new { name = "another control holds the mouse", my = 8f, press = false, otherHot = true, disabled = false, first = red, second = white },
+                    new { name = "pressed", my = 8f, press = true, otherHot = false, disabled = false, first = blue, second = white },
+                    new { name = "pressed, pointer gone", my = 100f, press = true, otherHot = false, disabled = false, first = blue, second = white },
+                    new { name = "disabled", my = 8f, press = false, otherHot = false, disabled = true,
+                          first = new Color32(128, 0, 0, 255), second = new Color32(128, 128, 128, 255) },
+                };
+                foreach (var c in cases)
+                {
+                    var test = c;
+                    Color32[] drawn = Draw(4, c.my, e =>
+                    {
+                        if (test.otherHot)
+                            GUIUtility.hotControlId = 987654;
+                        GUI.enabled = !test.disabled;
+                        GUI.ButtonGridContentsStyled(grid, 1, two, 2, style);
+                        if (test.otherHot)
+                            GUIUtility.hotControlId = 0;
+                    }, 1, W, H, c.press ? (Vector2?)new Vector2(4, 8) : null);
+                    ExpectColor(At(drawn, 8, 8), c.first, c.name + ": first cell", drawn);
+                    ExpectColor(At(drawn, 24, 8), c.second, c.name + ": second cell", drawn);
+                }
+                // The cell variants: one caption takes the base style, more take first, middle, last.
+                GUIStyle[] variants = { StateStyle(made), StateStyle(made), StateStyle(made) };
+                variants[0].normal.background = variants[0].hover.background;
+                variants[1].normal.background = variants[1].active.background;
+                variants[2].normal.background = variants[2].onNormal.background;
+                Color32[] one = Draw(-100, -100, e => GUI.ButtonGridCore(grid, -1, new[] { new GUIContent("a") }, 1, style, variants[0], variants[1], variants[2]));
+                ExpectColor(At(one, 16, 8), red, "one caption: the base style", one);
+                Rect wide = new Rect(0, 0, 30, 16);
+                GUIContent[] three = { new GUIContent("a"), new GUIContent("b"), new GUIContent("c") };
+                Color32[] row = Draw(-100, -100, e => GUI.ButtonGridCore(wide, -1, three, 3, style, variants[0], variants[1], variants[2]));
+                ExpectColor(At(row, 5, 8), green, "first cell: the first style", row);
+                ExpectColor(At(row, 15, 8), blue, "middle cell: the middle style", row);
+                ExpectColor(At(row, 25, 8), white, "last cell: the last style", row);
+            });
+        }
+
+        static void ExpectColor(Color32 got, Color32 expected, string what, Color32[] pixels)
+        {
+            if (Math.Abs(got.r - expected.r) > 2 || Math.Abs(got.g - expected.g) > 2 || Math.Abs(got.b - expected.b) > 2)
+                throw new AssertionException(what + ": " + got + ", expected " + expected + "; drawn:\n" + Map(pixels));
         }
 
         public static void ALabelWhollyBelowTheVisibleAreaIssuesNoDraw()
