@@ -37,6 +37,7 @@ void PreloadManager::AddToQueue(PreloadManagerOperation* operation)
     m_QueueMutex.Lock();
     operation->Retain();
     m_Queue.push_back(operation);
+    m_Held.fetch_add(1, std::memory_order_release);
     m_QueueMutex.Unlock();
 }
 
@@ -99,7 +100,7 @@ void PreloadManager::RunLoadingThread()
 
 bool PreloadManager::StartThreadIfNeeded()
 {
-    if (m_Thread.IsRunning() || m_Stopping)
+    if (m_Thread.IsRunning() || m_Stopping || m_Held.load(std::memory_order_acquire) == 0)
         return true;
     m_QueueMutex.Lock();
     const bool hasWork = !m_Queue.empty();
@@ -131,9 +132,12 @@ double PreloadManager::GetIntegrationBudget() const
 
 void PreloadManager::ReleaseFinished()
 {
+    if (m_Held.load(std::memory_order_acquire) == 0)
+        return;
     m_QueueMutex.Lock();
     std::vector<PreloadManagerOperation*> finished;
     finished.swap(m_Finished);
+    m_Held.fetch_sub(finished.size(), std::memory_order_relaxed);
     m_QueueMutex.Unlock();
     for (PreloadManagerOperation* operation : finished)
     {
@@ -168,12 +172,15 @@ void PreloadManager::UpdatePreloading()
 {
     ProcessQueuedAsyncOperationReleases();
     bool mustComplete = false;
-    m_QueueMutex.Lock();
-    for (PreloadManagerOperation* operation : m_Queue)
-        mustComplete = mustComplete || operation->MustCompleteNextFrame();
-    if (m_Current != nullptr && m_Current->MustCompleteNextFrame())
-        mustComplete = true;
-    m_QueueMutex.Unlock();
+    if (m_Held.load(std::memory_order_acquire) != 0)
+    {
+        m_QueueMutex.Lock();
+        for (PreloadManagerOperation* operation : m_Queue)
+            mustComplete = mustComplete || operation->MustCompleteNextFrame();
+        if (m_Current != nullptr && m_Current->MustCompleteNextFrame())
+            mustComplete = true;
+        m_QueueMutex.Unlock();
+    }
 
     if (mustComplete)
         WaitForAllOperations();
@@ -243,6 +250,7 @@ void PreloadManager::Stop()
     m_QueueMutex.Lock();
     std::vector<PreloadManagerOperation*> dropped;
     dropped.swap(m_Queue);
+    m_Held.fetch_sub(dropped.size(), std::memory_order_relaxed);
     m_QueueMutex.Unlock();
     for (PreloadManagerOperation* operation : dropped)
     {

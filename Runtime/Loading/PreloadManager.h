@@ -75,6 +75,9 @@ private:
     std::vector<PreloadManagerOperation*> m_Queue;
     std::vector<PreloadManagerOperation*> m_Finished;
     PreloadManagerOperation* m_Current = nullptr;
+    // Operations queued, running or finished and not yet released: changed under the queue lock,
+    // read without it by the main thread's passes, which skip the queue while it reads 0.
+    std::atomic<size_t> m_Held{0};
     std::atomic<PreloadManagerOperation*> m_WaitingForIntegration{nullptr};
     std::atomic<bool> m_Quit{false};
     // Set for the whole of Stop: no integration pass, not even one that completion code makes
