@@ -95,5 +95,83 @@ namespace VortaEngine
             GUILayoutUtility.CloseGroup();
             GUI.CloseGroup();
         }
+            // Style-name suffixes of the bars that belong to a background style.
+        private const string kVerticalBarSuffix = "VerticalBar";
+        private const string kHorizontalBarSuffix = "HorizontalBar";
+
+        public static Vector2 OpenScrollViewDefault(Vector2 scrollPosition, params GUIAutoLayoutOption[] options)
+        {
+            GUISkin s = GUI.currentSkin;
+            return OpenScrollViewCore(scrollPosition, false, false, s.scrollBarH, s.scrollBarV, s.scrollArea, options);
+        }
+
+        public static Vector2 OpenScrollViewAlways(Vector2 scrollPosition, bool alwaysShowHorizontal, bool alwaysShowVertical, params GUIAutoLayoutOption[] options)
+        {
+            GUISkin s = GUI.currentSkin;
+            return OpenScrollViewCore(scrollPosition, alwaysShowHorizontal, alwaysShowVertical, s.scrollBarH, s.scrollBarV, s.scrollArea, options);
+        }
+
+        public static Vector2 OpenScrollViewBars(Vector2 scrollPosition, GUIStyle horizontalBar, GUIStyle verticalBar, params GUIAutoLayoutOption[] options)
+        {
+            return OpenScrollViewCore(scrollPosition, false, false, horizontalBar, verticalBar, GUI.currentSkin.scrollArea, options);
+        }
+
+        public static Vector2 OpenScrollViewBackground(Vector2 scrollPosition, GUIStyle background)
+        {
+            return OpenScrollViewBackgroundOptions(scrollPosition, background, null);
+        }
+
+        // The bars are the skin's styles named after the background, or the skin's own bars.
+        public static Vector2 OpenScrollViewBackgroundOptions(Vector2 scrollPosition, GUIStyle background, params GUIAutoLayoutOption[] options)
+        {
+            GUISkin s = GUI.currentSkin;
+            string name = background.name;
+            GUIStyle verticalBar = s.LookupStyle(name + kVerticalBarSuffix);
+            if (verticalBar == null)
+                verticalBar = s.scrollBarV;
+            GUIStyle horizontalBar = s.LookupStyle(name + kHorizontalBarSuffix);
+            if (horizontalBar == null)
+                horizontalBar = s.scrollBarH;
+            return OpenScrollViewCore(scrollPosition, false, false, horizontalBar, verticalBar, background, options);
+        }
+
+        public static Vector2 OpenScrollViewAlwaysBars(Vector2 scrollPosition, bool alwaysShowHorizontal, bool alwaysShowVertical, GUIStyle horizontalBar, GUIStyle verticalBar, params GUIAutoLayoutOption[] options)
+        {
+            return OpenScrollViewCore(scrollPosition, alwaysShowHorizontal, alwaysShowVertical, horizontalBar, verticalBar, GUI.currentSkin.scrollArea, options);
+        }
+
+        // The view's content is laid out in a scroll group that decides the view rect; returns
+        // the new scroll position.
+        public static Vector2 OpenScrollViewCore(Vector2 scrollPosition, bool alwaysShowHorizontal, bool alwaysShowVertical, GUIStyle horizontalBar, GUIStyle verticalBar, GUIStyle background, params GUIAutoLayoutOption[] options)
+        {
+            GUIUtility.CheckGUIPassActive();
+            GUIAutoLayoutScrollGroup group = (GUIAutoLayoutScrollGroup)GUILayoutUtility.OpenGroup(background, null, typeof(GUIAutoLayoutScrollGroup));
+            if (Event.current.type == EventType.Layout)
+            {
+                group.resetOrigin = true;
+                group.vertical = true;
+                group.widthWeight = 1;
+                group.heightWeight = 1;
+                group.vScrollStyle = verticalBar;
+                group.hScrollStyle = horizontalBar;
+                group.showVBar = alwaysShowVertical;
+                group.showHBar = alwaysShowHorizontal;
+                group.ApplyLayoutOptions(options);
+            }
+            return GUI.OpenScrollView(group.placedRect, scrollPosition, new Rect(0, 0, group.viewWidth, group.viewHeight),
+                                      alwaysShowHorizontal, alwaysShowVertical, horizontalBar, verticalBar, background);
+        }
+
+        public static void CloseScrollViewDefault()
+        {
+            CloseScrollView(true);
+        }
+
+        public static void CloseScrollView(bool handleScrollWheel)
+        {
+            GUILayoutUtility.CloseGroup();
+            GUI.CloseScrollView(handleScrollWheel);
+        }
     }
 }
+

@@ -144,6 +144,19 @@ void GUIProbe_QueueEvent(int type, float x, float y, int button, int modifiers, 
         manager->QueueEvent(event);
 }
 
+// A scroll-wheel event at the pointer position with that wheel delta.
+void GUIProbe_QueueWheel(float x, float y, float deltaX, float deltaY)
+{
+    GUIInputEvent event;
+    event.type = GUIState::kScrollWheel;
+    event.mousePosition.x = x;
+    event.mousePosition.y = y;
+    event.delta.x = deltaX;
+    event.delta.y = deltaY;
+    if (OnGUIManager* manager = GetOnGUIManager())
+        manager->QueueEvent(event);
+}
+
 // The player loop's GUI input step: the queued events dispatched; whether the GUI used the mouse.
 MonoBoolean GUIProbe_ProcessEvents()
 {
@@ -248,6 +261,7 @@ void RegisterGUIProbeInternalCalls()
     Add("VortaEngineTests.GUIProbe::InstallWith", reinterpret_cast<const void*>(&GUIProbe_InstallWith));
     Add("VortaEngineTests.GUIProbe::Uninstall", reinterpret_cast<const void*>(&GUIProbe_Uninstall));
     Add("VortaEngineTests.GUIProbe::QueueEvent", reinterpret_cast<const void*>(&GUIProbe_QueueEvent));
+    Add("VortaEngineTests.GUIProbe::QueueWheel", reinterpret_cast<const void*>(&GUIProbe_QueueWheel));
     Add("VortaEngineTests.GUIProbe::ProcessEvents", reinterpret_cast<const void*>(&GUIProbe_ProcessEvents));
     Add("VortaEngineTests.GUIProbe::Repaint", reinterpret_cast<const void*>(&GUIProbe_Repaint));
     Add("VortaEngineTests.GUIProbe::HeldButtons", reinterpret_cast<const void*>(&GUIProbe_HeldButtons));

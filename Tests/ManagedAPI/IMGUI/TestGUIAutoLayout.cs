@@ -12,6 +12,40 @@ namespace VortaEngineTests
     {
         public static Action<Event> body;
         public static Exception failure;
+        // The skin the GUI method selects, when one is given.
+        public static GUISkin skin;
+
+        // A skin holding the thumb and arrow styles that scroll bars of those style names look up.
+        public static GUISkin BarSkin(params string[] barNames)
+        {
+            Assert.IsTrue(ServicesProbe.MakeScript("GUISkin"), "the skin class has a script");
+            GUISkin made = ScriptableObject.CreateInstance(typeof(GUISkin)) as GUISkin;
+            var styles = new List<GUIStyle>();
+            foreach (string bar in barNames)
+                foreach (string suffix in new[] { "Thumb", "LeftButton", "RightButton", "UpButton", "DownButton" })
+                {
+                    GUIStyle style = new GUIStyle();
+                    style.name = bar + suffix;
+                    styles.Add(style);
+                }
+            made.customStyles = styles.ToArray();
+            return made;
+        }
+
+        // The body with the skin selected in every event; the skin is destroyed afterwards.
+        public static void WithSkin(GUISkin withSkin, Action body)
+        {
+            skin = withSkin;
+            try
+            {
+                body();
+            }
+            finally
+            {
+                skin = null;
+                VortaEngine.Object.DestroyImmediate(withSkin, false);
+            }
+        }
 
         void OnGUI()
         {
@@ -19,6 +53,8 @@ namespace VortaEngineTests
                 return;
             try
             {
+                if (skin != null)
+                    GUI.skin = skin;
                 body(Event.current);
             }
             catch (Exception e)
@@ -149,31 +185,14 @@ namespace VortaEngineTests
                         cells[i] = new GUIContent("cell");
                     return GUIAutoLayoutGridEntry.ReserveGridRect(cells, Int(w[2]), style(3), Options(w[4]));
                 case "scroll":
-                    return OpenScrollGroup(w[4] == "1", w[5] == "1", style(2), style(3), style(1), Options(w[6])).placedRect;
+                    GUIAutoLayout.OpenScrollViewCore(Vector2.zero, w[4] == "1", w[5] == "1", style(2), style(3), style(1), Options(w[6]));
+                    return GUILayoutUtility.currentGroup.placedRect;
                 case "endscroll":
-                    GUILayoutUtility.CloseGroup();
+                    GUIAutoLayout.CloseScrollView(true);
                     return null;
                 default:
                     throw new Exception("unknown step " + w[0]);
             }
-        }
-
-        // The content group as an automatic-layout scroll view opens it.
-        private static GUIAutoLayoutScrollGroup OpenScrollGroup(bool alwaysH, bool alwaysV, GUIStyle hBar, GUIStyle vBar, GUIStyle background, GUIAutoLayoutOption[] options)
-        {
-            var g = (GUIAutoLayoutScrollGroup)GUILayoutUtility.OpenGroup(background, null, typeof(GUIAutoLayoutScrollGroup));
-            if (Event.current.type == EventType.Layout)
-            {
-                g.resetOrigin = true;
-                g.vertical = true;
-                g.widthWeight = g.heightWeight = 1;
-                g.hScrollStyle = hBar;
-                g.vScrollStyle = vBar;
-                g.showHBar = alwaysH;
-                g.showVBar = alwaysV;
-                g.ApplyLayoutOptions(options);
-            }
-            return g;
         }
 
         public static void EveryPlacedRectangleMatchesTheIndependentModel()
@@ -198,6 +217,8 @@ namespace VortaEngineTests
             }
             Assert.IsTrue(cases.Count > 0, "the model's cases were read");
             var mismatches = new List<string>();
+            LayoutHost.WithSkin(LayoutHost.BarSkin("hbar", "vbar"), () =>
+            {
             foreach (ModelCase c in cases)
             {
                 LayoutHost.Frames(1, e =>
@@ -218,6 +239,7 @@ namespace VortaEngineTests
                     }
                 });
             }
+            });
             Assert.AreEqual("", string.Join("\n", mismatches.ToArray()), "rectangles that differ from the model");
         }
 

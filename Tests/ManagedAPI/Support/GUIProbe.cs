@@ -15,6 +15,7 @@ namespace VortaEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void InstallWith(bool realWindows);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Uninstall();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void QueueEvent(int type, float x, float y, int button, int modifiers, int character);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void QueueWheel(float x, float y, float deltaX, float deltaY);
         // The player loop's GUI input step; whether the GUI used the mouse.
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool ProcessEvents();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Repaint();
