@@ -41,7 +41,7 @@ namespace VortaEngineTests
         }
 
         // Runs the GUI method for a repaint into a target of that size (frames times), with the mouse
-        // at (mx, my); the pixels bottom row first. With a press point, a mouse-down there reaches the
+        // at (mx, my) and the window list in place; the pixels bottom row first. With a press point, a mouse-down there reaches the
         // method first (and the hot control it leaves is cleared afterwards).
         internal static Color32[] Draw(float mx, float my, Action<Event> gui, int frames = 1, int width = W, int height = H,
                                        Vector2? pressAt = null)
@@ -53,7 +53,7 @@ namespace VortaEngineTests
                 RenderTexture.active = target;
                 GL.Viewport(new Rect(0, 0, width, height));
                 GL.Clear(true, true, new Color(0, 0, 0, 1));
-                GUIProbe.Install();
+                GUIProbe.InstallWith(true);
                 GUIRunner runner = BehaviourProbe.Add<GUIRunner>();
                 GUIRunner.action = gui;
                 GUIRunner.when = EventType.Repaint;
@@ -578,6 +578,39 @@ namespace VortaEngineTests
                 ExpectColor(At(row, 5, 8), green, "first cell: the first style", row);
                 ExpectColor(At(row, 15, 8), blue, "middle cell: the middle style", row);
                 ExpectColor(At(row, 25, 8), white, "last cell: the last style", row);
+            });
+        }
+
+        public static void AWindowDrawsItsTitleStyleByHoverAndFocusAndItsContentInsideIt()
+        {
+            WithDevice(made =>
+            {
+                GUIStyle style = StateStyle(made);
+                GUIStyle inner = StateStyle(made);
+                inner.normal.background = inner.active.background;
+                Rect window = new Rect(4, 4, 16, 8);
+                Color32 red = new Color32(255, 0, 0, 255), green = new Color32(0, 255, 0, 255), white = new Color32(255, 255, 255, 255);
+                Color32 blue = new Color32(0, 0, 255, 255);
+                var cases = new[]
+                {
+                    new { name = "idle", mx = -100f, focus = false, title = red },
+                    new { name = "under the mouse", mx = 14f, focus = false, title = green },
+                    new { name = "focused", mx = -100f, focus = true, title = white },
+                };
+                foreach (var c in cases)
+                {
+                    var test = c;
+                    Color32[] drawn = Draw(c.mx, 6, e =>
+                    {
+                        GUI.WindowCore(1, window, id => GUI.BoxContentStyled(new Rect(0, 0, 4, 4), GUIContent.empty, inner), GUIContent.empty,
+                                       style, GUI.skin, true);
+                        if (test.focus)
+                            GUI.FocusWindow(1);
+                    });
+                    ExpectColor(At(drawn, 14, 10), c.title, c.name + ": the title style", drawn);
+                    ExpectColor(At(drawn, 5, 5), blue, c.name + ": the content at the window's corner", drawn);
+                    ExpectColor(At(drawn, 2, 2), kClear, c.name + ": nothing outside", drawn);
+                }
             });
         }
 

@@ -226,6 +226,37 @@ namespace VortaEngineTests
             }, window);
         }
 
+        public static void TabMovesFocusAmongTheFocusedWindowsControlsOnly()
+        {
+            int windowFirst = 0;
+            int hostFirst = 0;
+            WindowSpec window = Spec(1, 0, 0, 50, 50);
+            window.body = id =>
+            {
+                windowFirst = GUIUtility.GetControlID(1, FocusType.KeyboardInput);
+                GUIUtility.GetControlID(2, FocusType.KeyboardInput);
+            };
+            Run(host =>
+            {
+                host.before = () =>
+                {
+                    hostFirst = GUIUtility.GetControlID(1, FocusType.KeyboardInput);
+                    GUIUtility.GetControlID(2, FocusType.KeyboardInput);
+                };
+                Frame();
+                Send(EventType.MouseDown, 10, 10);
+                Send(EventType.MouseUp, 10, 10);
+                GUIProbe.QueueKey('\t', EventModifiers.None);
+                GUIProbe.ProcessEvents();
+                Assert.AreEqual(windowFirst, GUIProbe.ProbeKeyboardControl(), "the focused window's first control");
+                Send(EventType.MouseDown, 300, 300);
+                GUIProbe.QueueKey('\t', EventModifiers.None);
+                GUIProbe.ProcessEvents();
+                Assert.AreEqual(hostFirst, GUIProbe.ProbeKeyboardControl(), "without a focused window, the behaviours' controls");
+                Assert.IsTrue(windowFirst != hostFirst, "two different controls");
+            }, window);
+        }
+
         public static void AModalWindowTakesEveryPressAndTheRestOfTheGUISeesItIgnored()
         {
             WindowSpec modal = Spec(5, 200, 200, 50, 50);
