@@ -2230,5 +2230,17 @@ public static class GameDesignData
 
         /// composite format: the clock page: year, month, day, hour, minute, second
         public static readonly string clockFormat = "{0:D4}-{1:D2}-{2:D2} {3:D2}:{4:D2}:{5:D2}";
+
+        /// file name: the record log of the operator code's digests, in the persistent folder
+        public static readonly string codeLogFile = "OperatorCode.log";
+
+        /// text per language: the clock page's answer: the cabinet's clock cannot be set here
+        public static readonly string[] clockOff = new string[]
+        {
+            "CLOCK IS SET BY THE SYSTEM", "UHR VOM SYSTEM GESTELLT",
+        };
+
+        /// text per language: a setup save refused: a ticket rate below 1
+        public static readonly string[] saveRefused = new string[] { "NOT SAVED", "NICHT GESPEICHERT" };
     }
 }

@@ -17,6 +17,8 @@ public class OperatorMenuKit
     public OperatorMenuRoot root;
     public OperatorMenu mainList;
     public SettingsPage settings;
+    public SetupPage setup;
+    public SetupClockPage clock;
     public AccountsPage accounts;
     public ConfirmDialog dialog;
     public TimedNotice notice;
@@ -96,10 +98,28 @@ public class OperatorMenuKit
         root.mainList = mainList;
 
         settings = SettingsPageKit.Build(Child(top, "SettingsPage"));
-        GameObject second = Child(top, "SecondPage");
-        Add<InfoPage>(second);
-        GameObject third = Child(top, "ThirdPage");
-        Add<InfoPage>(third);
+        GameObject second = Child(top, "SetupPage");
+        setup = Add<SetupPage>(second);
+        setup.items = new MenuEntry[7];
+        for (int i = 0; i < 7; ++i)
+            setup.items[i] = Entry(second, "SetupItem" + i, 0, -10 * i);
+        setup.setupValue1Field = SettingsPageKit.Number(second, "Value1", 0, 999999);
+        setup.setupValue2Field = SettingsPageKit.Number(second, "Value2", 0, 999999);
+        setup.ticketRateUnitsField = SettingsPageKit.Number(second, "Units", 1, 10);
+        setup.ticketRateTicketsField = SettingsPageKit.Number(second, "Tickets", 1, 10);
+        GameObject messageObject = Child(second, "Message");
+        setup.message = Add<SetupMessagePage>(messageObject);
+        setup.message.label = Label(messageObject, "MessageText");
+        setup.message.label.gameObject.AddComponent("MeshRenderer");
+        GameObject third = Child(top, "ClockPage");
+        clock = Add<SetupClockPage>(third);
+        clock.clockLabel = Label(third, "Clock");
+        clock.marks = new[] { (Renderer)Child(third, "MarkA").AddComponent("MeshRenderer"),
+                              (Renderer)Child(third, "MarkB").AddComponent("MeshRenderer") };
+        GameObject clockMessage = Child(third, "Message");
+        clock.message = Add<SetupMessagePage>(clockMessage);
+        clock.message.label = Label(clockMessage, "MessageText");
+        clock.message.label.gameObject.AddComponent("MeshRenderer");
         root.settingsPages = new[] { settings.gameObject, second, third };
 
         GameObject after = Child(top, "AccountsPage");
@@ -188,7 +208,7 @@ public static class SettingsPageKit
         return field;
     }
 
-    static NumberField Number(GameObject parent, string name, int minimum, int maximum)
+    public static NumberField Number(GameObject parent, string name, int minimum, int maximum)
     {
         var field = Add<NumberField>(parent, name);
         field.label = (qirnLabelMesh)field.gameObject.AddComponentOfType(typeof(qirnLabelMesh));
