@@ -94,6 +94,10 @@ TEST(EngineInitializationTest, StartupRegistersTheFieldRenamesOfTheClassesItEnro
     EXPECT_EQ(FindFieldNameConversions("GUISkin", "m_CustomStyles"), (std::set<std::string>{"customStyles"}));
     EXPECT_EQ(FindFieldNameConversions("PlayerSettings", "defaultScreenWidthWeb"),
               (std::set<std::string>{"defaultWebScreenWidth"}));
+    // The skinned mesh renderer's: its mesh and off-screen animation flag under their earlier names.
+    EXPECT_EQ(FindFieldNameConversions("SkinnedMeshRenderer", "m_Mesh"), (std::set<std::string>{"m_LodMesh"}));
+    EXPECT_EQ(FindFieldNameConversions("SkinnedMeshRenderer", "m_DisableAnimationWhenOffscreen"),
+              (std::set<std::string>{"m_Animation"}));
 }
 
 TEST(EngineInitializationTest, GraphicsStartupPrintsTheVersionOnceAndRunsOnce)

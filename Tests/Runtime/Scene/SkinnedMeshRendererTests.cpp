@@ -508,10 +508,17 @@ TEST_F(SkinnedMeshRendererTest, BoneInfluencesThatDoNotMatchBonesLeaveTheRendere
         Mesh* target = CreateObjectFromCode<Mesh>();
         target->Reset();
         target->AwakeAfterLoad(kAwakeCreatedAtRuntime);
+        MessageData data;
+        made.renderer->GetGameObject()->SendMessageToComponents(kOnBecameVisible, data);
+        made.renderer->SetSkinnedCloth(made.bones[0]);
         ObjectLog log;
         made.renderer->BakeMesh(*target);
         EXPECT_EQ(target->GetVertexCount(), 0U) << "nothing baked";
         EXPECT_FALSE(SkinnedMeshRenderer::SkinImmediate(*made.renderer, GfxChannelBit(kGfxChannelVertex)));
+        std::vector<SkinnedMeshRenderer*> kept;
+        SkinnedMeshRenderer::SkinVisibleRenderers(true, &kept);
+        EXPECT_TRUE(kept.empty()) << "left out of the pass";
+        EXPECT_TRUE(made.renderer->GetCPUSkinBuffer().empty());
         EXPECT_TRUE(log.Contains("Bone influences do not match bones.")) << log.Console();
     }
 }
