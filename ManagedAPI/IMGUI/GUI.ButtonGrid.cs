@@ -8,9 +8,9 @@ namespace VortaEngine
     public partial class GUI
     {
         // Appended to a row's style name to find its cell variants (rounded ends).
-        private const string kRowFirstSuffix = "Left";
-        private const string kRowMiddleSuffix = "Mid";
-        private const string kRowLastSuffix = "Right";
+        internal const string kRowFirstSuffix = "Left";
+        internal const string kRowMiddleSuffix = "Mid";
+        internal const string kRowLastSuffix = "Right";
         private const float kNoCellDistance = 10000000.0f;
 
         public static int ButtonRowTexts(Rect position, int selected, string[] texts)

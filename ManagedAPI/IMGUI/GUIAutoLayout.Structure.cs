@@ -172,6 +172,20 @@ namespace VortaEngine
             GUILayoutUtility.CloseGroup();
             GUI.CloseScrollView(handleScrollWheel);
         }
+
+        public static Rect WindowText(int id, Rect screenRect, GUI.WindowFunction function, string text, params GUIAutoLayoutOption[] options) { return WindowCore(id, screenRect, function, GUIContent.Scratch(text), GUI.currentSkin.window, options); }
+        public static Rect WindowImage(int id, Rect screenRect, GUI.WindowFunction function, Texture image, params GUIAutoLayoutOption[] options) { return WindowCore(id, screenRect, function, GUIContent.Scratch(image), GUI.currentSkin.window, options); }
+        public static Rect WindowContent(int id, Rect screenRect, GUI.WindowFunction function, GUIContent content, params GUIAutoLayoutOption[] options) { return WindowCore(id, screenRect, function, content, GUI.currentSkin.window, options); }
+        public static Rect WindowTextStyled(int id, Rect screenRect, GUI.WindowFunction function, string text, GUIStyle style, params GUIAutoLayoutOption[] options) { return WindowCore(id, screenRect, function, GUIContent.Scratch(text), style, options); }
+        public static Rect WindowImageStyled(int id, Rect screenRect, GUI.WindowFunction function, Texture image, GUIStyle style, params GUIAutoLayoutOption[] options) { return WindowCore(id, screenRect, function, GUIContent.Scratch(image), style, options); }
+        public static Rect WindowContentStyled(int id, Rect screenRect, GUI.WindowFunction function, GUIContent content, GUIStyle style, params GUIAutoLayoutOption[] options) { return WindowCore(id, screenRect, function, content, style, options); }
+
+        // A window whose content is laid out automatically; returns the window's rectangle.
+        public static Rect WindowCore(int id, Rect screenRect, GUI.WindowFunction function, GUIContent content, GUIStyle style, params GUIAutoLayoutOption[] options)
+        {
+            GUIUtility.CheckGUIPassActive();
+            GUIAutoLayoutWindowRunner runner = new GUIAutoLayoutWindowRunner(function, screenRect, content, options, style);
+            return GUI.WindowContentStyled(id, screenRect, runner.RunWindow, content, style);
+        }
     }
 }
-

@@ -76,10 +76,10 @@ namespace VortaEngineTests
             }, gui);
         }
 
-        // The events the action sends, each after its layout event.
+        // The events the action sends, each after its layout event, with the real window list.
         public static void Dispatch(Action send, Action<Event> gui)
         {
-            GUIProbe.Install();
+            GUIProbe.InstallWith(true);
             bool ownScreen = GUIProbe.UseScreen(640, 480);
             LayoutHost host = BehaviourProbe.Add<LayoutHost>();
             body = gui;
