@@ -13,9 +13,14 @@
 #include "Runtime/Procedural/ProceduralTexture.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace
 {
+// Requests made and not yet destroyed, in any list or in the worker's hands. While it and the
+// init queue read 0, every list is empty and a frame's update has nothing to do.
+std::atomic<size_t> s_LiveRequests{0};
+
 SubstanceSystem* s_Instance = nullptr;
 constexpr uint64_t kMinimumWorkingBudget = 134217728;
 // The kit hands a finished output over with these flags, one output at a time.
@@ -270,11 +275,14 @@ void SubstanceSystem::ProcessInitQueue()
         auto found = std::find(m_InitQueue.begin(), m_InitQueue.end(), material);
         if (found != m_InitQueue.end())
             m_InitQueue.erase(found);
+        m_InitQueued.store(m_InitQueue.size(), std::memory_order_release);
     }
 }
 
 void SubstanceSystem::Update(bool dropQueued)
 {
+    if (!dropQueued && NothingQueued() && m_AnimatedCount.load(std::memory_order_acquire) == 0)
+        return;
     if (!IsIdle())
     {
         Mutex::AutoLock lock(m_SemaphoreMutex);
@@ -331,6 +339,8 @@ void SubstanceSystem::LinkBatch(std::vector<ProceduralMaterial*>& materials)
 
 bool SubstanceSystem::IsIdle()
 {
+    if (NothingQueued())
+        return true;
     {
         Mutex::AutoLock lock(m_InitQueueMutex);
         if (!m_InitQueue.empty())
@@ -355,12 +365,18 @@ bool SubstanceSystem::IsIdle()
     return m_Finished.empty();
 }
 
+bool SubstanceSystem::NothingQueued() const
+{
+    return s_LiveRequests.load(std::memory_order_acquire) == 0 && m_InitQueued.load(std::memory_order_acquire) == 0;
+}
+
 void SubstanceSystem::DestroyRequest(SubstanceRequest* request)
 {
     if (request == nullptr)
         return;
     FreeOutputPixels(request->outputs);
     delete request;
+    s_LiveRequests.fetch_sub(1, std::memory_order_release);
 }
 
 SubstanceRequest* SubstanceSystem::FindRequest(RequestList& list, ProceduralMaterial* material)
@@ -375,6 +391,8 @@ SubstanceRequest* SubstanceSystem::FindRequest(RequestList& list, ProceduralMate
 
 bool SubstanceSystem::IsGenerationDone()
 {
+    if (NothingQueued())
+        return true;
     const int generation = GetLoadGeneration();
     auto ofGeneration = [generation](const ProceduralMaterial* material) { return material->GetLoadGeneration() == generation; };
     auto listHas = [&](Mutex& mutex, const RequestList& list) {
@@ -500,6 +518,7 @@ void SubstanceSystem::SetInputValue(ProceduralMaterial* material, const std::str
         return;
     }
     SubstanceRequest* request = new SubstanceRequest;
+    s_LiveRequests.fetch_add(1, std::memory_order_release);
     request->material = material;
     StoreValue(*request, name, value);
     m_UnqueuedInputs.push_back(request);
@@ -529,6 +548,7 @@ void SubstanceSystem::QueueRebuild(ProceduralMaterial* material)
         return;
     }
     SubstanceRequest* request = new SubstanceRequest;
+    s_LiveRequests.fetch_add(1, std::memory_order_release);
     request->material = material;
     m_GenerationQueue.push_back(request);
 }
@@ -557,6 +577,7 @@ void SubstanceSystem::QueueForInit(ProceduralMaterial* material)
     Mutex::AutoLock lock(m_InitQueueMutex);
     if (!IsMaterialInList(m_InitQueue, material))
         m_InitQueue.push_back(material);
+    m_InitQueued.store(m_InitQueue.size(), std::memory_order_release);
 }
 
 void SubstanceSystem::RegisterAnimated(ProceduralMaterial* material)
@@ -566,6 +587,7 @@ void SubstanceSystem::RegisterAnimated(ProceduralMaterial* material)
     Mutex::AutoLock lock(m_AnimatedMutex);
     if (!IsMaterialInList(m_Animated, material))
         m_Animated.push_back(material);
+    m_AnimatedCount.store(m_Animated.size(), std::memory_order_release);
 }
 
 void SubstanceSystem::CancelMatching(bool (*matches)(ProceduralMaterial* material, const void* key), const void* key,
@@ -575,10 +597,12 @@ void SubstanceSystem::CancelMatching(bool (*matches)(ProceduralMaterial* materia
         Mutex::AutoLock animatedLock(m_AnimatedMutex);
         m_Animated.erase(std::remove_if(m_Animated.begin(), m_Animated.end(), [&](ProceduralMaterial* m) { return matches(m, key); }),
                          m_Animated.end());
+        m_AnimatedCount.store(m_Animated.size(), std::memory_order_release);
         Mutex::AutoLock processingLock(m_InitProcessingMutex);
         Mutex::AutoLock initLock(m_InitQueueMutex);
         m_InitQueue.erase(std::remove_if(m_InitQueue.begin(), m_InitQueue.end(), [&](ProceduralMaterial* m) { return matches(m, key); }),
                           m_InitQueue.end());
+        m_InitQueued.store(m_InitQueue.size(), std::memory_order_release);
     }
     auto dropFrom = [&](Mutex& mutex, RequestList& list) {
         Mutex::AutoLock lock(mutex);

@@ -192,6 +192,8 @@ private:
     void ProcessOne();
     void ProcessInitQueue();
     bool IsIdle();
+    // Lock-free: no request lives and no material waits for its link.
+    bool NothingQueued() const;
     static void DestroyRequest(SubstanceRequest* request);
     static SubstanceRequest* FindRequest(RequestList& list, ProceduralMaterial* material);
     void CancelMatching(bool (*matches)(ProceduralMaterial* material, const void* key), const void* key,
@@ -210,6 +212,9 @@ private:
     RequestList m_Finished;
     std::vector<ProceduralMaterial*> m_InitQueue;
     std::vector<ProceduralMaterial*> m_Animated;
+    // The sizes of the two lists above, stored under their locks after each change.
+    std::atomic<size_t> m_InitQueued{0};
+    std::atomic<size_t> m_AnimatedCount{0};
     ProceduralMaterial* m_ActiveBudgetMaterial = nullptr;
     ProceduralMaterial* m_BudgetResetMaterial = nullptr;
     std::atomic<int> m_ProcessorUsage{kUsageOne};
