@@ -6,6 +6,7 @@
 #include "Runtime/Loading/InputManager.h"
 #include "Runtime/Loading/ScreenManager.h"
 #include "Runtime/Loading/TimeManager.h"
+#include "Runtime/Loading/UserAuthorizationManager.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -150,7 +151,10 @@ void OnGUIManager::DispatchEvent(GUIInputEvent& incoming, DispatchMode mode)
     GUIInputEvent& event = *state.m_CurrentEvent;
     MoveKeyboardStateIn(state);
 
-    if (m_Behaviours.IsEmpty())
+    // While the user is asked for a permission, the question is the only GUI that takes part.
+    MonoBehaviour* dialog = ObjectCastToMonoBehaviour(GetUserAuthorizationManager().GetAuthorizationDialog());
+
+    if (m_Behaviours.IsEmpty() && dialog == nullptr)
     {
         state.m_MouseUsed = false;
         m_MouseUsed = false;
@@ -175,6 +179,11 @@ void OnGUIManager::DispatchEvent(GUIInputEvent& incoming, DispatchMode mode)
     m_Behaviours.ForEach([&listed](Behaviour* behaviour) { listed.push_back(behaviour->GetInstanceID()); });
     std::vector<int> layoutBehaviours;
     layoutBehaviours.reserve(listed.size());
+    if (dialog != nullptr)
+    {
+        layoutBehaviours.push_back(dialog->GetInstanceID());
+        listed.clear();
+    }
     bool used = false;
     for (int instanceID : listed)
     {

@@ -389,16 +389,21 @@ MonoClass* MonoManager::FindScriptAssemblyClass(const std::string& className)
     const std::string name = dot == std::string::npos ? className : className.substr(dot + 1);
     MonoClass* behaviour = GetEngineClass("MonoBehaviour", true);
     MonoClass* scriptable = GetEngineClass("ScriptableObject", true);
-    for (MonoImage* image : m_Images)
-    {
-        MonoClass* klass = image != nullptr ? mono_class_from_name(image, ns.c_str(), name.c_str()) : nullptr;
+    auto scriptClass = [&](MonoImage* image, const char* inNamespace) -> MonoClass* {
+        MonoClass* klass = image != nullptr ? mono_class_from_name(image, inNamespace, name.c_str()) : nullptr;
         if (klass == nullptr)
-            continue;
+            return nullptr;
         if ((behaviour != nullptr && mono_class_is_subclass_of(klass, behaviour, false)) ||
             (scriptable != nullptr && mono_class_is_subclass_of(klass, scriptable, false)))
             return klass;
-    }
-    return nullptr;
+        return nullptr;
+    };
+    for (MonoImage* image : m_Images)
+        if (MonoClass* klass = scriptClass(image, ns.c_str()))
+            return klass;
+    // The engine's own behaviours and scriptable objects (the skin, the authorization dialog) go
+    // by their bare names too, as its native components do; a script class of that name wins.
+    return ns.empty() ? scriptClass(GetEngineImage(), "VortaEngine") : nullptr;
 }
 
 MonoScript* MonoManager::FindScript(const std::string& className, const std::string& ns, const std::string& assemblyName)

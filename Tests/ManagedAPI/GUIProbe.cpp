@@ -10,6 +10,7 @@
 #include "Runtime/Loading/InputManager.h"
 #include "Runtime/Loading/PlayerLoop.h"
 #include "Runtime/Loading/ScreenManager.h"
+#include "Runtime/Loading/UserAuthorizationManager.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingManagedWrappers.h"
 #include "Runtime/Textures/Texture.h"
@@ -247,6 +248,18 @@ void GUIProbe_SetLastInputTime(float seconds)
         manager->SetLastInputTime(seconds);
 }
 
+// Nothing pending and only these modes granted, as at start-up.
+void GUIProbe_ResetAuthorization(int grantedFromStart)
+{
+    GetUserAuthorizationManager().SetModesGrantedFromStart(grantedFromStart);
+    GetUserAuthorizationManager().Reset();
+}
+
+MonoBoolean GUIProbe_LastReplyRemembered()
+{
+    return GetUserAuthorizationManager().GetLastReplyRemembered() ? 1 : 0;
+}
+
 void Add(const char* name, const void* function)
 {
     mono_add_internal_call(name, function);
@@ -274,6 +287,8 @@ void RegisterGUIProbeInternalCalls()
     Add("VortaEngineTests.GUIProbe::Windows", reinterpret_cast<const void*>(&GUIProbe_Windows));
     Add("VortaEngineTests.GUIProbe::GraphicsStarted", reinterpret_cast<const void*>(&GUIProbe_GraphicsStarted));
     Add("VortaEngineTests.GUIProbe::ClipTexture", reinterpret_cast<const void*>(&GUIProbe_ClipTexture));
+    Add("VortaEngineTests.GUIProbe::ResetAuthorization", reinterpret_cast<const void*>(&GUIProbe_ResetAuthorization));
+    Add("VortaEngineTests.GUIProbe::LastReplyRemembered", reinterpret_cast<const void*>(&GUIProbe_LastReplyRemembered));
     Add("VortaEngineTests.GUIProbe::SetComposition", reinterpret_cast<const void*>(&GUIProbe_SetComposition));
     Add("VortaEngineTests.GUIProbe::SetLastInputTime", reinterpret_cast<const void*>(&GUIProbe_SetLastInputTime));
 }

@@ -30,6 +30,9 @@ namespace VortaEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void GraphicsStarted();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern Texture2D ClipTexture();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SetComposition(string text);
+        // The authorization manager as at start-up, granting only these modes (3: camera and microphone).
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void ResetAuthorization(int grantedFromStart);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool LastReplyRemembered();
         // Inside an installed GUI only.
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SetLastInputTime(float seconds);
 

@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -203,6 +204,52 @@ TEST_F(DataBuilderTest, TheBuiltInFontCarriesItsFacesKerningPairs)
     float offset = 0;
     ASSERT_TRUE(font->GetKerningValues().Find('A', 'V', offset));
     EXPECT_EQ(offset, -1.1875f); // -152 units of 2048 at 16 pixels
+}
+
+// The authorization dialog's icon is drawn by the builder: a yellow triangle standing on its base
+// with a dark mark down its middle, transparent around it.
+TEST_F(DataBuilderTest, TheBuiltWarningSignIsAYellowTriangleWithADarkMark)
+{
+    TemporaryFolder folder;
+    {
+        LogCapture quiet;
+        ASSERT_TRUE(builder.WriteFiles(folder.Path()));
+    }
+    Texture2D* sign = nullptr;
+    for (const BuiltFile::Entry& entry : File("vorta default resources").objects)
+        if (entry.pathID == 10411)
+            sign = ObjectCast<Texture2D>(Object::FindLoaded(entry.instanceID));
+    ASSERT_NE(sign, nullptr);
+    constexpr int kSize = 32;
+    ASSERT_EQ(sign->GetDataWidth(), kSize);
+    ASSERT_EQ(sign->GetDataHeight(), kSize);
+    ASSERT_EQ(sign->GetTextureFormat(), kTexFormatRGBA32);
+    const uint8_t* texels = sign->GetRawImageData();
+    auto at = [texels](int x, int y) { return texels + 4 * (y * kSize + x); };
+    struct Case
+    {
+        const char* where;
+        int x, y;
+        int r, g, b, a;
+    };
+    const Case cases[] = {
+        {"bottom left corner", 0, 0, 0, 0, 0, 0},
+        {"top left corner", 0, kSize - 1, 0, 0, 0, 0},
+        {"beside the apex", 4, 28, 0, 0, 0, 0},
+        {"the base's left part", 6, 3, 250, 200, 30, 255},
+        {"inside, beside the mark", 12, 10, 250, 200, 30, 255},
+        {"the mark's bar", 16, 16, 24, 24, 24, 255},
+        {"the mark's dot", 16, 6, 24, 24, 24, 255},
+        {"between bar and dot", 16, 9, 250, 200, 30, 255},
+    };
+    for (const Case& c : cases)
+    {
+        const uint8_t* texel = at(c.x, c.y);
+        EXPECT_EQ((std::vector<int>{texel[0], texel[1], texel[2], texel[3]}), (std::vector<int>{c.r, c.g, c.b, c.a})) << c.where;
+    }
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize / 2; ++x)
+            EXPECT_EQ(std::memcmp(at(x, y), at(kSize - 1 - x, y), 4), 0) << "mirrored at (" << x << ", " << y << ")";
 }
 
 // The built-in resource file carries the soft cookie the builder draws; the player's lookup
