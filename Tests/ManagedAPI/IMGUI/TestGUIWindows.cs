@@ -257,6 +257,63 @@ namespace VortaEngineTests
             }, window);
         }
 
+        public static void FocusByNameFocusesTheWindowTheNamedControlLiesIn()
+        {
+            WindowSpec window = Spec(1, 0, 0, 50, 50);
+            window.body = id =>
+            {
+                GUI.SetNextControlName("inside");
+                GUIUtility.GetControlID(1, FocusType.KeyboardInput);
+            };
+            Run(host =>
+            {
+                Frame();
+                host.before = OnlyIn(EventType.Repaint, () => GUI.FocusControl("inside"));
+                Frame();
+                Assert.AreEqual("1@0 focus:1", GUIProbe.Windows(), "the named control's window");
+                host.before = OnlyIn(EventType.Repaint, () => GUI.FocusControl("nowhere"));
+                Frame();
+                Assert.AreEqual("1@0 focus:-1", GUIProbe.Windows(), "an unknown name clears the window focus");
+            }, window);
+        }
+
+        // The window list holds its window's function only while a dispatch runs.
+        public static void BetweenDispatchesAWindowKeepsNoManagedObjectAlive()
+        {
+            WeakReference target = null;
+            Run(host =>
+            {
+                // Declared in the repaint pass only: its record stays until the next layout pass.
+                host.before = OnlyIn(EventType.Repaint, () =>
+                {
+                    GUI.WindowFunction function = DeclaredOnce(out target);
+                    GUI.WindowCore(1, new Rect(0, 0, 50, 50), function, GUIContent.empty, new GUIStyle(), GUI.skin, true);
+                });
+                Frame();
+                host.before = null;
+                GC.Collect();
+                GC.WaitForPendingFinalizers();
+                GC.Collect();
+                Assert.AreEqual("1@-1 focus:-1", GUIProbe.Windows(), "the record is still there, not yet sorted");
+                Assert.IsFalse(target.IsAlive, "its function is not held");
+            });
+        }
+
+        // A window function on an object of its own, known only through the weak reference.
+        static GUI.WindowFunction DeclaredOnce(out WeakReference target)
+        {
+            WindowBody body = new WindowBody();
+            target = new WeakReference(body);
+            return body.Run;
+        }
+
+        class WindowBody
+        {
+            public void Run(int id)
+            {
+            }
+        }
+
         public static void AModalWindowTakesEveryPressAndTheRestOfTheGUISeesItIgnored()
         {
             WindowSpec modal = Spec(5, 200, 200, 50, 50);
