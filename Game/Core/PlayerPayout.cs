@@ -267,6 +267,23 @@ public partial class Player : MonoBehaviour
         store.RecomputeTotalIn();
     }
 
+    /// One reported item paid from the coins: the unit debited, then the item counted, all
+    /// committed with a full sync. False (logged, nothing counted) when the seat refused the debit.
+    public bool PaidFromCoins(long unit, bool tickets)
+    {
+        GameDataStore store = Store();
+        if (store == null)
+            return false;
+        bool debited = unit <= int.MaxValue && ChangeCoins((int)-unit);
+        if (debited)
+            CountPaidItem(store, tickets);
+        else
+            Debug.LogErrorMessage("Seat " + seatIndex + ": a paid " + (tickets ? "ticket" : "coin") + " of " + unit +
+                                  " coins could not be debited from " + Coins + "; the counters are left as they are.");
+        FlushNow();
+        return debited;
+    }
+
     static bool PaysTickets(GameMode mode)
     {
         return mode == GameMode.Mode1 || mode == GameMode.Mode3;
@@ -305,12 +322,7 @@ public partial class Player : MonoBehaviour
         wait.Leave();
         payOutBusy = false;
         minimumCoins = 0;
-        if (ChangeCoins((int)-unit))
-            CountPaidItem(store, tickets);
-        else
-            Debug.LogErrorMessage("Seat " + seatIndex + ": a paid " + (tickets ? "ticket" : "coin") + " of " + unit +
-                                  " coins could not be debited from " + Coins + "; the counters are left as they are.");
-        FlushNow();
+        PaidFromCoins(unit, tickets);
         if (Coins >= unit)
             StartCoroutineFromEnumerator(PayOutUnit());
         else

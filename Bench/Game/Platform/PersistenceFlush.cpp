@@ -21,6 +21,14 @@
 // the time of each frame, its median and its maximum. Writer/IdleFrame: the same frames with
 // nothing changed, which write nothing: what the loop itself costs.
 //
+// Payout/Completion/1: a seat's completion of one paid coin (Player.PaidFromCoins, as its payout
+// runs it when the board reports the item): the coins debited, the coins paid out and the unit
+// balance counted, TotalIn recomputed, and FlushAll committing the four values in one transaction
+// with a full sync, 1,000 completions a repetition, against Sqlite/PayoutCompletion/1: C++ on a
+// copy of the same database writing the same four rows in the same transaction with the same
+// journal and sync settings, its statements prepared once as the writer keeps its own. After the
+// runs both sides start from the same values and complete one more item: the four rows agree.
+//
 // The ratios are read from the medians of interleaved repetitions:
 //
 //   BenchPersistenceFlush --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
@@ -42,6 +50,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -64,6 +73,11 @@ constexpr const char* kFlushFile = "PersistenceBench.db";
 constexpr const char* kInitFile = "InitBench.db";
 constexpr const char* kInitReferenceFile = "InitBench.reference.db";
 constexpr const char* kTraceFile = "InitBench.trace.db";
+constexpr const char* kPayoutFile = "PayoutBench.db";
+constexpr int kPayoutCompletions = 1000;
+constexpr int kPayoutUnit = 10;
+// The design file's keys of the seat's coins, the coins paid out, the unit balance and the total.
+constexpr const char* kPayoutKeys[] = {"SeatCoins0", "CoinsPaidOut", "NetInWide", "TotalInWide"};
 
 using VoidThunk = void (*)(MonoObject**);
 using IntThunk = void (*)(int, MonoObject**);
@@ -90,6 +104,20 @@ struct TracedStatement
 std::vector<TracedStatement> s_InitStatements;
 
 const bench::SceneScripts kScene{"PersistenceBenchScripts.dll", "PersistenceBench", "FlushScene"};
+const bench::SceneScripts kPayout{"PersistenceBenchScripts.dll", "PersistenceBench", "PayoutScene"};
+VoidThunk s_Complete = nullptr;
+sqlite3* s_PayoutReference = nullptr;
+std::vector<sqlite3_stmt*> s_PayoutStatements;
+
+// The reference's four values, as the managed seat holds them.
+struct PayoutValues
+{
+    int coins = 1000000000;
+    int64_t paid = 0;
+    int64_t netIn = 0;
+    int64_t extraIn = 0;
+};
+PayoutValues s_PayoutValues;
 
 MonoMethod* SceneMethod(const char* name, int arguments)
 {
@@ -375,6 +403,116 @@ void BM_SqlitePrepared(benchmark::State& state)
         sqlite3_finalize(statement);
 }
 
+// The reference's completion of one coin: the same rows, in the queue's order, in one fully
+// synced transaction.
+void ReferencePayout()
+{
+    PayoutValues& v = s_PayoutValues;
+    v.coins -= kPayoutUnit;
+    ++v.paid;
+    --v.netIn;
+    const int64_t values[] = {v.coins ^ s_Mask, v.paid, v.netIn, v.netIn + v.extraIn};
+    Execute(s_PayoutReference, "PRAGMA synchronous=FULL");
+    Execute(s_PayoutReference, "BEGIN IMMEDIATE");
+    for (size_t i = 0; i < s_PayoutStatements.size(); ++i)
+    {
+        sqlite3_stmt* statement = s_PayoutStatements[i];
+        const int bound = i == 0 ? sqlite3_bind_int(statement, 1, static_cast<int>(values[i]))
+                                 : sqlite3_bind_int64(statement, 1, values[i]);
+        if (bound != SQLITE_OK || sqlite3_step(statement) != SQLITE_DONE)
+        {
+            std::fprintf(stderr, "%s: %s\n", kPayoutKeys[i], sqlite3_errmsg(s_PayoutReference));
+            std::exit(1);
+        }
+        sqlite3_reset(statement);
+    }
+    Execute(s_PayoutReference, "COMMIT");
+    Execute(s_PayoutReference, "PRAGMA synchronous=NORMAL");
+}
+
+void BM_Payout(benchmark::State& state)
+{
+    kPayout.Invoke("Use", {});
+    for (auto _ : state)
+        Call(s_Complete, "payout completion");
+    kPayout.Invoke("Leave", {});
+}
+
+void BM_SqlitePayout(benchmark::State& state)
+{
+    for (auto _ : state)
+        ReferencePayout();
+}
+
+// Opens the copy of the payout database and prepares its four statements.
+void OpenPayoutReference(const std::string& copy)
+{
+    if (sqlite3_open(copy.c_str(), &s_PayoutReference) != SQLITE_OK)
+    {
+        std::fprintf(stderr, "cannot open %s\n", copy.c_str());
+        std::exit(1);
+    }
+    Execute(s_PayoutReference, kSetup);
+    for (const char* key : kPayoutKeys)
+    {
+        const std::string text = "UPDATE \"" + std::string(key) + "\" SET value = ?";
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(s_PayoutReference, text.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+        {
+            std::fprintf(stderr, "%s: %s\n", text.c_str(), sqlite3_errmsg(s_PayoutReference));
+            std::exit(1);
+        }
+        s_PayoutStatements.push_back(statement);
+    }
+}
+
+std::vector<int64_t> PayoutRows(sqlite3* db)
+{
+    std::vector<int64_t> rows;
+    for (const char* key : kPayoutKeys)
+    {
+        const std::string text = "SELECT value FROM \"" + std::string(key) + "\"";
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, text.c_str(), -1, &statement, nullptr) != SQLITE_OK || sqlite3_step(statement) != SQLITE_ROW)
+        {
+            std::fprintf(stderr, "the value %s cannot be read: %s\n", key, sqlite3_errmsg(db));
+            std::exit(1);
+        }
+        rows.push_back(sqlite3_column_int64(statement, 0));
+        sqlite3_finalize(statement);
+    }
+    return rows;
+}
+
+// Both sides from the same start, one completion each: the four rows agree.
+bool PayoutsAgree(const std::string& path)
+{
+    const PayoutValues start{5000, 7, -3, 2};
+    kPayout.Invoke("Use", {});
+    int coins = start.coins;
+    int64_t paid = start.paid, netIn = start.netIn, extraIn = start.extraIn;
+    kPayout.Invoke("Start", {&coins, &paid, &netIn, &extraIn});
+    Call(s_Complete, "payout completion");
+    kPayout.Invoke("Checkpoint", {});
+    kPayout.Invoke("Leave", {});
+    s_PayoutValues = start;
+    ReferencePayout();
+    sqlite3* written = nullptr;
+    if (sqlite3_open(path.c_str(), &written) != SQLITE_OK)
+        return false;
+    const std::vector<int64_t> managed = PayoutRows(written), reference = PayoutRows(s_PayoutReference);
+    sqlite3_close(written);
+    if (managed != reference)
+    {
+        for (size_t i = 0; i < managed.size(); ++i)
+            std::fprintf(stderr, "%s: %lld against %lld\n", kPayoutKeys[i], static_cast<long long>(managed[i]),
+                         static_cast<long long>(reference[i]));
+        return false;
+    }
+    std::printf("both payout files hold the same %zu rows\n", managed.size());
+    return true;
+}
+
 void BM_StoreInit(benchmark::State& state)
 {
     MonoString* file = NewScriptingStringFromStdString(kInitFile);
@@ -547,10 +685,23 @@ int main(int argc, char** argv)
     s_DropStore = SceneThunk<VoidThunk>("DropStore", 0);
     s_SetFrameCoins = SceneThunk<IntThunk>("SetFrameCoins", 1);
     TraceInit();
+    const std::string payoutPath = ScriptingStringToUTF8(
+        reinterpret_cast<MonoString*>(kPayout.Invoke("Prepare", {NewScriptingStringFromStdString(kPayoutFile)})));
+    kPayout.Invoke("Checkpoint", {});
+    kPayout.Invoke("Leave", {});
+    const std::string payoutCopy = payoutPath + ".reference";
+    RemoveDatabase(payoutCopy);
+    std::filesystem::copy_file(payoutPath, payoutCopy);
+    OpenPayoutReference(payoutCopy);
+    s_Complete = reinterpret_cast<VoidThunk>(mono_method_get_unmanaged_thunk(kPayout.Method("Complete", 0)));
 
     benchmark::RegisterBenchmark("Writer/FlushAll/100", BM_Writer)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Sqlite/Transaction/100", BM_Sqlite)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Sqlite/PreparedOnce/100", BM_SqlitePrepared)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Payout/Completion/1", BM_Payout)->Iterations(kPayoutCompletions)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Sqlite/PayoutCompletion/1", BM_SqlitePayout)
+        ->Iterations(kPayoutCompletions)
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Store/Init", BM_StoreInit)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Sqlite/Init", BM_SqliteInit)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Writer/FrameCommit/4", BM_FrameCommit)
@@ -562,6 +713,7 @@ int main(int argc, char** argv)
         argc, argv,
         {{"Writer/FlushAll/100", "Sqlite/Transaction/100", 1.15},
          {"Writer/FlushAll/100", "Sqlite/PreparedOnce/100", 0},
+         {"Payout/Completion/1", "Sqlite/PayoutCompletion/1", 1.2},
          {"Store/Init", "Sqlite/Init", 0}});
     if (status != 0)
         return status;
@@ -584,8 +736,13 @@ int main(int argc, char** argv)
     std::printf("both flush files hold the same %d rows\n", kValues);
     sqlite3_close(written);
     sqlite3_close(s_Reference);
-    if (!InitsAgree())
+    if (!InitsAgree() || !PayoutsAgree(payoutPath))
         return 1;
+    for (sqlite3_stmt* statement : s_PayoutStatements)
+        sqlite3_finalize(statement);
+    sqlite3_close(s_PayoutReference);
+    RemoveDatabase(payoutCopy);
+    RemoveDatabase(payoutPath);
     RemoveDatabase(copy);
     RemoveDatabase(path);
     return 0;
