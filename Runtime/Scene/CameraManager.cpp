@@ -67,6 +67,8 @@ void CameraManager::RemoveCamera(Camera& camera)
 
 void CameraManager::ApplyPendingChanges()
 {
+    if (m_PendingRemove.empty() && m_PendingAdd.empty())
+        return;
     std::vector<int> removals;
     removals.swap(m_PendingRemove);
     for (int id : removals)
