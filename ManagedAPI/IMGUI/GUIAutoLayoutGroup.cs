@@ -132,202 +132,161 @@ namespace VortaEngine
 
         internal override void ComputeWidths()
         {
-            GUIAutoLayoutEdges padding = stylePadding;
             if (children.Count == 0)
             {
-                widthMin = widthMax = padding.horizontal;
+                widthMin = widthMax = stylePadding.horizontal;
                 return;
             }
-            childMinWidth = 0;
-            childMaxWidth = 0;
-            growCountX = 0;
-            int edgeLeft = 0;
-            int edgeRight = 0;
-            bool first = true;
+            int lead;
+            int trail;
             if (vertical)
-            {
-                for (int i = 0; i < children.Count; ++i)
-                {
-                    GUIAutoLayoutEntry child = children[i];
-                    child.ComputeWidths();
-                    GUIAutoLayoutEdges margin = child.EntryMargin();
-                    if (!GUILayoutUtility.IsGap(child))
-                    {
-                        if (first)
-                        {
-                            edgeLeft = margin.left;
-                            edgeRight = margin.right;
-                            first = false;
-                        }
-                        else
-                        {
-                            edgeLeft = Math.Min(edgeLeft, margin.left);
-                            edgeRight = Math.Min(edgeRight, margin.right);
-                        }
-                        childMinWidth = Mathf.Max(child.widthMin + margin.horizontal, childMinWidth);
-                        childMaxWidth = Mathf.Max(child.widthMax + margin.horizontal, childMaxWidth);
-                    }
-                    growCountX += child.widthWeight;
-                }
-                childMinWidth -= edgeLeft + edgeRight;
-                childMaxWidth -= edgeLeft + edgeRight;
-            }
+                SumAcross(true, true, out childMinWidth, out childMaxWidth, out growCountX, out lead, out trail);
             else
-            {
-                int previousRight = 0;
-                for (int i = 0; i < children.Count; ++i)
-                {
-                    GUIAutoLayoutEntry child = children[i];
-                    child.ComputeWidths();
-                    GUIAutoLayoutEdges margin = child.EntryMargin();
-                    if (!GUILayoutUtility.IsGap(child))
-                    {
-                        int between = first ? 0 : Math.Max(previousRight, margin.left);
-                        first = false;
-                        childMinWidth += child.widthMin + gap + between;
-                        childMaxWidth += child.widthMax + gap + between;
-                        previousRight = margin.right;
-                    }
-                    else
-                    {
-                        childMinWidth += child.widthMin;
-                        childMaxWidth += child.widthMax;
-                    }
-                    growCountX += child.widthWeight;
-                }
-                childMinWidth -= gap;
-                childMaxWidth -= gap;
-                edgeLeft = children[0].EntryMargin().left;
-                edgeRight = previousRight;
-            }
-            int left;
-            int right;
+                SumAlong(true, out childMinWidth, out childMaxWidth, out growCountX, out lead, out trail);
+            // A styled group, or one a height option sized, keeps its children's edge margins
+            // inside its padding; a plain one passes them on as its own margin.
+            int inner = 0;
             if (entryStyle != GUIStyle.plain || heightOptionGiven)
-            {
-                left = Math.Max(padding.left, edgeLeft);
-                right = Math.Max(padding.right, edgeRight);
-            }
+                inner = Math.Max(stylePadding.left, lead) + Math.Max(stylePadding.right, trail);
             else
             {
-                groupMargin.left = edgeLeft;
-                groupMargin.right = edgeRight;
-                left = right = 0;
+                groupMargin.left = lead;
+                groupMargin.right = trail;
             }
-            widthMin = Mathf.Max(widthMin, childMinWidth + left + right);
-            if (widthMax == 0)
-            {
-                widthWeight += growCountX + (styleStretchWidth ? 1 : 0);
-                widthMax = childMaxWidth + left + right;
-            }
-            else
-            {
-                widthWeight = 0;
-            }
-            widthMax = Mathf.Max(widthMax, widthMin);
-            if (styleFixedWidth != 0)
-            {
-                widthMin = widthMax = styleFixedWidth;
-                widthWeight = 0;
-            }
+            FitRange(ref widthMin, ref widthMax, ref widthWeight, childMinWidth + inner, childMaxWidth + inner, growCountX,
+                     styleStretchWidth, styleFixedWidth);
         }
 
         internal override void ComputeHeights()
         {
-            GUIAutoLayoutEdges padding = stylePadding;
             if (children.Count == 0)
             {
-                heightMin = heightMax = padding.vertical;
+                heightMin = heightMax = stylePadding.vertical;
                 return;
             }
-            childMinHeight = 0;
-            childMaxHeight = 0;
-            growCountY = 0;
-            int edgeTop = 0;
-            int edgeBottom = 0;
-            bool first = true;
+            int lead;
+            int trail;
             if (vertical)
+                SumAlong(false, out childMinHeight, out childMaxHeight, out growCountY, out lead, out trail);
+            else
+                SumAcross(false, false, out childMinHeight, out childMaxHeight, out growCountY, out lead, out trail);
+            int inner = 0;
+            if (entryStyle != GUIStyle.plain || widthOptionGiven)
+                inner = Math.Max(stylePadding.top, lead) + Math.Max(stylePadding.bottom, trail);
+            else
             {
-                int previousBottom = 0;
-                for (int i = 0; i < children.Count; ++i)
-                {
-                    GUIAutoLayoutEntry child = children[i];
+                groupMargin.top = lead;
+                groupMargin.bottom = trail;
+            }
+            FitRange(ref heightMin, ref heightMax, ref heightWeight, childMinHeight + inner, childMaxHeight + inner, growCountY,
+                     styleStretchHeight, styleFixedHeight);
+        }
+
+        // The children's sizes one after another along the axis, touching margins collapsed to
+        // the larger and the gap between non-gap children; the edge margins are the first child's
+        // leading one and the last non-gap child's trailing one.
+        private void SumAlong(bool horizontal, out float min, out float max, out int grow, out int lead, out int trail)
+        {
+            min = max = 0;
+            grow = 0;
+            int previous = 0;
+            bool first = true;
+            for (int i = 0; i < children.Count; ++i)
+            {
+                GUIAutoLayoutEntry child = children[i];
+                if (horizontal)
+                    child.ComputeWidths();
+                else
                     child.ComputeHeights();
+                float childMin = horizontal ? child.widthMin : child.heightMin;
+                float childMax = horizontal ? child.widthMax : child.heightMax;
+                if (!GUILayoutUtility.IsGap(child))
+                {
                     GUIAutoLayoutEdges margin = child.EntryMargin();
-                    if (!GUILayoutUtility.IsGap(child))
+                    int between = first ? 0 : Math.Max(previous, horizontal ? margin.left : margin.top);
+                    first = false;
+                    min += childMin + gap + between;
+                    max += childMax + gap + between;
+                    previous = horizontal ? margin.right : margin.bottom;
+                }
+                else
+                {
+                    min += childMin;
+                    max += childMax;
+                }
+                grow += horizontal ? child.widthWeight : child.heightWeight;
+            }
+            min -= gap;
+            max -= gap;
+            GUIAutoLayoutEdges firstMargin = children[0].EntryMargin();
+            lead = horizontal ? firstMargin.left : firstMargin.top;
+            trail = previous;
+        }
+
+        // The largest child across the axis; the edge margins are the smallest of the non-gap
+        // children's. Widths count with the margins (less the edges), heights without.
+        private void SumAcross(bool horizontal, bool withMargins, out float min, out float max, out int grow, out int lead, out int trail)
+        {
+            min = max = 0;
+            grow = 0;
+            lead = trail = 0;
+            bool first = true;
+            for (int i = 0; i < children.Count; ++i)
+            {
+                GUIAutoLayoutEntry child = children[i];
+                if (horizontal)
+                    child.ComputeWidths();
+                else
+                    child.ComputeHeights();
+                if (!GUILayoutUtility.IsGap(child))
+                {
+                    GUIAutoLayoutEdges margin = child.EntryMargin();
+                    int near = horizontal ? margin.left : margin.top;
+                    int far = horizontal ? margin.right : margin.bottom;
+                    if (first)
                     {
-                        int between = first ? 0 : Math.Max(previousBottom, margin.top);
+                        lead = near;
+                        trail = far;
                         first = false;
-                        childMinHeight += child.heightMin + gap + between;
-                        childMaxHeight += child.heightMax + gap + between;
-                        previousBottom = margin.bottom;
                     }
                     else
                     {
-                        childMinHeight += child.heightMin;
-                        childMaxHeight += child.heightMax;
+                        lead = Math.Min(lead, near);
+                        trail = Math.Min(trail, far);
                     }
-                    growCountY += child.heightWeight;
+                    int extra = withMargins ? near + far : 0;
+                    min = Mathf.Max((horizontal ? child.widthMin : child.heightMin) + extra, min);
+                    max = Mathf.Max((horizontal ? child.widthMax : child.heightMax) + extra, max);
                 }
-                childMinHeight -= gap;
-                childMaxHeight -= gap;
-                edgeTop = children[0].EntryMargin().top;
-                edgeBottom = previousBottom;
+                grow += horizontal ? child.widthWeight : child.heightWeight;
+            }
+            if (withMargins)
+            {
+                min -= lead + trail;
+                max -= lead + trail;
+            }
+        }
+
+        // The group's own range on one axis from what its children need: a group sized by no
+        // option stretches with its children's weights (and its style's flag); a style's fixed
+        // size wins over everything.
+        private static void FitRange(ref float min, ref float max, ref int weight, float needMin, float needMax, int grow, bool stretch, float fixedSize)
+        {
+            min = Mathf.Max(min, needMin);
+            if (max == 0)
+            {
+                weight += grow + (stretch ? 1 : 0);
+                max = needMax;
             }
             else
             {
-                // Across a row the children's heights count without their margins.
-                for (int i = 0; i < children.Count; ++i)
-                {
-                    GUIAutoLayoutEntry child = children[i];
-                    child.ComputeHeights();
-                    GUIAutoLayoutEdges margin = child.EntryMargin();
-                    if (!GUILayoutUtility.IsGap(child))
-                    {
-                        if (first)
-                        {
-                            edgeTop = margin.top;
-                            edgeBottom = margin.bottom;
-                            first = false;
-                        }
-                        else
-                        {
-                            edgeTop = Math.Min(edgeTop, margin.top);
-                            edgeBottom = Math.Min(edgeBottom, margin.bottom);
-                        }
-                        childMinHeight = Mathf.Max(child.heightMin, childMinHeight);
-                        childMaxHeight = Mathf.Max(child.heightMax, childMaxHeight);
-                    }
-                    growCountY += child.heightWeight;
-                }
+                weight = 0;
             }
-            int top;
-            int bottom;
-            if (entryStyle != GUIStyle.plain || widthOptionGiven)
+            max = Mathf.Max(max, min);
+            if (fixedSize != 0)
             {
-                top = Math.Max(padding.top, edgeTop);
-                bottom = Math.Max(padding.bottom, edgeBottom);
-            }
-            else
-            {
-                groupMargin.top = edgeTop;
-                groupMargin.bottom = edgeBottom;
-                top = bottom = 0;
-            }
-            heightMin = Mathf.Max(heightMin, childMinHeight + top + bottom);
-            if (heightMax == 0)
-            {
-                heightWeight += growCountY + (styleStretchHeight ? 1 : 0);
-                heightMax = childMaxHeight + top + bottom;
-            }
-            else
-            {
-                heightWeight = 0;
-            }
-            heightMax = Mathf.Max(heightMax, heightMin);
-            if (styleFixedHeight != 0)
-            {
-                heightMin = heightMax = styleFixedHeight;
-                heightWeight = 0;
+                min = max = fixedSize;
+                weight = 0;
             }
         }
 

@@ -1,4 +1,4 @@
-// The GUI benchmarks' device and resources: a null device whose buffers keep vertices in memory
+// The GUI benchmarks' scene scripts, device and resources: the scripts' classes and static calls; a null device whose buffers keep vertices in memory
 // and count draws, vertices and passes; the GUI's built-in shaders; a test font; a button frame.
 #pragma once
 
@@ -12,8 +12,13 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Support/BuildPaths.h"
 #include "Tests/Support/DynamicTestFont.h"
+#include "Tests/Support/ScriptingTestRuntime.h"
+
+#include <mono/metadata/class.h>
+#include <mono/metadata/object.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -25,6 +30,32 @@ namespace GUIBench
 {
 constexpr int kBackgroundSide = 16;
 inline const char* const kLiberationSans = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+
+// A class of the benchmarks' scene scripts; the program stops when it is missing.
+inline MonoClass* SceneClass(const char* name)
+{
+    MonoClass* klass = mono_class_from_name(FindLoadedImage("GUIBenchScripts.dll"), "GUIBench", name);
+    if (klass == nullptr)
+    {
+        std::fprintf(stderr, "GUIBench.%s is missing\n", name);
+        std::exit(1);
+    }
+    return klass;
+}
+
+// A static method of a scene class; the program stops when it is missing or throws.
+inline MonoObject* CallSceneMethod(const char* className, const char* method, std::vector<void*> arguments)
+{
+    MonoMethod* found = mono_class_get_method_from_name(SceneClass(className), method, static_cast<int>(arguments.size()));
+    MonoObject* exception = nullptr;
+    MonoObject* result = found != nullptr ? mono_runtime_invoke(found, nullptr, arguments.data(), &exception) : nullptr;
+    if (found == nullptr || exception != nullptr)
+    {
+        std::fprintf(stderr, "GUIBench.%s.%s is missing or threw\n", className, method);
+        std::exit(1);
+    }
+    return result;
+}
 
 // What a frame gave the device.
 struct Counts

@@ -30,6 +30,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace
@@ -40,29 +41,9 @@ constexpr int kWidth = 1024, kHeight = 768;
 constexpr int kButtons = 300;
 constexpr int kFontSize = 14;
 
-MonoClass* SceneClass(const char* name)
-{
-    MonoClass* klass = mono_class_from_name(FindLoadedImage("GUIBenchScripts.dll"), "GUIBench", name);
-    if (klass == nullptr)
-    {
-        std::fprintf(stderr, "GUIBench.%s is missing\n", name);
-        std::exit(1);
-    }
-    return klass;
-}
-
 MonoObject* CallScene(const char* method, std::vector<void*> arguments)
 {
-    MonoMethod* found = mono_class_get_method_from_name(SceneClass("GUILayoutScene"), method,
-                                                        static_cast<int>(arguments.size()));
-    MonoObject* exception = nullptr;
-    MonoObject* result = found != nullptr ? mono_runtime_invoke(found, nullptr, arguments.data(), &exception) : nullptr;
-    if (found == nullptr || exception != nullptr)
-    {
-        std::fprintf(stderr, "GUIBench.GUILayoutScene.%s is missing or threw\n", method);
-        std::exit(1);
-    }
-    return result;
+    return CallSceneMethod("GUILayoutScene", method, std::move(arguments));
 }
 
 void Select(int side)

@@ -58,6 +58,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -72,29 +73,9 @@ bool s_UseGL = false;
 std::unique_ptr<HeadlessDisplaySurface> s_Display;
 MonoMethod* s_Reference = nullptr;
 
-MonoClass* SceneClass(const char* name)
-{
-    MonoClass* klass = mono_class_from_name(FindLoadedImage("GUIBenchScripts.dll"), "GUIBench", name);
-    if (klass == nullptr)
-    {
-        std::fprintf(stderr, "GUIBench.%s is missing\n", name);
-        std::exit(1);
-    }
-    return klass;
-}
-
 MonoObject* CallScene(const char* method, std::vector<void*> arguments)
 {
-    MonoMethod* found = mono_class_get_method_from_name(SceneClass("GUIRepaintScene"), method,
-                                                        static_cast<int>(arguments.size()));
-    MonoObject* exception = nullptr;
-    MonoObject* result = found != nullptr ? mono_runtime_invoke(found, nullptr, arguments.data(), &exception) : nullptr;
-    if (found == nullptr || exception != nullptr)
-    {
-        std::fprintf(stderr, "GUIBench.GUIRepaintScene.%s is missing or threw\n", method);
-        std::exit(1);
-    }
-    return result;
+    return CallSceneMethod("GUIRepaintScene", method, std::move(arguments));
 }
 
 MonoObject* StaticField(const char* name)
