@@ -56,7 +56,9 @@ public class ArcadeIO_Orin : MonoBehaviour
     ushort[] keyTable;
     byte[] randomPair;
     byte[] streamBuffer;
-    List<byte> frameBytes;
+    /// The frame being assembled, its first frameCount bytes.
+    byte[] frameBytes;
+    int frameCount;
 
     public event CountEventHandler CountEventA;
     public event TripleEventHandler TripleEvent;
@@ -88,7 +90,7 @@ public class ArcadeIO_Orin : MonoBehaviour
         if (streamBuffer == null)
             streamBuffer = new byte[kStreamBufferSize];
         if (frameBytes == null)
-            frameBytes = new List<byte>(kMaxPayload + kHeaderLength + 1);
+            frameBytes = new byte[kMaxPayload + kHeaderLength + 1];
     }
 
     void Start()
@@ -115,58 +117,61 @@ public class ArcadeIO_Orin : MonoBehaviour
         return link != null && link.Open();
     }
 
-    // One byte through the frame states; a whole frame with a good check byte comes out.
-    DaskUsbHid.Package Step(byte b)
+    // Walks the bytes from `at` up to `end` through the frame states and stops after the first
+    // whole frame with a good check byte, which it answers (null when the bytes ran out first);
+    // `at` is left after the last byte taken. Payload bytes are taken in one copy.
+    DaskUsbHid.Package Scan(byte[] data, ref int at, int end)
     {
-        switch (parserState)
+        while (at < end)
         {
-            case 0:
-                if (b == kFromBoard)
+            if (parserState == 0)
+            {
+                int start = Array.IndexOf(data, kFromBoard, at, end - at);
+                if (start < 0)
                 {
-                    frameBytes.Add(b);
-                    parserState = 1;
-                }
-                return null;
-            case 1:
-                frameBytes.Add(b);
-                if (frameBytes.Count < kHeaderLength)
+                    at = end;
                     return null;
+                }
+                frameBytes[0] = kFromBoard;
+                frameCount = 1;
+                parserState = 1;
+                at = start + 1;
+                continue;
+            }
+            if (parserState == 1)
+            {
+                frameBytes[frameCount++] = data[at++];
+                if (frameCount < kHeaderLength)
+                    continue;
                 expectedLength = frameBytes[3] * 256 + frameBytes[4];
                 if (expectedLength > kMaxPayload)
                 {
                     Debug.LogWarningMessage("A board frame declares " + expectedLength + " payload bytes (at most " + kMaxPayload +
                                             " are allowed); it is dropped.");
-                    ResetFrame();
-                    return null;
+                    parserState = 0;
+                    continue;
                 }
                 parserState = 2;
-                // An empty payload leaves only the check byte to come.
+                continue;
+            }
+            int frameLength = expectedLength + kHeaderLength + 1;
+            int take = Math.Min(frameLength - frameCount, end - at);
+            Buffer.BlockCopy(data, at, frameBytes, frameCount, take);
+            frameCount += take;
+            at += take;
+            if (frameCount < frameLength)
                 return null;
-            default:
-                frameBytes.Add(b);
-                if (frameBytes.Count < expectedLength + kHeaderLength + 1)
-                    return null;
-                byte check = (byte)(frameBytes[1] ^ frameBytes[2]);
-                DaskUsbHid.Package frame = null;
-                if (frameBytes[frameBytes.Count - 1] == check)
-                {
-                    frame = new DaskUsbHid.Package();
-                    frame.Data = frameBytes.ToArray();
-                }
-                else
-                {
-                    Debug.LogWarningMessage("A board frame of command 0x" + frameBytes[2].ToString("X2") +
-                                            " has a wrong check byte; it is dropped.");
-                }
-                ResetFrame();
+            parserState = 0;
+            if (frameBytes[frameLength - 1] == (byte)(frameBytes[1] ^ frameBytes[2]))
+            {
+                DaskUsbHid.Package frame = new DaskUsbHid.Package();
+                frame.Data = new byte[frameLength];
+                Buffer.BlockCopy(frameBytes, 0, frame.Data, 0, frameLength);
                 return frame;
+            }
+            Debug.LogWarningMessage("A board frame of command 0x" + frameBytes[2].ToString("X2") + " has a wrong check byte; it is dropped.");
         }
-    }
-
-    void ResetFrame()
-    {
-        parserState = 0;
-        frameBytes.Clear();
+        return null;
     }
 
     /// Every complete frame with a good check byte in the chunk, in order; an unfinished frame
@@ -177,12 +182,9 @@ public class ArcadeIO_Orin : MonoBehaviour
         List<DaskUsbHid.Package> frames = new List<DaskUsbHid.Package>();
         if (chunk == null)
             return frames;
-        foreach (byte b in chunk)
-        {
-            DaskUsbHid.Package frame = Step(b);
-            if (frame != null)
-                frames.Add(frame);
-        }
+        int at = 0;
+        for (DaskUsbHid.Package frame = Scan(chunk, ref at, chunk.Length); frame != null; frame = Scan(chunk, ref at, chunk.Length))
+            frames.Add(frame);
         return frames;
     }
 
@@ -199,24 +201,19 @@ public class ArcadeIO_Orin : MonoBehaviour
             Debug.LogWarningMessage("The board stream buffer would overflow (" + pending + " bytes held, " + length +
                                     " arriving, room for " + kStreamBufferSize + "); what it held is dropped.");
             pending = 0;
-            ResetFrame();
+            parserState = 0;
             if (length > kStreamBufferSize)
                 return null;
         }
         if (length > 0)
-            Array.Copy(chunk, 0, streamBuffer, pending, length);
+            Buffer.BlockCopy(chunk, 0, streamBuffer, pending, length);
         int total = pending + length;
-        for (int i = 0; i < total; ++i)
-        {
-            DaskUsbHid.Package frame = Step(streamBuffer[i]);
-            if (frame == null)
-                continue;
-            pending = total - (i + 1);
-            Array.Copy(streamBuffer, i + 1, streamBuffer, 0, pending);
-            return frame;
-        }
-        pending = 0;
-        return null;
+        int at = 0;
+        DaskUsbHid.Package frame = Scan(streamBuffer, ref at, total);
+        pending = frame != null ? total - at : 0;
+        if (pending > 0)
+            Buffer.BlockCopy(streamBuffer, at, streamBuffer, 0, pending);
+        return frame;
     }
 
     /// Raises the event of the frame's command; a frame too short for its command raises
