@@ -4,22 +4,6 @@ using VortaEngine;
 
 namespace VortaEngineTests
 {
-    // Holds one button grid; its selection is carried from event to event as a script does.
-    public class GUIGridHost : MonoBehaviour
-    {
-        public static Func<int, int> control;
-        public static int selected;
-        public static bool changed;
-
-        void OnGUI()
-        {
-            if (control == null || Event.current.type == EventType.Layout)
-                return;
-            selected = control(selected);
-            changed = GUI.changed;
-        }
-    }
-
     public static class TestGUIButtonGrid
     {
         static GUIStyle Margins(int left, int right, int top, int bottom)
@@ -39,27 +23,14 @@ namespace VortaEngineTests
 
         static void Run(int selected, Func<int, int> control, Action body)
         {
-            GUIProbe.Install();
-            GUIGridHost host = BehaviourProbe.Add<GUIGridHost>();
-            GUIGridHost.selected = selected;
-            GUIGridHost.control = control;
-            try
-            {
-                body();
-            }
-            finally
-            {
-                GUIGridHost.control = null;
-                BehaviourProbe.DestroyGameObject(host);
-                GUIUtility.hotControlId = 0;
-                GUIProbe.Uninstall();
-            }
+            GUIValueHost.Run(selected, control, body);
         }
+
+        static int Selected { get { return (int)GUIValueHost.value; } }
 
         static void Send(EventType type, float x, float y)
         {
-            GUIProbe.QueueMouse(type, x, y);
-            GUIProbe.ProcessEvents();
+            GUIValueHost.Send(type, x, y);
         }
 
         public static void TheRowSpacingTakesTheLargerMarginAtEachGap()
@@ -129,11 +100,11 @@ namespace VortaEngineTests
                 Run(-1, s => GUI.ButtonGridContentsStyled(rect, s, contents, 2, style), () =>
                 {
                     Send(EventType.MouseDown, 50, 20);
-                    Assert.AreEqual(-1, GUIGridHost.selected, c.name + ": no selection on the press");
+                    Assert.AreEqual(-1, Selected, c.name + ": no selection on the press");
                     Send(EventType.MouseDrag, 300, 300);
                     Send(EventType.MouseUp, c.upX, c.upY);
-                    Assert.AreEqual(c.cell, GUIGridHost.selected, c.name);
-                    Assert.IsTrue(GUIGridHost.changed, c.name + ": changed");
+                    Assert.AreEqual(c.cell, Selected, c.name);
+                    Assert.IsTrue(GUIValueHost.changed, c.name + ": changed");
                     Assert.AreEqual(0, GUIUtility.hotControlId, c.name + ": the mouse is free");
                 });
             }
@@ -141,8 +112,8 @@ namespace VortaEngineTests
             {
                 Send(EventType.MouseDown, 200, 20);
                 Send(EventType.MouseUp, 20, 20);
-                Assert.AreEqual(1, GUIGridHost.selected, "a press outside the grid selects nothing");
-                Assert.IsFalse(GUIGridHost.changed, "and changes nothing");
+                Assert.AreEqual(1, Selected, "a press outside the grid selects nothing");
+                Assert.IsFalse(GUIValueHost.changed, "and changes nothing");
             });
         }
 
@@ -160,7 +131,7 @@ namespace VortaEngineTests
                 {
                     Send(EventType.MouseDown, p.x, 10);
                     Send(EventType.MouseUp, p.x, 10);
-                    Assert.AreEqual(p.cell, GUIGridHost.selected, "at " + p.x);
+                    Assert.AreEqual(p.cell, Selected, "at " + p.x);
                 });
             }
         }
@@ -185,7 +156,7 @@ namespace VortaEngineTests
                         Send(EventType.MouseDown, 10, 10);
                         Send(EventType.MouseUp, 10, 10);
                     });
-                    Assert.AreEqual(3, GUIGridHost.selected, c.name);
+                    Assert.AreEqual(3, Selected, c.name);
                     int warnings = logged.FindAll(m => m == "Warning:A button grid needs at least one column; it draws nothing.").Count;
                     Assert.AreEqual(c.warns ? 2 : 0, warnings, c.name + ": one warning per call: " + string.Join("|", logged.ToArray()));
                 });

@@ -4,20 +4,6 @@ using VortaEngine;
 
 namespace VortaEngineTests
 {
-    // Holds one slider or scroll bar; its value is carried from event to event as a script does.
-    public class GUISliderHost : MonoBehaviour
-    {
-        public static Func<float, float> control;
-        public static float value;
-
-        void OnGUI()
-        {
-            if (control == null || Event.current.type == EventType.Layout)
-                return;
-            value = control(value);
-        }
-    }
-
     public static class TestGUISliders
     {
         // The test clock of auto-repeat, in milliseconds since its start.
@@ -33,32 +19,25 @@ namespace VortaEngineTests
 
         static void Run(float value, Func<float, float> control, Action body)
         {
-            GUIProbe.Install();
-            GUISliderHost host = BehaviourProbe.Add<GUISliderHost>();
-            GUISliderHost.value = value;
-            GUISliderHost.control = control;
             s_Milliseconds = 1000;
             GUIClock.elapsedSource = () => TimeSpan.FromMilliseconds(s_Milliseconds);
             try
             {
-                body();
+                GUIValueHost.Run(value, control, body);
             }
             finally
             {
                 GUIClock.elapsedSource = null;
                 GUIClock.localSource = null;
-                GUISliderHost.control = null;
-                BehaviourProbe.DestroyGameObject(host);
-                GUIUtility.hotControlId = 0;
                 GUI.scrollerControl = 0;
-                GUIProbe.Uninstall();
             }
         }
 
+        static float Value { get { return (float)GUIValueHost.value; } }
+
         static void Send(EventType type, float x, float y)
         {
-            GUIProbe.QueueMouse(type, x, y);
-            GUIProbe.ProcessEvents();
+            GUIValueHost.Send(type, x, y);
         }
 
         // A repaint at that time of the test clock; the value after it.
@@ -66,7 +45,7 @@ namespace VortaEngineTests
         {
             s_Milliseconds = milliseconds;
             GUIProbe.Repaint();
-            return GUISliderHost.value;
+            return Value;
         }
 
         public static void AReversedSliderDecreasesToTheRightAndStaysInItsRange()
@@ -78,12 +57,12 @@ namespace VortaEngineTests
             Run(10, v => GUI.SliderHStyled(rect, v, 10, 0, track, thumb), () =>
             {
                 Send(EventType.MouseDown, 5, 10);
-                Assert.AreEqual(10f, GUISliderHost.value, "a press on the thumb keeps the value");
+                Assert.AreEqual(10f, Value, "a press on the thumb keeps the value");
                 var drags = new[] { new { x = 55f, value = 5f }, new { x = 500f, value = 0f }, new { x = -100f, value = 10f } };
                 foreach (var d in drags)
                 {
                     Send(EventType.MouseDrag, d.x, 10);
-                    Assert.AreEqual(d.value, GUISliderHost.value, "dragged to " + d.x);
+                    Assert.AreEqual(d.value, Value, "dragged to " + d.x);
                 }
                 Send(EventType.MouseUp, 0, 10);
                 Assert.AreEqual(0, GUIUtility.hotControlId, "the release frees the mouse");
@@ -98,9 +77,9 @@ namespace VortaEngineTests
             Run(0, v => GUI.SliderHStyled(rect, v, 0, 100, track, thumb), () =>
             {
                 Send(EventType.MouseDown, 60, 10);
-                Assert.AreEqual(55f, GUISliderHost.value, "the thumb's centre under the pointer");
+                Assert.AreEqual(55f, Value, "the thumb's centre under the pointer");
                 Send(EventType.MouseDrag, 70, 10);
-                Assert.AreEqual(65f, GUISliderHost.value, "the same press drags");
+                Assert.AreEqual(65f, Value, "the same press drags");
                 Send(EventType.MouseUp, 70, 10);
             });
         }
@@ -122,7 +101,7 @@ namespace VortaEngineTests
                 Run(50, v => GUI.SliderHStyled(rect, v, 0, 100, track, thumb), () =>
                 {
                     Send(EventType.MouseDown, p.x, 10);
-                    Assert.AreEqual(p.value, GUISliderHost.value, "press at " + p.x);
+                    Assert.AreEqual(p.value, Value, "press at " + p.x);
                     Send(EventType.MouseUp, p.x, 10);
                 });
             }
@@ -139,7 +118,7 @@ namespace VortaEngineTests
             {
                 s_Milliseconds = 1000;
                 Send(EventType.MouseDown, 90, 10);
-                Assert.AreEqual(18f, GUISliderHost.value, "paged at once by 90 % of the size");
+                Assert.AreEqual(18f, Value, "paged at once by 90 % of the size");
                 var repaints = new[]
                 {
                     new { at = 1000.0, value = 18f },
@@ -168,7 +147,7 @@ namespace VortaEngineTests
             Run(0, v => GUI.ScrollerCore(rect, v, 20, 0, 100, track, thumb, arrow, arrow, true), () =>
             {
                 Send(EventType.MouseDown, 125, 10);
-                Assert.AreEqual(0f, GUISliderHost.value, "no step on the press itself");
+                Assert.AreEqual(0f, Value, "no step on the press itself");
                 var repaints = new[]
                 {
                     new { at = 1000.0, value = 10f },
@@ -182,7 +161,7 @@ namespace VortaEngineTests
                     Assert.AreEqual(r.value, RepaintAt(r.at), "held, at " + r.at + " ms");
                 Send(EventType.MouseUp, 125, 10);
                 Assert.AreEqual(0, GUI.scrollerControl, "the release forgets the repeating bar");
-                float released = GUISliderHost.value;
+                float released = Value;
                 // The other arrow of the same bar starts over.
                 Send(EventType.MouseDown, 5, 10);
                 Assert.AreEqual(released - 10, RepaintAt(1320), "the next press steps at its first repaint");
@@ -256,10 +235,10 @@ namespace VortaEngineTests
                 Run(40, v => GUI.ScrollerCore(rect, v, c.size, 0, 100, track, thumb, noArrow, noArrow, true), () =>
                 {
                     Send(EventType.MouseDown, c.x, 10);
-                    Assert.AreEqual(c.pressed, GUISliderHost.value, c.name + ": pressed");
+                    Assert.AreEqual(c.pressed, Value, c.name + ": pressed");
                     Send(EventType.MouseDrag, c.x + 30, 10);
-                    Assert.AreEqual(c.dragged, GUISliderHost.value, c.name + ": dragged");
-                    Assert.IsFalse(float.IsNaN(RepaintAt(1000)) || float.IsInfinity(GUISliderHost.value), c.name + ": finite");
+                    Assert.AreEqual(c.dragged, Value, c.name + ": dragged");
+                    Assert.IsFalse(float.IsNaN(RepaintAt(1000)) || float.IsInfinity(Value), c.name + ": finite");
                     Send(EventType.MouseUp, c.x + 30, 10);
                 });
             }
@@ -282,7 +261,7 @@ namespace VortaEngineTests
                     Send(EventType.MouseDown, 60, 10);
                     Send(EventType.MouseDrag, 90, 10);
                     RepaintAt(1000);
-                    Assert.AreEqual(33f, GUISliderHost.value, c.name);
+                    Assert.AreEqual(33f, Value, c.name);
                     Assert.AreEqual(0, GUIUtility.hotControlId, c.name + ": the press is not taken");
                 });
             }
@@ -313,7 +292,7 @@ namespace VortaEngineTests
                     });
                     Send(EventType.MouseUp, 125, 10);
                 });
-                Assert.AreEqual(10f, GUISliderHost.value, "the right arrow found by name stepped");
+                Assert.AreEqual(10f, Value, "the right arrow found by name stepped");
                 Assert.IsFalse(string.Join("|", logged.ToArray()).Contains("No style"), "every style was found: " + string.Join("|", logged.ToArray()));
             }
             finally
