@@ -53,6 +53,8 @@ void AnimationManager::Update()
     TimeManager* timeManager = GetTimeManagerPtr();
     const double time = timeManager != nullptr ? timeManager->GetCurTime() : 0.0;
     List<Animation>& list = m_Lists[timeManager != nullptr && timeManager->IsUsingFixedTimeStep() ? 1 : 0];
+    if (list.IsEmpty())
+        return;
     List<Animation> pending;
     pending.AppendAllFrom(list);
     while (ListNode<Animation>* node = pending.First())
