@@ -268,6 +268,12 @@ public static class GameDesignData
 
         /// device path: the serial link's port when the scene gives none
         public static readonly string serialPortName = "/dev/ttyUSB0";
+
+        /// game object name: each line of the pointer grid view
+        public static readonly string pointerGridLineName = "PointerGridLine";
+
+        /// composite format: the pointer marker's label: {0} the column, {1} the row, in sensor units
+        public static readonly string pointerMarkerFormat = "{0},{1}";
     }
 
     public static class Manager
