@@ -2248,5 +2248,293 @@ public static class GameDesignData
 
         /// text per language: a setup save refused: a ticket rate below 1
         public static readonly string[] saveRefused = new string[] { "NOT SAVED", "NICHT GESPEICHERT" };
+
+        public static class Texts
+        {
+            public static class Menu
+            {
+                /// text per language
+                public static readonly string[] settings = new string[] { "SETTINGS", "EINSTELLUNGEN" };
+
+                /// text per language
+                public static readonly string[] setup = new string[] { "SETUP", "SETUP" };
+
+                /// text per language
+                public static readonly string[] clock = new string[] { "CLOCK", "UHR" };
+
+                /// text per language
+                public static readonly string[] clear = new string[] { "CLEAR ACCOUNTS", "KONTEN L\u00d6SCHEN" };
+
+                /// text per language
+                public static readonly string[] leave = new string[] { "LEAVE", "VERLASSEN" };
+            }
+
+            public static class Settings
+            {
+                /// text per language
+                public static readonly string[] difficulty = new string[] { "DIFFICULTY", "SCHWIERIGKEIT" };
+
+                /// text per language
+                public static readonly string[] extra1 = new string[] { "SETTING A / B", "EINSTELLUNG A / B" };
+
+                /// text per language
+                public static readonly string[] mode = new string[] { "GAME MODE", "SPIELMODUS" };
+
+                /// text per language
+                public static readonly string[] layout = new string[] { "CABINET", "GEH\u00c4USE" };
+
+                /// text per language
+                public static readonly string[] crossing = new string[] { "CROSS SCREENS", "BILDSCHIRMWECHSEL" };
+
+                /// text per language
+                public static readonly string[] betStep = new string[] { "BET STEP", "EINSATZSCHRITT" };
+
+                /// text per language
+                public static readonly string[] minBet = new string[] { "MINIMUM BET", "MINDESTEINSATZ" };
+
+                /// text per language
+                public static readonly string[] maxBet = new string[] { "MAXIMUM BET", "H\u00d6CHSTEINSATZ" };
+
+                /// text per language
+                public static readonly string[] language = new string[] { "LANGUAGE", "SPRACHE" };
+
+                /// text per language
+                public static readonly string[] restore = new string[] { "DEFAULTS", "STANDARD" };
+
+                /// text per language
+                public static readonly string[] save = new string[] { "SAVE", "SPEICHERN" };
+
+                /// text per language
+                public static readonly string[] leave = new string[] { "BACK", "ZUR\u00dcCK" };
+            }
+
+            public static class Setup
+            {
+                /// text per language
+                public static readonly string[] value1 = new string[] { "SETUP VALUE 1", "SETUPWERT 1" };
+
+                /// text per language
+                public static readonly string[] value2 = new string[] { "SETUP VALUE 2", "SETUPWERT 2" };
+
+                /// text per language
+                public static readonly string[] rateUnits = new string[]
+                {
+                    "TICKET RATE UNITS", "TICKETKURS EINHEITEN",
+                };
+
+                /// text per language
+                public static readonly string[] rateTickets = new string[]
+                {
+                    "TICKET RATE TICKETS", "TICKETKURS TICKETS",
+                };
+
+                /// text per language
+                public static readonly string[] save = new string[] { "SAVE", "SPEICHERN" };
+
+                /// text per language
+                public static readonly string[] leave = new string[] { "BACK", "ZUR\u00dcCK" };
+
+                /// text per language
+                public static readonly string[] code = new string[] { "OPERATOR CODE", "BETREIBERCODE" };
+            }
+
+            public static class Accounts
+            {
+                /// text per language
+                public static readonly string[] totalIn = new string[] { "TOTAL IN", "GESAMT" };
+
+                /// text per language
+                public static readonly string[] extraIn = new string[] { "EXTRA IN", "EXTRA" };
+
+                /// text per language
+                public static readonly string[] netIn = new string[] { "NET IN", "NETTO" };
+
+                /// text per language
+                public static readonly string[] keyIn = new string[] { "KEY IN", "EINGABE" };
+
+                /// text per language
+                public static readonly string[] keyOut = new string[] { "KEY OUT", "AUSGABE" };
+
+                /// text per language
+                public static readonly string[] coinIn = new string[] { "COIN IN", "M\u00dcNZEN" };
+
+                /// text per language
+                public static readonly string[] value2 = new string[] { "VALUE B", "WERT B" };
+
+                /// text per language
+                public static readonly string[] value3 = new string[] { "VALUE C", "WERT C" };
+            }
+
+            public static class Difficulty
+            {
+                /// text per language
+                public static readonly string[] level0 = new string[] { "LEVEL 1", "STUFE 1" };
+
+                /// text per language
+                public static readonly string[] level1 = new string[] { "LEVEL 2", "STUFE 2" };
+
+                /// text per language
+                public static readonly string[] level2 = new string[] { "LEVEL 3", "STUFE 3" };
+
+                /// text per language
+                public static readonly string[] level3 = new string[] { "LEVEL 4", "STUFE 4" };
+
+                /// text per language
+                public static readonly string[] level4 = new string[] { "LEVEL 5", "STUFE 5" };
+            }
+
+            public static class Mode
+            {
+                /// text per language
+                public static readonly string[] mode0 = new string[] { "COINS", "M\u00dcNZEN" };
+
+                /// text per language
+                public static readonly string[] mode1 = new string[] { "TICKETS", "TICKETS" };
+
+                /// text per language
+                public static readonly string[] mode2 = new string[] { "PAYOUT COINS", "AUSZAHLUNG M\u00dcNZEN" };
+
+                /// text per language
+                public static readonly string[] mode3 = new string[] { "PAYOUT TICKETS", "AUSZAHLUNG TICKETS" };
+            }
+
+            public static class Layout
+            {
+                /// text per language
+                public static readonly string[] layout0 = new string[] { "LAYOUT 1", "AUFBAU 1" };
+
+                /// text per language
+                public static readonly string[] layout1 = new string[] { "LAYOUT 2", "AUFBAU 2" };
+
+                /// text per language
+                public static readonly string[] layout2 = new string[] { "LAYOUT 3", "AUFBAU 3" };
+
+                /// text per language
+                public static readonly string[] layout3 = new string[] { "LAYOUT 4", "AUFBAU 4" };
+
+                /// text per language
+                public static readonly string[] layout4 = new string[] { "LAYOUT 5", "AUFBAU 5" };
+
+                /// text per language
+                public static readonly string[] layout5 = new string[] { "LAYOUT 6", "AUFBAU 6" };
+
+                /// text per language
+                public static readonly string[] layout6 = new string[] { "LAYOUT 7", "AUFBAU 7" };
+
+                /// text per language
+                public static readonly string[] layout7 = new string[] { "LAYOUT 8", "AUFBAU 8" };
+
+                /// text per language
+                public static readonly string[] layout8 = new string[] { "LAYOUT 9", "AUFBAU 9" };
+
+                /// text per language
+                public static readonly string[] layout9 = new string[] { "LAYOUT 10", "AUFBAU 10" };
+
+                /// text per language
+                public static readonly string[] layout10 = new string[] { "LAYOUT 11", "AUFBAU 11" };
+
+                /// text per language
+                public static readonly string[] layout11 = new string[] { "LAYOUT 12", "AUFBAU 12" };
+
+                /// text per language
+                public static readonly string[] layout12 = new string[] { "LAYOUT 13", "AUFBAU 13" };
+
+                /// text per language
+                public static readonly string[] layout13 = new string[] { "LAYOUT 14", "AUFBAU 14" };
+
+                /// text per language
+                public static readonly string[] layout14 = new string[] { "LAYOUT 15", "AUFBAU 15" };
+
+                /// text per language
+                public static readonly string[] layout15 = new string[] { "LAYOUT 16", "AUFBAU 16" };
+
+                /// text per language
+                public static readonly string[] layout16 = new string[] { "LAYOUT 17", "AUFBAU 17" };
+
+                /// text per language
+                public static readonly string[] layout17 = new string[] { "LAYOUT 18", "AUFBAU 18" };
+
+                /// text per language
+                public static readonly string[] layout18 = new string[] { "LAYOUT 19", "AUFBAU 19" };
+
+                /// text per language
+                public static readonly string[] layout19 = new string[] { "LAYOUT 20", "AUFBAU 20" };
+
+                /// text per language
+                public static readonly string[] layout20 = new string[] { "LAYOUT 21", "AUFBAU 21" };
+
+                /// text per language
+                public static readonly string[] layout21 = new string[] { "LAYOUT 22", "AUFBAU 22" };
+
+                /// text per language
+                public static readonly string[] layout22 = new string[] { "LAYOUT 23", "AUFBAU 23" };
+
+                /// text per language
+                public static readonly string[] layout23 = new string[] { "LAYOUT 24", "AUFBAU 24" };
+
+                /// text per language
+                public static readonly string[] layout24 = new string[] { "LAYOUT 25", "AUFBAU 25" };
+
+                /// text per language
+                public static readonly string[] layout25 = new string[] { "LAYOUT 26", "AUFBAU 26" };
+
+                /// text per language
+                public static readonly string[] layout26 = new string[] { "LAYOUT 27", "AUFBAU 27" };
+
+                /// text per language
+                public static readonly string[] layout27 = new string[] { "LAYOUT 28", "AUFBAU 28" };
+
+                /// text per language
+                public static readonly string[] layout28 = new string[] { "LAYOUT 29", "AUFBAU 29" };
+
+                /// text per language
+                public static readonly string[] layout29 = new string[] { "LAYOUT 30", "AUFBAU 30" };
+
+                /// text per language
+                public static readonly string[] layout30 = new string[] { "LAYOUT 31", "AUFBAU 31" };
+
+                /// text per language
+                public static readonly string[] layout31 = new string[] { "LAYOUT 32", "AUFBAU 32" };
+            }
+
+            public static class Language
+            {
+                /// text per language
+                public static readonly string[] language0 = new string[] { "ENGLISH", "ENGLISH" };
+
+                /// text per language
+                public static readonly string[] language1 = new string[] { "DEUTSCH", "DEUTSCH" };
+            }
+
+            /// text per language
+            public static readonly string[] yes = new string[] { "YES", "JA" };
+
+            /// text per language
+            public static readonly string[] no = new string[] { "NO", "NEIN" };
+
+            /// text per language
+            public static readonly string[] back = new string[] { "BACK", "ZUR\u00dcCK" };
+
+            /// text per language
+            public static readonly string[] restart = new string[] { "RESTART IN", "NEUSTART IN" };
+
+            /// text per language
+            public static readonly string[] clearQuestion = new string[]
+            {
+                "CLEAR ALL ACCOUNTS?", "ALLE KONTEN L\u00d6SCHEN?",
+            };
+
+            /// text per language
+            public static readonly string[] enterDigits = new string[] { "ENTER THE NUMBER", "ZAHL EINGEBEN" };
+
+            /// text per language
+            public static readonly string[] unitBet = new string[] { " CR", " KR" };
+
+            /// text per language
+            public static readonly string[] unitFirst = new string[] { " U", " E" };
+
+            /// text per language
+            public static readonly string[] unitSecond = new string[] { " T", " T" };
+        }
     }
 }

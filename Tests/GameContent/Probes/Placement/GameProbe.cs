@@ -75,7 +75,9 @@ public class GameProbe : MonoBehaviour
         }
     }
 
-    // The root named by the path's first name.
+    // The root named by the path's first name; a level object that waits inactive (the operator
+    // menu) is no active root, so an inactive root of that name is taken next (prefab assets are
+    // stored active).
     static Transform SceneRoot(List<Transform> roots, string path)
     {
         int slash = path.IndexOf('/');
@@ -83,6 +85,12 @@ public class GameProbe : MonoBehaviour
         foreach (Transform root in roots)
             if (root.gameObject.name == name)
                 return root;
+        foreach (VortaEngine.Object found in Resources.FindObjectsOfTypeAll(typeof(Transform)))
+        {
+            Transform t = (Transform)found;
+            if (t.parent == null && t.gameObject.name == name && !t.gameObject.activeSelf)
+                return t;
+        }
         return null;
     }
 
