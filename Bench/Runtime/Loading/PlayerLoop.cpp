@@ -132,5 +132,5 @@ BENCHMARK(BM_PlainVirtualCalls)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    return bench::RunBenchmarksWithRatios(argc, argv, {{"BM_PlayerLoopFrame", "BM_PlainVirtualCalls", 2.0}});
+    return bench::RunBenchmarksWithRatios(argc, argv, {{"BM_PlayerLoopFrame", "BM_PlainVirtualCalls", 1.5}});
 }

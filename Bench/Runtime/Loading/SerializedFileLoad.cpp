@@ -381,7 +381,7 @@ int main(int argc, char** argv)
     const double floor = MedianOfMeasuredRuns(s_FloorRuns, floorRuns);
     if (load > 0 && readCopy > 0)
     {
-        printf("medians of %zu and %zu runs: load %.1f MB/s, read+copy %.1f MB/s, ratio %.3f (goal 0.6)", loadRuns,
+        printf("medians of %zu and %zu runs: load %.1f MB/s, read+copy %.1f MB/s, ratio %.3f (goal 0.75)", loadRuns,
                readCopyRuns, load, readCopy, load / readCopy);
         // What the load would reach doing nothing per object but copy the name.
         if (floor > 0)
