@@ -244,14 +244,7 @@ public class DaskUsbHid : MonoBehaviour
     void Receive(int count)
     {
         FrameParser parser = frameParser;
-        if (parser == null)
-            return;
-        byte[] chunk = new byte[count];
-        Array.Copy(readBuffer, chunk, count);
-        List<Package> frames = parser(chunk);
-        if (frames == null || frames.Count == 0)
-            return;
-        receiveQueue.AddRange(frames);
+        receiveQueue.AddParsed(parser == null ? null : new Func<byte[], List<Package>>(parser), readBuffer, count);
     }
 
     void WriteQueued()
@@ -281,10 +274,7 @@ public class DaskUsbHid : MonoBehaviour
     {
         if (receiveQueue == null)
             return;
-        List<Package> received = receiveQueue.TryTake();
         PackageHandler handler = packageHandler;
-        if (handler != null)
-            foreach (Package package in received)
-                handler(package);
+        receiveQueue.Dispatch(handler == null ? null : new Action<Package>(handler));
     }
 }

@@ -1,3 +1,4 @@
+using System;
 using System.Collections.Generic;
 using System.Threading;
 
@@ -43,5 +44,28 @@ internal sealed class LinkQueue<T>
             Monitor.Exit(gate);
         }
         return taken;
+    }
+
+    /// Cuts the first count bytes of the buffer into frames with the parser (on the producer's
+    /// thread) and adds them; without a parser nothing is received.
+    public void AddParsed(Func<byte[], List<T>> parser, byte[] buffer, int count)
+    {
+        if (parser == null)
+            return;
+        byte[] chunk = new byte[count];
+        Array.Copy(buffer, chunk, count);
+        List<T> frames = parser(chunk);
+        if (frames != null && frames.Count > 0)
+            AddRange(frames);
+    }
+
+    /// Hands what was added since the last take to the handler, in order; without a handler it
+    /// is dropped.
+    public void Dispatch(Action<T> handler)
+    {
+        List<T> received = TryTake();
+        if (handler != null)
+            foreach (T item in received)
+                handler(item);
     }
 }
