@@ -273,32 +273,75 @@ namespace VortaEngineTests
             try
             {
                 skin.Apply();
-                GUIStyle bar = skin.scrollBarH;
                 skin.scrollBarHThumb.fixedWidth = 10;
                 skin.scrollBarHLeftArrow.fixedWidth = 10;
                 skin.scrollBarHRightArrow.fixedWidth = 10;
-                Rect rect = new Rect(0, 0, 130, 20);
-                List<string> logged = null;
-                Run(0, v =>
+                skin.scrollBarVThumb.fixedHeight = 10;
+                skin.scrollBarVUpArrow.fixedHeight = 10;
+                skin.scrollBarVDownArrow.fixedHeight = 10;
+                var cases = new[]
                 {
-                    GUI.skin = skin;
-                    return GUI.ScrollBarHStyled(rect, v, 20, 0, 100, bar);
-                }, () =>
+                    new { name = "horizontal, right arrow", vertical = false, x = 125f, y = 10f },
+                    new { name = "vertical, down arrow", vertical = true, x = 10f, y = 125f },
+                };
+                foreach (var c in cases)
                 {
-                    logged = LogCapture.During(() =>
+                    Rect rect = c.vertical ? new Rect(0, 0, 20, 130) : new Rect(0, 0, 130, 20);
+                    List<string> logged = null;
+                    Run(0, v =>
                     {
-                        Send(EventType.MouseDown, 125, 10);
-                        RepaintAt(1000);
+                        GUI.skin = skin;
+                        if (c.vertical)
+                            return GUI.ScrollBarVStyled(rect, v, 20, 0, 100, skin.scrollBarV);
+                        return GUI.ScrollBarHStyled(rect, v, 20, 0, 100, skin.scrollBarH);
+                    }, () =>
+                    {
+                        logged = LogCapture.During(() =>
+                        {
+                            Send(EventType.MouseDown, c.x, c.y);
+                            RepaintAt(1000);
+                        });
+                        Send(EventType.MouseUp, c.x, c.y);
+                        Assert.AreEqual(10f, Value, c.name + ": the arrow found by name stepped");
                     });
-                    Send(EventType.MouseUp, 125, 10);
-                });
-                Assert.AreEqual(10f, Value, "the right arrow found by name stepped");
-                Assert.IsFalse(string.Join("|", logged.ToArray()).Contains("No style"), "every style was found: " + string.Join("|", logged.ToArray()));
+                    Assert.IsFalse(string.Join("|", logged.ToArray()).Contains("No style"), c.name + ": every style was found: " + string.Join("|", logged.ToArray()));
+                }
             }
             finally
             {
                 VortaEngine.Object.DestroyImmediate(skin, false);
             }
+        }
+
+        public static void AVerticalSliderAndScrollBarWorkAlongY()
+        {
+            // The horizontal cases turned a quarter: 110 px tracks, 10 px thumbs.
+            GUIStyle track = Style(0);
+            GUIStyle thumb = new GUIStyle();
+            thumb.fixedHeight = 10;
+            GUIStyle arrow = new GUIStyle();
+            arrow.fixedHeight = 10;
+            GUIStyle noArrow = new GUIStyle();
+            Run(0, v => GUI.SliderVStyled(new Rect(0, 0, 20, 110), v, 0, 100, track, thumb), () =>
+            {
+                Send(EventType.MouseDown, 10, 60);
+                Assert.AreEqual(55f, Value, "a track press puts the thumb's centre under the pointer");
+                Send(EventType.MouseDrag, 10, 70);
+                Assert.AreEqual(65f, Value, "and drags on");
+                Send(EventType.MouseUp, 10, 70);
+            });
+            Run(0, v => GUI.ScrollerCore(new Rect(0, 0, 20, 110), v, 20, 0, 100, track, thumb, noArrow, noArrow, false), () =>
+            {
+                Send(EventType.MouseDown, 10, 90);
+                Assert.AreEqual(18f, Value, "a track press pages down");
+                Send(EventType.MouseUp, 10, 90);
+            });
+            Run(50, v => GUI.ScrollerCore(new Rect(0, 0, 20, 130), v, 20, 0, 100, track, thumb, arrow, arrow, false), () =>
+            {
+                Send(EventType.MouseDown, 10, 5);
+                Assert.AreEqual(40f, RepaintAt(1000), "the up arrow steps back");
+                Send(EventType.MouseUp, 10, 5);
+            });
         }
     }
 }
