@@ -264,6 +264,9 @@ template <void (Behaviour::*Method)()>
 void BaseBehaviourManager::RunQueuesOf(BehaviourCall call)
 {
     constexpr BehaviourDirectCall::Entry kCallMethod = &CallMethodOf<Method>;
+    // A manager nobody ever joined has neither queues to merge nor to walk.
+    if (m_Queues.empty())
+        return;
     MergePendingAdds();
     ++m_PassDepth;
     for (auto& [order, entry] : m_Queues)

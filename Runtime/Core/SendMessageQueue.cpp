@@ -4,14 +4,19 @@ void SendMessageQueue::Append(const QueuedMessage* messages, size_t count)
 {
     m_Mutex.Lock();
     m_Messages.insert(m_Messages.end(), messages, messages + count);
+    m_Count.store(m_Messages.size(), std::memory_order_release);
     m_Mutex.Unlock();
 }
 
 void SendMessageQueue::TakeAll(std::vector<QueuedMessage>& out)
 {
     out.clear();
+    // A message appended meanwhile is taken by the next call, as if it had come just after.
+    if (m_Count.load(std::memory_order_acquire) == 0)
+        return;
     m_Mutex.Lock();
     out.swap(m_Messages);
+    m_Count.store(0, std::memory_order_relaxed);
     m_Mutex.Unlock();
 }
 

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Mutex.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -49,6 +50,8 @@ public:
 private:
     Mutex m_Mutex;
     std::vector<QueuedMessage> m_Messages;
+    // The size of m_Messages, stored under the lock; read without it to skip taking nothing.
+    std::atomic<size_t> m_Count{0};
 };
 
 // The process's queue, made on first use and never destroyed.
