@@ -2201,8 +2201,8 @@ public static class GameDesignData
         /// game object name: the copies of the menu camera on the second screen
         public static readonly string extraCameraName = "OperatorMenuCamera";
 
-        /// text: before a number field's value
-        public static readonly string fieldPrefix = "";
+        /// composite format: a number field's format before its unit text; {0} is the value
+        public static readonly string fieldPrefix = "{0} ";
 
         /// text: between an accounts page value and its unit
         public static readonly string accountsSeparator = " ";
@@ -2528,13 +2528,13 @@ public static class GameDesignData
             public static readonly string[] enterDigits = new string[] { "ENTER THE NUMBER", "ZAHL EINGEBEN" };
 
             /// text per language
-            public static readonly string[] unitBet = new string[] { " CR", " KR" };
+            public static readonly string[] unitBet = new string[] { "CR", "KR" };
 
             /// text per language
-            public static readonly string[] unitFirst = new string[] { " U", " E" };
+            public static readonly string[] unitFirst = new string[] { "U", "E" };
 
             /// text per language
-            public static readonly string[] unitSecond = new string[] { " T", " T" };
+            public static readonly string[] unitSecond = new string[] { "T", "T" };
         }
     }
 }

@@ -188,20 +188,20 @@ public class SettingsPage : MonoBehaviour
     void SetFormats()
     {
         OperatorMenuRoot root = OperatorMenuRoot.Instance;
-        string prefix = GameDesignData.OperatorMenu.fieldPrefix;
-        string bet = prefix + "{0}" + OperatorMenuRoot.UnitText(root != null ? root.betUnit : null);
-        SetFormat(firstExtraField, prefix + "{0}" + OperatorMenuRoot.UnitText(root != null ? root.firstUnit : null));
-        SetFormat(secondExtraField, prefix + "{0}" + OperatorMenuRoot.UnitText(root != null ? root.secondUnit : null));
+        string bet = OperatorMenuRoot.UnitText(root != null ? root.betUnit : null);
+        SetFormat(firstExtraField, OperatorMenuRoot.UnitText(root != null ? root.firstUnit : null));
+        SetFormat(secondExtraField, OperatorMenuRoot.UnitText(root != null ? root.secondUnit : null));
         SetFormat(betStepField, bet);
         SetFormat(maxBetField, bet);
         SetFormat(minBetField, bet);
     }
 
-    static void SetFormat(NumberField field, string format)
+    // The design's prefix (a format holding the value) and the unit text, whose braces are text.
+    static void SetFormat(NumberField field, string unit)
     {
         if (field == null)
             return;
-        field.format = format.Replace("{0}", "\u0001").Replace("{", "{{").Replace("}", "}}").Replace("\u0001", "{0}");
+        field.format = GameDesignData.OperatorMenu.fieldPrefix + unit.Replace("{", "{{").Replace("}", "}}");
         field.SetValue(field.Value);
     }
 

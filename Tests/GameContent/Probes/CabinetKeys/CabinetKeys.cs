@@ -7,6 +7,7 @@ using VortaEngine;
 // the player's -keyboard file) as key presses; while that keyboard is not open, keys pressed in a
 // window. The map:
 //   0-9              the seat the following keys act on (seat 0 at start)
+//   z                the operator panel's position (21) for the following keys
 //   c / v            coin-in of 1 / 10 coins at the seat (CoinInHandler(coins, seat))
 //   q w e r t y u i o p a s d f g h
 //                    cabinet keys 0-15 at the seat: down, and up the next frame (KeyHandler)
@@ -68,6 +69,12 @@ public class CabinetKeys : MonoBehaviour
 
     void Press(char c)
     {
+        if (c == 'z')
+        {
+            seat = FishGameManager.OperatorPosition;
+            Debug.LogMessage("CabinetKeys: seat " + seat);
+            return;
+        }
         if (c >= '0' && c <= '9')
         {
             seat = c - '0';
