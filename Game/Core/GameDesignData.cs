@@ -276,6 +276,177 @@ public static class GameDesignData
         public static readonly string pointerMarkerFormat = "{0},{1}";
     }
 
+    public static class CabinetPanels
+    {
+        /// service text: log line once the panel joined its board
+        public static readonly string boardReadyLine = "Board test panel ready";
+
+        /// service text: composite format: {0} the key's name, {1} the unit
+        public static readonly string tripleLine = "Key {0} at unit {1}";
+
+        /// service text: composite format: {0} the key's name
+        public static readonly string flagLine = "Flag key {0}";
+
+        /// service text: composite format: {0} the unit, {1} the value
+        public static readonly string countLine = "Count at unit {0}: {1}";
+
+        /// service text: composite format: {0} the unit, {1} the value
+        public static readonly string valueLine = "Value at unit {0}: {1}";
+
+        /// service text
+        public static readonly string portLabel = "Port";
+
+        /// service text
+        public static readonly string baudLabel = "Baud";
+
+        /// service text
+        public static readonly string connectButton = "Connect";
+
+        /// service text: a button without an action
+        public static readonly string disconnectButton = "Disconnect";
+
+        /// service text
+        public static readonly string noSerialLine = "No serial link on this object";
+
+        /// service text
+        public static readonly string openedLine = "Board link opened";
+
+        /// service text: the port name before the port number
+        public static readonly string serialPortPrefix = "/dev/ttyS";
+
+        /// service text
+        public static readonly string seatLabel = "Seat";
+
+        /// service text
+        public static readonly string sendUnitValueAButton = "Send unit value A";
+
+        /// service text
+        public static readonly string sendUnitValueBButton = "Send unit value B";
+
+        /// service text
+        public static readonly string switchToggle = "Switch";
+
+        /// service text
+        public static readonly string sendByteBButton = "Send byte B";
+
+        /// service text
+        public static readonly string sendByteCButton = "Send byte C";
+
+        /// service text
+        public static readonly string sendByteAButton = "Send byte A";
+
+        /// service text
+        public static readonly string tripleStartButton = "Start D/E";
+
+        /// service text
+        public static readonly string tripleStopButton = "Stop D/E";
+
+        /// service text
+        public static readonly string byteCommandButton = "Send byte command";
+
+        /// service text
+        public static readonly string rawSendButton = "Send raw bytes";
+
+        /// service text
+        public static readonly string rawLogPrefix = "Raw bytes:";
+
+        /// service text: composite format of one byte after the prefix
+        public static readonly string rawByteFormat = " {0:X2}";
+
+        /// service text
+        public static readonly string clearButton = "Clear";
+
+        /// service text
+        public static readonly string autoStartButton = "Start auto test";
+
+        /// service text
+        public static readonly string autoStopButton = "Stop auto test";
+
+        /// service text: engine log line of each auto-test frame
+        public static readonly string autoTestLine = "Auto test sent bytes 0 to 4";
+
+        /// service text
+        public static readonly string driverReadyLine = "Driver test panel ready";
+
+        /// service text: composite format: {0} the key's label or name, {1} the seat
+        public static readonly string keyLine = "{0} at seat {1}";
+
+        /// service text: composite format: {0} the notice
+        public static readonly string noticeLine = "Notice {0} reported";
+
+        /// service text: composite format: the three numbers
+        public static readonly string reportLine = "Report {0} / {1} / {2}";
+
+        /// service text
+        public static readonly string coinLine = "Coins in: {0}";
+
+        /// service text
+        public static readonly string payoutLine = "Payout done: {0}";
+
+        /// service text: composite format: the code, both bytes and the data as text
+        public static readonly string rawLine = "Raw {0:X8} {1:X2} {2:X2} {3}";
+
+        /// service text: the data text of a raw message without data
+        public static readonly string rawNoData = "(no data)";
+
+        /// service text
+        public static readonly string indexLabel = "Index";
+
+        /// service text
+        public static readonly string commandAButton = "Command 1";
+
+        /// service text
+        public static readonly string commandBButton = "Command 2";
+
+        /// service text
+        public static readonly string commandCButton = "Command 3";
+
+        /// service text
+        public static readonly string outputOnButton = "Output {0}: on";
+
+        /// service text
+        public static readonly string outputOffButton = "Output {0}: off";
+
+        /// service text
+        public static readonly string secondLabel = "Number";
+
+        /// service text
+        public static readonly string sendCountButton = "Send count";
+
+        /// service text
+        public static readonly string sendFrameButton = "Send frame";
+
+        /// service text
+        public static readonly string rawFramesToggle = "Show raw frames";
+
+        /// service text
+        public static readonly string miniCaption = "Values";
+
+        /// service text
+        public static readonly string miniButtonA = "Button 1";
+
+        /// service text
+        public static readonly string miniButtonB = "Button 2";
+
+        /// service text
+        public static readonly string miniReadyLine = "Mini panel ready";
+
+        /// service text
+        public static readonly string miniWaitingLine = "Waiting for board reports";
+
+        /// service text
+        public static readonly string driverNoticeLine = "Driver notice";
+
+        /// service text: engine error: {0} the object's name
+        public static readonly string noBoardLine = "The test panel on {0} has no board to test; it joins nothing.";
+
+        /// service texts: the driver panel's labels of keys 4, 5, 6, 7 and 9
+        public static readonly string[] keyLabels = new string[]
+        {
+            "Coin in", "Coin out", "Payout A", "Payout B", "Operator",
+        };
+    }
+
     public static class Manager
     {
         /// type name: the cabinet I/O component the game manager looks for on its own object
