@@ -523,6 +523,22 @@ TEST_F(SkinnedMeshRendererTest, BoneInfluencesThatDoNotMatchBonesLeaveTheRendere
     }
 }
 
+// Without bones of its own a renderer looks for an Animator; a mesh whose bone name hashes do not
+// match its bind poses says so, and neither skins anything here (no Animator answers).
+TEST_F(SkinnedMeshRendererTest, WithoutBonesTheRendererAsksForAnAnimatorAndSkinsNothing)
+{
+    for (size_t hashes : {0, 2})
+    {
+        SCOPED_TRACE(hashes);
+        SkinnedBar made = MakeSkinnedBar(-1, 2, 0, false);
+        made.mesh->GetBoneNameHashes().assign(hashes, 7u);
+        made.renderer->SetBones({});
+        ObjectLog log;
+        EXPECT_FALSE(SkinnedMeshRenderer::SkinImmediate(*made.renderer, GfxChannelBit(kGfxChannelVertex)));
+        EXPECT_EQ(log.Contains("Bones do not match bindpose."), hashes == 0) << log.Console();
+    }
+}
+
 TEST_F(SkinnedMeshRendererTest, AMeshWithoutSkinOrBlendShapesIsNotDrawn)
 {
     SkinnedBar made = MakeSkinnedBar(-1, 2, 0, false);
