@@ -5,7 +5,8 @@ Both levels hold the same atlases, clip libraries, fonts and clips (level 1 with
 paths, which name one asset each), and level 0, where the front end starts play, holds every game
 object of level 1 as level 1 describes it (its own ids aside, and no start-up routine: the front
 end sets the game up); every picture of the game's art lies in one atlas, every sound
-and track has a clip, and the GUI skin's description names each of its 26 pictures.
+and track has a clip, and the GUI skin's description names each of its 26 pictures. No level of
+Content/Game.json, and no prefab, carries a cabinet service behaviour: those live in test scenes.
 """
 
 import json
@@ -15,6 +16,10 @@ import unittest
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 CONTENT = os.path.join(ROOT, "Content")
 ASSET_LISTS = ["atlases", "clipLibraries", "bitmapFonts", "fonts", "audioClips", "materials"]
+# The cabinet's service behaviours: board test panels, the pointer device and its view, the board
+# protocol and its links.
+SERVICE_CLASSES = {"BoardTestPanel", "BoardAutoTestPanel", "ScanDriverTestPanel", "ScanDriverMiniPanel",
+                   "SerialPointerDevice", "PointerGridView", "ArcadeIO_Orin", "DaskUsbHid", "DaskSerial"}
 
 
 def load(name):
@@ -30,6 +35,17 @@ def without_resource_paths(node):
     return node
 
 
+def component_classes(node):
+    if isinstance(node, dict):
+        found = {node["class"]} if isinstance(node.get("class"), str) else set()
+        for value in node.values():
+            found |= component_classes(value)
+        return found
+    if isinstance(node, list):
+        return set().union(*[component_classes(v) for v in node]) if node else set()
+    return set()
+
+
 def files_below(folder, extension):
     found = []
     for base, _, names in os.walk(os.path.join(CONTENT, folder)):
@@ -41,6 +57,13 @@ class GameContent(unittest.TestCase):
     def setUp(self):
         self.front = load("Scenes/Game.json")
         self.play = load("Scenes/Play.json")
+
+    def test_no_level_or_prefab_carries_a_service_behaviour(self):
+        places = load("Game.json")["levels"] + files_below("Prefabs", ".json")
+        self.assertIn("Scenes/Play.json", places)
+        for place in places:
+            with self.subTest(place):
+                self.assertEqual(set(), component_classes(load(place)) & SERVICE_CLASSES)
 
     def test_both_levels_hold_the_same_assets(self):
         for key in ASSET_LISTS:

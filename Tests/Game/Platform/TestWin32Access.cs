@@ -141,4 +141,24 @@ public static class TestWin32Access
         Assert.IsFalse(answer, "the computer is not restarted");
         Assert.AreEqual(1, log.FindAll(l => l.StartsWith("Error:") && l.Contains("restart")).Count, "one line says so");
     }
+
+    // The device monitor of hidraw nodes behind the hook on this platform: it opens where the
+    // system's device manager is reachable (or says in one warning that it is not) and, with no
+    // node plugged in or pulled, reports no change.
+    public static void TheHidrawMonitorReportsNoChangeWhenNoneCame()
+    {
+        HidrawDeviceMonitor monitor = null;
+        List<string> log = LogCapture.During(() => monitor = HidrawDeviceMonitor.Open());
+        if (monitor == null)
+        {
+            Assert.AreEqual(1, log.FindAll(l => l.StartsWith("Warning:")).Count, "no monitor here, said once");
+            BehaviourProbe.Log("TheHidrawMonitorReportsNoChangeWhenNoneCame: no device monitor on this machine: " + log[0]);
+            return;
+        }
+        Assert.AreEqual(0, log.Count, "it opens quietly");
+        Assert.AreEqual(0, monitor.NextChange(), "no change waits");
+        monitor.Close();
+        monitor.Close();
+        Assert.AreEqual(0, monitor.NextChange(), "a closed monitor reports none");
+    }
 }
