@@ -438,12 +438,12 @@ void GUIWindowList::EndWindows(GUIState& state, bool ignoreModal)
     else if (event.type == GUIState::kLayout)
     {
         for (size_t i = m_Windows.size(); i-- > 0;)
-            if (!m_Windows[i]->m_Used && m_Windows[i].get() != m_WindowBeingDrawn)
+            if (!m_Windows[i]->m_Used && m_Windows[i]->m_RunningCalls == 0)
             {
                 m_Windows.erase(m_Windows.begin() + static_cast<std::ptrdiff_t>(i));
                 m_NeedsSort = true;
             }
-        if (!ignoreModal && m_ModalWindow != nullptr && !m_ModalWindow->m_Used && m_ModalWindow.get() != m_WindowBeingDrawn)
+        if (!ignoreModal && m_ModalWindow != nullptr && !m_ModalWindow->m_Used && m_ModalWindow->m_RunningCalls == 0)
             m_ModalWindow.reset();
         // The modal window may hold the focus as well; its focus goes with it.
         if (FindWindow(m_FocusedWindow) == nullptr)
@@ -476,6 +476,9 @@ void GUIWindowList::DrawModalWindow(GUIState& state)
 
 void GUIWindowList::CallWindow(GUIState& state, GUIWindow& window)
 {
+    // A window function that runs the windows pass itself would call itself again, without end.
+    if (window.m_RunningCalls > 0)
+        return;
     GUIInputEvent& event = *state.m_CurrentEvent;
     GUIClipState& clip = state.m_CanvasGUIState;
     state.m_Color = window.m_Color;
@@ -504,7 +507,9 @@ void GUIWindowList::CallWindow(GUIState& state, GUIWindow& window)
     state.BeginOnGUI(window.m_ObjectGUIState);
     state.m_ShowKeyboardControl = focused ? 1 : 0;
 
+    ++window.m_RunningCalls;
     MonoObject* exception = InvokeWindowDelegate(window);
+    --window.m_RunningCalls;
     const bool threw = exception != nullptr;
     if (threw && !CallEndGUIFromException(exception))
         LogManagedException(exception, 0);

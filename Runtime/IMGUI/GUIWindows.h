@@ -56,6 +56,9 @@ struct GUIWindow
     ColorRGBAf m_ContentColor{1.0F, 1.0F, 1.0F, 1.0F};
     Matrix4x4f m_Matrix;
     bool m_Enabled = true;
+    // How many calls of the window's function are running (window functions may run the windows
+    // pass themselves); a running window is never destroyed.
+    int m_RunningCalls = 0;
 };
 
 // What a declaration passes on about the window.

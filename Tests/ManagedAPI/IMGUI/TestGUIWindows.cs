@@ -314,6 +314,29 @@ namespace VortaEngineTests
             }
         }
 
+        // A window function may run the windows pass itself: the pass does not call the running
+        // window again (which would never end), and its layout end, which drops the windows not
+        // declared since that pass began, keeps the running one.
+        public static void AWindowRunningTheWindowsPassItselfIsNotDroppedWhileItRuns()
+        {
+            WindowSpec window = Spec(1, 0, 0, 50, 50);
+            window.body = id =>
+            {
+                if (Event.current.type != EventType.Layout)
+                    return;
+                GUI.BeginWindows(0, 0);
+                GUI.EndWindows();
+            };
+            Run(host =>
+            {
+                Frame();
+                Frame();
+                Assert.AreEqual("1@0 focus:-1", GUIProbe.Windows(), "the running window is kept");
+                GUIProbe.Repaint();
+                Assert.AreEqual("host:Repaint,w1:Repaint,", GUIProbe.TakeLog(), "and drawn");
+            }, window);
+        }
+
         public static void AModalWindowTakesEveryPressAndTheRestOfTheGUISeesItIgnored()
         {
             WindowSpec modal = Spec(5, 200, 200, 50, 50);
