@@ -4,6 +4,8 @@
 #include "Runtime/Loading/ModuleInterfaces.h"
 #include "Runtime/Physics/SkinnedCloth.h"
 #include "Runtime/Scene/ISkinnedMeshModule.h"
+#include "Runtime/Scene/SkinnedMeshModule.h"
+#include "Runtime/Scene/SkinnedMeshRenderer.h"
 #include "Tests/Runtime/Loading/DrivenTimeManager.h"
 #include "Tests/Runtime/Physics/PhysicsTestSupport.h"
 
@@ -364,4 +366,77 @@ TEST_F(SkinnedClothFrameTest, ASceneRecreationMakesTheSkinnedClothAgain)
     EXPECT_EQ(SkinOf(*cloth).drawn.size(), 8u);
 }
 
+
+// The player's own skinned mesh renderer feeds its cloth: the cloth stage's skinning pass deforms
+// the strip by its one bone into the renderer's buffer, the cloth takes it as its constraints and
+// writes the simulated vertices back into the same buffer.
+class RealSkinnedClothTest : public PhysicsTest
+{
+protected:
+    void SetUp() override
+    {
+        PhysicsTest::SetUp();
+        InstallSkinnedMeshModule();
+        SetGfxDevice(&device);
+        SetFrameDeviceSource([]() -> FrameDevice* { return GetGfxDevicePtr(); });
+        CreateJobScheduler();
+    }
+    void TearDown() override
+    {
+        PhysicsTest::TearDown();
+        DestroyJobScheduler();
+        SetGfxDevice(nullptr);
+        UninstallSkinnedMeshModule();
+    }
+    NullGfxDevice device{4, 4};
+    DrivenTimeManager time;
+};
+
+TEST_F(RealSkinnedClothTest, TheRenderersSkinIsTheClothsConstraintAndTakesBackItsVertices)
+{
+    Mesh* mesh = MakeSeamedStrip();
+    std::vector<BoneInfluence> weights(mesh->GetVertexCount());
+    for (BoneInfluence& influence : weights)
+        influence.weight[0] = 1.0F;
+    ASSERT_TRUE(mesh->SetBoneWeights(weights.data(), weights.size()));
+    const Matrix4x4f bindPose;
+    mesh->SetBindposes(&bindPose, 1);
+    const Vector3f offset(3, 5, 0);
+    Vorta::GameObject* boneObject = MakeGameObject("Bone");
+    boneObject->GetTransform()->SetPosition(offset);
+    Vorta::GameObject* gameObject = MakeGameObject("Cape");
+    auto* renderer =
+        static_cast<SkinnedMeshRenderer*>(AddComponentByClassName(*gameObject, "SkinnedMeshRenderer", nullptr));
+    ASSERT_NE(renderer, nullptr);
+    renderer->SetMesh(mesh->GetInstanceID());
+    renderer->SetBones({boneObject->GetTransform()->GetInstanceID()});
+    MessageData data;
+    gameObject->SendMessageToComponents(kOnBecameVisible, data);
+    SkinnedCloth* cloth = Add<SkinnedCloth>(*gameObject, "SkinnedCloth");
+    ASSERT_NE(cloth->GetKitCloth(), nullptr);
+    std::vector<ClothConstrainCoefficients> records(cloth->GetCoefficients().size());
+    for (ClothConstrainCoefficients& record : records)
+    {
+        record.maxDistance = 0.5F;
+        record.collisionSphereRadius = 0.0F;
+    }
+    cloth->SetCoefficients(records.data());
+    std::vector<Vector3f> skinned(mesh->GetVertexCount());
+    mesh->GetVertices(skinned.data());
+
+    for (int i = 0; i < 61; ++i)
+        time.Frame(0.02);
+    // Position and normal a vertex, relative to the root (the renderer's own transform at the
+    // origin): gravity has pulled each vertex to the bottom of its sphere of 0.5 around the skin.
+    const std::vector<uint8_t>& buffer = renderer->GetCPUSkinBuffer();
+    ASSERT_EQ(buffer.size(), skinned.size() * 24);
+    for (size_t i = 0; i < skinned.size(); ++i)
+    {
+        Vector3f position;
+        std::memcpy(&position, &buffer[i * 24], 12);
+        const Vector3f skin = skinned[i] + offset;
+        EXPECT_NEAR(position.y, skin.y - 0.5F, 0.02F) << i;
+        EXPECT_LE(Magnitude(position - skin), 0.5F + 1e-3F) << i;
+    }
+}
 } // namespace

@@ -493,6 +493,50 @@ TEST_F(SkinnedMeshRendererTest, BlendShapesAreAddedBeforeTheBonesDeform)
     EXPECT_NEAR(lifted[5].z, 3.0F, 1e-6F) << "the whole frame at its full weight";
 }
 
+// A stored mesh whose stream 0 holds more than positions, normals and tangents (its shapes were
+// given without laying it out again) is deformed all the same, with a message; the other channels
+// of that stream come through unchanged.
+TEST_F(SkinnedMeshRendererTest, AStreamWithOtherChannelsIsDeformedWithAMessage)
+{
+    Bar bar = MakeBar(-1, 2, 4, 0);
+    Mesh* mesh = CreateObjectFromCode<Mesh>();
+    mesh->Reset();
+    mesh->AwakeAfterLoad(kAwakeCreatedAtRuntime);
+    mesh->SetVertices(bar.positions.data(), bar.positions.size());
+    std::vector<Vector2f> uvs(bar.positions.size());
+    for (size_t i = 0; i < uvs.size(); ++i)
+        uvs[i] = Vector2f(0.1F * static_cast<float>(i), 1.0F);
+    mesh->SetUV(0, uvs.data(), uvs.size());
+    ASSERT_TRUE(mesh->SetIndicesFromScript(bar.triangles.data(), bar.triangles.size(), 0, kPrimitiveTriangles));
+    AddLiftShape(*mesh, {0, 3}, Vector3f(0, 0, 2));
+    // Back to one stream, as a file of the default layout loads.
+    mesh->ReallocateVertices(mesh->GetVertexCount(), mesh->GetChannelMask(), kDefaultVertexStreamLayout,
+                             mesh->GetChannelFormatTable());
+    ASSERT_NE(mesh->GetVertexData().GetStream(0).channelMask & VertexChannelBit(kVertexChannelUV0), 0U);
+    GameObject* gameObject = MakeGameObject("Stored");
+    auto* renderer =
+        static_cast<SkinnedMeshRenderer*>(AddComponentByClassName(*gameObject, "SkinnedMeshRenderer", nullptr));
+    renderer->SetMesh(mesh->GetInstanceID());
+    renderer->SetBlendShapeWeight(0, 100.0F);
+    Mesh* baked = CreateObjectFromCode<Mesh>();
+    baked->Reset();
+    baked->AwakeAfterLoad(kAwakeCreatedAtRuntime);
+    ObjectLog log;
+    renderer->BakeMesh(*baked);
+    EXPECT_TRUE(log.Contains("Skinned mesh stream should contain only positions, normals and tangents. channelMask was 9"))
+        << log.Console();
+    ASSERT_EQ(baked->GetVertexCount(), bar.positions.size());
+    std::vector<Vector3f> positions(bar.positions.size());
+    std::vector<Vector2f> bakedUVs(bar.positions.size());
+    baked->GetVertices(positions.data());
+    baked->GetUV(0, bakedUVs.data());
+    for (size_t i = 0; i < positions.size(); ++i)
+    {
+        EXPECT_EQ(positions[i].z, i == 0 || i == 3 ? 2.0F : 0.0F) << "vertex " << i;
+        EXPECT_EQ(bakedUVs[i], uvs[i]) << "vertex " << i;
+    }
+}
+
 // A largest bone index at or past the bind poses, or any negative one, leaves the renderer out:
 // nothing is read before the matrices, nothing baked, nothing skinned for drawing.
 TEST_F(SkinnedMeshRendererTest, BoneInfluencesThatDoNotMatchBonesLeaveTheRendererOut)
