@@ -256,10 +256,11 @@ void OnGUIManager::DispatchEvent(GUIInputEvent& incoming, DispatchMode mode)
             {
                 windowsDrawn = true;
                 InRootClip(state, [&state, modalWindow] { EndWindows(state, !modalWindow); });
-                if (modalWindow && s_WindowSeam->repaintModalWindow != nullptr)
-                    InRootClip(state, [&state] { s_WindowSeam->repaintModalWindow(state); });
             }
         }
+        // Over everything, the behaviours drawn after the windows too.
+        if (modalWindow && s_WindowSeam->repaintModalWindow != nullptr)
+            InRootClip(state, [&state] { s_WindowSeam->repaintModalWindow(state); });
     }
 
     if (tabDirection != 0 && !used && count != 0)

@@ -368,10 +368,20 @@ namespace VortaEngineTests
                 host.before = () => hasModal = GUIUtility.hasModalWindow;
                 Frame();
                 Assert.IsTrue(hasModal, "hasModalWindow");
-                // Drawn last, over everything.
+                // Drawn last, over everything: over a behaviour drawn after the other windows too.
                 host.before = null;
-                GUIProbe.Repaint();
-                Assert.AreEqual("host:Repaint,w1:Repaint,w5:Repaint,", GUIProbe.TakeLog(), "repaint");
+                GUIWindowHost front = BehaviourProbe.Add<GUIWindowHost>();
+                front.label = "d0";
+                front.guiDepth = 0;
+                try
+                {
+                    GUIProbe.Repaint();
+                    Assert.AreEqual("host:Repaint,w1:Repaint,d0:Repaint,w5:Repaint,", GUIProbe.TakeLog(), "repaint");
+                }
+                finally
+                {
+                    BehaviourProbe.DestroyGameObject(front);
+                }
             }, Spec(1, 0, 0, 50, 50), modal);
         }
 
