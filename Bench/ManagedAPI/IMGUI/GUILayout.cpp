@@ -1,11 +1,13 @@
-// One GUI frame of 100 rows of three buttons laid out automatically, against the same buttons
-// placed by a hand-written loop over the same measures.
+// One GUI frame of a window holding a scroll view of 100 rows of three buttons laid out
+// automatically, against the same buttons placed by a hand-written loop over the same measures.
 //   GUI/AutoLayout       OnGUIManager::Repaint (a layout and a repaint dispatch) of a behaviour
-//                        whose GUI method opens 100 horizontal groups of three
-//                        GUIAutoLayout.ButtonTextStyled each.
-//   Reference/HandPlaced the same dispatch of a behaviour without automatic layout that measures
-//                        every caption with GUIStyle.CalcSize, places the rows by hand and draws
-//                        the buttons with GUI.ButtonTextStyled.
+//                        whose automatic-layout window opens a scroll view of 100 horizontal
+//                        groups of three GUIAutoLayout.ButtonTextStyled each.
+//   Reference/HandPlaced the same dispatch of a behaviour whose window, outside the layout event,
+//                        measures every caption with GUIStyle.CalcSize, places the rows by hand in
+//                        a GUI.OpenScrollView of the same view and draws the buttons with
+//                        GUI.ButtonTextStyled. It keeps its layout event: without one the dispatch
+//                        runs no windows of a behaviour.
 // The text cache is warm on both sides; the device is the null device, counting draws. Before the
 // benchmarks the program stops with status 1 unless both sides placed every button alike and
 // drew the same counts.
@@ -39,6 +41,8 @@ using namespace GUIBench;
 
 constexpr int kWidth = 1024, kHeight = 768;
 constexpr int kButtons = 300;
+// The scroll view shows the first 26 rows of 100: a background and a caption per visible button.
+constexpr uint64_t kVisibleDraws = 2 * 3 * 26;
 constexpr int kFontSize = 14;
 
 MonoObject* CallScene(const char* method, std::vector<void*> arguments)
@@ -97,6 +101,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot read %s\n", kLiberationSans);
         return 1;
     }
+    // The scene makes its skin as a script object.
+    MonoClass* skinClass = mono_class_from_name(FindLoadedImage("VortaEngine.dll"), "VortaEngine", "GUISkin");
+    if (skinClass == nullptr || CreateMonoScriptForClass(skinClass) == nullptr)
+    {
+        std::fprintf(stderr, "no script for the GUI skin class\n");
+        return 1;
+    }
     CallScene("Prepare", {GetManagedWrapperForObject(font), GetManagedWrapperForObject(MakeNineSlice())});
     InitializeGUI();
     if (!AddBehaviour("AutoLaidOutButtons") || !AddBehaviour("HandPlacedButtons"))
@@ -127,7 +138,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the two sides place the buttons differently: %s\n", text);
     mono_free(text);
     if (!samePlaces || layout.draws != hand.draws || layout.vertices != hand.vertices || layout.passes != hand.passes ||
-        layout.draws < 2 * kButtons)
+        layout.draws < kVisibleDraws)
     {
         std::fprintf(stderr, "the two sides do not make the same frame\n");
         return 1;

@@ -2,28 +2,40 @@ using VortaEngine;
 
 namespace GUIBench
 {
-    // 100 rows of three buttons with a nine-slice background, laid out automatically on one side
-    // and by a hand-written loop over the same measures on the other.
+    // A window holding a scroll view of 100 rows of three buttons with a nine-slice background,
+    // laid out automatically on one side and by a hand-written loop over the same measures on the
+    // other.
     public static class GUILayoutScene
     {
         public const int Rows = 100;
         public const int Columns = 3;
         public const int Margin = 4;
+        public static readonly Rect windowRect = new Rect(0, 0, 600, 700);
         public static readonly string[] captions = new string[Rows * Columns];
         public static readonly GUIContent[] contents = new GUIContent[Rows * Columns];
         public static readonly Rect[] layoutRects = new Rect[Rows * Columns];
         public static readonly Rect[] handRects = new Rect[Rows * Columns];
         public static GUIStyle buttonStyle;
+        public static GUIStyle windowStyle;
+        public static GUIStyle horizontalBar;
+        public static GUIStyle verticalBar;
+        public static GUISkin skin;
         public static AutoLaidOutButtons layoutSide;
         public static HandPlacedButtons handSide;
         public static int clicks;
         // Set for the frame whose rectangles the set-up compares.
         public static bool record;
 
+        static GUIStyle Named(string name)
+        {
+            GUIStyle style = new GUIStyle();
+            style.name = name;
+            return style;
+        }
+
         public static void Prepare(Font font, Texture2D nineSlice)
         {
-            buttonStyle = new GUIStyle();
-            buttonStyle.name = "button";
+            buttonStyle = Named("button");
             buttonStyle.font = font;
             buttonStyle.normal.background = nineSlice;
             buttonStyle.normal.textColor = Color.white;
@@ -32,6 +44,22 @@ namespace GUIBench
             buttonStyle.margin = new RectOffset(Margin, Margin, Margin, Margin);
             buttonStyle.stretchWidth = false;
             buttonStyle.alignment = TextAnchor.MiddleCentre;
+            windowStyle = Named("window");
+            windowStyle.normal.background = nineSlice;
+            windowStyle.border = new RectOffset(4, 4, 4, 4);
+            horizontalBar = Named("hbar");
+            horizontalBar.fixedHeight = 12;
+            verticalBar = Named("vbar");
+            verticalBar.fixedWidth = 12;
+            verticalBar.normal.background = nineSlice;
+            skin = ScriptableObject.CreateInstance(typeof(GUISkin)) as GUISkin;
+            GUIStyle thumb = Named("vbarThumb");
+            thumb.normal.background = nineSlice;
+            skin.customStyles = new[]
+            {
+                thumb, Named("vbarUpButton"), Named("vbarDownButton"),
+                Named("hbarThumb"), Named("hbarLeftButton"), Named("hbarRightButton"),
+            };
             for (int i = 0; i < captions.Length; i++)
             {
                 // Three caption lengths, so the widths in a row differ.
@@ -47,12 +75,12 @@ namespace GUIBench
             handSide.enabled = side == 1;
         }
 
-        // Empty when both sides placed every button alike, else the first difference.
         public static void Record(bool on)
         {
             record = on;
         }
 
+        // Empty when both sides placed every button alike, else the first difference.
         public static string CompareRects()
         {
             for (int i = 0; i < layoutRects.Length; i++)
@@ -64,6 +92,8 @@ namespace GUIBench
 
     public class AutoLaidOutButtons : MonoBehaviour
     {
+        Vector2 scroll;
+
         void Awake()
         {
             GUILayoutScene.layoutSide = this;
@@ -71,8 +101,17 @@ namespace GUIBench
 
         void OnGUI()
         {
+            GUI.skin = GUILayoutScene.skin;
+            Rect window = GUILayoutScene.windowRect;
+            GUIAutoLayout.WindowContentStyled(1, window, Buttons, GUIContent.empty, GUILayoutScene.windowStyle,
+                                              GUIAutoLayout.WidthOption(window.width), GUIAutoLayout.HeightOption(window.height));
+        }
+
+        void Buttons(int id)
+        {
             bool record = GUILayoutScene.record && Event.current.type == EventType.Repaint;
             GUIStyle style = GUILayoutScene.buttonStyle;
+            scroll = GUIAutoLayout.OpenScrollViewCore(scroll, false, false, GUILayoutScene.horizontalBar, GUILayoutScene.verticalBar, GUIStyle.plain);
             for (int row = 0; row < GUILayoutScene.Rows; row++)
             {
                 GUIAutoLayout.BeginHorizontalGroup();
@@ -86,21 +125,33 @@ namespace GUIBench
                 }
                 GUIAutoLayout.EndHorizontalGroup();
             }
+            GUIAutoLayout.CloseScrollViewDefault();
         }
     }
 
     // The same rows placed by hand: each button as wide as its caption measures, neighbours one
-    // margin apart, rows one margin apart.
+    // margin apart, rows one margin apart, in a view beside the vertical bar. The behaviour keeps
+    // its layout event, without which the dispatch runs no windows of it, and its window does
+    // nothing there.
     public class HandPlacedButtons : MonoBehaviour
     {
+        Vector2 scroll;
+
         void Awake()
         {
             GUILayoutScene.handSide = this;
-            useGUILayout = false;
         }
 
         void OnGUI()
         {
+            GUI.skin = GUILayoutScene.skin;
+            GUI.WindowContentStyled(2, GUILayoutScene.windowRect, Buttons, GUIContent.empty, GUILayoutScene.windowStyle);
+        }
+
+        void Buttons(int id)
+        {
+            if (Event.current.type == EventType.Layout)
+                return;
             GUIStyle style = GUILayoutScene.buttonStyle;
             Rect[] rects = GUILayoutScene.handRects;
             float y = 0;
@@ -120,9 +171,15 @@ namespace GUIBench
                     rects[first + column].height = Mathf.Round(height);
                 y += height + GUILayoutScene.Margin;
             }
+            Rect window = GUILayoutScene.windowRect;
+            GUIStyle bar = GUILayoutScene.verticalBar;
+            Rect view = new Rect(0, 0, window.width - bar.fixedWidth - bar.margin.left, y - GUILayoutScene.Margin);
+            scroll = GUI.OpenScrollView(new Rect(0, 0, window.width, window.height), scroll, view, false, false,
+                                        GUILayoutScene.horizontalBar, bar, GUIStyle.plain);
             for (int i = 0; i < rects.Length; i++)
                 if (GUI.ButtonTextStyled(rects[i], GUILayoutScene.captions[i], style))
                     ++GUILayoutScene.clicks;
+            GUI.CloseScrollView(true);
         }
     }
 }
