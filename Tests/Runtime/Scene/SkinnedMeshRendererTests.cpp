@@ -823,4 +823,34 @@ TEST_F(SkinnedMeshDrawingTest, TheBentBarWithABlendShapeAtFiftyDrawsHalfTheShape
     const int judged = ExpectSilhouette(RunFrame(), deformed, made.bar.triangles);
     EXPECT_GT(judged, 150);
 }
+// What a cloth writes into a renderer's buffer is what the renderer draws: the cloth pass skins
+// the bar into the buffer, the "cloth" (the test) lifts every vertex by half a unit, and after the
+// upload the next frame shows the lifted bar.
+TEST_F(SkinnedMeshDrawingTest, TheClothsVerticesAreWhatTheRendererDrawsAfterTheUpload)
+{
+    SkinnedBar made = MakeSkinnedBar(-1.5F, 2.5F, 0, false, m_Material);
+    made.renderer->SetSkinnedCloth(made.bones[0]);
+    made.bones[1]->SetLocalRotation(AboutZ(90));
+    EXPECT_GT(ExpectSilhouette(RunFrame(), Deformed(made), made.bar.triangles), 150) << "seen and drawn";
+
+    std::vector<SkinnedMeshRenderer*> kept;
+    SkinnedMeshRenderer::SkinVisibleRenderers(true, &kept);
+    ASSERT_EQ(kept.size(), 1U);
+    std::vector<uint8_t> buffer = made.renderer->GetCPUSkinBuffer();
+    const size_t stride = buffer.size() / made.bar.positions.size();
+    ASSERT_GE(stride, 12U);
+    std::vector<Vector3f> lifted;
+    for (size_t i = 0; i < made.bar.positions.size(); ++i)
+    {
+        Vector3f p;
+        std::memcpy(&p, &buffer[i * stride], 12);
+        p.y += 0.5F;
+        lifted.push_back(p);
+    }
+    // The cloth's part, written in place as a cloth writes it.
+    for (size_t i = 0; i < lifted.size(); ++i)
+        std::memcpy(const_cast<uint8_t*>(made.renderer->GetCPUSkinBuffer().data()) + i * stride, &lifted[i], 12);
+    SkinnedMeshRenderer::UploadClothResults(kept);
+    EXPECT_GT(ExpectSilhouette(RunFrame(), lifted, made.bar.triangles), 150) << "the cloth's vertices drawn";
+}
 } // namespace
