@@ -399,5 +399,50 @@ namespace VortaEngineTests
                 VortaEngine.Object.DestroyImmediate(font, false);
             }
         }
+
+        public static void AnAreaIsLaidOutOnItsOwnAtItsScreenRectAndStaysOpenInAUsedEvent()
+        {
+            GUIStyle fixedStyle = new GUIStyle();
+            fixedStyle.stretchWidth = false;
+            Rect area = new Rect(100, 50, 200, 80);
+            var placed = new Dictionary<string, Rect>();
+            List<string> logged = LogCapture.During(() => LayoutHost.Dispatch(() =>
+            {
+                GUIProbe.Repaint();
+                GUIProbe.QueueMouse(EventType.MouseDown, 5, 5);
+                GUIProbe.ProcessEvents();
+            }, e =>
+            {
+                if (e.type == EventType.MouseDown)
+                    e.Use();
+                GUIAutoLayout.OpenAreaPlain(area);
+                GUIAutoLayoutGroup group = GUILayoutUtility.currentGroup;
+                Rect inside = GUILayoutUtility.ReserveRect(30, 10, fixedStyle);
+                Rect clip = GUIClip.GetTopRect();
+                GUIAutoLayout.CloseArea();
+                if (e.type == EventType.Used)
+                {
+                    placed["used clip"] = clip;
+                    placed["clip after a used close"] = GUIClip.GetTopRect();
+                    GUIClip.Pop();
+                }
+                Rect root = GUILayoutUtility.ReserveRect(20, 10, fixedStyle);
+                if (e.type == EventType.Repaint)
+                {
+                    placed["area"] = group.placedRect;
+                    placed["inside"] = inside;
+                    placed["clip"] = clip;
+                    placed["root"] = root;
+                }
+            }));
+            Assert.AreEqual(area, placed["area"], "the area's group at its screen rect and size");
+            Assert.AreEqual(new Rect(0, 0, 30, 10), placed["inside"], "its entries from its own origin");
+            Assert.AreEqual(area, placed["clip"], "its clip");
+            Assert.AreEqual(new Rect(0, 0, 20, 10), placed["root"], "the root's flow leaves the area out");
+            Assert.IsTrue(placed.ContainsKey("used clip"), "the mouse-down was used");
+            Assert.AreEqual(placed["used clip"], placed["clip after a used close"], "a used event leaves the area's clip open");
+            Assert.AreEqual(-1, string.Join("\n", logged.ToArray()).IndexOf("clip", StringComparison.OrdinalIgnoreCase),
+                            "no complaint about the clip left open: " + string.Join(" | ", logged.ToArray()));
+        }
     }
 }
