@@ -10,6 +10,7 @@
 #include "Runtime/Core/Transform.h"
 #include "Runtime/Loading/CopySerializedObject.h"
 #include "Runtime/Loading/QualitySettings.h"
+#include "Runtime/Loading/TypeTree.h"
 #include "Runtime/Scene/ISkinnedMeshModule.h"
 #include "Tests/Runtime/Scene/PlayerLoopDrawing.h"
 #include "Tests/Runtime/Scene/SceneDrawingTest.h"
@@ -254,6 +255,30 @@ TEST_F(SkinnedMeshRendererTest, ACopyThroughTheTransferKeepsEveryField)
     const AABB bounds = copy->GetLocalBounds();
     EXPECT_EQ(bounds.m_Center, Vector3f(1, 2, 3)) << "the stored bounds, not computed again";
     EXPECT_EQ(bounds.m_Extent, Vector3f(4, 5, 6));
+}
+
+// The stored layout: version 2, the renderer's fields, then the skinned renderer's in file order,
+// each padded where the format pads it.
+TEST_F(SkinnedMeshRendererTest, TheStoredFieldsFollowTheRenderersInFileOrder)
+{
+    SkinnedBar made = MakeSkinnedBar(-1, 2, 0, false);
+    TypeTree tree;
+    GenerateTypeTreeOf(*made.renderer, tree, 0);
+    EXPECT_EQ(tree.m_Type, "SkinnedMeshRenderer");
+    EXPECT_EQ(tree.m_Version, 2);
+    std::vector<std::string> names;
+    for (const auto& child : tree.m_Children)
+        names.push_back(child->m_Name);
+    const std::vector<std::string> own = {"m_Quality", "m_UpdateWhenOffscreen", "m_Mesh", "m_Bones",
+                                          "m_BlendShapeWeights", "m_RootBone", "m_AABB", "m_DirtyAABB"};
+    ASSERT_GT(names.size(), own.size());
+    EXPECT_EQ(std::vector<std::string>(names.end() - static_cast<ptrdiff_t>(own.size()), names.end()), own);
+    EXPECT_EQ(names[names.size() - own.size() - 1], "m_SortingOrder") << "after the renderer's own";
+    EXPECT_NE(tree.FindByPath("m_AABB.m_Extent"), nullptr);
+    EXPECT_NE(tree.FindByPath("m_Bones.Array.data"), nullptr);
+    // Padding follows the two flags and the bone list.
+    for (const char* padded : {"m_UpdateWhenOffscreen", "m_Bones", "m_DirtyAABB"})
+        EXPECT_NE(tree.FindByPath(padded)->m_MetaFlag & kAlignBytesMetaFlag, 0U) << padded;
 }
 
 // With exact bounds off, the box is computed once and then follows the root (the renderer's own
