@@ -444,5 +444,33 @@ namespace VortaEngineTests
             Assert.AreEqual(-1, string.Join("\n", logged.ToArray()).IndexOf("clip", StringComparison.OrdinalIgnoreCase),
                             "no complaint about the clip left open: " + string.Join(" | ", logged.ToArray()));
         }
+
+        public static void ACaptionAloneDrawsARowsBoxButNotAColumns()
+        {
+            // A box takes a control ID of the box hint: the IDs taken around a group tell whether
+            // it asked for its box.
+            var steps = new Dictionary<string, int>();
+            LayoutHost.Frames(1, e =>
+            {
+                var groups = new[]
+                {
+                    new { name = "row with a caption", open = (Action)(() => GUIAutoLayout.BeginHorizontalGroupText("caption", GUIStyle.plain)) },
+                    new { name = "column with a caption", open = (Action)(() => GUIAutoLayout.BeginVerticalGroupText("caption", GUIStyle.plain)) },
+                    new { name = "plain row", open = (Action)(() => GUIAutoLayout.BeginHorizontalGroup()) },
+                };
+                foreach (var g in groups)
+                {
+                    int before = GUIUtility.GetControlID(GUI.boxHint, FocusType.NoFocus);
+                    g.open();
+                    int after = GUIUtility.GetControlID(GUI.boxHint, FocusType.NoFocus);
+                    GUILayoutUtility.CloseGroup();
+                    if (e.type == EventType.Repaint)
+                        steps[g.name] = after - before;
+                }
+            });
+            Assert.AreEqual(2, steps["row with a caption"], "a row draws its box for a caption alone");
+            Assert.AreEqual(1, steps["column with a caption"], "a column does not");
+            Assert.AreEqual(1, steps["plain row"], "nor does a plain row without a caption");
+        }
     }
 }
