@@ -71,6 +71,15 @@ protected:
         return file != nullptr ? *file : kNone;
     }
 
+    // The texture the built-in resource file holds under that local ID, null when none.
+    Texture2D* BuiltinTextureOf(int64_t localFileID)
+    {
+        for (const BuiltFile::Entry& entry : File("vorta default resources").objects)
+            if (entry.pathID == localFileID)
+                return ObjectCast<Texture2D>(Object::FindLoaded(entry.instanceID));
+        return nullptr;
+    }
+
     std::vector<int> ClassesOf(const BuiltFile& file)
     {
         std::vector<int> classes;
@@ -215,10 +224,7 @@ TEST_F(DataBuilderTest, TheBuiltWarningSignIsAYellowTriangleWithADarkMark)
         LogCapture quiet;
         ASSERT_TRUE(builder.WriteFiles(folder.Path()));
     }
-    Texture2D* sign = nullptr;
-    for (const BuiltFile::Entry& entry : File("vorta default resources").objects)
-        if (entry.pathID == 10411)
-            sign = ObjectCast<Texture2D>(Object::FindLoaded(entry.instanceID));
+    Texture2D* sign = BuiltinTextureOf(10411);
     ASSERT_NE(sign, nullptr);
     constexpr int kSize = 32;
     ASSERT_EQ(sign->GetDataWidth(), kSize);
@@ -261,10 +267,7 @@ TEST_F(DataBuilderTest, SpotLightsOfASceneWithoutACookieLightThroughTheBuiltSoft
         LogCapture quiet;
         ASSERT_TRUE(builder.WriteFiles(folder.Path()));
     }
-    Texture2D* made = nullptr;
-    for (const BuiltFile::Entry& entry : File("vorta default resources").objects)
-        if (entry.pathID == 10001)
-            made = ObjectCast<Texture2D>(Object::FindLoaded(entry.instanceID));
+    Texture2D* made = BuiltinTextureOf(10001);
     ASSERT_NE(made, nullptr);
     constexpr int kSize = 64;
     ASSERT_EQ(made->GetDataWidth(), kSize);
