@@ -151,6 +151,31 @@ namespace VortaEngineTests
             });
         }
 
+        // A clipping style cuts the selection at its padded rect even where the text would fit;
+        // without clipping the selection runs on past the field.
+        public static void AClippingStyleCutsTheSelectionAtItsField()
+        {
+            TestGUIDrawing.WithDevice(made =>
+            {
+                GUISkin skin = Skin(made, 0);
+                Rect field = new Rect(8, 8, 30, 30);
+                foreach (bool clipping in new[] { true, false })
+                {
+                    GUIStyle style = InvisibleText(0);
+                    style.clipping = clipping ? TextClipping.Clip : TextClipping.Overflow;
+                    Rect[] expected;
+                    Color32[] drawn = DrawSelection(skin, style, field, "abcdefghijkl", 0, 12,
+                                                    (p, L) => new[] { new Rect(p[0].x, p[0].y, p[12].x - p[0].x + 1, L) }, out expected);
+                    Rect selection = expected[0];
+                    Assert.IsTrue(selection.xMax > field.xMax + 8, "the selection is wider than the field");
+                    int row = (int)(selection.y + selection.height / 2);
+                    string what = clipping ? "clipping" : "overflowing";
+                    Assert.IsTrue(Green(At(drawn, (int)field.x + 2, row)), what + ": lit inside the field");
+                    Assert.AreEqual(!clipping, Green(At(drawn, (int)field.xMax + 4, row)), what + ": beyond the field's right edge");
+                }
+            });
+        }
+
         public static void WithoutVisibleFocusNoSelectionIsDrawn()
         {
             TestGUIDrawing.WithDevice(made =>

@@ -154,7 +154,9 @@ namespace VortaEngineTests
             {
                 GUIProbe.Repaint();
                 Assert.AreEqual(1, GameGUICounter.calls, "the game's GUI runs while nothing is asked");
-                GUISkin before = GUISkin.current;
+                // The skin the GUI draws with: the game's default one (none where the process has no
+                // built-in skin).
+                GUISkin before = GUI.currentSkin;
                 AsyncOperation request = Application.RequestUserAuthorization(UserAuthorization.Microphone);
                 Assert.IsFalse(request.isDone, "waiting");
                 Assert.AreEqual(0, Dialogs().Length, "the dialog comes with the next dispatch");
@@ -172,7 +174,7 @@ namespace VortaEngineTests
                 Assert.AreEqual("", dialogs[0].gameObject.name, "an unnamed object");
                 Assert.AreEqual(HideFlags.HideInHierarchy, dialogs[0].gameObject.hideFlags, "hidden");
                 Assert.IsNotNull(dialogs[0].warningIcon, "the built-in warning sign");
-                Assert.AreEqual(before, GUISkin.current, "the game's skin is current again");
+                Assert.AreEqual(before, GUI.currentSkin, "the game's skin is current again");
             });
         }
 
