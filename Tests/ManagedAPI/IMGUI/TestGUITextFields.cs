@@ -142,6 +142,23 @@ namespace VortaEngineTests
             }
         }
 
+        public static void APressOutsideTheFieldsLeavesTheKeyboardWithItsField()
+        {
+            Run(Styled, "one", "two", () =>
+            {
+                Tap(0);
+                GUIProbe.QueueMouse(EventType.MouseDown, 300, 200);
+                GUIProbe.QueueMouse(EventType.MouseUp, 300, 200);
+                GUIProbe.ProcessEvents();
+                Assert.IsTrue(TouchScreenKeyboard.visible, "still open");
+                DeviceServicesProbe.Type("!");
+                DeviceServicesProbe.Key(kReturn);
+                GUIProbe.Repaint();
+                Assert.AreEqual("one!", TextFieldHost.texts[0], "the field still follows its keyboard");
+                Assert.AreEqual("two", TextFieldHost.texts[1], "the other field is untouched");
+            });
+        }
+
         public static void ASecondFieldTakesTheKeyboard()
         {
             Run(Styled, "one", "two", () =>
