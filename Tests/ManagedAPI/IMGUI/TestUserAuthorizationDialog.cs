@@ -109,6 +109,7 @@ namespace VortaEngineTests
         static List<string> AnswersAcross(UserAuthorization mode, Rect window)
         {
             List<string> runs = new List<string>();
+            GUISkin gameSkin = GUI.currentSkin;
             float row = -1;
             for (float y = window.y + window.height / 2; y < window.yMax && row < 0; y += 2)
             {
@@ -124,6 +125,7 @@ namespace VortaEngineTests
                 string answer = ClickUntilAnswered(x, row);
                 if (answer != null && (runs.Count == 0 || runs[runs.Count - 1] != answer))
                     runs.Add(answer);
+                Assert.AreEqual(gameSkin, GUI.currentSkin, "the game's skin is current after a click at " + x);
                 GUIProbe.ResetAuthorization(kNone);
             }
             return runs;
