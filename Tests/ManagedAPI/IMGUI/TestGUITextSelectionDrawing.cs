@@ -176,6 +176,33 @@ namespace VortaEngineTests
             });
         }
 
+        // A password field draws its mask characters: the same pixels as a label of the masks,
+        // not those of the password.
+        public static void APasswordFieldDrawsItsMasks()
+        {
+            TestGUIDrawing.WithDevice(made =>
+            {
+                GUISkin skin = Skin(made, 0);
+                GUIStyle style = new GUIStyle();
+                style.normal.textColor = Color.white;
+                Rect rect = new Rect(8, 8, 140, 30);
+                Func<Action, Color32[]> picture = draw => TestGUIDrawing.Draw(-100, -100, e => { GUI.skin = skin; draw(); }, 1, W, H);
+                Color32[] field = picture(() => GUI.EditPasswordStyled(rect, "WWWW", '*', style));
+                Color32[] masks = picture(() => GUI.LabelContentStyled(rect, new GUIContent("****"), style));
+                Color32[] password = picture(() => GUI.LabelContentStyled(rect, new GUIContent("WWWW"), style));
+                Func<Color32[], Color32[], int> differing = (x, y) =>
+                {
+                    int count = 0;
+                    for (int i = 0; i < x.Length; i++)
+                        if (Math.Abs(x[i].r - y[i].r) > 8)
+                            count++;
+                    return count;
+                };
+                Assert.IsTrue(differing(masks, password) > 20, "masks and password look different");
+                Assert.AreEqual(0, differing(field, masks), "the field shows the masks");
+            });
+        }
+
         public static void WithoutVisibleFocusNoSelectionIsDrawn()
         {
             TestGUIDrawing.WithDevice(made =>
