@@ -79,9 +79,6 @@ public class AccountsPage : MonoBehaviour
 
     public void Close()
     {
-        gameObject.SetActiveRecursively(false);
-        OperatorMenuRoot root = OperatorMenuRoot.Instance;
-        if (root != null && root.mainList != null)
-            root.mainList.gameObject.SetActiveRecursively(true);
+        OperatorMenuRoot.BackToMainList(gameObject);
     }
 }

@@ -20,10 +20,7 @@ public class InfoPage : MonoBehaviour
     {
         if (!down || key != 14)
             return;
-        gameObject.SetActiveRecursively(false);
-        OperatorMenuRoot root = OperatorMenuRoot.Instance;
-        if (root != null && root.mainList != null)
-            root.mainList.gameObject.SetActiveRecursively(true);
+        OperatorMenuRoot.BackToMainList(gameObject);
         OperatorMenuRoot.PlaySound();
     }
 }

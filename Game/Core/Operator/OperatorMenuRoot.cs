@@ -209,6 +209,16 @@ public class OperatorMenuRoot : MonoBehaviour
         label.DoCommit();
     }
 
+    /// Hides a page and shows the main list again.
+    public static void BackToMainList(GameObject page)
+    {
+        if (page != null)
+            page.SetActiveRecursively(false);
+        OperatorMenuRoot root = Instance;
+        if (root != null && root.mainList != null)
+            root.mainList.gameObject.SetActiveRecursively(true);
+    }
+
     /// Joins or leaves the manager's seat keys.
     public static void JoinSeatKeys(FishGameManager.SeatKeyHandler handler, bool join)
     {

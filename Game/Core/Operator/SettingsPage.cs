@@ -494,11 +494,7 @@ public class SettingsPage : MonoBehaviour
     {
         RemovePreview();
         OperatorMenuRoot root = OperatorMenuRoot.Instance;
-        if (root != null && root.settingsPages != null && root.settingsPages.Length > 0 && root.settingsPages[0] != null)
-            root.settingsPages[0].SetActiveRecursively(false);
-        else
-            gameObject.SetActiveRecursively(false);
-        if (root != null && root.mainList != null)
-            root.mainList.gameObject.SetActiveRecursively(true);
+        bool listed = root != null && root.settingsPages != null && root.settingsPages.Length > 0 && root.settingsPages[0] != null;
+        OperatorMenuRoot.BackToMainList(listed ? root.settingsPages[0] : gameObject);
     }
 }

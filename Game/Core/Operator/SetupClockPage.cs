@@ -78,10 +78,7 @@ public class SetupClockPage : MonoBehaviour
         else if (key == 14)
         {
             OperatorMenuRoot.PlaySound();
-            gameObject.SetActiveRecursively(false);
-            OperatorMenuRoot root = OperatorMenuRoot.Instance;
-            if (root != null && root.mainList != null)
-                root.mainList.gameObject.SetActiveRecursively(true);
+            OperatorMenuRoot.BackToMainList(gameObject);
         }
     }
 }

@@ -308,9 +308,6 @@ public class SetupPage : MonoBehaviour
     public void Close()
     {
         StopAllCoroutines();
-        gameObject.SetActiveRecursively(false);
-        OperatorMenuRoot root = OperatorMenuRoot.Instance;
-        if (root != null && root.mainList != null)
-            root.mainList.gameObject.SetActiveRecursively(true);
+        OperatorMenuRoot.BackToMainList(gameObject);
     }
 }

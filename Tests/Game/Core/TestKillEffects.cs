@@ -21,8 +21,8 @@ public class LampRecorder : MonoBehaviour, CabinetIO
     public SwitchNoticeHandler StateBHandler { get; set; }
     public RawMessageHandlerType RawMessageHandler { get; set; }
 
-    public void StartPayoutA(int count, int player) { }
-    public void StartPayoutB(int count, int player) { }
+    public virtual void StartPayoutA(int count, int player) { }
+    public virtual void StartPayoutB(int count, int player) { }
     public void SetOutput(int seat, int lamp, bool on)
     {
         lamps.Add(seat + ":" + lamp + ":" + (on ? "on" : "off") + "@" + Time.time.ToString("0.00"));

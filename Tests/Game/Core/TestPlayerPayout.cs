@@ -7,40 +7,17 @@ using M = TestFishGameManager;
 
 // A cabinet driver that records each payout item it is asked for, as "A:seat" (hopper) or
 // "B:seat" (dispenser), and answers only when the test reports the item paid.
-public class PayoutRecorder : MonoBehaviour, CabinetIO
+public class PayoutRecorder : LampRecorder
 {
     public readonly List<string> issued = new List<string>();
 
-    public BoardReportHandlerType BoardReportHandler { get; set; }
-    public CabinetKeyHandler KeyHandler { get; set; }
-    public CoinInHandlerType CoinInHandler { get; set; }
-    public CountNoticeHandler PayoutADoneHandler { get; set; }
-    public CountNoticeHandler PayoutBDoneHandler { get; set; }
-    public SwitchNoticeHandler SwitchAHandler { get; set; }
-    public SwitchNoticeHandler SwitchBHandler { get; set; }
-    public NoticeHandlerType NoticeHandler { get; set; }
-    public SwitchNoticeHandler StateAHandler { get; set; }
-    public SwitchNoticeHandler StateBHandler { get; set; }
-    public RawMessageHandlerType RawMessageHandler { get; set; }
-
-    public void StartPayoutA(int count, int player) { issued.Add("A:" + player + (count == 1 ? "" : "x" + count)); }
-    public void StartPayoutB(int count, int player) { issued.Add("B:" + player + (count == 1 ? "" : "x" + count)); }
-    public void SetOutput(int seat, int lamp, bool on) { }
-    public void Refresh() { }
-    public void WriteBoardValue(bool flag, int address, byte count, byte[] value) { }
-    public bool ReadBoardValue(int address, byte count, out byte[] value)
-    {
-        value = null;
-        return false;
-    }
-    public int Begin() { return 0; }
-    public bool IsOpen() { return true; }
-    public void Stop() { }
+    public override void StartPayoutA(int count, int player) { issued.Add("A:" + player + (count == 1 ? "" : "x" + count)); }
+    public override void StartPayoutB(int count, int player) { issued.Add("B:" + player + (count == 1 ? "" : "x" + count)); }
 
     public void PaidA(int seat) { if (PayoutADoneHandler != null) PayoutADoneHandler(seat); }
     public void PaidB(int seat) { if (PayoutBDoneHandler != null) PayoutBDoneHandler(seat); }
 
-    public string Take()
+    public string Issued()
     {
         string all = string.Join(" ", issued.ToArray());
         issued.Clear();
@@ -162,23 +139,23 @@ public static class TestPlayerPayout
             s.store.Coins[1].SetNow(250);
             long netIn = s.store.NetIn.Value;
             s.player.StartPayOut();
-            Assert.AreEqual("A:5", s.cabinet.Take(), "one coin asked of the hopper for the seat's cabinet number");
+            Assert.AreEqual("A:5", s.cabinet.Issued(), "one coin asked of the hopper for the seat's cabinet number");
             Assert.AreEqual("CoinPayout", Shown(s.player), "the coin payout display beside the seat");
             Assert.AreEqual(Player.PayOutOffset, s.player.payOutDisplay.transform.localPosition, "at the payout offset");
             Assert.IsFalse(s.player.ChangeCoins(-200), "a shot cannot spend the reserved unit");
             Assert.IsTrue(s.player.ChangeCoins(-150) && s.player.ChangeCoins(150), "what is above the unit can be spent");
             s.player.StartPayOut();
-            Assert.AreEqual("", s.cabinet.Take(), "a second start while one item is out does nothing");
+            Assert.AreEqual("", s.cabinet.Issued(), "a second start while one item is out does nothing");
             BehaviourProbe.RunFrames(50);
             s.cabinet.PaidA(5);
             BehaviourProbe.RunFrames(1);
             Assert.AreEqual(150, s.store.Coins[1].Value, "the paid coin is debited");
             Assert.AreEqual("1", Kit.Stored(GameDesignData.DataStore.Keys.coinsPaidOut), "its count on disk");
-            Assert.AreEqual("A:5", s.cabinet.Take(), "the next coin follows");
+            Assert.AreEqual("A:5", s.cabinet.Issued(), "the next coin follows");
             s.cabinet.PaidA(5);
             BehaviourProbe.RunFrames(1);
             Assert.AreEqual(50, s.store.Coins[1].Value, "2.5 units pay two coins; half a unit stays");
-            Assert.AreEqual("", s.cabinet.Take(), "no third coin");
+            Assert.AreEqual("", s.cabinet.Issued(), "no third coin");
             Assert.AreEqual("", Shown(s.player), "the display goes with the last coin");
             Assert.AreEqual(2L, s.store.CoinsPaidOut.Value, "coins paid out");
             Assert.AreEqual(netIn - 2, s.store.NetIn.Value, "one unit of balance per coin");
@@ -202,7 +179,7 @@ public static class TestPlayerPayout
             var seen = new List<string>();
             for (int i = 0; i < 9; ++i)
             {
-                Assert.AreEqual("B:5", s.cabinet.Take(), "ticket " + (i + 1) + " asked of the dispenser");
+                Assert.AreEqual("B:5", s.cabinet.Issued(), "ticket " + (i + 1) + " asked of the dispenser");
                 s.cabinet.PaidB(5);
                 BehaviourProbe.RunFrames(1);
                 seen.Add((netIn - s.store.NetIn.Value) + "/" + s.store.TicketRemainder.Value);
@@ -224,7 +201,7 @@ public static class TestPlayerPayout
             s.store.Coins[1].SetNow(10);
             s.player.StartPayOut();
             BehaviourProbe.RunFrames(2);
-            Assert.AreEqual("", s.cabinet.Take(), "a unit of 0 coins would pay tickets for nothing");
+            Assert.AreEqual("", s.cabinet.Issued(), "a unit of 0 coins would pay tickets for nothing");
             Assert.IsFalse(s.player.payOutBusy, "not busy");
         });
     }
@@ -235,7 +212,7 @@ public static class TestPlayerPayout
             s.store.Mode.SetNow(GameMode.Mode0);
             s.store.Coins[1].SetNow(300);
             s.player.StartPayOut();
-            s.cabinet.Take();
+            s.cabinet.Issued();
             BehaviourProbe.RunFrames(995);
             Assert.IsTrue(s.player.payOutBusy, "still waiting before 10 s");
             Assert.AreEqual("CoinPayout", Shown(s.player), "the payout display meanwhile");
@@ -249,7 +226,7 @@ public static class TestPlayerPayout
             Assert.IsTrue(s.cabinet.PayoutADoneHandler == null, "then the wait leaves");
             BehaviourProbe.RunFrames(500);
             Assert.AreEqual("", Shown(s.player), "the fault shows 5 s");
-            Assert.AreEqual("", s.cabinet.Take(), "no retry");
+            Assert.AreEqual("", s.cabinet.Issued(), "no retry");
         });
     }
 
@@ -304,25 +281,25 @@ public static class TestPlayerPayout
             {
                 s.store.SecondCounter[1].SetNow(250);
                 StartSecondValuePayoutThroughAWin(s.player);
-                Assert.AreEqual("A:5", s.cabinet.Take(), "modes 2 pays the second value from the hopper");
+                Assert.AreEqual("A:5", s.cabinet.Issued(), "modes 2 pays the second value from the hopper");
                 Assert.AreEqual("", Shown(s.player), "no display at the start");
                 for (int round = 0; round < 2; ++round)
                 {
                     BehaviourProbe.RunFrames(1005);
                     Assert.AreEqual("CoinFault", Shown(s.player), "one fault display after time-out " + (round + 1));
-                    Assert.AreEqual("", s.cabinet.Take(), "no retry before 30 s");
+                    Assert.AreEqual("", s.cabinet.Issued(), "no retry before 30 s");
                     BehaviourProbe.RunFrames(3000);
-                    Assert.AreEqual("A:5", s.cabinet.Take(), "retried after 30 s");
+                    Assert.AreEqual("A:5", s.cabinet.Issued(), "retried after 30 s");
                 }
                 s.cabinet.PaidA(5);
                 BehaviourProbe.RunFrames(1);
                 Assert.AreEqual(150, s.store.SecondCounter[1].Value, "one unit paid");
                 Assert.AreEqual("", Shown(s.player), "the fault goes with a completed item");
-                Assert.AreEqual("A:5", s.cabinet.Take(), "the next unit");
+                Assert.AreEqual("A:5", s.cabinet.Issued(), "the next unit");
                 s.cabinet.PaidA(5);
                 BehaviourProbe.RunFrames(1);
                 Assert.AreEqual(50, s.store.SecondCounter[1].Value, "half a unit stays");
-                Assert.AreEqual("", s.cabinet.Take(), "nothing more");
+                Assert.AreEqual("", s.cabinet.Issued(), "nothing more");
                 Assert.AreEqual("250 150 50", string.Join(" ", told.ConvertAll(v => v.ToString()).ToArray()),
                                 "told at the win and after each item");
                 Assert.AreEqual(Kit.Scrambled(50), Kit.Stored(GameDesignData.DataStore.Keys.secondCounter + "1"), "on disk");

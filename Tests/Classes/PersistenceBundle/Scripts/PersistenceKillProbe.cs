@@ -24,6 +24,12 @@ public class PersistenceKillProbe : MonoBehaviour
 
     void Awake()
     {
+        // The money probe's runs use the file alone.
+        if (!string.IsNullOrEmpty(Environment.GetEnvironmentVariable("MONEY_PROBE_OP")))
+        {
+            enabled = false;
+            return;
+        }
         SqlitePersistentValueBase.databaseFileName = "PersistenceProbe.db";
         int.TryParse(Environment.GetEnvironmentVariable("PERSISTENCE_PROBE_RUN"), out run);
         holdFirstFrame = !string.IsNullOrEmpty(Environment.GetEnvironmentVariable("PERSISTENCE_PROBE_HOLD"));
@@ -33,6 +39,8 @@ public class PersistenceKillProbe : MonoBehaviour
 
     void Start()
     {
+        if (log == null)
+            return;
         coins = new ScrambledPersistentValue<int, int>("Coins");
         setting = new ScrambledPersistentValue<int, int>("Setting");
         now = new ScrambledPersistentValue<int, int>("Now");
@@ -74,6 +82,8 @@ public class PersistenceKillProbe : MonoBehaviour
 
     void OnDestroy()
     {
+        if (log == null)
+            return;
         int n = run * 1000000 + frame;
         Append("late " + n);
         late.SetDeferred(n);
