@@ -261,7 +261,7 @@ public static class GameDesignData
         };
 
         /// milliseconds: how long the HID link's thread waits in one read; a queued frame waits at most this long to be written
-        public static readonly int hidReadTimeoutMs = 10;
+        public static readonly int hidReadTimeoutMs = 50;
 
         /// bytes: the board's output report: a report-ID byte and 64 data bytes
         public static readonly int hidOutputReportBytes = 65;
