@@ -185,9 +185,9 @@ namespace VortaEngineTests
 
         public static void ARowFindsItsCellVariantsByNameAndFallsBackToTheMiddle()
         {
-            GUISkin skin = TestGUISkin.NewSkin();
-            try
+            TestGUISkin.WithNewSkins(1, skins =>
             {
+                GUISkin skin = skins[0];
                 GUIStyle left = new GUIStyle();
                 left.name = "buttonLeft";
                 GUIStyle right = new GUIStyle();
@@ -207,11 +207,7 @@ namespace VortaEngineTests
                     GUI.FindCellStyles(ref plain, out first, out middle, out last, "Left", "Mid", "Right");
                     Assert.IsTrue(first == plain && middle == plain && last == plain, "no variants at all");
                 });
-            }
-            finally
-            {
-                VortaEngine.Object.DestroyImmediate(skin, false);
-            }
+            });
         }
     }
 }

@@ -42,6 +42,27 @@ namespace VortaEngineTests
             return skin;
         }
 
+        // Fresh skins for the body; afterwards the skin current before is current again (the
+        // pass's own start does not select a skin when the host has no built-in one) and the
+        // skins are gone.
+        internal static void WithNewSkins(int count, Action<GUISkin[]> body)
+        {
+            GUISkin before = GUISkin.current;
+            GUISkin[] skins = new GUISkin[count];
+            for (int i = 0; i < count; i++)
+                skins[i] = NewSkin();
+            try
+            {
+                body(skins);
+            }
+            finally
+            {
+                GUISkin.current = before;
+                foreach (GUISkin skin in skins)
+                    VortaEngine.Object.DestroyImmediate(skin, false);
+            }
+        }
+
         static void Same(object expected, object actual, string what)
         {
             Assert.IsTrue(ReferenceEquals(expected, actual), what);

@@ -269,9 +269,9 @@ namespace VortaEngineTests
 
         public static void AStyledScrollBarFindsItsThumbAndArrowsByItsNameAndSuffixes()
         {
-            GUISkin skin = TestGUISkin.NewSkin();
-            try
+            TestGUISkin.WithNewSkins(1, skins =>
             {
+                GUISkin skin = skins[0];
                 skin.Apply();
                 skin.scrollBarHThumb.fixedWidth = 10;
                 skin.scrollBarHLeftArrow.fixedWidth = 10;
@@ -306,11 +306,7 @@ namespace VortaEngineTests
                     });
                     Assert.IsFalse(string.Join("|", logged.ToArray()).Contains("No style"), c.name + ": every style was found: " + string.Join("|", logged.ToArray()));
                 }
-            }
-            finally
-            {
-                VortaEngine.Object.DestroyImmediate(skin, false);
-            }
+            });
         }
 
         public static void AVerticalSliderAndScrollBarWorkAlongY()

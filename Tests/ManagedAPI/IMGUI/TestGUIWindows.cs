@@ -419,16 +419,16 @@ namespace VortaEngineTests
 
         public static void TheWindowsSkinIsCurrentOnlyInsideItsFunction()
         {
-            GUISkin own = TestGUISkin.NewSkin();
-            GUISkin hostSkin = TestGUISkin.NewSkin();
             GUISkin inside = null;
             GUISkin after = null;
             GUISkin before = null;
             WindowSpec window = Spec(1, 10, 10, 100, 50);
-            window.skin = own;
             window.body = id => inside = GUI.skin;
-            try
+            TestGUISkin.WithNewSkins(2, skins =>
             {
+                GUISkin own = skins[0];
+                GUISkin hostSkin = skins[1];
+                window.skin = own;
                 Run(host =>
                 {
                     Frame();
@@ -447,12 +447,7 @@ namespace VortaEngineTests
                     Assert.IsTrue(inside == own, "the window's skin inside its function");
                     Assert.IsTrue(before == hostSkin && after == hostSkin, "the caller's skin afterwards");
                 }, window);
-            }
-            finally
-            {
-                VortaEngine.Object.DestroyImmediate(own, false);
-                VortaEngine.Object.DestroyImmediate(hostSkin, false);
-            }
+            });
         }
 
         public static void AForcedRectLaysTheWindowOutAtItsSizeWhateverItsContentAsks()
