@@ -450,6 +450,46 @@ namespace VortaEngineTests
             });
         }
 
+        // A behaviour that runs the windows pass in its own GUI method goes on with its own layout
+        // and GUI matrix afterwards, though a window function ran in between with its own.
+        public static void RunningTheWindowsPassKeepsTheCallersLayoutAndMatrix()
+        {
+            Rect afterInRepaint = new Rect(-1, -1, -1, -1);
+            Rect afterInPress = new Rect(-2, -2, -2, -2);
+            Matrix4x4 scaled = Matrix4x4.TRS(Vector3.zero, Quaternion.identity, new Vector3(2, 2, 1));
+            Matrix4x4 matrixAfter = Matrix4x4.identity;
+            bool windowRan = false;
+            WindowSpec window = Spec(1, 0, 0, 50, 50);
+            window.body = id =>
+            {
+                GUILayoutUtility.ReserveRect(30, 30);
+                if (Event.current.type == EventType.MouseDown)
+                    windowRan = true;
+            };
+            Run(host =>
+            {
+                host.before = () =>
+                {
+                    EventType type = Event.current.type;
+                    GUILayoutUtility.ReserveRect(50, 20);
+                    GUI.matrix = scaled;
+                    GUI.BeginWindows(0, 0);
+                    matrixAfter = GUI.matrix;
+                    GUI.matrix = Matrix4x4.identity;
+                    Rect r = GUILayoutUtility.ReserveRect(50, 20);
+                    if (type == EventType.Repaint)
+                        afterInRepaint = r;
+                    else if (type == EventType.MouseDown)
+                        afterInPress = r;
+                };
+                Frame();
+                Send(EventType.MouseDown, 10, 10);
+                Assert.IsTrue(windowRan, "the window's function ran inside the host's pass");
+                Assert.AreEqual(afterInRepaint, afterInPress, "the host's next rect comes from its own layout");
+                Assert.AreEqual(scaled, matrixAfter, "the host's GUI matrix is back");
+            }, window);
+        }
+
         public static void AForcedRectLaysTheWindowOutAtItsSizeWhateverItsContentAsks()
         {
             foreach (bool forced in new[] { true, false })
