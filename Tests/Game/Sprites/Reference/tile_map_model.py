@@ -15,6 +15,10 @@ Lines:
   world X Y WX WY WZ
   color X Y R G B A                  (a corner colour, bytes; set in order before the tints)
   tint WX WY R G B A                 (expected colour, channels 0..1)
+  union W H CELLS PERIMETER EDGES    (CELLS: row by row from the bottom, '.' empty, else a digit
+                                      0-7 of flag bits FlipX 1, FlipY 2, Rotate90 4; EDGES: the
+                                      boundary's unit cell edges "x0,y0,x1,y1" joined by ';',
+                                      ends in ascending order, edges sorted)
 
 Usage: tile_map_model.py OUTPUT
 """
@@ -149,6 +153,36 @@ def tints(out, rng, m, count):
         written += 1
 
 
+def union(rng):
+    w, h = rng.randint(1, 12), rng.randint(1, 12)
+    fill = rng.choice((0.3, 0.5, 0.7, 0.9))
+    cells = [[rng.random() < fill for _ in range(w)] for _ in range(h)]
+    # Holes and diagonal touches come from the random fill; one of each is forced now and then.
+    if w >= 3 and h >= 3 and rng.random() < 0.3:
+        for y in range(3):
+            for x in range(3):
+                cells[y][x] = (x, y) != (1, 1)
+    if w >= 2 and h >= 2 and rng.random() < 0.3:
+        cells[0][0], cells[1][1], cells[0][1], cells[1][0] = True, True, False, False
+    filled = lambda x, y: 0 <= x < w and 0 <= y < h and cells[y][x]
+    edges = []
+    for y in range(h):
+        for x in range(w):
+            if not cells[y][x]:
+                continue
+            if not filled(x - 1, y):
+                edges.append((x, y, x, y + 1))
+            if not filled(x + 1, y):
+                edges.append((x + 1, y, x + 1, y + 1))
+            if not filled(x, y - 1):
+                edges.append((x, y, x + 1, y))
+            if not filled(x, y + 1):
+                edges.append((x, y + 1, x + 1, y + 1))
+    text = "".join("".join(str(rng.randint(0, 7)) if cells[y][x] else "." for x in range(w)) for y in range(h))
+    edges.sort()
+    return "union %d %d %s %d %s" % (w, h, text, len(edges), ";".join("%d,%d,%d,%d" % e for e in edges) or "-")
+
+
 def main():
     rng = random.Random(103140)
     out = []
@@ -177,6 +211,8 @@ def main():
     tinted = Map(RECTANGULAR, (1.25, 0.8), (0.5, -0.25), (4.0, 2.0), 20.0, (1.5, 2.0), 64, 64)
     out.append(tinted.header())
     tints(out, rng, tinted, 10000)
+    for _ in range(200):
+        out.append(union(rng))
     with open(sys.argv[1], "w") as f:
         f.write("\n".join(out) + "\n")
 
