@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Kills the player with SIGKILL at 20 moments drawn from a fixed seed while its money probe
-# (PersistenceBundle's MoneyKillProbe) runs one money operation a frame: a key-in, a paid coin, or
-# the accounts' clearing. Each restart finds the values of the last operation that returned or of
+# (PersistenceBundle's MoneyKillProbe) runs one money operation a frame: a key-in, a paid coin, the
+# accounts' clearing, or a settings save. Each restart finds the values of the last operation that returned or of
 # the one begun after it, consistent with each other (coins, units in, balance and total move
 # together; a clearing leaves everything or nothing), and the database passes its integrity check.
 # Usage: money_kill.sh PLAYER BUNDLE
@@ -66,7 +66,7 @@ check_database() {
 }
 
 RANDOM=10220
-for op in keyin paid clear; do
+for op in keyin paid clear save; do
     export HOME=$work/$op/home XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/$op/cache XDG_CONFIG_HOME=$work/$op/config
     rm -rf "$work/data"
     start check "$op-0"
@@ -89,6 +89,7 @@ for op in keyin paid clear; do
         keyin=$(field "$after" keyin) net=$(field "$after" net) coins=$(field "$after" coins)
         paid=$(field "$after" paid) total=$(field "$after" total)
         untouched=$(field "$after" untouched) changed=$(field "$after" changed)
+        step=$(field "$after" step) max=$(field "$after" max)
         case $op in
         keyin)
             grew=$(( (keyin - $(field "$before" keyin)) / 10 ))
@@ -113,8 +114,14 @@ for op in keyin paid clear; do
                     fail "$name: balance $net and coins $coins after the kill, $done_n returned and $begun begun"
             fi
             ;;
+        save)
+            if (( done_n > 0 || step != $(field "$before" step) )); then
+                (( max - step == 199 && (step == done_n % 100 + 1 || step == begun % 100 + 1) )) ||
+                    fail "$name: bet step $step and maximum $max after the kill, $done_n saved and $begun begun"
+            fi
+            ;;
         esac
-        echo "$name: killed after $done_n returned ($begun begun): units in $keyin, paid $paid, balance $net, coins $coins"
+        echo "$name: killed after $done_n returned ($begun begun): units in $keyin, paid $paid, balance $net, coins $coins, bet step $step, maximum $max"
         before=$after
     done
 done

@@ -5,7 +5,8 @@ using VortaEngine;
 // The seat's money operations every frame, so that a run can be killed at any moment around one:
 // with MONEY_PROBE_OP "keyin" a key-in of 10 units, "paid" a paid coin of the seat's payout,
 // "clear" the operator menu's clearing after the balance and the seat's coins were stored as the
-// frame's number in one commit. Each frame appends "begin n" to the run's log (PERSISTENCE_PROBE_LOG, one
+// frame's number in one commit, "save" a save of the settings page with a bet step and a maximum
+// bet made from the frame's number (the maximum always 199 above the step). Each frame appends "begin n" to the run's log (PERSISTENCE_PROBE_LOG, one
 // unbuffered write) before the operation and "done n" once it returned. Its start reports what the
 // run before left ("MoneyKillProbe: start ..."); "check" only reports. Without MONEY_PROBE_OP it
 // does nothing.
@@ -17,6 +18,7 @@ public class MoneyKillProbe : MonoBehaviour
     FileStream log;
     GameDataStore store;
     Player player;
+    SettingsPage page;
     int frame;
 
     void Awake()
@@ -46,7 +48,7 @@ public class MoneyKillProbe : MonoBehaviour
         seat.SetActive(false);
         player = (Player)seat.AddComponentOfType(typeof(Player));
         player.seatIndex = 0;
-        Debug.LogMessage("MoneyKillProbe: start keyin " + store.KeyInTotal.Value + " net " + store.NetIn.Value + " coins " +
+        Debug.LogMessage("MoneyKillProbe: start step " + store.BetStep.Value + " max " + store.MaxBet.Value + " keyin " + store.KeyInTotal.Value + " net " + store.NetIn.Value + " coins " +
                          store.Coins[0].Value + " paid " + store.CoinsPaidOut.Value + " total " + store.TotalIn.Value + " untouched " +
                          (store.UntouchedSinceReset.Value ? 1 : 0) + " changed " + (store.SettingsChangedSinceReset.Value ? 1 : 0));
         if (op == "check")
@@ -58,11 +60,28 @@ public class MoneyKillProbe : MonoBehaviour
             store.CoinRatio.SetNow(kRatio);
         if (op == "paid" && store.CoinsPaidOut.Value == 0 && store.Coins[0].Value == 0)
             store.Coins[0].SetNow(kPaidStart);
+        if (op == "save")
+            page = NewSettingsPage();
         if (op == "clear")
         {
             store.UntouchedSinceReset.SetNow(true);
             store.SettingsChangedSinceReset.SetNow(true);
         }
+    }
+
+    // A settings page of two bet fields on an inactive object: its save compares them with its
+    // snapshots and writes what changed.
+    SettingsPage NewSettingsPage()
+    {
+        var holder = new GameObject("Money Settings");
+        holder.SetActive(false);
+        var made = (SettingsPage)holder.AddComponentOfType(typeof(SettingsPage));
+        made.betStepField = (NumberField)holder.AddComponentOfType(typeof(NumberField));
+        made.betStepField.maximum = 100000;
+        made.maxBetField = (NumberField)new GameObject("Money Max Bet").AddComponentOfType(typeof(NumberField));
+        made.maxBetField.maximum = 100000;
+        made.minBetSnapshot = store.MinBet.Value;
+        return made;
     }
 
     void Append(string line)
@@ -82,6 +101,14 @@ public class MoneyKillProbe : MonoBehaviour
             player.InsertCoins(false);
         else if (op == "paid")
             player.PaidFromCoins(kRatio, false);
+        else if (op == "save")
+        {
+            page.betStepSnapshot = store.BetStep.Value;
+            page.maxBetSnapshot = store.MaxBet.Value;
+            page.betStepField.SetValue(frame % 100 + 1);
+            page.maxBetField.SetValue(frame % 100 + 200);
+            page.Save();
+        }
         else if (op == "clear")
         {
             // Both stored together, so that only a clearing that is not whole could mix them.
