@@ -50,9 +50,7 @@ namespace VortaEngine
 
         public static float ScrollBarHStyled(Rect position, float value, float size, float leftValue, float rightValue, GUIStyle style)
         {
-            GUISkin skin = currentSkin;
-            return ScrollerCore(position, value, size, leftValue, rightValue, style, skin.GetStyle(style.name + kScrollBarThumbSuffix),
-                                skin.GetStyle(style.name + kScrollBarLeftSuffix), skin.GetStyle(style.name + kScrollBarRightSuffix), true);
+            return StyledScroller(position, value, size, leftValue, rightValue, style, kScrollBarLeftSuffix, kScrollBarRightSuffix, true);
         }
 
         public static float ScrollBarV(Rect position, float value, float size, float topValue, float bottomValue)
@@ -63,9 +61,16 @@ namespace VortaEngine
 
         public static float ScrollBarVStyled(Rect position, float value, float size, float topValue, float bottomValue, GUIStyle style)
         {
+            return StyledScroller(position, value, size, topValue, bottomValue, style, kScrollBarUpSuffix, kScrollBarDownSuffix, false);
+        }
+
+        // The thumb and arrow styles are the current skin's styles named after the bar's style.
+        private static float StyledScroller(Rect position, float value, float size, float start, float end, GUIStyle style,
+                                            string decreaseSuffix, string increaseSuffix, bool horiz)
+        {
             GUISkin skin = currentSkin;
-            return ScrollerCore(position, value, size, topValue, bottomValue, style, skin.GetStyle(style.name + kScrollBarThumbSuffix),
-                                skin.GetStyle(style.name + kScrollBarUpSuffix), skin.GetStyle(style.name + kScrollBarDownSuffix), false);
+            return ScrollerCore(position, value, size, start, end, style, skin.GetStyle(style.name + kScrollBarThumbSuffix),
+                                skin.GetStyle(style.name + decreaseSuffix), skin.GetStyle(style.name + increaseSuffix), horiz);
         }
 
         public static float ScrollerCore(Rect position, float value, float size, float leftValue, float rightValue, GUIStyle slider, GUIStyle thumb,
