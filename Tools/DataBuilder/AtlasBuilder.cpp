@@ -360,6 +360,26 @@ void AddMeshCollider(const SpriteColliderShape& shape, double left, double botto
     f["polygonPaths"] = List(std::move(paths));
 }
 
+// The image's attach points in local units, converted as its quad is: s local units per pixel,
+// and the image's y (down its rows) turned to the definition's y up.
+DescribedValue AttachPointList(const AtlasImageDescription& source, double s)
+{
+    std::vector<DescribedValue> points;
+    points.reserve(source.attachPoints.size());
+    for (const AtlasAttachPointDescription& point : source.attachPoints)
+    {
+        DescribedValue entry;
+        entry.kind = DescribedValue::kObject;
+        entry.where = source.where;
+        entry.fields["name"].kind = DescribedValue::kString;
+        entry.fields["name"].text = point.name;
+        entry.fields["position"] = DescribedVector({double(point.position[0]) * s, -double(point.position[1]) * s, 0});
+        entry.fields["angle"] = DescribedNumber(point.angle);
+        points.push_back(std::move(entry));
+    }
+    return List(std::move(points));
+}
+
 // Geometry in local units: s local units per pixel, x to the right and y up from the anchor.
 void MakeDefinitions(const AtlasDescription& description, PackedAtlas& out)
 {
@@ -423,6 +443,7 @@ void MakeDefinitions(const AtlasDescription& description, PackedAtlas& out)
                                         DescribedVector({(right - left) / 2, (top - bottom) / 2, depth / 2.0})});
         else if (source.colliderKind == kMeshCollider)
             AddMeshCollider(image.collider, left, bottom, s, depth, source.where, f);
+        f["attachPoints"] = AttachPointList(source, s);
         out.definitions.push_back(std::move(definition));
     }
 }
@@ -507,6 +528,14 @@ bool PackAtlas(const AtlasDescription& description, const std::string& contentFo
         key.Add(uint64_t(image.colliderKind));
         key.Add(uint64_t(image.physicsMode));
         key.Add(double(image.colliderDepth));
+        key.Add(uint64_t(image.attachPoints.size()));
+        for (const AtlasAttachPointDescription& point : image.attachPoints)
+        {
+            key.Add(point.name);
+            key.Add(double(point.position[0]));
+            key.Add(double(point.position[1]));
+            key.Add(double(point.angle));
+        }
         key.Add(std::string(image.where));
         key.Add(sourceHashes[i]);
     }

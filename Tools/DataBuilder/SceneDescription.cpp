@@ -399,7 +399,7 @@ public:
     bool AtlasImage(const Json& value, const std::string& at, AtlasImageDescription& image)
     {
         image.where = at;
-        if (!OnlyKeys(value, at, {"name", "image", "trim", "anchor", "collider", "physics", "colliderDepth"}))
+        if (!OnlyKeys(value, at, {"name", "image", "trim", "anchor", "collider", "physics", "colliderDepth", "attachPoints"}))
             return false;
         // A definition without a name is a free slot: its image could never be drawn.
         if (!value.contains("name"))
@@ -442,6 +442,35 @@ public:
                 return false;
             if (image.colliderDepth < 0.0F)
                 return Fail(at + ".colliderDepth", "expected a depth of 0 or more");
+        }
+        return !value.contains("attachPoints") || AttachPoints(value["attachPoints"], at + ".attachPoints", image);
+    }
+
+    // [{"name": "Muzzle", "position": [12, 40], "angle": 30}, ...]; the angle defaults to 0.
+    bool AttachPoints(const Json& value, const std::string& at, AtlasImageDescription& image)
+    {
+        if (!value.is_array())
+            return Fail(at, "expected an array of attach points");
+        for (size_t i = 0; i < value.size(); ++i)
+        {
+            const std::string where = at + "[" + std::to_string(i) + "]";
+            const Json& entry = value[i];
+            if (!entry.is_object())
+                return Fail(where, "expected an attach point {\"name\", \"position\", \"angle\"}");
+            if (!OnlyKeys(entry, where, {"name", "position", "angle"}))
+                return false;
+            AtlasAttachPointDescription point;
+            // Children are matched to points by name: an empty one matches nothing useful.
+            if (!entry.contains("name") || !String(entry["name"], where + ".name", point.name, false))
+                return Fail(where + ".name", "an attach point needs a non-empty name");
+            if (!entry.contains("position"))
+                return Fail(where, "an attach point needs its \"position\" in pixels from the image's anchor");
+            if (!Floats(entry["position"], where + ".position", point.position, 2))
+                return false;
+            if (entry.contains("angle") && (!entry["angle"].is_number() ||
+                                            !Floats(Json::array({entry["angle"]}), where + ".angle", &point.angle, 1)))
+                return Fail(where + ".angle", "expected a finite number of degrees");
+            image.attachPoints.push_back(std::move(point));
         }
         return true;
     }

@@ -195,9 +195,19 @@ struct MaterialDescription
     bool pageMaterial = false;
 };
 
+// A named point on an atlas image: pixels from the image's anchor (x to the right, y down as the
+// image's rows run) and an angle in degrees about z.
+struct AtlasAttachPointDescription
+{
+    std::string name;
+    float position[2] = {0, 0};
+    float angle = 0.0F;
+};
+
 // One image of a sprite atlas: its sprite's name (ids follow the order of the list), the PNG
 // file, whether fully transparent rows and columns at its edges are cut off, its anchor (the
-// origin, in pixels of the untrimmed image from its top-left corner) and collider settings.
+// origin, in pixels of the untrimmed image from its top-left corner), collider settings and
+// attach points.
 struct AtlasImageDescription
 {
     std::string name;
@@ -213,6 +223,7 @@ struct AtlasImageDescription
     int physicsMode = 0;
     // Depth of a 3-D box or mesh collider, local units.
     float colliderDepth = 1.0F;
+    std::vector<AtlasAttachPointDescription> attachPoints;
     std::string where;
 };
 

@@ -12,7 +12,7 @@ public static class SpriteTestKit
         "qirnSpriteAtlas", "qirnQuadSprite", "qirnNineSliceSprite", "qirnSubRectSprite", "qirnAnimatedSprite",
         "qirnSpriteAnimator", "qirnSpriteAnimationClipLibrary", "qirnTextureSprite", "qirnScreenCamera", "qirnViewPin",
         "qirnPixelPerfectCamera", "qirnToolkitSettings", "qirnResourceHolder",
-        "qirnBitmapFont", "qirnLabelMesh", "qirnLabelCommitQueue",
+        "qirnBitmapFont", "qirnLabelMesh", "qirnLabelCommitQueue", "qirnSpriteAttachPoints",
     };
 
     static Material spriteShaderHolder;

@@ -297,6 +297,64 @@ bool InsideByOddRule(const std::vector<Vec2>& path, double x, double y)
 // of the shape, its front cap covering exactly the opaque pixels (holes and islands in holes
 // kept apart), with the mirrored list wound the other way; for 2-D one path per solid piece that
 // the polygon collider's own tessellation fills exactly where the pixels are opaque.
+// Attach points are pixels from the image's anchor, y down the image's rows like the anchor's own,
+// turned into the definition's local units with y up; an image without any gets an empty list.
+TEST_F(AtlasTest, AttachPointsAreConvertedFromTheAnchorAsTheQuadIs)
+{
+    m_Images = R"([
+              {"name": "gun", "image": "a.png", "anchor": "LowerLeft",
+               "attachPoints": [{"name": "Muzzle", "position": [12, 40], "angle": 30}, {"name": "Grip", "position": [-5, 0]}]},
+              {"name": "plain", "image": "b.png"},
+              {"name": "small", "image": "c.png", "anchor": [10, 5], "trim": false,
+               "attachPoints": [{"name": "Muzzle", "position": [10, -5], "angle": -90}]},
+              {"name": "dot", "image": "d.png"}, {"name": "thin", "image": "e.png"}])";
+    TemporaryFolder folder;
+    WriteContent(folder);
+    DataBuilder builder;
+    LogCapture log;
+    ASSERT_TRUE(Build(folder, builder, log)) << log.Text();
+    SerializedFile file;
+    size_t fileIndex = 0;
+    MonoBehaviour* copy = ReadAtlasBack(builder, folder, file, fileIndex);
+    ASSERT_NE(copy, nullptr);
+    MonoObject* definitions = ManagedObjectField(copy->GetInstance(), "definitions");
+    const float s = 0.02F;
+    const struct
+    {
+        size_t sprite;
+        std::vector<std::string> names;
+        std::vector<Vec3> positions;
+        std::vector<float> angles;
+    } cases[] = {
+        {0, {"Muzzle", "Grip"}, {{12 * s, -40 * s, 0}, {-5 * s, 0, 0}}, {30, 0}},
+        {1, {}, {}, {}},
+        // From the anchor at (10, 5): (10, -5) is the untrimmed image's top right corner.
+        {2, {"Muzzle"}, {{10 * s, 5 * s, 0}}, {-90}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.sprite);
+        MonoObject* definition = ManagedArrayObject(definitions, c.sprite);
+        MonoObject* points = ManagedObjectField(definition, "attachPoints");
+        ASSERT_EQ(ManagedArrayLength(points), c.names.size());
+        for (size_t k = 0; k < c.names.size(); ++k)
+        {
+            MonoObject* point = ManagedArrayObject(points, k);
+            EXPECT_EQ(ManagedStringField(point, "name"), c.names[k]);
+            const Vec3 p = ManagedValueField<Vec3>(point, "position");
+            EXPECT_NEAR(p.x, c.positions[k].x, 1e-6);
+            EXPECT_NEAR(p.y, c.positions[k].y, 1e-6);
+            EXPECT_EQ(p.z, 0.0F);
+            EXPECT_FLOAT_EQ(ManagedValueField<float>(point, "angle"), c.angles[k]);
+        }
+    }
+    // The upper right corner of the untrimmed "small" is where its quad's full frame ends.
+    MonoObject* bounds = ManagedObjectField(ManagedArrayObject(definitions, 2), "fullFrameBounds");
+    const Vec3 centre = ManagedArrayValue<Vec3>(bounds, 0), size = ManagedArrayValue<Vec3>(bounds, 1);
+    EXPECT_NEAR(centre.x + size.x / 2, 10 * s, 1e-6);
+    EXPECT_NEAR(centre.y + size.y / 2, 5 * s, 1e-6);
+}
+
 TEST_F(AtlasTest, MeshCollidersFollowTheOpaquePixelsWithTheirHolesInBothPhysicsForms)
 {
     struct Shape
@@ -930,6 +988,18 @@ TEST_F(AtlasTest, DescriptionsTheToolkitWouldMisreadAndImagesThatCannotBePackedA
         {R"([{"name": "a", "image": "a.png", "collider": "Capsule"}])", "images[0].collider: expected Unset, None, Box or Mesh"},
         {R"([{"name": "a", "image": "../a.png"}])", "images[0].image: expected a path inside the content folder"},
         {R"([])", "atlases[0].images: expected a non-empty array of images"},
+        {R"([{"name": "a", "image": "a.png", "attachPoints": {"name": "M"}}])",
+         "images[0].attachPoints: expected an array of attach points"},
+        {R"([{"name": "a", "image": "a.png", "attachPoints": [{"position": [1, 2]}]}])",
+         "images[0].attachPoints[0].name: an attach point needs a non-empty name"},
+        {R"([{"name": "a", "image": "a.png", "attachPoints": [{"name": "M"}]}])",
+         "images[0].attachPoints[0]: an attach point needs its \"position\""},
+        {R"([{"name": "a", "image": "a.png", "attachPoints": [{"name": "M", "position": [1]}]}])",
+         "images[0].attachPoints[0].position: expected an array of 2 finite numbers"},
+        {R"([{"name": "a", "image": "a.png", "attachPoints": [{"name": "M", "position": [1, 2], "angle": "up"}]}])",
+         "images[0].attachPoints[0].angle: expected a finite number of degrees"},
+        {R"([{"name": "a", "image": "a.png", "attachPoints": [{"name": "M", "position": [1, 2], "turn": 3}]}])",
+         "images[0].attachPoints[0]: unknown key \"turn\""},
     };
     for (const Case& c : cases)
     {
