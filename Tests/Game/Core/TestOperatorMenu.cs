@@ -228,6 +228,26 @@ public static class TestOperatorMenu
         });
     }
 
+    public static void AnInfoPageGoesBackOnKeyFourteenAndACursorHiderHidesTheCursorWhileShown()
+    {
+        K.Run("InfoPage", k => {
+            k.OpenMenu();
+            GameObject info = new GameObject("Info");
+            info.transform.parent = k.root.transform;
+            info.SetActive(false);
+            info.AddComponentOfType(typeof(InfoPage));
+            info.AddComponentOfType(typeof(CursorHider));
+            k.mainList.gameObject.SetActiveRecursively(false);
+            info.SetActive(true);
+            Assert.IsFalse(K.Shown(k.root.cursor), "the cursor hides while the page shows");
+            k.Press(13);
+            Assert.IsTrue(K.Shown(info), "other keys leave the page");
+            k.Press(14);
+            Assert.IsFalse(K.Shown(info), "key 14 hides it");
+            Assert.IsTrue(K.Shown(k.mainList) && K.Shown(k.root.cursor), "the main list and the cursor are back");
+        });
+    }
+
     public static void NumberAndOptionFieldsWrapOrStopAtTheirEnds()
     {
         K.Run("Fields", k => {
