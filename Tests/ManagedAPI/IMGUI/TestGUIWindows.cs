@@ -337,6 +337,20 @@ namespace VortaEngineTests
             }, window);
         }
 
+        public static void ARepaintWithTheMouseOverAWindowTellsThePlayerLoopTheGUIUsesTheMouse()
+        {
+            var cases = new[] { new { x = 20f, used = true }, new { x = 300f, used = false } };
+            foreach (var c in cases)
+            {
+                Run(host =>
+                {
+                    GUIProbe.QueueMouse(EventType.MouseMove, c.x, 20);
+                    Frame();
+                    Assert.AreEqual(c.used, GUIProbe.ProcessEvents(), "mouse at " + c.x);
+                }, Spec(1, 10, 10, 100, 50));
+            }
+        }
+
         public static void AModalWindowTakesEveryPressAndTheRestOfTheGUISeesItIgnored()
         {
             WindowSpec modal = Spec(5, 200, 200, 50, 50);
