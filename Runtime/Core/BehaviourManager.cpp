@@ -3,7 +3,8 @@
 #include "Runtime/Core/MemoryManager.h"
 #include "Runtime/Core/dynamic_array.h"
 
-#include <cstring>
+#include <algorithm>
+#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -32,18 +33,47 @@ void DestroyManager(T*& manager)
 } // namespace
 
 // What a pass reads for one call, in call order, two words so that a frame over many behaviours
-// reads as little as it can:
-// - no entry, a target: the behaviour (the target) has not been asked for a direct call yet; its
-//   method is called, then it is asked;
-// - the entry CallMethodOf<Method> of the manager's pass, a target: asked, it gave no direct call;
-//   the pass calls the behaviour's method itself;
-// - any other entry: the behaviour's direct call, called with its object (the target);
-// - neither: removed; the next tick closes the hole.
+// reads as little as it can. The target's low bit tells a plain method call from the rest:
+// - clear: the behaviour (the target) was asked and gave no direct call; the entry is its method
+//   for its class, found when it was asked, so that the call needs no look into the object;
+// - set, an entry: the behaviour's direct call, called with its object (the target, bit cleared);
+// - set, no entry, a behaviour: not asked for a direct call yet; its method is called, then it is
+//   asked;
+// - set, neither: removed (the next tick closes the hole), or the terminator after the last slot.
+using AnyCall = void (*)();
+using MethodCall = void (*)(Behaviour*);
+constexpr uintptr_t kNotMethodBit = 1;
+
 struct BehaviourCallSlot
 {
-    BehaviourDirectCall::Entry entry;
-    void* target;
+    AnyCall entry;
+    uintptr_t target;
 };
+
+namespace
+{
+constexpr BehaviourCallSlot kEmptySlot{nullptr, kNotMethodBit};
+
+BehaviourCallSlot NotAskedSlot(Behaviour* behaviour)
+{
+    return {nullptr, reinterpret_cast<uintptr_t>(behaviour) | kNotMethodBit};
+}
+
+void* SlotObject(uintptr_t target)
+{
+    return reinterpret_cast<void*>(target & ~kNotMethodBit);
+}
+
+// The class's own override of the method, for calls that skip the object's table.
+template <void (Behaviour::*Method)()>
+MethodCall ResolveMethod(Behaviour* behaviour)
+{
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+    return (MethodCall)(behaviour->*Method);
+#pragma GCC diagnostic pop
+}
+} // namespace
 
 // The rest of a slot, read only when a direct call reports an exception or when slots move. A
 // removed behaviour's record keeps its instance ID and handler, for an exception its own call
@@ -65,23 +95,12 @@ struct BehaviourQueue
     std::vector<dynamic_array<BehaviourCallSlot>> retired;
 };
 
-namespace
-{
-// The mark of a behaviour asked already that gave no direct call (called as an entry, it does
-// what the pass does for such a behaviour).
-template <void (Behaviour::*Method)()>
-void CallMethodOf(void* behaviour, void**)
-{
-    (static_cast<Behaviour*>(behaviour)->*Method)();
-}
-} // namespace
-
 void BehaviourManagerNode::RemoveFromManager()
 {
     m_PendingLink.RemoveFromList();
     if (m_Queue == nullptr)
         return;
-    m_Queue->slots[m_Slot] = BehaviourCallSlot{nullptr, nullptr};
+    m_Queue->slots[m_Slot] = kEmptySlot;
     m_Queue->records[m_Slot].node = nullptr;
     ++m_Queue->holes;
     m_Queue = nullptr;
@@ -91,7 +110,7 @@ void BehaviourManagerNode::ResetDirectCall()
 {
     if (m_Queue == nullptr)
         return;
-    m_Queue->slots[m_Slot] = BehaviourCallSlot{nullptr, m_Owner};
+    m_Queue->slots[m_Slot] = NotAskedSlot(m_Owner);
 }
 
 BaseBehaviourManager::~BaseBehaviourManager()
@@ -131,7 +150,7 @@ namespace
 // The slot after the last is kept empty, so that a pass's run over the slots needs no bound.
 void TerminateSlots(dynamic_array<BehaviourCallSlot>& slots)
 {
-    slots.data()[slots.size()] = BehaviourCallSlot{nullptr, nullptr};
+    slots.data()[slots.size()] = kEmptySlot;
 }
 } // namespace
 
@@ -180,7 +199,7 @@ void BaseBehaviourManager::MergePendingAdds()
             if (!moved.reserve(joined + 1) || !moved.assign(slots.begin(), slots.end()))
                 continue;
             if (slots.data() != nullptr)
-                memset(static_cast<void*>(slots.data()), 0, (slots.size() + 1) * sizeof(BehaviourCallSlot));
+                std::fill(slots.data(), slots.data() + slots.size() + 1, kEmptySlot);
             queue->retired.push_back(std::move(slots));
             slots = std::move(moved);
             m_HasRetiredSlots = true;
@@ -192,7 +211,7 @@ void BaseBehaviourManager::MergePendingAdds()
             node->m_Queue = queue;
             node->m_Slot = static_cast<uint32_t>(slots.size());
             Behaviour* owner = node->GetOwner();
-            slots.push_back(BehaviourCallSlot{nullptr, owner});
+            slots.push_back(NotAskedSlot(owner));
             records.push_back(BehaviourSlotRecord{node, nullptr, owner->GetInstanceID()});
         }
         TerminateSlots(slots);
@@ -212,21 +231,25 @@ namespace
 template <void (Behaviour::*Method)()>
 void CallAndAsk(BehaviourQueue& queue, size_t i, BehaviourCall call)
 {
-    constexpr BehaviourDirectCall::Entry kCallMethod = &CallMethodOf<Method>;
-    Behaviour* owner = static_cast<Behaviour*>(queue.slots[i].target);
+    Behaviour* owner = static_cast<Behaviour*>(SlotObject(queue.slots[i].target));
     (owner->*Method)();
     // Asked already (by a nested pass) or removed by the call: nothing to ask.
-    if (queue.slots[i].entry != nullptr || queue.slots[i].target == nullptr)
+    const BehaviourCallSlot after = queue.slots[i];
+    if (after.entry != nullptr || SlotObject(after.target) == nullptr)
         return;
-    queue.slots[i].entry = kCallMethod;
+    const MethodCall method = ResolveMethod<Method>(owner);
+    queue.slots[i] = BehaviourCallSlot{reinterpret_cast<AnyCall>(method), reinterpret_cast<uintptr_t>(owner)};
     BehaviourDirectCall direct;
-    if (!owner->GetDirectCall(call, direct) || direct.entry == nullptr || direct.onException == nullptr)
+    // An object whose address would not leave the slot's mark bit free is called as a method.
+    if (!owner->GetDirectCall(call, direct) || direct.entry == nullptr || direct.onException == nullptr ||
+        (reinterpret_cast<uintptr_t>(direct.object) & kNotMethodBit) != 0)
         return;
     // Unless the question removed the behaviour or reset its call.
     BehaviourCallSlot& asked = queue.slots[i];
-    if (asked.entry != kCallMethod)
+    if (asked.entry != reinterpret_cast<AnyCall>(method))
         return;
-    asked = BehaviourCallSlot{direct.entry, direct.object};
+    asked = BehaviourCallSlot{reinterpret_cast<AnyCall>(direct.entry),
+                              reinterpret_cast<uintptr_t>(direct.object) | kNotMethodBit};
     queue.records[i].onException = direct.onException;
 }
 
@@ -236,25 +259,27 @@ void ReportException(const BehaviourQueue& queue, size_t i, void* exception)
     record.onException(exception, record.instanceID);
 }
 
+void CallDirect(const BehaviourQueue& queue, size_t i, AnyCall entry, uintptr_t target)
+{
+    void* exception = nullptr;
+    reinterpret_cast<BehaviourDirectCall::Entry>(entry)(SlotObject(target), &exception);
+    if (exception != nullptr) [[unlikely]]
+        ReportException(queue, i, exception);
+}
+
 // Slots [first, count) of a queue whose arrays moved during this pass: every slot is read
 // afresh after each call, as a call may move them again.
 template <void (Behaviour::*Method)()>
 void RunMovedSlots(BehaviourQueue& queue, size_t first, size_t count, BehaviourCall call)
 {
-    constexpr BehaviourDirectCall::Entry kCallMethod = &CallMethodOf<Method>;
     for (size_t i = first; i < count; ++i)
     {
         const BehaviourCallSlot slot = queue.slots[i];
-        if (slot.entry == kCallMethod)
-            (static_cast<Behaviour*>(slot.target)->*Method)();
+        if ((slot.target & kNotMethodBit) == 0)
+            reinterpret_cast<MethodCall>(slot.entry)(static_cast<Behaviour*>(SlotObject(slot.target)));
         else if (slot.entry != nullptr)
-        {
-            void* exception = nullptr;
-            slot.entry(slot.target, &exception);
-            if (exception != nullptr)
-                ReportException(queue, i, exception);
-        }
-        else if (slot.target != nullptr)
+            CallDirect(queue, i, slot.entry, slot.target);
+        else if (SlotObject(slot.target) != nullptr)
             CallAndAsk<Method>(queue, i, call);
     }
 }
@@ -263,7 +288,6 @@ void RunMovedSlots(BehaviourQueue& queue, size_t first, size_t count, BehaviourC
 template <void (Behaviour::*Method)()>
 void BaseBehaviourManager::RunQueuesOf(BehaviourCall call)
 {
-    constexpr BehaviourDirectCall::Entry kCallMethod = &CallMethodOf<Method>;
     // A manager nobody ever joined has neither queues to merge nor to walk.
     if (m_Queues.empty())
         return;
@@ -284,17 +308,17 @@ void BaseBehaviourManager::RunQueuesOf(BehaviourCall call)
         for (;;)
         {
             // The slot after the last is an empty terminator: the run needs no bound of its own.
-            const BehaviourDirectCall::Entry direct = slot->entry;
-            if (direct == kCallMethod) [[likely]]
+            const uintptr_t target = slot->target;
+            if ((target & kNotMethodBit) == 0) [[likely]]
             {
-                (static_cast<Behaviour*>(slot->target)->*Method)();
+                reinterpret_cast<MethodCall>(slot->entry)(reinterpret_cast<Behaviour*>(target));
                 ++slot;
                 continue;
             }
-            if (direct != nullptr)
+            if (slot->entry != nullptr)
             {
                 void* exception = nullptr;
-                direct(slot->target, &exception);
+                reinterpret_cast<BehaviourDirectCall::Entry>(slot->entry)(SlotObject(target), &exception);
                 if (exception != nullptr) [[unlikely]]
                     ReportException(queue, static_cast<size_t>(slot - slots), exception);
                 ++slot;
@@ -309,7 +333,7 @@ void BaseBehaviourManager::RunQueuesOf(BehaviourCall call)
             }
             if (i == count)
                 break;
-            if (slot->target != nullptr)
+            if (SlotObject(target) != nullptr)
                 CallAndAsk<Method>(queue, i, call);
             ++slot;
         }
