@@ -713,7 +713,7 @@ int main(int argc, char** argv)
         argc, argv,
         {{"Writer/FlushAll/100", "Sqlite/Transaction/100", 1.15},
          {"Writer/FlushAll/100", "Sqlite/PreparedOnce/100", 0},
-         {"Payout/Completion/1", "Sqlite/PayoutCompletion/1", 1.2},
+         {"Payout/Completion/1/iterations:1000", "Sqlite/PayoutCompletion/1/iterations:1000", 1.2},
          {"Store/Init", "Sqlite/Init", 0}});
     if (status != 0)
         return status;
