@@ -42,8 +42,30 @@ public class SettingsPage : MonoBehaviour
     public CabinetLayout layoutSnapshot;
     public Language languageSnapshot;
 
-    const int kDifficulty = 0, kFirstExtra = 1, kMode = 2, kLayout = 3, kCrossing = 4, kBetStep = 5, kMinBet = 6, kMaxBet = 7,
-              kLanguage = 8, kRestore = 9, kSave = 10, kLeave = 11;
+    /// What an item of the page is; a page variant orders them in its own way.
+    protected enum Item { Difficulty, FirstExtra, Mode, Layout, Crossing, BetStep, MinBet, MaxBet, Language, Restore, Save, Leave }
+
+    static readonly Item[] kItems = {
+        Item.Difficulty, Item.FirstExtra, Item.Mode, Item.Layout, Item.Crossing, Item.BetStep, Item.MinBet, Item.MaxBet,
+        Item.Language, Item.Restore, Item.Save, Item.Leave
+    };
+
+    /// The page's items in order.
+    protected virtual Item[] Items { get { return kItems; } }
+
+    /// True when a changed bet limit sets every seat's bet to the initial bet.
+    protected virtual bool ResetsSeatBets { get { return true; } }
+
+    Item RoleOf(int index)
+    {
+        Item[] order = Items;
+        return index >= 0 && index < order.Length ? order[index] : Item.Leave;
+    }
+
+    int IndexOf(Item role)
+    {
+        return System.Array.IndexOf(Items, role);
+    }
 
     static System.Func<int, int> s_BetStepUp;
     static System.Func<int, int> s_BetStepDown;
@@ -140,9 +162,10 @@ public class SettingsPage : MonoBehaviour
              minBetSnapshot, modeSnapshot, layoutSnapshot, languageSnapshot);
         SetFormats();
         bool shown = store.DisplayFlag.Value;
-        if (items != null && kLanguage < items.Length && items[kLanguage] != null)
+        int languageItem = IndexOf(Item.Language);
+        if (items != null && languageItem >= 0 && languageItem < items.Length && items[languageItem] != null)
         {
-            Transform item = items[kLanguage].transform;
+            Transform item = items[languageItem].transform;
             SetRenderer(item, shown);
             Transform child = item.Find(GameDesignData.OperatorMenu.languageChildName);
             if (child != null)
@@ -249,10 +272,10 @@ public class SettingsPage : MonoBehaviour
             return;
         int n = items.Length;
         selected = ((selected + step) % n + n) % n;
-        if (selected == kLanguage && !DisplayFlag())
+        if (RoleOf(selected) == Item.Language && !DisplayFlag())
             selected = ((selected + step) % n + n) % n;
         MoveCursor();
-        if (selected == kLayout)
+        if (RoleOf(selected) == Item.Layout)
             ShowPreview();
         else
             RemovePreview();
@@ -295,31 +318,31 @@ public class SettingsPage : MonoBehaviour
 
     OptionField OptionOf(int item)
     {
-        switch (item)
+        switch (RoleOf(item))
         {
-        case kDifficulty: return difficultyField;
-        case kMode: return modeField;
-        case kLayout: return layoutField;
-        case kCrossing: return crossingField;
-        case kLanguage: return languageField;
+        case Item.Difficulty: return difficultyField;
+        case Item.Mode: return modeField;
+        case Item.Layout: return layoutField;
+        case Item.Crossing: return crossingField;
+        case Item.Language: return languageField;
         default: return null;
         }
     }
 
     NumberField BetFieldOf(int item)
     {
-        switch (item)
+        switch (RoleOf(item))
         {
-        case kBetStep: return betStepField;
-        case kMinBet: return minBetField;
-        case kMaxBet: return maxBetField;
+        case Item.BetStep: return betStepField;
+        case Item.MinBet: return minBetField;
+        case Item.MaxBet: return maxBetField;
         default: return null;
         }
     }
 
     void Change(int direction)
     {
-        if (selected == kFirstExtra)
+        if (RoleOf(selected) == Item.FirstExtra)
         {
             if (editedField == null)
             {
@@ -344,7 +367,7 @@ public class SettingsPage : MonoBehaviour
 
     void StopChange()
     {
-        if (selected == kFirstExtra)
+        if (RoleOf(selected) == Item.FirstExtra)
         {
             if (editedField != null)
             {
@@ -383,23 +406,23 @@ public class SettingsPage : MonoBehaviour
 
     void Act()
     {
-        switch (selected)
+        switch (RoleOf(selected))
         {
-        case kFirstExtra:
+        case Item.FirstExtra:
             if (editedField == null)
                 EnterEditMode();
             else
                 LeaveEditMode();
             break;
-        case kRestore:
+        case Item.Restore:
             Show(GameDataStore.DefaultDifficulty, GameDataStore.DefaultExtraSetting1, GameDataStore.DefaultExtraSetting2,
                  GameDataStore.DefaultBulletsCrossScreens, GameDataStore.DefaultBetStep, GameDataStore.DefaultMaxBet,
                  GameDataStore.DefaultMinBet, GameDataStore.DefaultMode, GameDataStore.DefaultLayout, GameDataStore.DefaultLanguage);
             break;
-        case kSave:
+        case Item.Save:
             Save();
             break;
-        case kLeave:
+        case Item.Leave:
             OperatorMenuRoot.PlaySound();
             Close();
             break;
@@ -423,7 +446,8 @@ public class SettingsPage : MonoBehaviour
         bool crossing = IndexOf(crossingField, crossingSnapshot ? 1 : 0) == 1;
         int betStep = ValueOf(betStepField, betStepSnapshot);
         int maxBet = ValueOf(maxBetField, maxBetSnapshot);
-        int minBet = ValueOf(minBetField, minBetSnapshot);
+        // The compact page's one bet field sets both the bet step and the minimum bet.
+        int minBet = minBetField == null && IndexOf(Item.MinBet) < 0 ? betStep : ValueOf(minBetField, minBetSnapshot);
         var mode = (GameMode)IndexOf(modeField, (int)modeSnapshot);
         var layout = (CabinetLayout)IndexOf(layoutField, (int)layoutSnapshot);
         var language = (Language)IndexOf(languageField, (int)languageSnapshot);
@@ -447,7 +471,7 @@ public class SettingsPage : MonoBehaviour
         bool betsChanged = false;
         if (maxBet != maxBetSnapshot) { store.MaxBet.SetDeferred(maxBet); betsChanged = true; }
         if (minBet != minBetSnapshot) { store.MinBet.SetDeferred(minBet); betsChanged = true; }
-        if (betsChanged)
+        if (betsChanged && ResetsSeatBets)
         {
             int bet = store.GetInitialBet();
             for (int k = 0; k < GameConstants.SeatCapacity; ++k)

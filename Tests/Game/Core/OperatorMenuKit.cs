@@ -221,14 +221,20 @@ public static class SettingsPageKit
 
     public static SettingsPage Build(GameObject page)
     {
-        var s = (SettingsPage)page.AddComponentOfType(typeof(SettingsPage));
-        s.items = new MenuEntry[12];
-        for (int i = 0; i < 12; ++i)
+        return Build(page, typeof(SettingsPage), 12);
+    }
+
+    public static SettingsPage Build(GameObject page, Type kind, int itemCount)
+    {
+        var s = (SettingsPage)page.AddComponentOfType(kind);
+        s.items = new MenuEntry[itemCount];
+        for (int i = 0; i < itemCount; ++i)
             s.items[i] = OperatorMenuKit.Entry(page, "Item" + i, 0, -10 * i);
         var language = new GameObject(GameDesignData.OperatorMenu.languageChildName);
-        language.transform.parent = s.items[8].transform;
+        int languageItem = itemCount == 12 ? 8 : 6;
+        language.transform.parent = s.items[languageItem].transform;
         language.AddComponent("MeshRenderer");
-        s.items[8].gameObject.AddComponent("MeshRenderer");
+        s.items[languageItem].gameObject.AddComponent("MeshRenderer");
         s.difficultyField = Options(page, "Difficulty", 5);
         s.firstExtraField = Number(page, "Extra1", 1, 10);
         s.secondExtraField = Number(page, "Extra2", 1, 100);

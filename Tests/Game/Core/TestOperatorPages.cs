@@ -181,6 +181,37 @@ public static class TestOperatorPages
         });
     }
 
+    // The compact page in place of the full one: ten items, the language item skipped when hidden,
+    // one bet field saved as both the bet step and the minimum bet, the seats' bets kept.
+    public static void TheCompactPageSavesOneBetFieldAsStepAndMinimumAndKeepsTheSeatsBets()
+    {
+        K.Run("Compact", k => {
+            GameObject compact = new GameObject("CompactPage");
+            compact.transform.parent = k.root.transform;
+            compact.SetActive(false);
+            SettingsPage page = SettingsPageKit.Build(compact, typeof(CompactSettingsPage), 10);
+            page.crossingField = null;
+            page.minBetField = null;
+            k.root.settingsPages[0] = compact;
+            k.settings = page;
+            k.store.Bet[3].SetNow(77);
+            k.store.DisplayFlag.SetNow(false);
+            ToSettings(k);
+            SelectItem(k, 5);
+            k.Press(10);
+            Assert.AreEqual(7, page.selected, "down from the layout passes the hidden language item");
+            page.betStepField.SetValue(25);
+            page.maxBetField.SetValue(400);
+            SelectItem(k, 8);
+            k.Press(13);
+            Assert.AreEqual(Kit.Scrambled(25) + " " + Kit.Scrambled(25) + " " + Kit.Scrambled(400),
+                            Kit.Stored(Keys.betStep) + " " + Kit.Stored(Keys.minBet) + " " + Kit.Stored(Keys.maxBet),
+                            "one field writes the bet step and the minimum bet; the maximum too");
+            Assert.AreEqual(77, k.store.Bet[3].Value, "the seats' bets are kept");
+            Assert.IsTrue(K.Shown(k.mainList) && !K.Shown(compact), "the page closes to the main list");
+        });
+    }
+
     public static void TheAccountsPageShowsEachCounterWithItsUnitAndGoesBackOnConfirm()
     {
         K.Run("Accounts", k => {
