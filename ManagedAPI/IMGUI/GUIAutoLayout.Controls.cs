@@ -46,12 +46,6 @@ namespace VortaEngine
             return ScrollBarVStyled(value, size, topValue, bottomValue, skin.scrollBarV, options);
         }
 
-        // The vertical scroll bar under the name the game's board panels call it by.
-        public static float VerticalScrollbar(float value, float size, float topValue, float bottomValue, params GUIAutoLayoutOption[] options)
-        {
-            return ScrollBarV(value, size, topValue, bottomValue, options);
-        }
-
         public static float ScrollBarVStyled(float value, float size, float topValue, float bottomValue, GUIStyle style, params GUIAutoLayoutOption[] options)
         {
             Rect rect = GUILayoutUtility.ReserveRect(GUIContent.Scratch(kVerticalScrollBarMeasure), style, options);
