@@ -1401,7 +1401,7 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
         LevelAssets assets{scene, level, sharedFiles[level], resources, shaderNames,
                            m_Prepared.empty() ? nullptr : &m_Prepared[level]};
         Object* preload = CreatePreloadData(assets);
-        if (preload == nullptr || !CreateSharedAssets(assets) || !CreatePrefabAssets(assets) ||
+        if (preload == nullptr || !CreateSharedAssets(assets) || !CreateScriptAssets(assets) || !CreatePrefabAssets(assets) ||
             !CreateAtlasAssets(assets) || !CreateMeshes(assets) || !CreateTextures(assets) ||
             !CreateSprites(assets) || !CreateBitmapFonts(assets) || !CreateAtlasPages(assets) ||
             !CreateAudioClips(assets) || !CreateDynamicFonts(assets) || !CreateRenderTextures(assets) ||

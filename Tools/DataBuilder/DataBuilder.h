@@ -162,6 +162,7 @@ private:
     Object* CreatePreloadData(const LevelAssets& assets);
     // Each asset kind's step, in its writer's file.
     bool CreateSharedAssets(LevelAssets& assets);
+    bool CreateScriptAssets(LevelAssets& assets);
     bool CreatePrefabAssets(LevelAssets& assets);
     bool CreateAtlasAssets(LevelAssets& assets);
     bool CreateAtlasPages(LevelAssets& assets);

@@ -835,6 +835,28 @@ public:
         return !value.contains("fields") || Fields(value["fields"], where + ".fields", out.fields);
     }
 
+    // {"name": ..., "class": ..., "fields": {...}, "resourcePath": ...}.
+    bool ScriptAssets(const Json& value, const std::string& where, std::vector<ScriptAssetDescription>& out)
+    {
+        if (!value.is_array())
+            return Fail(where, "expected an array of script assets");
+        out.resize(value.size());
+        for (size_t i = 0; i < value.size(); ++i)
+        {
+            const std::string at = where + "[" + std::to_string(i) + "]";
+            if (!ClassWithFields(value[i], at, "a script asset", out[i].script, {"name", "class", "fields", "resourcePath"}))
+                return false;
+            if (!value[i].contains("name"))
+                return Fail(at, "a script asset needs a \"name\"");
+            if (!String(value[i]["name"], at + ".name", out[i].name, false))
+                return false;
+            if (value[i].contains("resourcePath") &&
+                !String(value[i]["resourcePath"], at + ".resourcePath", out[i].resourcePath, false))
+                return false;
+        }
+        return true;
+    }
+
     // `what` names one asset of the list ("render texture").
     bool FieldAssets(const Json& value, const std::string& where, const std::string& what,
                      std::vector<FieldAssetDescription>& out)
@@ -2007,7 +2029,8 @@ bool ParseSceneDescription(const std::string& text, const std::string& sourceNam
     bool ok = reader.OnlyKeys(json, "",
                               {"managers", "gameObjects", "sharedAssets", "atlases", "bitmapFonts", "clipLibraries",
                                "meshes", "textures", "sprites", "audioClips", "fonts", "renderTextures", "animationClips", "shaders",
-                               "materials", "flares", "lightProbes", "proceduralPackages", "proceduralMaterials"});
+                               "materials", "flares", "lightProbes", "proceduralPackages", "proceduralMaterials",
+                               "scriptAssets"});
     // Atlases first: sprites are named by atlas and name everywhere else.
     if (ok && json.contains("atlases"))
         ok = reader.Atlases(json["atlases"], "atlases", out.atlases);
@@ -2060,6 +2083,8 @@ bool ParseSceneDescription(const std::string& text, const std::string& sourceNam
         ok = reader.Materials(json["materials"], "materials", out.materials);
     if (ok && json.contains("flares"))
         ok = reader.FieldAssets(json["flares"], "flares", "flare", out.flares);
+    if (ok && json.contains("scriptAssets"))
+        ok = reader.ScriptAssets(json["scriptAssets"], "scriptAssets", out.scriptAssets);
     if (ok && json.contains("lightProbes"))
         ok = reader.FieldAssets(json["lightProbes"], "lightProbes", "light-probe set", out.lightProbes);
     if (ok && json.contains("proceduralPackages"))

@@ -157,6 +157,16 @@ struct FieldAssetDescription
     std::string where;
 };
 using RenderTextureDescription = FieldAssetDescription;
+
+// A script data object without a game object: a class of the script assemblies that derives from
+// ScriptableObject and values for some of its fields. Script fields name it by its name
+// ({"asset": name}); with a resource path Resources.Load finds it too.
+struct ScriptAssetDescription
+{
+    std::string name;
+    std::string resourcePath;
+    ScriptComponentDescription script;
+};
 using AnimationClipDescription = FieldAssetDescription;
 
 struct ShaderDescription
@@ -355,6 +365,8 @@ struct SceneDescription
     // Written to the level's shared-assets file after the fonts.
     std::vector<RenderTextureDescription> renderTextures;
     std::vector<AnimationClipDescription> animationClips;
+    // Script data objects, written to the level's shared-assets file after the shared assets.
+    std::vector<ScriptAssetDescription> scriptAssets;
     // Flare assets by their serialized fields ("m_FlareTexture" names a texture of the scene).
     std::vector<FieldAssetDescription> flares;
     // Light-probe sets by their serialized fields; the lightmap settings' "m_LightProbes" names one.

@@ -160,11 +160,11 @@ bool ScriptComponentWriter::Begin(MonoManager* manager, const std::vector<std::s
 }
 
 MonoScript* ScriptComponentWriter::ScriptForClass(const std::string& className, const std::string& where,
-                                                  const std::function<void(Object&)>& madeScript)
+                                                  const std::function<void(Object&)>& madeScript, bool dataObject)
 {
     auto known = m_Scripts.find(className);
     if (known != m_Scripts.end())
-        return known->second;
+        return CheckScriptKind(*known->second, className, where, dataObject) ? known->second : nullptr;
     if (m_ScriptAssemblies.empty() || m_Manager == nullptr)
     {
         VORTA_ERROR("%s: script class \"%s\" cannot be used: the project lists no scriptAssemblies", where.c_str(),
@@ -191,16 +191,29 @@ MonoScript* ScriptComponentWriter::ScriptForClass(const std::string& className, 
     }
     script->SetName(name.c_str());
     madeScript(*script);
-    if (script->GetScriptType() != kScriptTypeMonoBehaviourDerived)
-    {
-        std::string message;
-        GetScriptTypeErrorMessage(message, script->GetScriptType(), name.c_str());
-        VORTA_ERROR("%s: script class \"%s\" cannot be a script component: %s", where.c_str(), className.c_str(),
-                    message.c_str());
-        return nullptr;
-    }
     m_Scripts[className] = script;
-    return script;
+    return CheckScriptKind(*script, className, where, dataObject) ? script : nullptr;
+}
+
+bool ScriptComponentWriter::CheckScriptKind(MonoScript& script, const std::string& className, const std::string& where,
+                                            bool dataObject)
+{
+    const int type = script.GetScriptType();
+    if (dataObject)
+    {
+        if (type == kScriptTypeScriptableObjectDerived)
+            return true;
+        VORTA_ERROR("%s: script class \"%s\" cannot be a script asset: it does not derive from ScriptableObject",
+                    where.c_str(), className.c_str());
+        return false;
+    }
+    if (type == kScriptTypeMonoBehaviourDerived)
+        return true;
+    std::string message;
+    GetScriptTypeErrorMessage(message, type, script.GetName());
+    VORTA_ERROR("%s: script class \"%s\" cannot be a script component: %s", where.c_str(), className.c_str(),
+                message.c_str());
+    return false;
 }
 
 MonoBehaviour* ScriptComponentWriter::CreateBehaviour(MonoScript& script, const std::string& where)

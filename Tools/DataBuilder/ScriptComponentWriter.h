@@ -36,8 +36,10 @@ public:
     bool Begin(MonoManager* manager, const std::vector<std::string>& scriptAssemblies);
 
     // The script asset for the class, made on first use; madeScript is called for each new one.
+    // Null, with the reason, when the class is not of the kind asked for: a behaviour class for a
+    // script component, a ScriptableObject class for a script data object.
     MonoScript* ScriptForClass(const std::string& className, const std::string& where,
-                               const std::function<void(Object&)>& madeScript);
+                               const std::function<void(Object&)>& madeScript, bool dataObject = false);
 
     // A behaviour with its script and a fresh instance, not attached to any game object yet.
     MonoBehaviour* CreateBehaviour(MonoScript& script, const std::string& where);
@@ -55,6 +57,8 @@ public:
                      const std::string& source, const ReferenceResolver& resolve);
 
 private:
+    static bool CheckScriptKind(MonoScript& script, const std::string& className, const std::string& where, bool dataObject);
+
     MonoManager* m_Manager = nullptr;
     std::vector<std::string> m_ScriptAssemblies;
     std::map<std::string, MonoScript*> m_Scripts;

@@ -94,6 +94,38 @@ bool DataBuilder::CreateSharedAssets(LevelAssets& assets)
     return true;
 }
 
+// Script data objects have no game object: the player's loader wakes them by themselves. Their
+// fields are set with every other script's, once all objects exist.
+bool DataBuilder::CreateScriptAssets(LevelAssets& assets)
+{
+    const SceneDescription& scene = assets.scene;
+    for (const ScriptAssetDescription& description : scene.scriptAssets)
+    {
+        const std::string where = scene.path + ": " + description.script.where;
+        MonoScript* script = m_ScriptWriter.ScriptForClass(
+            description.script.className, where,
+            [this](Object& made) {
+                m_Created.push_back(made.GetInstanceID());
+                PlaceNext(0, made);
+            },
+            true);
+        if (script == nullptr)
+            return false;
+        MonoBehaviour* asset = m_ScriptWriter.CreateBehaviour(*script, where);
+        if (asset == nullptr)
+            return false;
+        m_Created.push_back(asset->GetInstanceID());
+        asset->SetName(description.name.c_str());
+        PlaceNext(assets.sharedFile, *asset);
+        assets.preloadAssets.push_back(asset->GetInstanceID());
+        m_PendingScriptFields.push_back({asset->GetInstanceID(), &description.script, m_Source, scene.path});
+        NoteNamedAsset(scene.path, description.name, *asset);
+        if (!description.resourcePath.empty() && !AddResource(assets.resources, description.resourcePath, *asset, where))
+            return false;
+    }
+    return true;
+}
+
 bool DataBuilder::CreatePrefabAssets(LevelAssets& assets)
 {
     const SceneDescription& scene = assets.scene;

@@ -5,6 +5,7 @@
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/Object.h"
 #include "Runtime/Core/PathNameUtility.h"
+#include "Runtime/Loading/ResourceManager.h"
 #include "Runtime/Loading/SerializedFile.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -18,6 +19,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Tools/DataBuilder/BuilderScriptRuntime.h"
 #include "Tests/Tools/DataBuilder/BuiltFileReading.h"
+#include "Tests/Tools/DataBuilder/ManagedFields.h"
 #include "Tools/DataBuilder/ObjectWriter.h"
 
 #include <gtest/gtest.h>
@@ -469,3 +471,89 @@ TEST_F(ScriptComponentTest, ScriptAssembliesMustBeListedAndBuilt)
     }
 }
 } // namespace
+
+namespace
+{
+MonoBehaviour* ScriptAssetNamed(const DataBuilder& builder, const char* name)
+{
+    for (const BuiltFile& file : builder.GetFiles())
+        for (const BuiltFile::Entry& entry : file.objects)
+            if (auto* behaviour = ObjectCastToMonoBehaviour(Object::FindLoaded(entry.instanceID)))
+                if (behaviour->GetGameObject() == nullptr && std::string(behaviour->GetName()) == name)
+                    return behaviour;
+    return nullptr;
+}
+} // namespace
+
+TEST_F(ScriptComponentTest, ScriptAssetsAreDataObjectsWithoutAGameObjectThatFieldsNameByTheirName)
+{
+    TemporaryFolder folder;
+    ProjectDescription project;
+    WriteTextFile(folder / "S.json", R"({
+      "scriptAssets": [{"name": "Harbour", "class": "BuilderTests.Table", "resourcePath": "tables/harbour",
+                        "fields": {"count": 7, "label": "quay", "size": [1, 0.5, 0]}},
+                       {"name": "Plain", "class": "BuilderTests.Table"}],
+      "gameObjects": [{"name": "User", "scripts": [{"class": "BuilderTests.TableUser", "fields": {"table": {"asset": "Harbour"}}}]}]
+    })");
+    ASSERT_TRUE(ParseBuilderTestProject(folder.Path(), R"(["S.json"])", project, R"(["BuilderTestScripts.dll"])",
+                                        R"(, {"class": "ResourceManager"})"));
+    DataBuilder builder;
+    LogCapture log;
+    ASSERT_TRUE(builder.CreateObjects(project)) << log.Text();
+    MonoBehaviour* harbour = ScriptAssetNamed(builder, "Harbour");
+    ASSERT_NE(harbour, nullptr) << "a data object without a game object";
+    EXPECT_EQ(harbour->GetScriptClassName(), "Table");
+    EXPECT_EQ(ManagedValueField<int>(harbour->GetInstance(), "count"), 7);
+    EXPECT_EQ(ManagedStringField(harbour->GetInstance(), "label"), "quay");
+    MonoBehaviour* plain = ScriptAssetNamed(builder, "Plain");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(ManagedValueField<int>(plain->GetInstance(), "count"), 1) << "fields not given keep the constructor's values";
+    MonoBehaviour* user = ScriptComponentOf(builder, "User");
+    ASSERT_NE(user, nullptr);
+    EXPECT_EQ(ManagedInstanceID(ManagedObjectField(user->GetInstance(), "table")), harbour->GetInstanceID())
+        << "the field names the data object";
+    bool listed = false;
+    for (const BuiltFile::Entry& entry : builder.GetFiles()[0].objects)
+        if (auto* resources = dynamic_cast<ResourceManager*>(Object::FindLoaded(entry.instanceID)))
+            for (const auto& [path, asset] : resources->GetContainer())
+                listed = listed || (path == "tables/harbour" && asset.GetInstanceID() == harbour->GetInstanceID());
+    EXPECT_TRUE(listed) << "under its resource path";
+}
+
+TEST_F(ScriptComponentTest, ScriptAssetsOfClassesThatAreNotDataObjectsAreRefused)
+{
+    struct Case
+    {
+        const char* scene;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({"scriptAssets": [{"name": "L", "class": "BuilderTests.Link"}]})",
+         "S.json: scriptAssets[0]: script class \"BuilderTests.Link\" cannot be a script asset: it does not derive from "
+         "ScriptableObject"},
+        {R"({"scriptAssets": [{"name": "N", "class": "BuilderTests.NotABehaviour"}]})",
+         "S.json: scriptAssets[0]: script class \"BuilderTests.NotABehaviour\" cannot be a script asset"},
+        {R"({"gameObjects": [{"name": "G", "scripts": [{"class": "BuilderTests.Table"}]}]})",
+         "script class \"BuilderTests.Table\" cannot be a script component"},
+    };
+    for (const Case& testCase : cases)
+    {
+        TemporaryFolder folder;
+        ProjectDescription project;
+        ASSERT_TRUE(ReadProject(folder, testCase.scene, project)) << testCase.scene;
+        LogCapture log;
+        {
+            DataBuilder builder;
+            EXPECT_FALSE(builder.CreateObjects(project)) << testCase.expected;
+        }
+        EXPECT_TRUE(log.Contains(testCase.expected)) << testCase.expected << "\n" << log.Text();
+    }
+    TemporaryFolder folder;
+    WriteTextFile(folder / "S.json", R"({"scriptAssets": [{"class": "BuilderTests.Table"}]})");
+    const std::string text = R"({"globalManagers": [)" + std::string(kBuilderTestManagers) +
+                             R"(], "scriptAssemblies": ["BuilderTestScripts.dll"], "levels": ["S.json"]})";
+    ProjectDescription project;
+    std::string error;
+    EXPECT_FALSE(ParseProjectDescription(text, "Project.json", folder.Path(), project, error));
+    EXPECT_NE(error.find("scriptAssets[0]: a script asset needs a \"name\""), std::string::npos) << error;
+}

@@ -237,6 +237,19 @@ namespace BuilderTests
         }
     }
 
+    // A script data object, and a behaviour whose field names one.
+    public class Table : ScriptableObject
+    {
+        public int count = 1;
+        public string label = "";
+        public Vector3 size;
+    }
+
+    public class TableUser : MonoBehaviour
+    {
+        public Table table;
+    }
+
     // Not a script component.
     public class NotABehaviour
     {
