@@ -188,8 +188,9 @@ public partial class FishGameManager
     /// The operator key that opens the operator menu.
     public const int OperatorMenuKey = 15;
 
-    /// Opens the operator menu unless it is open or a seat is paying out (its debit and the
-    /// menu's clearing must not meet); true when it opened.
+    /// Opens the operator menu unless it is open or a seat has a payout item out (its debit and
+    /// the menu's clearing must not meet); a jammed payout waiting to retry lets the operator in.
+    /// True when it opened.
     public bool OpenOperatorMenu()
     {
         if (OperatorMenuRoot.IsOpen)
@@ -201,7 +202,7 @@ public partial class FishGameManager
         }
         if (Players != null)
             foreach (Player player in Players)
-                if (player != null && player.payOutBusy)
+                if (player != null && player.PayoutItemOut())
                 {
                     Debug.LogWarningMessage("Seat " + player.seatIndex + " is paying out; the operator menu opens after the payout.");
                     return false;

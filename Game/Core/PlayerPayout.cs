@@ -72,6 +72,14 @@ public partial class Player : MonoBehaviour
     static readonly List<PayoutWait> s_Joined = new List<PayoutWait>();
     PayoutWait payoutWait;
 
+    /// True while a payout item is out with the board or its report is being booked. A
+    /// second-value payout that timed out keeps `payOutBusy` through its pause before the retry,
+    /// but nothing can be debited then (a late report is refused), so it does not count.
+    internal bool PayoutItemOut()
+    {
+        return payOutBusy && (payoutWait == null || !payoutWait.timedOut);
+    }
+
     static bool AnyWaitOf(int cabinetSeat, bool tickets)
     {
         foreach (PayoutWait w in s_Joined)

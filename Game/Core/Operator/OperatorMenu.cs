@@ -161,14 +161,15 @@ public class OperatorMenu : MonoBehaviour
         MoveCursor();
     }
 
-    // A payout's debit would land on a cleared seat.
+    // A payout's debit would land on a cleared seat. A payout paused for its retry debits
+    // nothing until it starts again, and then finds the cleared value.
     static bool AnySeatPaysOut()
     {
         FishGameManager manager = FishGameManager.Instance;
         if (manager == null || manager.Players == null)
             return false;
         foreach (Player player in manager.Players)
-            if (player != null && player.payOutBusy)
+            if (player != null && player.PayoutItemOut())
                 return true;
         return false;
     }

@@ -163,6 +163,30 @@ public static class TestOperatorMenu
         });
     }
 
+    // A silent board keeps a second-value payout retrying (10 s out, 30 s paused, out again):
+    // the operator gets in, and may clear, only in the pause, when no item can be debited.
+    public static void AJammedSecondValuePayoutLetsTheMenuOpenAndClearInItsPause()
+    {
+        K.Run("Jammed", k => {
+            k.store.Mode.SetNow(GameMode.Mode2);
+            k.store.CoinRatio.SetNow(100);
+            k.store.NetIn.SetNow(40);
+            Assert.IsTrue(k.player.ChangeSecondValue(250), "a win starts the payout");
+            k.Frames(1);
+            Assert.IsFalse(k.manager.OpenOperatorMenu(), "not while the item is out");
+            k.Frames(1005);
+            Assert.IsTrue(k.player.payOutBusy, "the payout waits to retry");
+            ToClear(k);
+            k.Press(13);
+            Assert.AreEqual(0L, k.store.NetIn.Value, "the clearing goes through in the pause");
+            Assert.AreEqual(0, k.store.SecondCounter[0].Value, "the second value with it");
+            k.root.Close();
+            k.Frames(3000);
+            Assert.IsFalse(k.player.payOutBusy, "the retry finds nothing left to pay");
+            Assert.AreEqual(0, k.store.SecondCounter[0].Value, "and debits nothing");
+        });
+    }
+
     public static void NoAtTheQuestionKeepsTheAccounts()
     {
         K.Run("ClearNo", k => {
