@@ -39,7 +39,8 @@ public static class qirnUIClock
         previousRealTime = now;
     }
 
-    static double RealSeconds()
+    // Real seconds since the clock was reset, in double precision.
+    internal static double RealSeconds()
     {
         return realTimeSource != null ? realTimeSource() : s_Watch.Elapsed.TotalSeconds;
     }
