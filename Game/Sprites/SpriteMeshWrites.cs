@@ -102,6 +102,27 @@ internal static class SlicedSpriteSupport
         }
     }
 
+    // For a rectangle of size texels placed by its anchor: moves the object so that the
+    // rectangle's lower corner moves by dMin and its upper corner by dMax (local units), the pivot
+    // keeping its anchor fraction of the new size, and answers the new size in texels.
+    internal static Vector2 ResizeAnchored(qirnBaseSprite sprite, Vector2 size, int anchor, Vector3 dMin, Vector3 dMax)
+    {
+        qirnSpriteDef d = sprite.LookUpCurrentDef();
+        Vector3 scale = sprite._scale;
+        float tw = d.texelSize.x * scale.x, th = d.texelSize.y * scale.y;
+        Vector3 local = new Vector3(size.x * tw, size.y * th, 0);
+        Vector2 f = anchor >= 0 && anchor <= 8 ? new Vector2((anchor % 3) * 0.5f, (anchor / 3) * 0.5f) : Vector2.zero;
+        Vector3 oldMin = -new Vector3(f.x * local.x, f.y * local.y, 0);
+        Vector3 grown = local + dMax - dMin;
+        Vector2 newSize = new Vector2(grown.x / tw, grown.y / th);
+        Vector3 scaledMin = new Vector3(Mathf.NearlyEqual(size.x, 0) ? 0 : oldMin.x * newSize.x / size.x,
+                                        Mathf.NearlyEqual(size.y, 0) ? 0 : oldMin.y * newSize.y / size.y, 0);
+        Vector3 offset = oldMin + dMin - scaledMin;
+        offset.z = 0;
+        sprite.transform.position = sprite.transform.TransformPoint(offset);
+        return newSize;
+    }
+
     // Moves the lower corner of the full frame by dMin and the upper by dMax (local units)
     // through the sprite's x and y scale and its position, the opposite corner staying in place.
     internal static void ResizeThroughScale(qirnBaseSprite sprite, Vector3 dMin, Vector3 dMax)

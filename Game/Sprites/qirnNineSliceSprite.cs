@@ -238,19 +238,6 @@ public class qirnNineSliceSprite : qirnBaseSprite
 
     public override void ResizeBounds(Vector3 dMin, Vector3 dMax)
     {
-        qirnSpriteDef d = LookUpCurrentDef();
-        float tw = d.texelSize.x * _scale.x, th = d.texelSize.y * _scale.y;
-        Vector3 size = new Vector3(_dimensions.x * tw, _dimensions.y * th, 0);
-        int a = (int)_anchor;
-        Vector2 f = a >= 0 && a <= 8 ? new Vector2((a % 3) * 0.5f, (a / 3) * 0.5f) : new Vector2(0, 0);
-        Vector3 oldMin = -new Vector3(f.x * size.x, f.y * size.y, 0);
-        Vector3 grown = size + dMax - dMin;
-        Vector2 newDims = new Vector2(grown.x / tw, grown.y / th);
-        Vector3 scaledMin = new Vector3(Mathf.NearlyEqual(_dimensions.x, 0) ? 0 : oldMin.x * newDims.x / _dimensions.x,
-                                        Mathf.NearlyEqual(_dimensions.y, 0) ? 0 : oldMin.y * newDims.y / _dimensions.y, 0);
-        Vector3 offset = oldMin + dMin - scaledMin;
-        offset.z = 0;
-        transform.position = transform.TransformPoint(offset);
-        dimensions = newDims;
+        dimensions = SlicedSpriteSupport.ResizeAnchored(this, _dimensions, (int)_anchor, dMin, dMax);
     }
 }

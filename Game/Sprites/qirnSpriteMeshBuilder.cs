@@ -1,3 +1,4 @@
+using System;
 using VortaEngine;
 
 // Turns a sprite definition into mesh data for each sprite kind: the plain quad, the clipped
@@ -38,6 +39,8 @@ public static class qirnSpriteMeshBuilder
     // that a border-only sprite stops after 48 entries.
     static readonly int[] nineSliceIndices = MakeNineSliceIndices();
 
+    /// The most vertices one mesh holds (its indices are 16-bit).
+    public const int kMaxMeshVertexCount = 65535;
     const int kQuadVertexCount = 4;
     const int kQuadIndexCount = 6;
     const int kNineSliceVertexCount = 16;
@@ -304,7 +307,10 @@ public static class qirnSpriteMeshBuilder
     static int TileCount(float length, float texelSize, float tileSize)
     {
         float tiles = Mathf.Ceil(length * texelSize / tileSize);
-        return tiles > 0 ? (int)tiles : 0;
+        // Casting a float past the int range (or not a number) is unspecified.
+        if (!(tiles > 0))
+            return 0;
+        return tiles < int.MaxValue ? (int)tiles : int.MaxValue;
     }
 
     static void TileCounts(qirnSpriteDef definition, Vector2 size, out int across, out int up)
@@ -322,8 +328,11 @@ public static class qirnSpriteMeshBuilder
     {
         int across, up;
         TileCounts(definition, size, out across, out up);
-        vertices = kQuadVertexCount * across * up;
-        indices = kQuadIndexCount * across * up;
+        // Counts past the int range saturate, so that a caller's check against the mesh limit
+        // sees them as too large instead of wrapped.
+        long tiles = (long)across * up;
+        vertices = (int)Math.Min(kQuadVertexCount * tiles, int.MaxValue);
+        indices = (int)Math.Min(kQuadIndexCount * tiles, int.MaxValue);
     }
 
     // The untrimmed rectangle repeated to fill size texels from the anchor corner; tiles that

@@ -9,7 +9,7 @@ using VortaEngineTests;
 public static class SpriteTestKit
 {
     static readonly string[] kScripts = {
-        "qirnSpriteAtlas", "qirnQuadSprite", "qirnNineSliceSprite", "qirnSubRectSprite", "qirnAnimatedSprite",
+        "qirnSpriteAtlas", "qirnQuadSprite", "qirnNineSliceSprite", "qirnSubRectSprite", "qirnAnimatedSprite", "qirnRepeatingSprite",
         "qirnSpriteAnimator", "qirnSpriteAnimationClipLibrary", "qirnTextureSprite", "qirnScreenCamera", "qirnViewPin",
         "qirnPixelPerfectCamera", "qirnToolkitSettings", "qirnResourceHolder",
         "qirnBitmapFont", "qirnLabelMesh", "qirnLabelCommitQueue", "qirnSpriteAttachPoints",
