@@ -307,8 +307,9 @@ public static class qirnSpriteMeshBuilder
     static int TileCount(float length, float texelSize, float tileSize)
     {
         float tiles = Mathf.Ceil(length * texelSize / tileSize);
-        // Casting a float past the int range (or not a number) is unspecified.
-        if (!(tiles > 0))
+        // A tile without size (infinitely many tiles) or not a number gives none; casting a
+        // float past the int range is unspecified.
+        if (!(tiles > 0) || float.IsInfinity(tiles))
             return 0;
         return tiles < int.MaxValue ? (int)tiles : int.MaxValue;
     }
