@@ -58,6 +58,7 @@ public:
     bool WasCanceled() override { return s_Keyboard.WasCanceled(); }
     void SetInputHidden(bool hidden) override { s_Keyboard.SetInputHiddenSetting(hidden); }
     bool GetInputHidden() override { return s_Keyboard.GetInputHiddenSetting(); }
+    bool IsOnScreen() const override { return true; }
     void GetArea(float out[4]) override
     {
         const OnScreenKeyboard::Frame area = s_Keyboard.GetArea();

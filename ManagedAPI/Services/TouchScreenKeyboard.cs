@@ -155,6 +155,13 @@ namespace VortaEngine
             [MethodImpl(MethodImplOptions.InternalCall)] get;
         }
 
+        // Whether the platform can open a keyboard on screen at all; where it cannot, typed text
+        // arrives only through Input.inputString. Internal: the game's text input asks it.
+        internal static extern bool onScreen
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+        }
+
         public static extern Rect area
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;

@@ -182,6 +182,11 @@ MonoBoolean Keyboard_get_visible()
     return GetPlatformKeyboard().IsActive();
 }
 
+MonoBoolean Keyboard_get_onScreen()
+{
+    return GetPlatformKeyboard().IsOnScreen();
+}
+
 ManagedRect Keyboard_get_area()
 {
     float area[4] = {0.0F, 0.0F, 0.0F, 0.0F};
@@ -288,6 +293,7 @@ void RegisterHandheldBindings()
     VORTA_ADD("VortaEngine.TouchScreenKeyboard::get_wasCanceled", TouchScreenKeyboard_get_wasCanceled);
     VORTA_ADD("VortaEngine.TouchScreenKeyboard::get_area", Keyboard_get_area);
     VORTA_ADD("VortaEngine.TouchScreenKeyboard::get_visible", Keyboard_get_visible);
+    VORTA_ADD("VortaEngine.TouchScreenKeyboard::get_onScreen", Keyboard_get_onScreen);
 
     VORTA_ADD("VortaEngine.iPhoneKeyboard::Destroy", Keyboard_Destroy<IPhoneKeyboardRecord>);
     VORTA_ADD("VortaEngine.iPhoneKeyboard::iPhoneKeyboard_InternalConstructorHelper", iPhoneKeyboard_InternalConstructorHelper);

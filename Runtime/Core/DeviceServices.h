@@ -121,6 +121,9 @@ public:
     virtual bool GetInputHidden() { return false; }
     // x, y, width, height in the main view's coordinates; zeros while no keyboard is shown.
     virtual void GetArea(float out[4]) { out[0] = out[1] = out[2] = out[3] = 0.0F; }
+    // False where no keyboard can be opened on screen: typed text then arrives only through the
+    // input manager's typed-text string.
+    virtual bool IsOnScreen() const { return false; }
 };
 
 class PlatformHandheld

@@ -88,6 +88,13 @@ void InputProbe_SetScrollWheel(float delta)
     GetInputManager().m_MouseDelta[2] = delta;
 }
 
+// Text typed in this frame, appended to the typed-text string as the host's text events append it.
+void InputProbe_TypeText(MonoString* text)
+{
+    const std::string typed = ScriptingStringToUTF8(text);
+    GetInputManager().GetInputString().append(typed.data(), typed.size());
+}
+
 void InputProbe_StartMotion(float accelerometerFrequency)
 {
     GetHostInput().StartMotionUpdates(accelerometerFrequency);
@@ -127,6 +134,7 @@ void RegisterInputProbeInternalCalls()
     Add("VortaEngineTests.InputProbe::Frame", reinterpret_cast<const void*>(&InputProbe_Frame));
     Add("VortaEngineTests.InputProbe::SetMousePosition", reinterpret_cast<const void*>(&InputProbe_SetMousePosition));
     Add("VortaEngineTests.InputProbe::SetScrollWheel", reinterpret_cast<const void*>(&InputProbe_SetScrollWheel));
+    Add("VortaEngineTests.InputProbe::TypeText", reinterpret_cast<const void*>(&InputProbe_TypeText));
     Add("VortaEngineTests.InputProbe::StartMotion", reinterpret_cast<const void*>(&InputProbe_StartMotion));
     Add("VortaEngineTests.InputProbe::PushAcceleration", reinterpret_cast<const void*>(&InputProbe_PushAcceleration));
     Add("VortaEngineTests.InputProbe::SetInterfaceOrientation", reinterpret_cast<const void*>(&InputProbe_SetInterfaceOrientation));

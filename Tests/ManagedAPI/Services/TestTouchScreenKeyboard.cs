@@ -25,6 +25,15 @@ namespace VortaEngineTests
             }
         }
 
+        // Only the host's keyboard is drawn on screen; the engine's stand-in without a platform
+        // keyboard says so, and scripts then read typed text from the input string.
+        public static void OnlyTheHostsKeyboardIsOnScreen()
+        {
+            Assert.IsFalse(TouchScreenKeyboard.onScreen, "no platform keyboard");
+            WithServices(() => Assert.IsTrue(TouchScreenKeyboard.onScreen, "the host's keyboard"));
+            Assert.IsFalse(TouchScreenKeyboard.onScreen, "after the host's keyboard is removed");
+        }
+
         public static void TypedTextIsReadBackAndEnterFinishesIt()
         {
             WithServices(() => {

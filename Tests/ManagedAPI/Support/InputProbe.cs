@@ -12,6 +12,8 @@ namespace VortaEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Frame();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SetMousePosition(float x, float y);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SetScrollWheel(float delta);
+        // Appends to this frame's Input.inputString (cleared by the next Frame).
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void TypeText(string text);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void StartMotion(float accelerometerFrequency);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void PushAcceleration(float x, float y, float z, double timestamp);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SetInterfaceOrientation(int orientation);
