@@ -216,16 +216,17 @@ public partial class Player : MonoBehaviour
             Debug.LogWarningMessage("Seat " + seatIndex + ": no cabinet I/O pays the item; the payout will time out.");
             return wait;
         }
+        // Joined before the item is issued: a cabinet may report it from inside the call.
         s_Joined.Add(wait);
         if (tickets)
         {
-            cabinet.StartPayoutB(1, cabinetSeat);
             cabinet.PayoutBDoneHandler = (CountNoticeHandler)System.Delegate.Combine(cabinet.PayoutBDoneHandler, wait.handler);
+            cabinet.StartPayoutB(1, cabinetSeat);
         }
         else
         {
-            cabinet.StartPayoutA(1, cabinetSeat);
             cabinet.PayoutADoneHandler = (CountNoticeHandler)System.Delegate.Combine(cabinet.PayoutADoneHandler, wait.handler);
+            cabinet.StartPayoutA(1, cabinetSeat);
         }
         return wait;
     }

@@ -10,9 +10,22 @@ using M = TestFishGameManager;
 public class PayoutRecorder : LampRecorder
 {
     public readonly List<string> issued = new List<string>();
+    /// Reports each item paid from inside the call that issues it, as a cabinet may.
+    public bool answerAtOnce;
 
-    public override void StartPayoutA(int count, int player) { issued.Add("A:" + player + (count == 1 ? "" : "x" + count)); }
-    public override void StartPayoutB(int count, int player) { issued.Add("B:" + player + (count == 1 ? "" : "x" + count)); }
+    public override void StartPayoutA(int count, int player)
+    {
+        issued.Add("A:" + player + (count == 1 ? "" : "x" + count));
+        if (answerAtOnce)
+            PaidA(player);
+    }
+
+    public override void StartPayoutB(int count, int player)
+    {
+        issued.Add("B:" + player + (count == 1 ? "" : "x" + count));
+        if (answerAtOnce)
+            PaidB(player);
+    }
 
     public void PaidA(int seat) { if (PayoutADoneHandler != null) PayoutADoneHandler(seat); }
     public void PaidB(int seat) { if (PayoutBDoneHandler != null) PayoutBDoneHandler(seat); }
@@ -203,6 +216,45 @@ public static class TestPlayerPayout
             BehaviourProbe.RunFrames(2);
             Assert.AreEqual("", s.cabinet.Issued(), "a unit of 0 coins would pay tickets for nothing");
             Assert.IsFalse(s.player.payOutBusy, "not busy");
+        });
+    }
+
+    public static void AnItemReportedFromInsideItsIssuingCallIsDebitedAndCounted()
+    {
+        Run("AtOnce", s => {
+            s.cabinet.answerAtOnce = true;
+            s.store.TicketRateUnits.SetNow(1);
+            s.store.TicketRateTickets.SetNow(4);
+            // mode, value before and after (coins or second value), items, counter of the items
+            var cases = new[] {
+                new { mode = GameMode.Mode0, before = 250, after = 50, items = "A:5 A:5", second = false },
+                new { mode = GameMode.Mode1, before = 60, after = 10, items = "B:5 B:5", second = false },
+                new { mode = GameMode.Mode2, before = 250, after = 50, items = "A:5 A:5", second = true },
+                new { mode = GameMode.Mode3, before = 60, after = 10, items = "B:5 B:5", second = true },
+            };
+            foreach (var c in cases)
+            {
+                string what = "mode " + (int)c.mode;
+                s.store.Mode.SetNow(c.mode);
+                long coinsPaid = s.store.CoinsPaidOut.Value, ticketsPaid = s.store.TicketsPaidOut.Value;
+                if (c.second)
+                {
+                    s.store.SecondCounter[1].SetNow(c.before);
+                    StartSecondValuePayoutThroughAWin(s.player);
+                }
+                else
+                {
+                    s.store.Coins[1].SetNow(c.before);
+                    s.player.StartPayOut();
+                }
+                BehaviourProbe.RunFrames(2);
+                Assert.AreEqual(c.items, s.cabinet.Issued(), what + ": each item issued once");
+                Assert.AreEqual(c.after, c.second ? s.store.SecondCounter[1].Value : s.store.Coins[1].Value, what + ": each debited");
+                bool tickets = c.mode == GameMode.Mode1 || c.mode == GameMode.Mode3;
+                Assert.AreEqual(tickets ? 2L : 0L, s.store.TicketsPaidOut.Value - ticketsPaid, what + ": tickets counted");
+                Assert.AreEqual(tickets ? 0L : 2L, s.store.CoinsPaidOut.Value - coinsPaid, what + ": coins counted");
+                Assert.IsFalse(s.player.payOutBusy, what + ": not busy");
+            }
         });
     }
 
