@@ -186,4 +186,99 @@ public static class TestUIMaskQuad
             VortaEngine.Object.DestroyImmediateNoFlag(holder);
         }
     }
+
+    // Each anchor's quad drawn on the headless device and read back: 8 pixels a unit, the quad
+    // 2 by 1 units at the origin, red on black.
+    public static void EachAnchorsQuadCoversExactlyItsRectangle()
+    {
+        Assert.AreEqual("", GraphicsProbe.OpenDevice(1000), "the headless device opens");
+        Assert.IsTrue(ServicesProbe.MakeScript("qirnUIMaskQuad"), "qirnUIMaskQuad is a script");
+        BehaviourProbe.ResetFrames();
+        GameObject cameraObject = new GameObject("Mask camera");
+        RenderTexture target = new RenderTexture(80, 80, 24);
+        Texture2D picture = new Texture2D(80, 80, TextureFormat.ARGB32, false);
+        Material red = new Material("Shader \"Game/MaskSolid\" { SubShader { Pass { Color (1,0,0,1) } } }");
+        try
+        {
+            Camera camera = cameraObject.AddComponent("Camera") as Camera;
+            camera.transform.position = new Vector3(0, 0, -10);
+            camera.orthographic = true;
+            camera.orthographicSize = 5;
+            camera.clearFlags = CameraClearFlags.SolidColor;
+            camera.backgroundColor = Color.black;
+            camera.targetTexture = target;
+            for (int anchor = 0; anchor < 9; ++anchor)
+            {
+                qirnUIMaskQuad quad = Quad("Mask", q => { q.anchor = (qirnMaskAnchor)anchor; q.size = new Vector2(2, 1); });
+                try
+                {
+                    ((Renderer)quad.GetComponent(typeof(Renderer))).sharedMaterial = red;
+                    GraphicsProbe.RunPlayerLoop();
+                    RenderTexture.active = target;
+                    picture.ReadPixels(new Rect(0, 0, 80, 80), 0, 0);
+                    RenderTexture.active = null;
+                    Color32[] pixels = picture.GetPixels32();
+                    // The rectangle in pixels: the anchor's point of it sits at the centre.
+                    int x0 = 40 - (anchor % 3) * 8, y0 = 40 - (anchor / 3) * 4;
+                    int wrong = 0, covered = 0;
+                    for (int y = 0; y < 80; ++y)
+                        for (int x = 0; x < 80; ++x)
+                        {
+                            bool inside = x >= x0 && x < x0 + 16 && y >= y0 && y < y0 + 8;
+                            bool drawn = pixels[y * 80 + x].r > 128;
+                            if (drawn)
+                                ++covered;
+                            if (drawn != inside)
+                                ++wrong;
+                        }
+                    Assert.AreEqual("128 covered, 0 wrong", covered + " covered, " + wrong + " wrong", "anchor " + anchor);
+                }
+                finally
+                {
+                    VortaEngine.Object.DestroyImmediateNoFlag(quad.gameObject);
+                }
+            }
+        }
+        finally
+        {
+            foreach (VortaEngine.Object made in new VortaEngine.Object[] { cameraObject, picture, target, red })
+                VortaEngine.Object.DestroyImmediateNoFlag(made);
+            GraphicsProbe.CloseDevice();
+        }
+    }
+
+    // The quad's collider stands in front of an item: a tap there presses nothing.
+    public static void AnItemBehindTheQuadGetsNoPress()
+    {
+        foreach (bool masked in new[] { false, true })
+            using (var scene = new TestUIPointerManager.Scene())
+            {
+                BehaviourProbe.ResetFrames();
+                qirnUIItem item = scene.Add("Behind", 100, 100, 200, 200, null, "");
+                if (masked)
+                {
+                    qirnUIMaskQuad quad = Quad("Mask", q => q.size = new Vector2(20, 20));
+                    scene.objects.Add(quad.gameObject);
+                    quad.transform.position = new Vector3(item.transform.position.x, item.transform.position.y, 0);
+                }
+                InputProbe.Install();
+                try
+                {
+                    Assert.AreEqual("", InputProbe.PlayTouches("0 0 began 75 85\n1 0 ended 75 85\n"), "replay accepted");
+                    InputProbe.SetMousePosition(0, 0);
+                    InputProbe.SetKey(323, false);
+                    for (int f = 0; f < 2; ++f)
+                    {
+                        InputProbe.Frame();
+                        BehaviourProbe.RunFrames(1);
+                    }
+                }
+                finally
+                {
+                    InputProbe.Uninstall();
+                }
+                Assert.AreEqual(masked ? "" : "Behind down, Behind up, Behind click, Behind release", scene.log.Take(),
+                                masked ? "behind the quad" : "without the quad");
+            }
+    }
 }
