@@ -256,10 +256,24 @@ bool SkinnedMeshRenderer::BindAnimator()
     m_SkeletonIndices.resize(mesh->GetBindPose().size());
     if (!animation->MapSkeletonBones(*animator, mesh->GetBoneNameHashes().data(),
                                      static_cast<int>(m_SkeletonIndices.size()), m_SkeletonIndices.data()))
+    {
+        // No half binding: an Animator kept without a mapping would hand the skinning job an
+        // empty index list. The next skinning asks again.
         m_SkeletonIndices.clear();
+        return false;
+    }
     m_AnimatorID = animator->GetInstanceID();
     animator->AddEvent(OnAnimatorEvent, this);
-    return !m_SkeletonIndices.empty();
+    return true;
+}
+
+Vorta::Component* SkinnedMeshRenderer::GetAnimatorCoveringBones(int boneCount)
+{
+    if (GetBoundAnimator() != nullptr && static_cast<int>(m_SkeletonIndices.size()) >= boneCount)
+        return GetBoundAnimator();
+    if (!BindAnimator() || static_cast<int>(m_SkeletonIndices.size()) < boneCount)
+        return nullptr;
+    return GetBoundAnimator();
 }
 
 void SkinnedMeshRenderer::ReleaseAnimatorBinding()
@@ -275,11 +289,9 @@ bool SkinnedMeshRenderer::GetBoneWorldMatrices(int count, Matrix4x4f* out)
     Mesh* mesh = m_CachedMesh;
     if (m_Bones.empty() && mesh != nullptr && !mesh->GetBindPose().empty())
     {
-        if (GetBoundAnimator() == nullptr && !BindAnimator())
-            return false;
         IAnimation* animation = GetIAnimation();
-        Vorta::Component* animator = GetBoundAnimator();
-        return animation != nullptr && animator != nullptr && static_cast<int>(m_SkeletonIndices.size()) >= count &&
+        Vorta::Component* animator = GetAnimatorCoveringBones(count);
+        return animation != nullptr && animator != nullptr &&
                animation->GetSkeletonBoneWorldMatrices(*animator, m_SkeletonIndices.data(), count, out);
     }
     if (static_cast<int>(m_Bones.size()) < count)

@@ -156,6 +156,9 @@ private:
     void OnMeshDeleted();
     bool BindAnimator();
     Vorta::Component* GetBoundAnimator() const;
+    // The bound Animator, bound again when there is none or its skeleton mapping no longer covers
+    // `boneCount` bind poses (bind poses set since it was made); null when it cannot be bound.
+    Vorta::Component* GetAnimatorCoveringBones(int boneCount);
     void DeleteSkinVBO();
     void FillSkinVBO();
     void HandOverToCloth(const SkinDeformInfo& info);

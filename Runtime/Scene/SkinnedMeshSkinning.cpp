@@ -176,14 +176,15 @@ bool SkinnedMeshRenderer::FillSkinDeformInfo(uint32_t channelMask, int flags, Sk
         bool computed = false;
         if (request != nullptr && m_Bones.empty())
         {
-            // Bones from an Animator: bound on demand, its matrices computed by the module's job.
-            if (GetBoundAnimator() == nullptr && !BindAnimator())
+            // Bones from an Animator: bound on demand, its matrices computed by the module's job,
+            // which reads one skeleton index for each of the boneCount bind poses.
+            Vorta::Component* animator = GetAnimatorCoveringBones(boneCount);
+            if (animator == nullptr)
             {
                 info.ReleaseScratch();
                 return false;
             }
-            Vorta::Component* animator = GetBoundAnimator();
-            if (animation != nullptr && animator != nullptr && animation->HasEvaluatedSkeleton(*animator))
+            if (animation != nullptr && animation->HasEvaluatedSkeleton(*animator))
             {
                 request->animator = animator;
                 request->skeletonIndices = m_SkeletonIndices.data();

@@ -9,7 +9,9 @@
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Transform.h"
 #include "Runtime/Loading/CopySerializedObject.h"
+#include "Runtime/Loading/ModuleInterfaces.h"
 #include "Runtime/Loading/QualitySettings.h"
+#include "Runtime/Loading/TransferFunctionRegistry.h"
 #include "Runtime/Loading/TypeTree.h"
 #include "Runtime/Scene/ISkinnedMeshModule.h"
 #include "Tests/Runtime/Scene/PlayerLoopDrawing.h"
@@ -21,6 +23,8 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -606,6 +610,134 @@ TEST_F(SkinnedMeshRendererTest, WithoutBonesTheRendererAsksForAnAnimatorAndSkins
         EXPECT_FALSE(SkinnedMeshRenderer::SkinImmediate(*made.renderer, GfxChannelBit(kGfxChannelVertex)));
         EXPECT_EQ(log.Contains("Bones do not match bindpose."), hashes == 0) << log.Console();
     }
+}
+
+// The Animator an animation module answers for (class 95): nothing of its own here.
+class TestAnimator final : public Behaviour
+{
+public:
+    static constexpr int kClassID = 95;
+    TestAnimator(MemLabelId label, int mode) : Behaviour(label, mode) {}
+    int GetClassID() const override { return kClassID; }
+
+protected:
+    ~TestAnimator() override = default;
+};
+
+// An animation module whose Animators map every bone when told to, onto a skeleton of identity
+// world matrices, and whose skinning job notes each request it is handed and whether the request's
+// skeleton indices are a mapping made for at least its bone count.
+class SkeletonAnimation : public IAnimation
+{
+public:
+    struct SeenRequest
+    {
+        int boneCount;
+        bool covered;
+    };
+
+    bool mapSucceeds = true;
+    int mapCalls = 0;
+    std::vector<SeenRequest> seen;
+
+    bool MapSkeletonBones(Vorta::Component&, const uint32_t*, int count, uint16_t* skeletonIndices) override
+    {
+        ++mapCalls;
+        if (!mapSucceeds)
+            return false;
+        for (int i = 0; i < count; ++i)
+            skeletonIndices[i] = static_cast<uint16_t>(i);
+        m_Mapped[skeletonIndices] = count;
+        return true;
+    }
+    bool HasEvaluatedSkeleton(Vorta::Component&) override { return true; }
+    SkinMatrixJob GetSkinMatrixJob() override { return RunJob; }
+
+    static SkeletonAnimation* s_Current;
+
+private:
+    static uint32_t RunJob(void* data)
+    {
+        auto* request = static_cast<AnimatorSkinRequest*>(data);
+        SkeletonAnimation& self = *s_Current;
+        std::lock_guard<std::mutex> lock(self.m_Mutex);
+        auto mapping = self.m_Mapped.find(request->skeletonIndices);
+        const bool covered = mapping != self.m_Mapped.end() && mapping->second >= request->boneCount;
+        self.seen.push_back({request->boneCount, covered});
+        Matrix4x4f root;
+        std::memcpy(root.m_Data, request->root, sizeof(request->root));
+        for (int i = 0; i < request->boneCount; ++i)
+            request->destination[i] = covered ? root * request->bindPoses[i] : root;
+        return 0;
+    }
+
+    std::mutex m_Mutex;
+    std::map<const uint16_t*, int> m_Mapped;
+};
+SkeletonAnimation* SkeletonAnimation::s_Current = nullptr;
+
+class SkinnedMeshAnimatorTest : public SkinnedMeshRendererTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (IsTestClassRegistered(TestAnimator::kClassID, "Animator"))
+            return;
+        Object::RegisterClassType(TestAnimator::kClassID, Behaviour::kClassID, "Animator", sizeof(TestAnimator),
+                                  ProduceObject<TestAnimator>, false);
+        // Rebuilds the derivation table with the new class, which component lookups consult.
+        Object::RegisterAllClassTypes();
+        RegisterTransferFunctions<TestAnimator>();
+    }
+    void SetUp() override
+    {
+        SkinnedMeshRendererTest::SetUp();
+        SkeletonAnimation::s_Current = &animation;
+        SetIAnimation(&animation);
+    }
+    void TearDown() override
+    {
+        SkinnedMeshRendererTest::TearDown();
+        SetIAnimation(nullptr);
+        SkeletonAnimation::s_Current = nullptr;
+    }
+
+    SkeletonAnimation animation;
+};
+
+// The skinning job reads one skeleton index for each bind pose, so it is only handed a mapping
+// made for them all: a failed mapping binds nothing (and is asked again at the next pass), and
+// bind poses set again with one more are mapped again before the job sees three bones.
+TEST_F(SkinnedMeshAnimatorTest, TheSkinningJobOnlyGetsMappingsThatCoverTheBindPoses)
+{
+    SkinnedBar made = MakeSkinnedBar(-1, 2, 0, false);
+    made.mesh->GetBoneNameHashes().assign(2, 7u);
+    made.renderer->SetBones({});
+    ASSERT_NE(AddComponentByClassName(*made.renderer->GetGameObject(), "Animator", nullptr), nullptr);
+    MessageData data;
+    made.renderer->GetGameObject()->SendMessageToComponents(kOnBecameVisible, data);
+
+    animation.mapSucceeds = false;
+    SkinnedMeshRenderer::SkinVisibleRenderers(false, nullptr);
+    SkinnedMeshRenderer::SkinVisibleRenderers(false, nullptr);
+    EXPECT_EQ(animation.mapCalls, 2) << "each pass asks again";
+    EXPECT_TRUE(animation.seen.empty()) << "no request without a mapping";
+
+    animation.mapSucceeds = true;
+    SkinnedMeshRenderer::SkinVisibleRenderers(false, nullptr);
+    ASSERT_EQ(animation.seen.size(), 1U);
+    EXPECT_EQ(animation.seen[0].boneCount, 2);
+    EXPECT_TRUE(animation.seen[0].covered);
+
+    std::vector<Matrix4x4f> bindPoses = made.mesh->GetBindPose();
+    bindPoses.push_back(Translation(Vector3f(-0.5F, 0, 0)));
+    made.mesh->SetBindposes(bindPoses.data(), bindPoses.size());
+    made.mesh->GetBoneNameHashes().assign(3, 7u);
+    SkinnedMeshRenderer::SkinVisibleRenderers(false, nullptr);
+    EXPECT_EQ(animation.mapCalls, 4) << "mapped again for the new bind pose";
+    ASSERT_EQ(animation.seen.size(), 2U);
+    EXPECT_EQ(animation.seen[1].boneCount, 3);
+    EXPECT_TRUE(animation.seen[1].covered);
 }
 
 TEST_F(SkinnedMeshRendererTest, AMeshWithoutSkinOrBlendShapesIsNotDrawn)
