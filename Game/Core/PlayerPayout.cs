@@ -384,8 +384,11 @@ public partial class Player : MonoBehaviour
             yield return null;
         }
         wait.Leave();
+        // The item left the cabinet: it is counted even when the value cannot pay for it.
+        CountPaidItem(store, tickets);
         if (second.Value < unit)
         {
+            FlushNow();
             Debug.LogErrorMessage("Seat " + seatIndex + ": a paid " + (tickets ? "ticket" : "coin") + " is worth " + unit +
                                   " but the second value fell to " + second.Value + " meanwhile; it is left unchanged.");
             payOutBusy = false;
@@ -393,7 +396,6 @@ public partial class Player : MonoBehaviour
         }
         int left = (int)(second.Value - unit);
         second.SetDeferred(left);
-        CountPaidItem(store, tickets);
         FlushNow();
         if (FishGameManager.SecondValueChanged != null)
             FishGameManager.SecondValueChanged(this, left);

@@ -363,6 +363,25 @@ public static class TestPlayerPayout
         });
     }
 
+    public static void AnItemPaidAfterTheSecondValueFellIsCountedAndTheValueKept()
+    {
+        Run("SecondFell", s => {
+            s.store.Mode.SetNow(GameMode.Mode2);
+            s.store.SecondCounter[1].SetNow(250);
+            long netIn = s.store.NetIn.Value;
+            StartSecondValuePayoutThroughAWin(s.player);
+            Assert.AreEqual("A:5", s.cabinet.Issued(), "one coin out");
+            s.store.SecondCounter[1].SetNow(50);
+            List<string> lines = LogCapture.During(() => { s.cabinet.PaidA(5); BehaviourProbe.RunFrames(1); });
+            Assert.AreEqual(1, lines.FindAll(l => l.Contains("fell to 50 meanwhile")).Count, "told");
+            Assert.AreEqual(50, s.store.SecondCounter[1].Value, "the value left as it is");
+            Assert.AreEqual("1", Kit.Stored(GameDesignData.DataStore.Keys.coinsPaidOut), "the coin that left counted on disk");
+            Assert.AreEqual((netIn - 1).ToString(), Kit.Stored(GameDesignData.DataStore.Keys.netInWide), "with its unit");
+            Assert.IsFalse(s.player.payOutBusy, "the payout ends");
+            Assert.AreEqual("", s.cabinet.Issued(), "nothing more");
+        });
+    }
+
     // A win in mode 2 changes the second value by 0 here, which starts its payout as a win does.
     static void StartSecondValuePayoutThroughAWin(Player player)
     {
