@@ -419,5 +419,54 @@ namespace qirnRuntime.TileMap
                 }
             }
         }
+
+        // A tile a collider builder takes, with its cell offset and flags.
+        internal delegate void ColliderTile(qirnSpriteDef definition, Vector3 cell, bool flipX, bool flipY, bool rotate90);
+
+        // The blocks the collider builders rebuild: of layers with blocks and colliders, row by
+        // row, each block with tiles that is dirty (or every such block with rebuildAll).
+        internal static void ForEachColliderBlock(qirnTileMap map, bool rebuildAll, Action<LayerSettings, TileBlock, int, int> build)
+        {
+            LayerSettings[] settings = map.mapData.Layers;
+            for (int i = 0; i < map.layers.Length && i < settings.Length; ++i)
+            {
+                Layer layer = map.layers[i];
+                if (layer.IsEmpty() || !settings[i].generateColliders)
+                    continue;
+                for (int by = 0; by < layer.blockRows; ++by)
+                {
+                    for (int bx = 0; bx < layer.blockColumns; ++bx)
+                    {
+                        TileBlock block = layer.GetBlock(bx, by);
+                        if (!block.IsEmpty() && (block.dirty || rebuildAll))
+                            build(settings[i], block, bx * layer.blockWidth, by * layer.blockHeight);
+                    }
+                }
+            }
+        }
+
+        // The tiles of a block that give collider shapes, in plain row order: not empty, with a
+        // definition, and without a prefab (a prefab instance brings its own collider).
+        internal static void ForEachColliderTile(qirnTileMap map, TileBlock block, int baseY, ColliderTile visit)
+        {
+            qirnTileMapAsset asset = map.mapData;
+            qirnSpriteDef[] defs = map.AtlasInstance.definitions;
+            GameObject[] prefabs = asset.tilePrefabs;
+            float rowX, rowY;
+            asset.GetRowOffset(out rowX, out rowY);
+            for (int ly = 0; ly < map.blockHeight; ++ly)
+            {
+                for (int lx = 0; lx < map.blockWidth; ++lx)
+                {
+                    int value = block.tiles[ly * map.blockWidth + lx];
+                    int id = TileIdOf(value);
+                    if (id < 0 || id >= defs.Length || (prefabs != null && id < prefabs.Length && prefabs[id] != null))
+                        continue;
+                    Vector3 cell = new Vector3(asset.tileSize.x * (lx + ((baseY + ly) & 1) * rowX), asset.tileSize.y * ly, 0);
+                    visit(defs[id], cell, HasTileBits(value, qirnTileFlags.FlipX), HasTileBits(value, qirnTileFlags.FlipY),
+                          HasTileBits(value, qirnTileFlags.Rotate90));
+                }
+            }
+        }
     }
 }

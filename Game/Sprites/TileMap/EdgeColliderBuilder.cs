@@ -20,26 +20,13 @@ namespace qirnRuntime.TileMap
 
         public static void Build(qirnTileMap map, bool rebuildAll)
         {
-            LayerSettings[] settings = map.mapData.Layers;
-            for (int i = 0; i < map.layers.Length && i < settings.Length; ++i)
+            BuildHelpers.ForEachColliderBlock(map, rebuildAll, (settings, block, baseX, baseY) =>
             {
-                Layer layer = map.layers[i];
-                if (layer.IsEmpty() || !settings[i].generateColliders)
-                    continue;
-                for (int by = 0; by < layer.blockRows; ++by)
-                {
-                    for (int bx = 0; bx < layer.blockColumns; ++bx)
-                    {
-                        TileBlock block = layer.GetBlock(bx, by);
-                        if (block.IsEmpty() || !(block.dirty || rebuildAll))
-                            continue;
-                        BuildForBlock(map, block, bx * layer.blockWidth, by * layer.blockHeight);
-                        foreach (EdgeCollider2D edge in block.edgeColliders)
-                            if (edge != null)
-                                edge.sharedMaterial = settings[i].physicsMaterial2D;
-                    }
-                }
-            }
+                BuildForBlock(map, block, baseX, baseY);
+                foreach (EdgeCollider2D edge in block.edgeColliders)
+                    if (edge != null)
+                        edge.sharedMaterial = settings.physicsMaterial2D;
+            });
         }
 
         public static void BuildForBlock(qirnTileMap map, TileBlock block, int baseX, int baseY)
@@ -88,44 +75,27 @@ namespace qirnRuntime.TileMap
         // The block's edges before welding, tiles in plain row order.
         public static void BuildLocalEdges(qirnTileMap map, TileBlock block, int baseX, int baseY, out Vector2[] points, out int[] indices)
         {
-            qirnTileMapAsset asset = map.mapData;
-            qirnSpriteDef[] defs = map.AtlasInstance.definitions;
-            GameObject[] prefabs = asset.tilePrefabs;
-            float rowX, rowY;
-            asset.GetRowOffset(out rowX, out rowY);
             var outPoints = new List<Vector2>();
             var pairs = new List<int>();
-            for (int ly = 0; ly < map.blockHeight; ++ly)
+            BuildHelpers.ForEachColliderTile(map, block, baseY, (def, cell3, flipX, flipY, rotate90) =>
             {
-                for (int lx = 0; lx < map.blockWidth; ++lx)
+                Vector2 cell = new Vector2(cell3.x, cell3.y);
+                if (def.colliderKind == qirnSpriteColliderType.Box)
                 {
-                    int value = block.tiles[ly * map.blockWidth + lx];
-                    int id = BuildHelpers.TileIdOf(value);
-                    if (id < 0 || id >= defs.Length || (prefabs != null && id < prefabs.Length && prefabs[id] != null))
-                        continue;
-                    qirnSpriteDef def = defs[id];
-                    Vector2 cell = new Vector2(asset.tileSize.x * (lx + ((baseY + ly) & 1) * rowX), asset.tileSize.y * ly);
-                    bool flipX = BuildHelpers.HasTileBits(value, qirnTileFlags.FlipX);
-                    bool flipY = BuildHelpers.HasTileBits(value, qirnTileFlags.FlipY);
-                    bool rotate90 = BuildHelpers.HasTileBits(value, qirnTileFlags.Rotate90);
-                    bool reverse = flipX != flipY;
-                    if (def.colliderKind == qirnSpriteColliderType.Box)
-                    {
-                        int first = outPoints.Count;
-                        Vector3 lo = def.colliderPoints[0] - def.colliderPoints[1], hi = def.colliderPoints[0] + def.colliderPoints[1];
-                        Vector2[] corners = { new Vector2(lo.x, lo.y), new Vector2(hi.x, lo.y), new Vector2(hi.x, hi.y), new Vector2(lo.x, hi.y) };
-                        foreach (Vector2 corner in corners)
-                            outPoints.Add(BuildHelpers.ApplyTileBits2D(map, def, corner, flipX, flipY, rotate90) + cell);
-                        foreach (int index in reverse ? kBoxEdgesReversed : kBoxEdges)
-                            pairs.Add(index + first);
-                    }
-                    else if (def.colliderKind == qirnSpriteColliderType.Mesh)
-                    {
-                        AppendOutlines(map, def, def.edgePaths, false, cell, flipX, flipY, rotate90, outPoints, pairs);
-                        AppendOutlines(map, def, def.polygonPaths, true, cell, flipX, flipY, rotate90, outPoints, pairs);
-                    }
+                    int first = outPoints.Count;
+                    Vector3 lo = def.colliderPoints[0] - def.colliderPoints[1], hi = def.colliderPoints[0] + def.colliderPoints[1];
+                    Vector2[] corners = { new Vector2(lo.x, lo.y), new Vector2(hi.x, lo.y), new Vector2(hi.x, hi.y), new Vector2(lo.x, hi.y) };
+                    foreach (Vector2 corner in corners)
+                        outPoints.Add(BuildHelpers.ApplyTileBits2D(map, def, corner, flipX, flipY, rotate90) + cell);
+                    foreach (int index in flipX != flipY ? kBoxEdgesReversed : kBoxEdges)
+                        pairs.Add(index + first);
                 }
-            }
+                else if (def.colliderKind == qirnSpriteColliderType.Mesh)
+                {
+                    AppendOutlines(map, def, def.edgePaths, false, cell, flipX, flipY, rotate90, outPoints, pairs);
+                    AppendOutlines(map, def, def.polygonPaths, true, cell, flipX, flipY, rotate90, outPoints, pairs);
+                }
+            });
             points = outPoints.ToArray();
             indices = pairs.ToArray();
         }

@@ -21,25 +21,12 @@ namespace qirnRuntime.TileMap
 
         public static void Build(qirnTileMap map, bool rebuildAll)
         {
-            LayerSettings[] settings = map.mapData.Layers;
-            for (int i = 0; i < map.layers.Length && i < settings.Length; ++i)
+            BuildHelpers.ForEachColliderBlock(map, rebuildAll, (settings, block, baseX, baseY) =>
             {
-                Layer layer = map.layers[i];
-                if (layer.IsEmpty() || !settings[i].generateColliders)
-                    continue;
-                for (int by = 0; by < layer.blockRows; ++by)
-                {
-                    for (int bx = 0; bx < layer.blockColumns; ++bx)
-                    {
-                        TileBlock block = layer.GetBlock(bx, by);
-                        if (block.IsEmpty() || !(block.dirty || rebuildAll))
-                            continue;
-                        BuildForBlock(map, block, bx * layer.blockWidth, by * layer.blockHeight);
-                        if (block.meshCollider != null)
-                            block.meshCollider.sharedMaterial = settings[i].physicsMaterial;
-                    }
-                }
-            }
+                BuildForBlock(map, block, baseX, baseY);
+                if (block.meshCollider != null)
+                    block.meshCollider.sharedMaterial = settings.physicsMaterial;
+            });
         }
 
         public static void BuildForBlock(qirnTileMap map, TileBlock block, int baseX, int baseY)
@@ -84,46 +71,28 @@ namespace qirnRuntime.TileMap
         // The block's collider triangles before welding, tiles in plain row order.
         public static void BuildLocalMesh(qirnTileMap map, TileBlock block, int baseX, int baseY, out Vector3[] vertices, out int[] indices)
         {
-            qirnTileMapAsset asset = map.mapData;
-            qirnSpriteDef[] defs = map.AtlasInstance.definitions;
-            GameObject[] prefabs = asset.tilePrefabs;
-            float rowX, rowY;
-            asset.GetRowOffset(out rowX, out rowY);
             var points = new List<Vector3>();
             var triangles = new List<int>();
-            for (int ly = 0; ly < map.blockHeight; ++ly)
+            BuildHelpers.ForEachColliderTile(map, block, baseY, (def, cell, flipX, flipY, rotate90) =>
             {
-                for (int lx = 0; lx < map.blockWidth; ++lx)
+                int first = points.Count;
+                if (def.colliderKind == qirnSpriteColliderType.Box)
                 {
-                    int value = block.tiles[ly * map.blockWidth + lx];
-                    int id = BuildHelpers.TileIdOf(value);
-                    if (id < 0 || id >= defs.Length || (prefabs != null && id < prefabs.Length && prefabs[id] != null))
-                        continue;
-                    qirnSpriteDef def = defs[id];
-                    Vector3 cell = new Vector3(asset.tileSize.x * (lx + ((baseY + ly) & 1) * rowX), asset.tileSize.y * ly, 0);
-                    bool flipX = BuildHelpers.HasTileBits(value, qirnTileFlags.FlipX);
-                    bool flipY = BuildHelpers.HasTileBits(value, qirnTileFlags.FlipY);
-                    bool rotate90 = BuildHelpers.HasTileBits(value, qirnTileFlags.Rotate90);
-                    int first = points.Count;
-                    if (def.colliderKind == qirnSpriteColliderType.Box)
+                    Vector3 lo = def.colliderPoints[0] - def.colliderPoints[1], hi = def.colliderPoints[0] + def.colliderPoints[1];
+                    for (int corner = 0; corner < 8; ++corner)
                     {
-                        Vector3 lo = def.colliderPoints[0] - def.colliderPoints[1], hi = def.colliderPoints[0] + def.colliderPoints[1];
-                        for (int corner = 0; corner < 8; ++corner)
-                        {
-                            Vector3 p = new Vector3((corner & 2) != 0 ? hi.x : lo.x, (corner & 4) != 0 ? hi.y : lo.y,
-                                                    (corner & 1) != 0 ? hi.z : lo.z);
-                            points.Add(BuildHelpers.ApplyTileBits(map, def, p, flipX, flipY, rotate90) + cell);
-                        }
-                        MeshBuilder.AppendIndices(triangles, kBoxTriangles, first, flipX != flipY);
+                        Vector3 p = new Vector3((corner & 2) != 0 ? hi.x : lo.x, (corner & 4) != 0 ? hi.y : lo.y, (corner & 1) != 0 ? hi.z : lo.z);
+                        points.Add(BuildHelpers.ApplyTileBits(map, def, p, flipX, flipY, rotate90) + cell);
                     }
-                    else if (def.colliderKind == qirnSpriteColliderType.Mesh)
-                    {
-                        foreach (Vector3 p in def.colliderPoints)
-                            points.Add(BuildHelpers.ApplyTileBits(map, def, p, flipX, flipY, rotate90) + cell);
-                        MeshBuilder.AppendIndices(triangles, def.colliderTrianglesFront, first, flipX != flipY);
-                    }
+                    MeshBuilder.AppendIndices(triangles, kBoxTriangles, first, flipX != flipY);
                 }
-            }
+                else if (def.colliderKind == qirnSpriteColliderType.Mesh)
+                {
+                    foreach (Vector3 p in def.colliderPoints)
+                        points.Add(BuildHelpers.ApplyTileBits(map, def, p, flipX, flipY, rotate90) + cell);
+                    MeshBuilder.AppendIndices(triangles, def.colliderTrianglesFront, first, flipX != flipY);
+                }
+            });
             vertices = points.ToArray();
             indices = triangles.ToArray();
         }
