@@ -299,6 +299,33 @@ public class GameDataStore : MonoBehaviour
         TotalIn.SetDeferred(NetIn.Value + ExtraIn.Value);
     }
 
+    /// Sets the ticket rate, deferred. Tickets paid but not yet booked (`TicketRemainder`) are
+    /// worth the old rate: they are restated as tickets of the new rate, rounded down, and the
+    /// whole groups they make are booked off `NetIn` at once, so the balance stays right across
+    /// the change. The caller commits.
+    public void ChangeTicketRate(int units, int tickets)
+    {
+        int oldUnits = TicketRateUnits.Value, oldTickets = TicketRateTickets.Value;
+        TicketRateUnits.SetDeferred(units);
+        TicketRateTickets.SetDeferred(tickets);
+        long remainder = TicketRemainder.Value;
+        if ((units == oldUnits && tickets == oldTickets) || remainder <= 0 || oldUnits < 1 || oldTickets < 1 || units < 1 || tickets < 1)
+            return;
+        long booked = remainder / oldTickets * oldUnits;
+        remainder %= oldTickets;
+        // remainder × oldUnits × tickets needs up to 93 bits; decimal holds it exactly.
+        decimal worth = (decimal)remainder * oldUnits * tickets;
+        decimal divisor = (decimal)oldTickets * units;
+        decimal restated = decimal.Floor(worth / divisor);
+        if (restated * divisor > worth)
+            restated -= 1;
+        long newRemainder = (long)restated;
+        booked += newRemainder / tickets * units;
+        TicketRemainder.SetDeferred(newRemainder % tickets);
+        NetIn.SetDeferred(NetIn.Value - booked);
+        RecomputeTotalIn();
+    }
+
     // The game manager's store, or null while the scene has none.
     static GameDataStore ManagersStore()
     {

@@ -269,7 +269,7 @@ public partial class Player : MonoBehaviour
             if (q > 0)
             {
                 store.NetIn.SetDeferred(store.NetIn.Value - q * store.TicketRateUnits.Value);
-                remainder -= store.TicketRateTickets.Value;
+                remainder -= q * store.TicketRateTickets.Value;
             }
             store.TicketRemainder.SetDeferred(remainder);
         }

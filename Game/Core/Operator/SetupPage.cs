@@ -296,8 +296,7 @@ public class SetupPage : MonoBehaviour
             ShowMessage(GameDesignData.OperatorMenu.saveRefused);
             return false;
         }
-        store.TicketRateUnits.SetDeferred(units);
-        store.TicketRateTickets.SetDeferred(tickets);
+        store.ChangeTicketRate(units, tickets);
         PersistentDataCoroWriter.EnsureInstance();
         PersistentDataCoroWriter.Instance.FlushAll();
         ShowMessage(GameDesignData.OperatorMenu.valueDone);

@@ -204,6 +204,23 @@ public static class TestPlayerPayout
         });
     }
 
+    public static void ARemainderOfSeveralGroupsIsBookedWhole()
+    {
+        Run("TicketGroups", s => {
+            s.store.Mode.SetNow(GameMode.Mode1);
+            s.store.TicketRateUnits.SetNow(1);
+            s.store.TicketRateTickets.SetNow(2);
+            s.store.TicketRemainder.SetNow(5);
+            s.store.Coins[1].SetNow(50);
+            long netIn = s.store.NetIn.Value;
+            s.player.StartPayOut();
+            s.cabinet.PaidB(5);
+            BehaviourProbe.RunFrames(1);
+            Assert.AreEqual(netIn - 3, s.store.NetIn.Value, "six tickets book three units");
+            Assert.AreEqual(0L, s.store.TicketRemainder.Value, "and leave none");
+        });
+    }
+
     public static void ARateWorthLessThanACoinPaysNothing()
     {
         Run("SmallRate", s => {

@@ -96,6 +96,34 @@ public static class TestSetupPages
         });
     }
 
+    public static void ARateChangeRestatesTheUnbookedTicketsAtTheNewRate()
+    {
+        K.Run("SetupRateFold", k => {
+            ToPage(k, 1);
+            // old rate (units/tickets) and tickets paid not yet booked, new rate, balance drop, remainder after
+            var cases = new[] {
+                new { u0 = 1, t0 = 4, r = 3, u1 = 1, t1 = 2, drop = 0, after = 1, what = "3/4 of a unit is one whole new ticket" },
+                new { u0 = 3, t0 = 4, r = 3, u1 = 1, t1 = 1, drop = 2, after = 0, what = "2.25 units book two" },
+                new { u0 = 2, t0 = 3, r = 2, u1 = 1, t1 = 3, drop = 1, after = 1, what = "four new tickets book one group" },
+                new { u0 = 1, t0 = 2, r = 5, u1 = 1, t1 = 3, drop = 2, after = 1, what = "whole old groups left over are booked" },
+                new { u0 = 1, t0 = 4, r = 3, u1 = 1, t1 = 4, drop = 0, after = 3, what = "the same rate keeps the remainder" },
+            };
+            foreach (var c in cases)
+            {
+                k.store.TicketRateUnits.SetNow(c.u0);
+                k.store.TicketRateTickets.SetNow(c.t0);
+                k.store.TicketRemainder.SetNow(c.r);
+                k.store.NetIn.SetNow(100);
+                k.setup.ticketRateUnitsField.SetValue(c.u1);
+                k.setup.ticketRateTicketsField.SetValue(c.t1);
+                Assert.IsTrue(k.setup.Save(), c.what + ": saved");
+                Assert.AreEqual((100 - c.drop).ToString(), Kit.Stored(Keys.netInWide), c.what + ": balance on disk");
+                Assert.AreEqual(c.after.ToString(), Kit.Stored(Keys.ticketRemainder), c.what + ": remainder on disk");
+                Assert.AreEqual(Kit.Scrambled(c.t1), Kit.Stored(Keys.ticketRateTickets), c.what + ": the rate with them");
+            }
+        });
+    }
+
     public static void ASetupValueIsEnteredWithTheDigitPopup()
     {
         K.Run("SetupValue", k => {
