@@ -102,13 +102,17 @@ public class qirnUIDropDownList : MonoBehaviour
             spawnedItems[i].gameObject.SetActive(false);
         while (spawnedItems.Count < n)
             spawnedItems.Add(SpawnEntry());
+        // The layouts are read once: they do not change while the rows are placed.
+        bool byLayouts = buttonLayout != null && entryLayout != null;
+        float top = byLayouts ? buttonLayout.cornerMin.y : 0;
+        float step = byLayouts ? entryLayout.cornerMax.y - entryLayout.cornerMin.y : 0;
         for (int i = 0; i < n; ++i)
         {
             qirnUIDropDownItem row = spawnedItems[i];
             Transform place = row.transform;
             Vector3 p = place.localPosition;
-            if (buttonLayout != null && entryLayout != null)
-                p.y = buttonLayout.cornerMin.y - i * (entryLayout.cornerMax.y - entryLayout.cornerMin.y);
+            if (byLayouts)
+                p.y = top - i * step;
             else
                 p.y = -buttonHeight - i * row.rowHeight;
             place.localPosition = p;
