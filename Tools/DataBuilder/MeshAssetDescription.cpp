@@ -240,6 +240,22 @@ bool BuildMeshAsset(const MeshDescription& description, Mesh& mesh, std::string&
                     " entries for " + std::to_string(skin.bindposes.size()) + " bind poses";
         return false;
     }
+    if (!skin.boneWeights.empty() && skin.bindposes.empty())
+    {
+        errorText = description.where + ".boneWeights: bone weights need \"bindposes\", one a bone";
+        return false;
+    }
+    // A zero weight does not excuse its index: the player skins nothing of a mesh naming a bone it
+    // has no bind pose for.
+    for (size_t v = 0; v < skin.boneWeights.size(); ++v)
+        for (size_t k = 0; k < 4; ++k)
+            if (static_cast<size_t>(skin.boneWeights[v].boneIndex[k]) >= skin.bindposes.size())
+            {
+                errorText = description.where + ".boneWeights[" + std::to_string(v) + "].i[" + std::to_string(k) +
+                            "]: bone " + std::to_string(skin.boneWeights[v].boneIndex[k]) +
+                            " is not below the bind-pose count " + std::to_string(skin.bindposes.size());
+                return false;
+            }
     for (const BlendShapeDescription& shape : skin.blendShapes)
         for (const BlendShapeFrameDescription& frame : shape.frames)
             for (const BlendShapeFrameDescription::Offset& offset : frame.offsets)
