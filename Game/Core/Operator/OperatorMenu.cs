@@ -174,8 +174,9 @@ public class OperatorMenu : MonoBehaviour
         return false;
     }
 
-    /// Zeroes the accounts: the counters, every seat's coins and second value, the bets back to
-    /// the initial bet, and both reset flags, all in one durable commit.
+    /// Zeroes the accounts: the counters, every seat's coins, second value and cost of shots in
+    /// flight (paid back at the next play start, it would credit the cleared seat), the bets back
+    /// to the initial bet, and both reset flags, all in one durable commit.
     public static void ClearAccounts(GameDataStore store)
     {
         if (FishGameManager.AccountsCleared != null)
@@ -192,6 +193,7 @@ public class OperatorMenu : MonoBehaviour
             store.Coins[k].SetDeferred(0);
             store.Bet[k].SetDeferred(bet);
             store.SecondCounter[k].SetDeferred(0);
+            store.InFlightCost[k].SetDeferred(0);
         }
         store.AccountsValue.SetDeferred(0);
         PersistentDataCoroWriter.EnsureInstance();

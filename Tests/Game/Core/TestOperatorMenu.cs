@@ -105,6 +105,7 @@ public static class TestOperatorMenu
             k.store.Coins[0].SetNow(777);
             k.store.Coins[19].SetNow(5);
             k.store.SecondCounter[4].SetNow(9);
+            k.store.InFlightCost[6].SetNow(40);
             k.store.MinBet.SetNow(30);
             k.store.Bet[2].SetNow(500);
             k.store.UntouchedSinceReset.SetNow(true);
@@ -122,6 +123,7 @@ public static class TestOperatorMenu
                     Assert.AreEqual("0", Kit.Stored(key), key + " cleared on disk");
                 Assert.AreEqual(Kit.Scrambled(0), Kit.Stored(Keys.coins + "19"), "every seat's coins");
                 Assert.AreEqual(Kit.Scrambled(0), Kit.Stored(Keys.secondCounter + "4"), "second values");
+                Assert.AreEqual(Kit.Scrambled(0), Kit.Stored(Keys.inFlightCost + "6"), "the cost of shots in flight, paid back to nobody");
                 Assert.AreEqual(Kit.Scrambled(30), Kit.Stored(Keys.bet + "2"), "bets back to the initial bet");
                 Assert.AreEqual("0 0", Kit.Stored(Keys.untouchedSinceReset) + " " + Kit.Stored(Keys.settingsChangedSinceReset),
                                 "both flags");
