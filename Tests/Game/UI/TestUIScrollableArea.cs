@@ -100,6 +100,7 @@ public static class TestUIScrollableArea
         float scaleBefore = Time.timeScale;
         double now = 100;
         qirnUIClock.realTimeSource = () => now;
+        qirnUIClock.Reset();
         InputProbe.Install();
         try
         {
@@ -376,6 +377,64 @@ public static class TestUIScrollableArea
             List<string> errors = UITestKit.Errors(() => measured = rig.area.MeasureContentSize());
             Assert.AreEqual(1, errors.Count, "no mesh: one error");
             SpriteTestKit.AreNear(3.6f, measured, 1e-5f, "and 90% of the view");
+        }
+    }
+
+    // Swipes, overshoot, spring back and coasting frame by frame against the independent model
+    // (Reference/scroll_model.py), at time scale 0 on the UI clock.
+    public static void SwipesMatchTheReferenceModelFrameByFrame()
+    {
+        string folder = System.IO.Path.GetDirectoryName(typeof(TestUIScrollableArea).Assembly.Location);
+        string path = System.IO.Path.Combine(System.IO.Path.Combine(folder, ".."),
+                                             System.IO.Path.Combine("ScrollReference", "ScrollCases.txt"));
+        string name = null;
+        string[] lengths = null;
+        var frames = new List<string>();
+        var expected = new List<float>();
+        int played = 0;
+        foreach (string line in System.IO.File.ReadAllLines(path))
+        {
+            string[] w = line.Split(' ');
+            if (w[0] == "case")
+            {
+                name = line.Substring(5);
+                frames.Clear();
+                expected.Clear();
+            }
+            else if (w[0] == "lengths")
+                lengths = w;
+            else if (w[0] == "frame")
+            {
+                bool horizontal = lengths[3] == "Horizontal";
+                frames.Add(w[1] == "-" ? "" : w[1] + (horizontal ? " " + w[2] + " 0" : " 0 " + w[2]));
+            }
+            else if (w[0] == "expect")
+                expected.Add(float.Parse(w[1], System.Globalization.CultureInfo.InvariantCulture));
+            else if (w[0] == "end")
+            {
+                ReplayCase(name, lengths, frames.ToArray(), expected);
+                ++played;
+            }
+        }
+        Assert.IsTrue(played > 0, "cases read from " + path);
+    }
+
+    static void ReplayCase(string name, string[] lengths, string[] frames, List<float> expected)
+    {
+        bool horizontal = lengths[3] == "Horizontal";
+        using (Rig rig = new Rig(a =>
+        {
+            a.contentSize = float.Parse(lengths[1], System.Globalization.CultureInfo.InvariantCulture);
+            a.viewSize = float.Parse(lengths[2], System.Globalization.CultureInfo.InvariantCulture);
+            a.scrollAxis = horizontal ? qirnUIScrollableArea.ScrollAxis.Horizontal : qirnUIScrollableArea.ScrollAxis.Vertical;
+        }))
+        {
+            var seen = new List<float>();
+            Play(rig, frames, f => seen.Add(horizontal ? rig.area.ContentOffset.x : rig.area.ContentOffset.y));
+            for (int f = 0; f < expected.Count; ++f)
+                Assert.IsTrue(Math.Abs(seen[f] - expected[f]) <= 1e-5f,
+                              name + ", frame " + f + ": offset " + seen[f] + ", the model " + expected[f]);
+            Assert.AreEqual(0, TestUIScrollbar.Handlers("AfterInput"), name + ": at rest, no step left");
         }
     }
 }
