@@ -64,14 +64,30 @@ void* SlotObject(uintptr_t target)
     return reinterpret_cast<void*>(target & ~kNotMethodBit);
 }
 
-// The class's own override of the method, for calls that skip the object's table.
+#if !defined(__GNUC__) || defined(__clang__)
+// The method called through the object's table, where the compiler cannot name the override.
+template <void (Behaviour::*Method)()>
+void CallThroughTable(Behaviour* behaviour)
+{
+    (behaviour->*Method)();
+}
+#endif
+
+// The class's own override of the method, for calls that skip the object's table. Only GCC can
+// take it out of a bound member-function pointer; other compilers (the fuzzing build's) call
+// through the table.
 template <void (Behaviour::*Method)()>
 MethodCall ResolveMethod(Behaviour* behaviour)
 {
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpmf-conversions"
     return (MethodCall)(behaviour->*Method);
 #pragma GCC diagnostic pop
+#else
+    (void)behaviour;
+    return &CallThroughTable<Method>;
+#endif
 }
 } // namespace
 
