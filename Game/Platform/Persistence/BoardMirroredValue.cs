@@ -32,7 +32,7 @@ public sealed class BoardMirroredValue<T> : BoardMirroredValueBase
         {
             if (!EnsureOpen())
                 return;
-            if (BoardIsOpen())
+            if (board != null && board.IsOpen())
                 EnsureIdentity(board);
             CreateRecord();
         }
@@ -53,9 +53,11 @@ public sealed class BoardMirroredValue<T> : BoardMirroredValueBase
     internal int BoardAddress { get { return boardAddress; } }
     internal int ByteSize { get { return byteSize; } }
 
+    // The board is open and holds this database's values (checked, and resynced if it held
+    // another's, the first time it is found open).
     bool BoardIsOpen()
     {
-        return board != null && board.IsOpen();
+        return BoardReady(board);
     }
 
     void CreateRecord()

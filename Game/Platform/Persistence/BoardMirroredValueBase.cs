@@ -8,8 +8,9 @@ using VortaEngine;
 // What the board-mirrored values share: a connection of their own to the game's database, the
 // database's 16-byte identity (in the database and at board address 0: a board that holds
 // another identity holds another database's values and is written again), and the next free
-// board address. The identity and the next address are loaded with the connection and forgotten
-// when it closes.
+// board address. The identity and the next address are loaded with the connection, board or no
+// board, and forgotten when it closes; the board is checked against the identity the first time
+// a value finds it open, and again after it was seen closed.
 //
 // Board memory: bytes 0-15 the identity, from 16 on the values in the order their keys were
 // first created, little-endian. A key's table holds its value, its board address and its size.
@@ -27,6 +28,10 @@ public abstract class BoardMirroredValueBase
     static int nextBoardAddress = kFirstValueAddress;
     static byte[] databaseIdentity = new byte[kIdentityBytes];
     static bool resyncFlag;
+    // The identity was made by this connection and no board has received it yet.
+    static bool identityIsNew;
+    // The open board was read and holds this database's identity (written if it held another).
+    static bool boardChecked;
 
     /// Finds the cabinet's board: the game manager's when there is one, otherwise the shared
     /// driver. Tests put a board of their own here.
@@ -84,9 +89,33 @@ public abstract class BoardMirroredValueBase
         connection = opened;
         command = opened.CreateCommand();
         nextBoardAddress = FirstFreeAddress();
-        databaseIdentity = new byte[kIdentityBytes];
         resyncFlag = false;
+        boardChecked = false;
+        LoadIdentity();
         return true;
+    }
+
+    // Loads the database's identity, or makes and stores one.
+    static void LoadIdentity()
+    {
+        using (SqliteCommand identity = connection.CreateCommand())
+        {
+            identity.CommandText = "CREATE TABLE IF NOT EXISTS " + kIdentityTable + " (identity BLOB)";
+            identity.ExecuteNonQuery();
+            identity.CommandText = "SELECT identity FROM " + kIdentityTable + " LIMIT 1";
+            byte[] stored = identity.ExecuteScalar() as byte[];
+            if (stored != null && stored.Length == kIdentityBytes && !IsEmptyIdentity(stored))
+            {
+                databaseIdentity = stored;
+                identityIsNew = false;
+                return;
+            }
+            databaseIdentity = Guid.NewGuid().ToByteArray();
+            identityIsNew = true;
+            identity.CommandText = "DELETE FROM " + kIdentityTable + "; INSERT INTO " + kIdentityTable + " (identity) VALUES (@identity)";
+            identity.Parameters.Add(new SqliteParameter("@identity", DbType.Binary) { Value = databaseIdentity });
+            identity.ExecuteNonQuery();
+        }
     }
 
     // Past the last value a table of this family holds: addresses are given once and kept, so
@@ -112,36 +141,42 @@ public abstract class BoardMirroredValueBase
         return (int)Math.Min(next, int.MaxValue);
     }
 
-    /// The identity step of a construction with an open board: the database's identity is
-    /// loaded or made once per connection, and the board receives it when it holds another.
+    /// The identity step with an open board, at a construction or when a value first finds it
+    /// open: a board that holds another identity (or any board, for a new identity) receives
+    /// this database's and the values made so far (while it was closed), and the values made
+    /// from now on write their stored copies to it. A failed read leaves it unchecked.
     protected static void EnsureIdentity(CabinetIO board)
     {
-        if (!IsEmptyIdentity(databaseIdentity))
+        if (boardChecked)
             return;
-        using (SqliteCommand identity = connection.CreateCommand())
+        byte[] onBoard;
+        bool read = board.ReadBoardValue(0, kIdentityBytes, out onBoard);
+        if (!identityIsNew && !read)
+            return;
+        boardChecked = true;
+        if (!identityIsNew && SameBytes(onBoard, databaseIdentity, kIdentityBytes))
+            return;
+        board.WriteBoardValue(true, 0, kIdentityBytes, databaseIdentity);
+        identityIsNew = false;
+        resyncFlag = true;
+        BoardMirroredValueWatcher watcher = BoardMirroredValueWatcher.Instance;
+        if (watcher != null)
+            foreach (BoardMirroredValueBase value in watcher.Values.ToArray())
+                value.Resync();
+    }
+
+    /// Before a value uses an open board: the first time (or after it was seen closed) the board
+    /// is checked, and one of another database receives this one's identity and every value.
+    /// True when the board may be used: it holds this database's identity.
+    protected static bool BoardReady(CabinetIO board)
+    {
+        if (board == null || !board.IsOpen())
         {
-            identity.CommandText = "CREATE TABLE IF NOT EXISTS " + kIdentityTable + " (identity BLOB)";
-            identity.ExecuteNonQuery();
-            identity.CommandText = "SELECT identity FROM " + kIdentityTable + " LIMIT 1";
-            byte[] stored = identity.ExecuteScalar() as byte[];
-            if (stored != null && stored.Length == kIdentityBytes && !IsEmptyIdentity(stored))
-            {
-                databaseIdentity = stored;
-                byte[] onBoard;
-                if (board.ReadBoardValue(0, kIdentityBytes, out onBoard) && !SameBytes(onBoard, stored, kIdentityBytes))
-                {
-                    board.WriteBoardValue(true, 0, kIdentityBytes, databaseIdentity);
-                    resyncFlag = true;
-                }
-                return;
-            }
-            databaseIdentity = Guid.NewGuid().ToByteArray();
-            identity.CommandText = "DELETE FROM " + kIdentityTable + "; INSERT INTO " + kIdentityTable + " (identity) VALUES (@identity)";
-            identity.Parameters.Add(new SqliteParameter("@identity", DbType.Binary) { Value = databaseIdentity });
-            identity.ExecuteNonQuery();
-            board.WriteBoardValue(true, 0, kIdentityBytes, databaseIdentity);
-            resyncFlag = true;
+            boardChecked = false;
+            return false;
         }
+        EnsureIdentity(board);
+        return boardChecked;
     }
 
     /// The next free board range of the size; the address given.
@@ -160,10 +195,15 @@ public abstract class BoardMirroredValueBase
         if (board == null || !board.ReadBoardValue(0, kIdentityBytes, out onBoard))
             return false;
         Debug.LogMessage("The game's database identity is " + BitConverter.ToString(databaseIdentity).Replace("-", "") + ".");
-        if (IsEmptyIdentity(databaseIdentity) || SameBytes(onBoard, databaseIdentity, kIdentityBytes))
+        if (IsEmptyIdentity(databaseIdentity))
+            return false;
+        boardChecked = true;
+        if (SameBytes(onBoard, databaseIdentity, kIdentityBytes))
             return false;
         Debug.LogMessage("The cabinet's board holds another database's values; it receives this one's.");
         board.WriteBoardValue(true, 0, kIdentityBytes, databaseIdentity);
+        identityIsNew = false;
+        resyncFlag = true;
         foreach (BoardMirroredValueBase value in values.ToArray())
             value.Resync();
         return true;
@@ -192,6 +232,8 @@ public abstract class BoardMirroredValueBase
         }
         databaseIdentity = new byte[kIdentityBytes];
         resyncFlag = false;
+        identityIsNew = false;
+        boardChecked = false;
         nextBoardAddress = kFirstValueAddress;
     }
 }

@@ -13,6 +13,7 @@ public class BoardMirroredValueWatcher : MonoBehaviour
     SwitchNoticeHandler handler;
 
     internal static BoardMirroredValueWatcher Instance { get { return watcher; } }
+    internal List<BoardMirroredValueBase> Values { get { return values; } }
 
     public static void Register(BoardMirroredValueBase value)
     {

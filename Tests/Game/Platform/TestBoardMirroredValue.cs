@@ -182,6 +182,42 @@ public static class TestBoardMirroredValue
         }
     }
 
+    // Values made while the board was closed: the board found open later holds another
+    // database's bytes; before any value is read from it, it receives this database's identity
+    // and every value. Seen closed again, it is checked again when it reopens.
+    public static void ValuesMadeWhileTheBoardWasClosedWriteItWhenItOpens()
+    {
+        BoardMemoryDriver driver = Begin("BoardOpensLater");
+        try
+        {
+            driver.open = false;
+            var count = new BoardMirroredValue<int>("Count");
+            var flag = new BoardMirroredValue<bool>("Flag");
+            count.Write(41);
+            flag.Write(true);
+            string identity = CabinetLinkTestKit.Hex(BoardMirroredValueBase.DatabaseIdentity);
+            for (int i = 0; i < 64; ++i)
+                driver.memory[i] = 0xEE;
+            driver.open = true;
+            Assert.AreEqual(41, count.Read(), "the database's value, not the other database's bytes");
+            Assert.AreEqual(identity, driver.Bytes(0, 16), "the board received the identity");
+            Assert.AreEqual(CabinetLinkTestKit.Hex(BitConverter.GetBytes(41)), driver.Bytes(count.BoardAddress, 4), "and the first value");
+            Assert.AreEqual("01", driver.Bytes(flag.BoardAddress, 1), "and the second");
+
+            driver.open = false;
+            Assert.AreEqual(41, count.Read(), "closed: the database");
+            for (int i = 0; i < 64; ++i)
+                driver.memory[i] = 0x11;
+            driver.open = true;
+            Assert.IsTrue(flag.Read(), "a reopened board is checked again");
+            Assert.AreEqual(identity, driver.Bytes(0, 16), "and receives the identity again");
+        }
+        finally
+        {
+            End(driver);
+        }
+    }
+
     // Addresses are kept: a key created in a later run, after other keys in another order, takes
     // bytes past every range given before.
     public static void AKeyOfALaterRunTakesNoOtherKeysBytes()
@@ -215,14 +251,16 @@ public static class TestBoardMirroredValue
             name.Write("it's \"x\"; DROP TABLE Name;--");
             Assert.AreEqual("it's \"x\"; DROP TABLE Name;--", name.Read(), "the text, read from the database");
             Assert.AreEqual(0, driver.writes, "nothing written to a closed board");
-            Assert.AreEqual(new string('0', 32), CabinetLinkTestKit.Hex(BoardMirroredValueBase.DatabaseIdentity), "no identity made without a board");
+            Assert.AreEqual(PersistenceTestKit.Sql("SELECT hex(identity) FROM \"board-identity\";"),
+                            CabinetLinkTestKit.Hex(BoardMirroredValueBase.DatabaseIdentity), "the identity is made without a board too");
             List<string> errors = PersistenceTestKit.Errors(() => {
                 var refused = new BoardMirroredValue<int>("bad key\"; DROP TABLE Name;--");
                 refused.Write(3);
                 Assert.AreEqual(0, refused.Read(), "a refused key holds nothing");
             });
             Assert.AreEqual(1, errors.Count, "the refusal is logged once");
-            Assert.AreEqual("Name", PersistenceTestKit.Sql("SELECT group_concat(name, ' ') FROM sqlite_master WHERE type = 'table';"), "no other table");
+            Assert.AreEqual("board-identity Name", PersistenceTestKit.Sql("SELECT group_concat(name, ' ') FROM sqlite_master WHERE type = 'table';"),
+                            "no other table");
         }
         finally
         {
