@@ -201,6 +201,12 @@ public static class TestStaticSpriteBatcher
             SpriteTestKit.AreNear(new Vector3(10, 0, 0.5f), box.center, 1e-5f, "the box keeps its own depth, not the entry's");
             SpriteTestKit.AreNear(new Vector3(1, 1, 2), box.extents, 1e-5f, "and its size");
             AssertOutward(rig.batcher.collisionMesh, box.center, true, "plain");
+            RaycastHit hit;
+            Assert.IsTrue(Physics.Raycast(new Vector3(10.5f, 0.5f, -20), new Vector3(0, 0, 1), out hit, 100),
+                          "a ray meets the merged collider");
+            Assert.IsTrue(hit.collider == rig.holder.GetComponent(typeof(MeshCollider)), "the batch's own collider");
+            SpriteTestKit.AreNear(-1.5f, hit.point.z, 1e-3f, "at the box's front face");
+            Assert.IsFalse(Physics.Raycast(new Vector3(12.5f, 0, -20), new Vector3(0, 0, 1), 100), "and misses beside it");
 
             var mirrors = new[] {
                 new { what = "a mirrored batch", scale = new Vector3(-1, 1, 1), geometry = Vector3.one },
@@ -232,6 +238,9 @@ public static class TestStaticSpriteBatcher
             SpriteTestKit.AreNear(polygon[0], polygon[3], 1e-6f, "closing point");
             SpriteTestKit.AreNear(new Vector2(4, 1), ((EdgeCollider2D)edges[1]).points[0], 1e-6f, "placed by the entry");
             Assert.IsNull(rig.holder.GetComponent(typeof(MeshCollider)), "no 3-D collider");
+            RaycastHit2D crossing = Physics2D.Linecast(new Vector2(4.5f, 2), new Vector2(4.5f, 0.5f), -1);
+            Assert.IsTrue(crossing.collider == edges[1], "a line meets the upper edge collider");
+            SpriteTestKit.AreNear(new Vector2(4.5f, 1), crossing.point, 1e-3f, "where the edge runs");
             rig.batcher.SetFlagState(qirnBatcherFlags.Colliders, false);
             Assert.AreEqual(0, rig.holder.GetComponentsOfType(typeof(EdgeCollider2D)).Length, "no colliders without the flag");
         });
