@@ -6,44 +6,17 @@ using VortaEngineTests;
 // The drag mover through touches replayed into the real pointer manager.
 public static class TestUIDragMover
 {
-    const float kScreenHeight = 320;
-    const int kMouseButton0 = 323;
-
-    static string At(float x, float y)
-    {
-        return (x / 2) + " " + ((kScreenHeight - y) / 2);
-    }
-
-    // Frames of finger 0 (null: no event), the object's world position after each.
+    // Frames of finger 0 ("PHASE X Y" in screen pixels, "" for none), the object's world
+    // position after each.
     static List<Vector3> Drag(qirnUIDragMover mover, string[] frames, Action<int> afterFrame)
     {
-        var replay = new System.Text.StringBuilder();
-        for (int f = 0; f < frames.Length; ++f)
-            if (frames[f] != null)
-            {
-                string[] w = frames[f].Split(' ');
-                replay.Append(f + " 0 " + w[0] + " " + At(float.Parse(w[1]), float.Parse(w[2])) + "\n");
-            }
         var positions = new List<Vector3>();
-        InputProbe.Install();
-        try
+        UITestKit.PlayFinger(frames, UITestKit.ReplayPoint, null, f =>
         {
-            Assert.AreEqual("", InputProbe.PlayTouches(replay.ToString()), "replay accepted");
-            InputProbe.SetMousePosition(0, 0);
-            InputProbe.SetKey(kMouseButton0, false);
-            for (int f = 0; f < frames.Length; ++f)
-            {
-                InputProbe.Frame();
-                BehaviourProbe.RunFrames(1);
-                positions.Add(mover.transform.position);
-                if (afterFrame != null)
-                    afterFrame(f);
-            }
-        }
-        finally
-        {
-            InputProbe.Uninstall();
-        }
+            positions.Add(mover.transform.position);
+            if (afterFrame != null)
+                afterFrame(f);
+        });
         return positions;
     }
 
@@ -74,7 +47,7 @@ public static class TestUIDragMover
                 var handlers = new List<int>();
                 // Grabbed 30 pixels right and 20 above the centre, moved by (+40, -60), then
                 // released and moved on.
-                List<Vector3> seen = Drag(mover, new[] { "began 180 170", "moved 200 150", "moved 220 110", "ended 220 110", null },
+                List<Vector3> seen = Drag(mover, new[] { "began 180 170", "moved 200 150", "moved 220 110", "ended 220 110", "" },
                                           f => handlers.Add(TestUIScrollbar.Handlers("AfterInput")));
                 Vector3 moved = scene.WorldAt(220, 110, 1) - scene.WorldAt(180, 170, 1);
                 string what = "camera at " + cameraAt + ": ";

@@ -8,7 +8,6 @@ using VortaEngineTests;
 // leaves, and the measuring of its content.
 public static class TestUIScrollableArea
 {
-    const float kScreenHeight = 320;
     const int kMouseButton0 = 323;
 
     // An area at the origin whose background item covers the pixels (100, 60) to (380, 260) and
@@ -20,7 +19,7 @@ public static class TestUIScrollableArea
         public readonly qirnUIScrollableArea area;
         public readonly GameObject content;
         public readonly qirnUIItem background, button;
-        public readonly List<string> heard = new List<string>();
+        public readonly UIEventLog heard = new UIEventLog();
         public readonly float unit;
 
         public Rig(Action<qirnUIScrollableArea> configure)
@@ -54,14 +53,12 @@ public static class TestUIScrollableArea
                 configure(area);
             holder.SetActive(true);
             BehaviourProbe.RunFrames(1);
-            heard.Clear();
+            heard.Take();
         }
 
         public string Take()
         {
-            string text = string.Join(", ", heard.ToArray());
-            heard.Clear();
-            return text;
+            return heard.Take();
         }
 
         public qirnUIScrollbar Scrollbar()
@@ -71,12 +68,10 @@ public static class TestUIScrollableArea
             return holder.AddComponentGeneric<qirnUIScrollbar>();
         }
 
-        // Screen pixels of a point given in world units from the pixel (240, 160).
+        // The replay point of a point given in world units from the pixel (240, 160).
         public string At(float dx, float dy)
         {
-            float x = 240 + dx / unit, y = 160 + dy / unit;
-            return (x / 2).ToString(System.Globalization.CultureInfo.InvariantCulture) + " " +
-                   ((kScreenHeight - y) / 2).ToString(System.Globalization.CultureInfo.InvariantCulture);
+            return UITestKit.ReplayPoint(240 + dx / unit, 160 + dy / unit);
         }
 
         public void Dispose()
@@ -90,36 +85,17 @@ public static class TestUIScrollableArea
     // time scale 0 with 1/60 s of real time a frame; afterFrame runs after each.
     static void Play(Rig rig, string[] frames, Action<int> afterFrame)
     {
-        var replay = new System.Text.StringBuilder();
-        for (int f = 0; f < frames.Length; ++f)
-            if (frames[f] != "")
-            {
-                string[] w = frames[f].Split(' ');
-                replay.Append(f + " 0 " + w[0] + " " + rig.At(float.Parse(w[1]), float.Parse(w[2])) + "\n");
-            }
         float scaleBefore = Time.timeScale;
         double now = 100;
         qirnUIClock.realTimeSource = () => now;
         qirnUIClock.Reset();
-        InputProbe.Install();
         try
         {
             Time.timeScale = 0;
-            Assert.AreEqual("", InputProbe.PlayTouches(replay.ToString()), "replay accepted");
-            InputProbe.SetMousePosition(0, 0);
-            InputProbe.SetKey(kMouseButton0, false);
-            for (int f = 0; f < frames.Length; ++f)
-            {
-                now += 1.0 / 60;
-                InputProbe.Frame();
-                BehaviourProbe.RunFrames(1);
-                if (afterFrame != null)
-                    afterFrame(f);
-            }
+            UITestKit.PlayFinger(frames, rig.At, f => now += 1.0 / 60, afterFrame);
         }
         finally
         {
-            InputProbe.Uninstall();
             qirnUIClock.realTimeSource = null;
             Time.timeScale = scaleBefore;
         }
@@ -441,7 +417,7 @@ public static class TestUIScrollableArea
 
 public class AreaTestReceiver : MonoBehaviour
 {
-    public static List<string> heard;
+    public static UIEventLog heard;
 
     void AreaMoved(object argument)
     {

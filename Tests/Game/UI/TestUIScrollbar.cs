@@ -8,7 +8,6 @@ using VortaEngineTests;
 // thumb drag and wheel through the real pointer manager, its layout, and the handlers it leaves.
 public static class TestUIScrollbar
 {
-    const float kScreenHeight = 320;
     const int kMouseButton0 = 323;
 
     // The handlers on one of the pointer manager's events, 0 without a manager.
@@ -22,11 +21,6 @@ public static class TestUIScrollbar
         return handlers == null ? 0 : handlers.GetInvocationList().Length;
     }
 
-    static string At(float x, float y)
-    {
-        return (x / 2) + " " + ((kScreenHeight - y) / 2);
-    }
-
     // A horizontal bar over the pixels 80 to 400 with a track at its left end holding a thumb
     // 64 pixels long (its collider runs from its origin to the right, in front of the bar); the
     // spans are in world units, unit world units a pixel, so the thumb travels 256 pixels. The
@@ -36,7 +30,7 @@ public static class TestUIScrollbar
         public readonly TestUIPointerManager.Scene scene = new TestUIPointerManager.Scene();
         public readonly qirnUIScrollbar bar;
         public readonly qirnUIItem barItem, thumbItem, upItem, downItem;
-        public readonly List<string> heard = new List<string>();
+        public readonly UIEventLog heard = new UIEventLog();
         public readonly float unit;
 
         public Rig(Action<qirnUIScrollbar> configure)
@@ -81,14 +75,12 @@ public static class TestUIScrollbar
                 configure(bar);
             holder.SetActive(true);
             BehaviourProbe.RunFrames(1);
-            heard.Clear();
+            heard.Take();
         }
 
         public string Take()
         {
-            string text = string.Join(", ", heard.ToArray());
-            heard.Clear();
-            return text;
+            return heard.Take();
         }
 
         // The thumb's place on the track, in pixels.
@@ -101,33 +93,10 @@ public static class TestUIScrollbar
         }
     }
 
-    // Frames of touches (lines "FRAME 0 PHASE X Y" in screen pixels), with a check after each.
+    // Frames of finger 0 ("PHASE X Y" in screen pixels, "" for none), with a check after each.
     static void Touches(string[] frames, Action<int> afterFrame)
     {
-        var replay = new System.Text.StringBuilder();
-        for (int f = 0; f < frames.Length; ++f)
-            if (frames[f] != "")
-            {
-                string[] w = frames[f].Split(' ');
-                replay.Append(f + " 0 " + w[0] + " " + At(float.Parse(w[1]), float.Parse(w[2])) + "\n");
-            }
-        InputProbe.Install();
-        try
-        {
-            Assert.AreEqual("", InputProbe.PlayTouches(replay.ToString()), "replay accepted");
-            InputProbe.SetMousePosition(0, 0);
-            InputProbe.SetKey(kMouseButton0, false);
-            for (int f = 0; f < frames.Length; ++f)
-            {
-                InputProbe.Frame();
-                BehaviourProbe.RunFrames(1);
-                afterFrame(f);
-            }
-        }
-        finally
-        {
-            InputProbe.Uninstall();
-        }
+        UITestKit.PlayFinger(frames, UITestKit.ReplayPoint, null, afterFrame);
     }
 
     public static void ValuesAreClampedNotifiedAndPlaceTheThumb()
@@ -178,9 +147,8 @@ public static class TestUIScrollbar
                     {
                         now = start + t;
                         BehaviourProbe.RunFrames(1);
-                        if (rig.heard.Count > 0)
+                        if (rig.Take() != "")
                             steps.Add(t.ToString(System.Globalization.CultureInfo.InvariantCulture));
-                        rig.heard.Clear();
                     }
                     Assert.AreEqual("0.551, 1.001, 1.451", string.Join(", ", steps.ToArray()), r.what + ": repeated steps");
                     SpriteTestKit.AreNear(0.4f, rig.bar.Value, 1e-5f, r.what + ": four steps down");
@@ -345,7 +313,7 @@ public static class TestUIScrollbar
 
 public class ScrollbarTestReceiver : MonoBehaviour
 {
-    public static List<string> heard;
+    public static UIEventLog heard;
 
     void Scrolled(object argument)
     {

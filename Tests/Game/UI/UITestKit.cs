@@ -49,6 +49,51 @@ public static class UITestKit
                 VortaEngine.Object.DestroyImmediateNoFlag(target);
     }
 
+    // A screen pixel (origin at the lower left) as a point of the touch replay (origin at the
+    // top left, half the screen's pixels).
+    public static string ReplayPoint(float x, float y)
+    {
+        return (x / 2).ToString(System.Globalization.CultureInfo.InvariantCulture) + " " +
+               ((320 - y) / 2).ToString(System.Globalization.CultureInfo.InvariantCulture);
+    }
+
+    // Plays finger 0 through the touch replay, one frame of the player loop a line: "PHASE X Y"
+    // with X and Y turned into a replay point by replayPoint, or "" for a frame without an event.
+    // The hooks (either may be null) run before and after each frame.
+    public static void PlayFinger(string[] frames, Func<float, float, string> replayPoint, Action<int> beforeFrame,
+                                  Action<int> afterFrame)
+    {
+        var replay = new System.Text.StringBuilder();
+        for (int f = 0; f < frames.Length; ++f)
+            if (!string.IsNullOrEmpty(frames[f]))
+            {
+                string[] w = frames[f].Split(' ');
+                float x = float.Parse(w[1], System.Globalization.CultureInfo.InvariantCulture);
+                float y = float.Parse(w[2], System.Globalization.CultureInfo.InvariantCulture);
+                replay.Append(f + " 0 " + w[0] + " " + replayPoint(x, y) + "\n");
+            }
+        InputProbe.Install();
+        try
+        {
+            Assert.AreEqual("", InputProbe.PlayTouches(replay.ToString()), "replay accepted");
+            InputProbe.SetMousePosition(0, 0);
+            InputProbe.SetKey(323, false);
+            for (int f = 0; f < frames.Length; ++f)
+            {
+                if (beforeFrame != null)
+                    beforeFrame(f);
+                InputProbe.Frame();
+                BehaviourProbe.RunFrames(1);
+                if (afterFrame != null)
+                    afterFrame(f);
+            }
+        }
+        finally
+        {
+            InputProbe.Uninstall();
+        }
+    }
+
     public static List<string> Errors(Action action)
     {
         return LogCapture.During(action).FindAll(line => line.StartsWith("Error:"));
