@@ -353,6 +353,7 @@ TEST_F(AtlasTest, AttachPointsAreConvertedFromTheAnchorAsTheQuadIs)
     const Vec3 centre = ManagedArrayValue<Vec3>(bounds, 0), size = ManagedArrayValue<Vec3>(bounds, 1);
     EXPECT_NEAR(centre.x + size.x / 2, 10 * s, 1e-6);
     EXPECT_NEAR(centre.y + size.y / 2, 5 * s, 1e-6);
+    DestroyObjectNowLocked(copy);
 }
 
 TEST_F(AtlasTest, MeshCollidersFollowTheOpaquePixelsWithTheirHolesInBothPhysicsForms)
