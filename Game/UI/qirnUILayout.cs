@@ -58,18 +58,21 @@ public class qirnUILayout : MonoBehaviour
                 box.size += dMax - dMin;
             }
         }
+        // Moving the items leaves this transform as it is: its matrices are taken once.
+        Matrix4x4 toLocal = own.worldToLocalMatrix;
+        Matrix4x4 toWorld = own.localToWorldMatrix;
         foreach (qirnUILayoutItem entry in layoutItems)
-            MoveItem(entry, dMin, dMax, updateItems);
+            MoveItem(entry, dMin, dMax, updateItems, toLocal, toWorld);
         if (OnBoundsResized != null)
             OnBoundsResized(dMin, dMax);
     }
 
     // a and b are the changes of the item's minimum and maximum side: they start at minus the
     // item's drift in this reshape, so that an item that follows no edge keeps its world place.
-    void MoveItem(qirnUILayoutItem entry, Vector3 dMin, Vector3 dMax, bool updateItems)
+    void MoveItem(qirnUILayoutItem entry, Vector3 dMin, Vector3 dMax, bool updateItems, Matrix4x4 toLocal, Matrix4x4 toWorld)
     {
         Transform target = entry.gameObj.transform;
-        Vector3 drift = transform.worldToLocalMatrix.MultiplyVector(target.position - entry.cachedPosition);
+        Vector3 drift = toLocal.MultiplyVector(target.position - entry.cachedPosition);
         Vector3 a = -drift;
         Vector3 b = -drift;
         if (updateItems)
@@ -81,7 +84,7 @@ public class qirnUILayout : MonoBehaviour
         }
         if (entry.sprite != null || entry.maskQuad != null || entry.layout != null)
         {
-            Matrix4x4 toItem = transform.localToWorldMatrix * target.worldToLocalMatrix;
+            Matrix4x4 toItem = toWorld * target.worldToLocalMatrix;
             a = toItem.MultiplyVector(a);
             b = toItem.MultiplyVector(b);
         }
