@@ -647,6 +647,31 @@ public partial class qirnStaticSpriteBatcher : MonoBehaviour, qirnIAtlasClient
         DestroyEdgeColliders(0);
     }
 
+    // One drawn entry's collider shape: its definition's mesh, or a box, and where it goes.
+    struct ColliderShapeOf
+    {
+        public qirnBatchedSprite entry;
+        public qirnSpriteDef definition;
+        public bool box;
+        public Vector3 centre;
+        public Vector3 extents;
+        public Matrix4x4 matrix;
+    }
+
+    // The shapes of the drawn entries, in entry order; entries without one are skipped.
+    IEnumerable<ColliderShapeOf> ColliderShapes(int drawn)
+    {
+        for (int i = 0; i < drawn; ++i)
+        {
+            ColliderShapeOf shape = new ColliderShapeOf();
+            shape.entry = entries[i];
+            if (!ColliderShape(shape.entry, out shape.definition, out shape.box, out shape.centre, out shape.extents))
+                continue;
+            shape.matrix = ColliderMatrix(shape.entry);
+            yield return shape;
+        }
+    }
+
     // What an entry contributes to the colliders: a definition mesh, a box or nothing.
     bool ColliderShape(qirnBatchedSprite entry, out qirnSpriteDef d, out bool box, out Vector3 centre, out Vector3 extents)
     {
@@ -689,15 +714,11 @@ public partial class qirnStaticSpriteBatcher : MonoBehaviour, qirnIAtlasClient
         int drawn = DrawnCount();
         int vertices = 0, indices = 0, edges = 0;
         bool twoD = false;
-        for (int i = 0; i < drawn; ++i)
+        foreach (ColliderShapeOf shape in ColliderShapes(drawn))
         {
-            qirnSpriteDef d;
-            bool box;
-            Vector3 c, e;
-            if (!ColliderShape(entries[i], out d, out box, out c, out e))
-                continue;
+            qirnSpriteDef d = shape.definition;
             twoD |= d != null && d.physicsMode == qirnSpritePhysics.Physics2D;
-            if (box)
+            if (shape.box)
             {
                 vertices += 8;
                 indices += 36;
@@ -741,23 +762,18 @@ public partial class qirnStaticSpriteBatcher : MonoBehaviour, qirnIAtlasClient
         var positions = new Vector3[vertexCount];
         var indices = new int[indexCount];
         int v = 0, k = 0;
-        for (int i = 0; i < drawn; ++i)
+        foreach (ColliderShapeOf shape in ColliderShapes(drawn))
         {
-            qirnBatchedSprite entry = entries[i];
-            qirnSpriteDef d;
-            bool box;
-            Vector3 c, e;
-            if (!ColliderShape(entry, out d, out box, out c, out e))
-                continue;
-            Matrix4x4 m = ColliderMatrix(entry);
-            if (box)
+            qirnSpriteDef d = shape.definition;
+            if (shape.box)
             {
-                qirnSpriteMeshBuilder.FillBoxMesh(positions, indices, v, k, v, c, e, m, entry.geometryScale);
+                qirnSpriteMeshBuilder.FillBoxMesh(positions, indices, v, k, v, shape.centre, shape.extents, shape.matrix,
+                                                  shape.entry.geometryScale);
                 v += 8;
                 k += 36;
                 continue;
             }
-            qirnSpriteMeshBuilder.FillColliderMesh(positions, indices, v, k, v, d, m, entry.geometryScale);
+            qirnSpriteMeshBuilder.FillColliderMesh(positions, indices, v, k, v, d, shape.matrix, shape.entry.geometryScale);
             v += d.colliderPoints.Length;
             k += d.colliderTrianglesFront != null ? d.colliderTrianglesFront.Length : 0;
         }
@@ -778,18 +794,13 @@ public partial class qirnStaticSpriteBatcher : MonoBehaviour, qirnIAtlasClient
         while (colliders.Count < count)
             colliders.Add(gameObject.AddComponentGeneric<EdgeCollider2D>());
         int next = 0;
-        for (int i = 0; i < drawn; ++i)
+        foreach (ColliderShapeOf shape in ColliderShapes(drawn))
         {
-            qirnBatchedSprite entry = entries[i];
-            qirnSpriteDef d;
-            bool box;
-            Vector3 c, e;
-            if (!ColliderShape(entry, out d, out box, out c, out e))
-                continue;
-            Matrix4x4 m = ColliderMatrix(entry);
-            if (box)
+            qirnSpriteDef d = shape.definition;
+            Matrix4x4 m = shape.matrix;
+            if (shape.box)
             {
-                Vector3 lo = c - e, hi = c + e;
+                Vector3 lo = shape.centre - shape.extents, hi = shape.centre + shape.extents;
                 colliders[next++].points = Through(m, new[] { new Vector2(lo.x, lo.y), new Vector2(hi.x, lo.y),
                                                               new Vector2(hi.x, hi.y), new Vector2(lo.x, hi.y),
                                                               new Vector2(lo.x, lo.y) }, false);
