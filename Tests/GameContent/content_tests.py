@@ -20,6 +20,14 @@ ASSET_LISTS = ["atlases", "clipLibraries", "bitmapFonts", "fonts", "audioClips",
 # protocol and its links.
 SERVICE_CLASSES = {"BoardTestPanel", "BoardAutoTestPanel", "ScanDriverTestPanel", "ScanDriverMiniPanel",
                    "SerialPointerDevice", "PointerGridView", "ArcadeIO_Orin", "DaskUsbHid", "DaskSerial"}
+# The development behaviours (test scenes only: some make credits from nothing or stress the
+# machine). EmptyBehaviour does nothing and may stand anywhere.
+SERVICE_CLASSES |= {"GridStressTest", "RandomnessTests", "CheatWindow", "TimeScaleField",
+                    "CoroutineChainTest", "DelegateChainTest", "InstanceStackTest", "RotationLogButton",
+                    "AspectSetter", "LanguageToggleButton", "RestartButton", "ManagerStatsWindow",
+                    "OddsStatsWindow", "PersistentValueTest", "CoroutineToggleTest", "AutoHunter",
+                    "PathUnitScaler", "SwimmerUnitScaler", "TestFishSpawner", "DelayedDestroyTest",
+                    "PoolStatsLogger", "Test_MemoryLeak", "FireBenchmark"}
 
 
 def load(name):
@@ -58,7 +66,7 @@ class GameContent(unittest.TestCase):
         self.front = load("Scenes/Game.json")
         self.play = load("Scenes/Play.json")
 
-    def test_no_level_or_prefab_carries_a_service_behaviour(self):
+    def test_no_level_or_prefab_carries_a_service_or_development_behaviour(self):
         places = load("Game.json")["levels"] + files_below("Prefabs", ".json")
         self.assertIn("Scenes/Play.json", places)
         for place in places:

@@ -1,0 +1,220 @@
+using System;
+using System.Collections.Generic;
+using VortaEngine;
+using VortaEngineTests;
+
+// The development behaviours: the grid stress test's table and motion, the randomness experiments
+// against their closed forms on a seed, and that with the dev setting off none of them acts.
+public static class TestDevBehaviours
+{
+    static void WithDev(bool dev, Action body)
+    {
+        bool kept = GameDesignData.devSettings;
+        GameDesignData.devSettings = dev;
+        try
+        {
+            body();
+        }
+        finally
+        {
+            GameDesignData.devSettings = kept;
+        }
+    }
+
+    static void WithSeed(int seed, Action body)
+    {
+        int kept = VortaEngine.Random.seed;
+        VortaEngine.Random.seed = seed;
+        try
+        {
+            body();
+        }
+        finally
+        {
+            VortaEngine.Random.seed = kept;
+        }
+    }
+
+    public static void TheGridTakesTheFloorOfTheRootAsRowsAndFillsColumnsByDivision()
+    {
+        // count, rows, columns (0 x 0 refused)
+        int[,] cases = { { 1000, 31, 32 }, { 1, 1, 1 }, { 2, 1, 2 }, { 16, 4, 4 }, { 24, 4, 6 }, { 99, 9, 11 },
+                         { 2147395600, 46340, 46340 }, { 0, 0, 0 }, { -4, 0, 0 } };
+        for (int i = 0; i < cases.GetLength(0); ++i)
+        {
+            int rows, columns;
+            bool made = GridStressTest.GridSize(cases[i, 0], out rows, out columns);
+            Assert.AreEqual(cases[i, 1] + "x" + cases[i, 2] + " " + (cases[i, 1] > 0),
+                            rows + "x" + columns + " " + made, "grid of " + cases[i, 0]);
+        }
+    }
+
+    sealed class GridRig
+    {
+        public GameObject holder, prefab, a, b;
+        public GridStressTest grid;
+
+        public GridRig(int count)
+        {
+            BehaviourProbe.ResetFrames();
+            prefab = new GameObject("Cell");
+            a = new GameObject("A");
+            a.transform.position = new Vector3(0, 10, 0);
+            b = new GameObject("B");
+            b.transform.position = new Vector3(30, 0, 0);
+            holder = new GameObject("Grid");
+            grid = (GridStressTest)holder.AddComponentOfType(typeof(GridStressTest));
+            grid.prefab = prefab;
+            grid.cornerA = a.transform;
+            grid.cornerB = b.transform;
+            grid.count = count;
+        }
+
+        public void Drop()
+        {
+            foreach (GameObject o in new[] { holder, prefab, a, b })
+                VortaEngine.Object.DestroyImmediateNoFlag(o);
+        }
+    }
+
+    // Seven asked: 2 rows of 3 (one left out), spaced 10 across and 5 down from corner A at depth 1,
+    // each then offset by the game time's small circle.
+    public static void TheGridLaysItsCellsBetweenTheCornersAndShakesThemOnGameTime()
+    {
+        WithDev(true, () => {
+            var rig = new GridRig(7);
+            try
+            {
+                BehaviourProbe.RunFrames(3);
+                Assert.AreEqual(6, rig.grid.instances.Count, "2 x 3 cells");
+                float t = Time.time;
+                var offset = new Vector3(0.005F * Mathf.Sin(t), 0.005F * Mathf.Cos(t), 0);
+                for (int i = 0; i < 6; ++i)
+                {
+                    Transform cell = rig.grid.instances[i];
+                    Assert.IsTrue(cell.parent == rig.holder.transform, "cell " + i + " under the grid");
+                    Vector3 expected = new Vector3(10 * (i % 3), 10 - 5 * (i / 3), 1) + offset;
+                    Vector3 at = cell.localPosition;
+                    Assert.IsTrue(Math.Abs(at.x - expected.x) < 1e-4 && Math.Abs(at.y - expected.y) < 1e-4 &&
+                                  at.z == 1, "cell " + i + " at " + expected + ", not " + at);
+                }
+            }
+            finally
+            {
+                rig.Drop();
+            }
+        });
+    }
+
+    public static void WithoutTheDevSettingTheGridMakesNothingAndALackingGridSaysSo()
+    {
+        WithDev(false, () => {
+            var rig = new GridRig(1000);
+            try
+            {
+                List<string> log = LogCapture.During(() => BehaviourProbe.RunFrames(2));
+                Assert.AreEqual(0, rig.grid.instances.Count + rig.holder.transform.childCount, "no cells");
+                Assert.AreEqual(0, log.Count, "and no line: " + string.Join(" | ", log.ToArray()));
+            }
+            finally
+            {
+                rig.Drop();
+            }
+        });
+        WithDev(true, () => {
+            var rig = new GridRig(0);
+            try
+            {
+                List<string> log = LogCapture.During(() => BehaviourProbe.RunFrames(1));
+                Assert.AreEqual(0, rig.grid.instances.Count, "a count of 0 makes no cell");
+                Assert.IsTrue(log.Exists(l => l.Contains("GridStressTest")), "and is logged");
+            }
+            finally
+            {
+                rig.Drop();
+            }
+        });
+    }
+
+    static void Near(double expected, double standardError, double actual, string what)
+    {
+        Assert.IsTrue(Math.Abs(actual - expected) <= 4 * standardError,
+                      what + ": " + actual + " not within 4 standard errors (" + standardError + ") of " + expected);
+    }
+
+    // Closed forms: E|X - 100| = 7.563022 (sd 5.727189) for X ~ Binomial(1000, 0.1), summed exactly
+    // over the distribution; a symmetric walk leaves a band of 20 on either side with chance 1/2;
+    // 10,000,000 draws at 0.0002061856 expect 2,061.856; at least two wins of 99 in 100 steps at
+    // 0.01 (the only way above 199 coins) has chance 1 - 0.99^100 - 0.99^99 = 0.264238.
+    public static void TheExperimentsMeetTheirClosedFormsOnASeed()
+    {
+        WithDev(true, () => WithSeed(102, () => LogCapture.During(() => {
+            Near(7.563022354995379, 5.727188914104384 / Math.Sqrt(10000), RandomnessTests.Uniformity(10000), "uniformity");
+            int low, high;
+            Assert.IsTrue(RandomnessTests.FirstPassage(10000, out low, out high), "the walks run");
+            Assert.AreEqual(10000, low + high, "every walk ends on one side");
+            Near(0.5, Math.Sqrt(0.25 / 10000), low / 10000.0, "first passage low");
+            Near(2061.856, Math.Sqrt(2061.856 * (1 - 0.0002061856)), RandomnessTests.RandomTestSuccesses(0.0002061856F, 10000000),
+                 "RandomTest successes");
+            double share = 1 - Math.Pow(0.99, 100) - Math.Pow(0.99, 99);
+            Near(share, Math.Sqrt(share * (1 - share) / 10000), RandomnessTests.DoublingShare(10000), "share above 199");
+            Near(0.1, Math.Sqrt(0.09 / 1000), RandomnessTests.ChanceShare(0.1F, 1000), "Chance(0.1)");
+        })));
+    }
+
+    public static void TheByteCounterWrapsAfter255()
+    {
+        WithDev(true, () => {
+            List<string> log = LogCapture.During(() => {
+                List<int> values = RandomnessTests.ByteCounter();
+                // 300 steps: 251..255 at steps 251-255, wrap at 256, then 1..44: nothing more above 250.
+                Assert.AreEqual("251,252,253,254,255", string.Join(",", values.ConvertAll(v => v.ToString()).ToArray()), "values above 250");
+            });
+            Assert.AreEqual(5, log.FindAll(l => l.Contains("Byte counter")).Count, "one line each");
+        });
+    }
+
+    // The walk plot keeps a cube per tenth step and a second run replaces them.
+    public static void TheWalkPlotReplacesItsCubes()
+    {
+        WithDev(true, () => WithSeed(7, () => {
+            var holder = new GameObject("Randomness");
+            var tests = (RandomnessTests)holder.AddComponentOfType(typeof(RandomnessTests));
+            try
+            {
+                LogCapture.During(() => tests.RandomWalkPlot());
+                GameObject first = tests.walkCubes[0];
+                Assert.AreEqual(1000, tests.walkCubes.Count, "a cube every tenth step");
+                Assert.AreEqual(0f, first.transform.position.x, "x counts the cubes");
+                Assert.IsTrue(Math.Abs(first.transform.position.y) == 1, "the first cube one step from the start");
+                LogCapture.During(() => tests.RandomWalkPlot());
+                Assert.AreEqual(1000, tests.walkCubes.Count, "the second run keeps its own");
+                Assert.IsTrue(first == null, "and destroyed the first run's");
+            }
+            finally
+            {
+                foreach (GameObject cube in tests.walkCubes)
+                    VortaEngine.Object.DestroyImmediateNoFlag(cube);
+                VortaEngine.Object.DestroyImmediateNoFlag(holder);
+            }
+        }));
+    }
+
+    public static void WithoutTheDevSettingNoExperimentRunsOrLogs()
+    {
+        WithDev(false, () => {
+            int low, high;
+            List<string> log = LogCapture.During(() => {
+                Assert.AreEqual(-1.0, RandomnessTests.Uniformity(10), "uniformity");
+                Assert.IsFalse(RandomnessTests.FirstPassage(10, out low, out high), "first passage");
+                Assert.AreEqual(-1L, RandomnessTests.RandomTestSuccesses(0.5F, 10), "RandomTest");
+                Assert.AreEqual(-1L, RandomnessTests.DecideTotals(100, 100, 10), "Decide");
+                Assert.AreEqual(-1.0, RandomnessTests.DoublingShare(10), "doubling");
+                Assert.AreEqual(-1.0, RandomnessTests.ChanceShare(0.1F, 10), "Chance");
+                Assert.AreEqual(-1L, RandomnessTests.MultiEntryTotal(new[] { 100, 50 }), "multi-entry");
+                Assert.IsNull(RandomnessTests.ByteCounter(), "byte counter");
+            });
+            Assert.AreEqual(0, log.Count, "no line: " + string.Join(" | ", log.ToArray()));
+        });
+    }
+}
