@@ -217,4 +217,61 @@ public static class TestDevBehaviours
             Assert.AreEqual(0, log.Count, "no line: " + string.Join(" | ", log.ToArray()));
         });
     }
+
+    // Two GUI passes: the windows drawn, and the log.
+    static string DrawnWindows(out List<string> log)
+    {
+        string windows = "";
+        log = LogCapture.During(() => {
+            for (int i = 0; i < 2; ++i)
+                GUIProbe.Repaint();
+            windows = GUIProbe.Windows();
+        });
+        return windows;
+    }
+
+    // The cheat window makes credits from nothing: only with the dev setting does it draw its
+    // window or change the local player's coins; off, both stay as they were.
+    public static void TheCheatWindowDrawsAndMovesCoinsOnlyWithTheDevSetting()
+    {
+        SessionTestKit.Begin("CheatWindow");
+        // The GUI manager first: behaviours added after it take part in its passes.
+        GUIProbe.InstallWith(true);
+        bool ownScreen = GUIProbe.UseScreen(640, 480);
+        try
+        {
+            BehaviourProbe.ResetFrames();
+            SessionTestKit.SeatedGame();
+            var cheats = (CheatWindow)new GameObject("Cheats").AddComponentOfType(typeof(CheatWindow));
+            cheats.shown = true;
+            cheats.skin = LayoutHost.BarSkin();
+            BehaviourProbe.RunFrames(1);
+            foreach (bool dev in new[] { false, true })
+                WithDev(dev, () => {
+                    List<string> log;
+                    string windows = DrawnWindows(out log);
+                    // The test host has no built-in resource file (no default font), so only
+                    // exceptions count here.
+                    Assert.AreEqual(0, log.FindAll(l => l.StartsWith("Exception:")).Count, "no exception: " + string.Join(" | ", log.ToArray()));
+                    Assert.AreEqual(dev, windows.StartsWith("0@"), "window 0 drawn with dev " + dev + ": " + windows);
+                    int before = GameFacade.GetCoins();
+                    Assert.AreEqual(dev, cheats.AddCoins(1000), "adding answers dev " + dev);
+                    Assert.AreEqual(before + (dev ? 1000 : 0), GameFacade.GetCoins(), "1000 made with dev " + dev);
+                    Assert.AreEqual(dev, cheats.AddCoins(-1000), "taking");
+                    Assert.AreEqual(before, GameFacade.GetCoins(), "and taken back");
+                    // 250 more first (none with dev off), so that a clear is seen.
+                    cheats.AddCoins(250);
+                    Assert.AreEqual(dev, cheats.ClearCoins(), "clearing");
+                    Assert.AreEqual(dev ? 0 : before, GameFacade.GetCoins(), "clear leaves 0 with dev " + dev);
+                    Assert.IsFalse(cheats.LevelUp(), "no session manager, no level change");
+                });
+        }
+        finally
+        {
+            if (ownScreen)
+                GUIProbe.UseScreen(0, 0);
+            GUIProbe.Uninstall();
+            SessionTestKit.End();
+        }
+    }
 }
