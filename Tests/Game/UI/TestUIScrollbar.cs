@@ -93,6 +93,12 @@ public static class TestUIScrollbar
         }
     }
 
+    // A value to four places: the camera's mapping of pixels to the world may round the last bit.
+    static string Shown(float value)
+    {
+        return value.ToString("0.####", System.Globalization.CultureInfo.InvariantCulture);
+    }
+
     // Frames of finger 0 ("PHASE X Y" in screen pixels, "" for none), with a check after each.
     static void Touches(string[] frames, Action<int> afterFrame)
     {
@@ -176,7 +182,7 @@ public static class TestUIScrollbar
         using (Rig rig = new Rig(null))
         {
             var values = new List<string>();
-            Touches(new[] { "began 272 160", "ended 272 160" }, f => values.Add(rig.bar.Value + "@" + rig.ThumbX));
+            Touches(new[] { "began 272 160", "ended 272 160" }, f => values.Add(Shown(rig.bar.Value) + "@" + rig.ThumbX));
             Assert.AreEqual("0.75@192, 0.75@192", string.Join(", ", values.ToArray()), "a press at pixel 272 puts the thumb's origin there");
 
             rig.bar.SetValueNoEvent(0);
@@ -185,7 +191,7 @@ public static class TestUIScrollbar
             var offsets = new List<float>();
             Touches(new[] { "began 96 160", "moved 192 160", "moved 288 160", "ended 288 160" }, f =>
             {
-                values.Add(rig.bar.Value.ToString());
+                values.Add(Shown(rig.bar.Value));
                 offsets.Add((rig.thumbItem.transform.position.x - rig.scene.WorldAt(96 + f * 96, 160, 1).x) / rig.unit);
             });
             Assert.AreEqual("0, 0.375, 0.75, 0.75", string.Join(", ", values.ToArray()), "dragged from pixel 96 to 192 and 288");
