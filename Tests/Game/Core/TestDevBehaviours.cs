@@ -274,4 +274,65 @@ public static class TestDevBehaviours
             SessionTestKit.End();
         }
     }
+
+    // The one-line behaviours: with the dev setting each does its one thing; off, none acts,
+    // draws or logs.
+    public static void TheSmallDevBehavioursActOnlyWithTheDevSetting()
+    {
+        float keptScale = Time.timeScale;
+        GUIProbe.InstallWith(true);
+        bool ownScreen = GUIProbe.UseScreen(640, 480);
+        var holder = new GameObject("Dev");
+        var prefab = new GameObject("Made");
+        try
+        {
+            BehaviourProbe.ResetFrames();
+            foreach (bool dev in new[] { false, true })
+                WithDev(dev, () => {
+                    var chain = (DelegateChainTest)holder.AddComponentOfType(typeof(DelegateChainTest));
+                    var coroutines = (CoroutineChainTest)holder.AddComponentOfType(typeof(CoroutineChainTest));
+                    var stack = (InstanceStackTest)holder.AddComponentOfType(typeof(InstanceStackTest));
+                    var scale = (TimeScaleField)holder.AddComponentOfType(typeof(TimeScaleField));
+                    var rotation = (RotationLogButton)holder.AddComponentOfType(typeof(RotationLogButton));
+                    stack.prefab = prefab;
+                    List<string> log = LogCapture.During(() => {
+                        BehaviourProbe.RunFrames(1);
+                        Assert.AreEqual(dev ? 4 : 0, chain.InvokeChain(), "the chain answers its last function");
+                        Assert.AreEqual(dev, scale.ApplyText("2.5"), "a new scale is set");
+                        Assert.AreEqual(dev ? 2.5f : keptScale, Time.timeScale, "the time scale");
+                        Assert.IsFalse(scale.ApplyText("2.5") || scale.ApplyText("fast"), "the same or no number sets nothing");
+                        Time.timeScale = keptScale;
+                        Assert.AreEqual(dev, stack.Push() && stack.Push(), "two instances");
+                        Assert.AreEqual(dev, stack.Pop(), "one taken back");
+                        Assert.AreEqual(dev ? 1 : 0, stack.instances.Count, "one left");
+                        Assert.AreEqual(dev, stack.Pop(), "the last taken back");
+                        Assert.IsFalse(stack.Pop(), "an empty stack has nothing to take");
+                        Assert.AreEqual(dev, rotation.LogRotation(), "the rotation logged");
+                        Assert.AreEqual(dev, coroutines.StartChain(), "the coroutine chain starts");
+                        BehaviourProbe.RunFrames(3);
+                        // Off, their GUI passes touch nothing (not even the skin the host lacks).
+                        if (!dev)
+                            GUIProbe.Repaint();
+                    });
+                    Assert.AreEqual(0, log.FindAll(l => l.StartsWith("Exception:")).Count, "no exception");
+                    Assert.AreEqual(dev ? 3 : 0, log.FindAll(l => l.Contains("Coroutine chain link")).Count,
+                                    "a link a frame with dev " + dev);
+                    if (!dev)
+                        Assert.AreEqual(0, log.FindAll(l => !l.Contains("from the resource file") && !l.Contains("default font")).Count,
+                                        "off, nothing logged: " + string.Join(" | ", log.ToArray()));
+                    foreach (MonoBehaviour b in new MonoBehaviour[] { chain, coroutines, stack, scale, rotation })
+                        VortaEngine.Object.DestroyImmediateNoFlag(b);
+                });
+            Assert.AreEqual(7, new IntHolder(7).value, "the holder keeps its argument");
+        }
+        finally
+        {
+            Time.timeScale = keptScale;
+            VortaEngine.Object.DestroyImmediateNoFlag(holder);
+            VortaEngine.Object.DestroyImmediateNoFlag(prefab);
+            if (ownScreen)
+                GUIProbe.UseScreen(0, 0);
+            GUIProbe.Uninstall();
+        }
+    }
 }
