@@ -335,4 +335,45 @@ public static class TestDevBehaviours
             GUIProbe.Uninstall();
         }
     }
+
+    // The start-time converters and the restart button: on, a swimmer's radius and speed are
+    // scaled by 384, the camera takes 16:9 and the restart is refused with the line saying
+    // restarting is off; off, nothing changes and nothing is logged.
+    public static void TheStartBehavioursAndTheRestartButtonActOnlyWithTheDevSetting()
+    {
+        foreach (bool dev in new[] { false, true })
+            WithDev(dev, () => {
+                BehaviourProbe.ResetFrames();
+                var fish = new GameObject("Fish");
+                var swimmer = (Swimmer)fish.AddComponentOfType(typeof(Swimmer));
+                swimmer.radius = 1;
+                swimmer.speed = 2;
+                var holder = new GameObject("Dev");
+                var view = (Camera)holder.AddComponentOfType(typeof(Camera));
+                view.aspect = 1.25f;
+                try
+                {
+                    var scaler = (SwimmerUnitScaler)holder.AddComponentOfType(typeof(SwimmerUnitScaler));
+                    scaler.targets = new[] { fish, null, holder };
+                    holder.AddComponentOfType(typeof(AspectSetter));
+                    var restart = (RestartButton)holder.AddComponentOfType(typeof(RestartButton));
+                    List<string> log = LogCapture.During(() => {
+                        BehaviourProbe.RunFrames(2);
+                        Assert.IsFalse(restart.Restart(), "no restart here");
+                    });
+                    Assert.AreEqual(dev ? "384 768" : "1 2", swimmer.radius + " " + swimmer.speed, "swimmer with dev " + dev);
+                    Assert.AreEqual(dev ? 1.7777778f : 1.25f, view.aspect, "aspect with dev " + dev);
+                    Assert.AreEqual(dev, log.Exists(l => l.Contains("restarting is off")), "the refusal logged with dev " + dev);
+                    Assert.AreEqual(dev ? 2 : 0, log.FindAll(l => l.Contains("Screen width: ") || l.Contains("Screen height: ")).Count,
+                                    "the screen size logged with dev " + dev);
+                    if (!dev)
+                        Assert.AreEqual(0, log.Count, "off, nothing logged: " + string.Join(" | ", log.ToArray()));
+                }
+                finally
+                {
+                    VortaEngine.Object.DestroyImmediateNoFlag(holder);
+                    VortaEngine.Object.DestroyImmediateNoFlag(fish);
+                }
+            });
+    }
 }
