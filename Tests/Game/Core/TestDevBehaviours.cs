@@ -376,4 +376,47 @@ public static class TestDevBehaviours
                 }
             });
     }
+
+    // The fire benchmark presses and releases fire on all six seats and counts each seat's shots;
+    // off, it joins no event, presses nothing and counts nothing.
+    public static void TheFireBenchmarkHoldsEverySeatsFireOnlyWithTheDevSetting()
+    {
+        foreach (bool dev in new[] { false, true })
+            WithDev(dev, () => {
+                BehaviourProbe.ResetFrames();
+                var keys = new List<string>();
+                FishGameManager.SeatKeyHandler listen = (index, key, down) => keys.Add(index + ":" + key + (down ? "v" : "^"));
+                FishGameManager.SeatKey += listen;
+                var holder = new GameObject("Bench");
+                var seat = new GameObject("Seat3");
+                try
+                {
+                    var bench = (FireBenchmark)holder.AddComponentOfType(typeof(FireBenchmark));
+                    var player = (Player)seat.AddComponentOfType(typeof(Player));
+                    player.seatIndex = 3;
+                    List<string> log = LogCapture.During(() => {
+                        BehaviourProbe.RunFrames(1);
+                        Assert.AreEqual(dev, bench.Begin(), "started");
+                        for (int i = 0; i < 12; ++i)
+                            if (FishGameManager.GunFired != null)
+                                FishGameManager.GunFired(player, null, 1);
+                        string line = bench.Stop();
+                        Assert.AreEqual(dev, line != null && line.Contains("shots per seat 2,"), "12 shots over 6 seats: " + line);
+                    });
+                    Assert.AreEqual(dev ? "0:4v 1:4v 2:4v 3:4v 4:4v 5:4v 0:4^ 1:4^ 2:4^ 3:4^ 4:4^ 5:4^" : "",
+                                    string.Join(" ", keys.ToArray()), "the fire keys with dev " + dev);
+                    if (dev)
+                        Assert.AreEqual(12, bench.shots[3], "seat 3 fired them all");
+                    else
+                        Assert.AreEqual(0, log.FindAll(l => l.Contains("Fire benchmark")).Count, "off, no line");
+                }
+                finally
+                {
+                    FishGameManager.SeatKey -= listen;
+                    VortaEngine.Object.DestroyImmediateNoFlag(holder);
+                    VortaEngine.Object.DestroyImmediateNoFlag(seat);
+                }
+                Assert.IsTrue(FishGameManager.GunFired == null, "the destroyed benchmark left the fire event");
+            });
+    }
 }
