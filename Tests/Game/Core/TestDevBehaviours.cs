@@ -419,4 +419,36 @@ public static class TestDevBehaviours
                 Assert.IsTrue(FishGameManager.GunFired == null, "the destroyed benchmark left the fire event");
             });
     }
+
+    // The object dump counts by type, most first, and leaves out types held once; off, nothing.
+    public static void TheObjectDumpListsTypesHeldTwiceOrMoreMostFirst()
+    {
+        var made = new List<GameObject>();
+        for (int i = 0; i < 3; ++i)
+            made.Add(new GameObject("Dumped" + i));
+        var holder = new GameObject("Dump");
+        made.Add(holder);
+        var dump = (Test_MemoryLeak)holder.AddComponentOfType(typeof(Test_MemoryLeak));
+        dump.verbose = true;
+        try
+        {
+            WithDev(false, () => Assert.IsNull(dump.Dump(), "off, no dump"));
+            WithDev(true, () => {
+                List<Test_MemoryLeak.TypeNum> pairs = null;
+                List<string> log = LogCapture.During(() => pairs = dump.Dump());
+                int gameObjects = pairs.Find(p => p.type == typeof(GameObject)).count;
+                Assert.IsTrue(gameObjects >= 4, "the four game objects at least: " + gameObjects);
+                for (int i = 0; i < pairs.Count; ++i)
+                    Assert.IsTrue(pairs[i].count >= 2 && (i == 0 || pairs[i - 1].count >= pairs[i].count), "pair " + i + " held twice, in order");
+                Assert.IsFalse(pairs.Exists(p => p.type == typeof(Test_MemoryLeak)), "the dump itself is held once");
+                Assert.IsTrue(log.Exists(l => l.Contains("Game object: Dumped2")), "verbose names the game objects");
+                Assert.IsTrue(log.Exists(l => l.Contains("GameObject: " + gameObjects)), "the count logged");
+            });
+        }
+        finally
+        {
+            foreach (GameObject o in made)
+                VortaEngine.Object.DestroyImmediateNoFlag(o);
+        }
+    }
 }
