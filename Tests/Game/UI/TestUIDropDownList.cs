@@ -218,12 +218,6 @@ public static class TestUIDropDownList
         });
     }
 
-    static int HandlersOf(object owner, string eventName, object target)
-    {
-        Delegate list = owner.GetType().GetField(eventName, System.Reflection.BindingFlags.NonPublic |
-                                                 System.Reflection.BindingFlags.Instance).GetValue(owner) as Delegate;
-        return list == null ? 0 : Array.FindAll(list.GetInvocationList(), d => d.Target == target).Length;
-    }
 
     // The button's handler joins once per enable; a destroyed list leaves its rows' events.
     public static void TheListLeavesTheEventsItJoined()
@@ -232,17 +226,17 @@ public static class TestUIDropDownList
         {
             qirnUIDropDownList list = List(new[] { "Nemo", "Dory" }, 0, true, null);
             qirnUIItem button = list.openButton;
-            Assert.AreEqual(1, HandlersOf(button, "OnDown", list), "after start-up");
+            Assert.AreEqual(1, UITestKit.HandlersOf(button, "OnDown", list), "after start-up");
             list.enabled = false;
-            Assert.AreEqual(0, HandlersOf(button, "OnDown", list), "disabled");
+            Assert.AreEqual(0, UITestKit.HandlersOf(button, "OnDown", list), "disabled");
             list.enabled = true;
-            Assert.AreEqual(1, HandlersOf(button, "OnDown", list), "enabled again");
+            Assert.AreEqual(1, UITestKit.HandlersOf(button, "OnDown", list), "enabled again");
             qirnUIDropDownItem row = list.spawnedItems[1];
-            Assert.AreEqual(1, HandlersOf(row, "OnChosen", list), "the row's choice");
-            Assert.AreEqual(1, HandlersOf(row.highlightButton, "OnOverChanged", list), "the row's highlight");
+            Assert.AreEqual(1, UITestKit.HandlersOf(row, "OnChosen", list), "the row's choice");
+            Assert.AreEqual(1, UITestKit.HandlersOf(row.highlightButton, "OnOverChanged", list), "the row's highlight");
             VortaEngine.Object.DestroyImmediate(list, true);
-            Assert.AreEqual(0, HandlersOf(row, "OnChosen", list), "left after the destroy");
-            Assert.AreEqual(0, HandlersOf(row.highlightButton, "OnOverChanged", list), "left after the destroy");
+            Assert.AreEqual(0, UITestKit.HandlersOf(row, "OnChosen", list), "left after the destroy");
+            Assert.AreEqual(0, UITestKit.HandlersOf(row.highlightButton, "OnOverChanged", list), "left after the destroy");
         });
     }
 }

@@ -119,14 +119,6 @@ public static class TestUITextInput
         }
     }
 
-    static int HandlersOf(object owner, string eventName, object target)
-    {
-        Delegate list = owner.GetType().GetField(eventName, System.Reflection.BindingFlags.NonPublic |
-                                                 System.Reflection.BindingFlags.Instance).GetValue(owner) as Delegate;
-        if (list == null)
-            return 0;
-        return Array.FindAll(list.GetInvocationList(), d => d.Target == target).Length;
-    }
 
     // Each frame's typed text after a click on the field; the notices are the delegate's and
     // the message's, once per frame that typed anything accepted.
@@ -281,9 +273,9 @@ public static class TestUITextInput
         {
             qirnUIPointerManager manager = qirnUIPointerManager.ExistingInstance;
             Assert.IsTrue(manager != null, "the scene's frames made the manager");
-            Func<string> count = () => HandlersOf(manager, "OnPressBegan", field.input) + " " +
-                                       HandlersOf(manager, "AfterInput", field.input) + " " +
-                                       HandlersOf(field.input.item, "OnClick", field.input);
+            Func<string> count = () => UITestKit.HandlersOf(manager, "OnPressBegan", field.input) + " " +
+                                       UITestKit.HandlersOf(manager, "AfterInput", field.input) + " " +
+                                       UITestKit.HandlersOf(field.input.item, "OnClick", field.input);
             Assert.AreEqual("1 0 1", count(), "after start-up");
             field.input.enabled = false;
             field.input.enabled = true;

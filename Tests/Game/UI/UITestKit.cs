@@ -94,6 +94,16 @@ public static class UITestKit
         }
     }
 
+    // How many of the handlers on the named field-like event of owner belong to target: a
+    // behaviour that joins an event twice, or leaves it too early, shows here.
+    public static int HandlersOf(object owner, string eventName, object target)
+    {
+        System.Reflection.FieldInfo field = owner.GetType().GetField(eventName, System.Reflection.BindingFlags.NonPublic |
+                                                                     System.Reflection.BindingFlags.Instance);
+        Delegate list = field.GetValue(owner) as Delegate;
+        return list == null ? 0 : Array.FindAll(list.GetInvocationList(), d => d.Target == target).Length;
+    }
+
     public static List<string> Errors(Action action)
     {
         return LogCapture.During(action).FindAll(line => line.StartsWith("Error:"));
