@@ -49,6 +49,9 @@ public static class GameDesignData
         /// layer: the hunters' guns: meet fish and bullets
         public static readonly int hunter = 11;
 
+        /// layer: the operator menu, drawn by its own camera over the whole screen
+        public static readonly int operatorMenu = 12;
+
         /// layer name
         public static readonly string fishName = "Fish";
 
@@ -64,8 +67,11 @@ public static class GameDesignData
         /// layer mask: what the UI camera draws: the UI layer alone
         public static readonly int uiCullingMask = 1024;
 
-        /// layer mask: what the main camera draws: every layer but the UI layer, which the UI camera draws over it
-        public static readonly long mainCullingMask = 4294966271L;
+        /// layer mask: what the main camera draws: every layer but the UI layer, which the UI camera draws over it, and the operator menu's
+        public static readonly long mainCullingMask = 4294962175L;
+
+        /// layer mask: what the operator menu's camera draws: the operator layer alone
+        public static readonly int operatorMenuCullingMask = 4096;
 
         /// layer mask: the layers a ray through the UI camera may hit: all but layer 2, the fish and the bullets
         public static readonly int uiRayMask = -773;
