@@ -275,15 +275,15 @@ def play(case, scaled, out):
         position, angle, scale = o.get('position', [0, 0, 0]), o.get('angle', 0), o.get('scale', [1, 1, 1])
         nodes[o['name']] = Node(o['name'], parent, position, angle, scale)
         out.append('object %s %s %s %r %s' % (o['name'], parent.name if parent else '-', fmt(position), float(angle), fmt(scale)))
-    for spec in case.get('masks', []):
-        m = Mask(nodes[spec['object']], spec.get('anchor', 4), spec.get('size', [1, 1]))
-        masks[spec['object']] = m
-        out.append('mask %s %d %s' % (spec['object'], m.anchor, fmt(m.size)))
-    for spec in case['layouts']:
-        node = nodes[spec['object']]
-        cmin, cmax = spec.get('cornerMin', [0, -1, 0]), spec.get('cornerMax', [1, 0, 0])
-        if 'stack' in spec:
-            s = spec['stack']
+    for desc in case.get('masks', []):
+        m = Mask(nodes[desc['object']], desc.get('anchor', 4), desc.get('size', [1, 1]))
+        masks[desc['object']] = m
+        out.append('mask %s %d %s' % (desc['object'], m.anchor, fmt(m.size)))
+    for desc in case['layouts']:
+        node = nodes[desc['object']]
+        cmin, cmax = desc.get('cornerMin', [0, -1, 0]), desc.get('cornerMax', [1, 0, 0])
+        if 'stack' in desc:
+            s = desc['stack']
             layout = Stack(node, cmin, cmax, s.get('horizontal', False), s.get('stretchAcross', True),
                            s.get('margin', [0, 0]), s.get('spacing', 0))
             out.append('stack %s %s %s %d %d %s %r' % (node.name, fmt(cmin), fmt(cmax), layout.horizontal,
@@ -291,24 +291,24 @@ def play(case, scaled, out):
         else:
             layout = Layout(node, cmin, cmax)
             out.append('layout %s %s %s' % (node.name, fmt(cmin), fmt(cmax)))
-        if 'box' in spec:
-            layout.box = (vec(spec['box'][0]), vec(spec['box'][1]))
-            out.append('box %s %s %s' % (node.name, fmt(spec['box'][0]), fmt(spec['box'][1])))
+        if 'box' in desc:
+            layout.box = (vec(desc['box'][0]), vec(desc['box'][1]))
+            out.append('box %s %s %s' % (node.name, fmt(desc['box'][0]), fmt(desc['box'][1])))
         layouts[node.name] = layout
 
-    def make_item(spec):
-        node = nodes[spec['object']]
+    def make_item(desc):
+        node = nodes[desc['object']]
         kind = 'layout' if node.name in layouts else 'mask' if node.name in masks else 'plain'
-        item = Item(node, kind, spec.get('follow', ''), spec.get('sizeFromLayout', False),
-                    spec.get('percent', -1), spec.get('weight', 1))
+        item = Item(node, kind, desc.get('follow', ''), desc.get('sizeFromLayout', False),
+                    desc.get('percent', -1), desc.get('weight', 1))
         item.target = layouts.get(node.name) or masks.get(node.name)
         return item, '%s %s %d %r %r' % (node.name, item.flags or '-', item.from_layout, float(item.percent), float(item.weight))
 
-    for spec in case['layouts']:
-        for entry in spec.get('items', []):
+    for desc in case['layouts']:
+        for entry in desc.get('items', []):
             item, text = make_item(entry)
-            layouts[spec['object']].items.append(item)
-            out.append('item %s %s' % (spec['object'], text))
+            layouts[desc['object']].items.append(item)
+            out.append('item %s %s' % (desc['object'], text))
     for step in case['steps']:
         kind, target = step[0], layouts[step[1]]
         if kind == 'move':

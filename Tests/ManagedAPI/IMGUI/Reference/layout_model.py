@@ -16,14 +16,14 @@ GAP = "<gap>"
 
 
 class Style:
-    def __init__(self, name, spec):
+    def __init__(self, name, desc):
         self.name = name
-        self.margin = list(spec.get("margin", [0, 0, 0, 0]))     # left right top bottom
-        self.padding = list(spec.get("padding", [0, 0, 0, 0]))
-        self.fixed_width = float(spec.get("fixedWidth", 0))
-        self.fixed_height = float(spec.get("fixedHeight", 0))
-        self.stretch_width = bool(spec.get("stretchWidth", True))
-        self.stretch_height = bool(spec.get("stretchHeight", False))
+        self.margin = list(desc.get("margin", [0, 0, 0, 0]))     # left right top bottom
+        self.padding = list(desc.get("padding", [0, 0, 0, 0]))
+        self.fixed_width = float(desc.get("fixedWidth", 0))
+        self.fixed_height = float(desc.get("fixedHeight", 0))
+        self.stretch_width = bool(desc.get("stretchWidth", True))
+        self.stretch_height = bool(desc.get("stretchHeight", False))
 
 
 def clamp(value, low, high):
@@ -531,8 +531,8 @@ def main():
     tree = json.load(open(sys.argv[1]))
     styles = {PLAIN: Style(PLAIN, {}), GAP: Style(GAP, {"stretchWidth": False})}
     lines = []
-    for name, spec in tree["styles"].items():
-        styles[name] = Style(name, spec)
+    for name, desc in tree["styles"].items():
+        styles[name] = Style(name, desc)
         s = styles[name]
         lines.append("style %s %s %s %g %g %d %d" % (name, " ".join(map(str, s.margin)), " ".join(map(str, s.padding)),
                                                       s.fixed_width, s.fixed_height, s.stretch_width, s.stretch_height))
