@@ -1,0 +1,100 @@
+using VortaEngine;
+
+namespace Ovx
+{
+    // Carries a node along a flow from a source: the node accelerates toward the flow velocity at
+    // a rate equal to the flow, and is no longer pushed once it moves at least as fast along it.
+    public class AirflowModifier : NodeModifier
+    {
+        // Quarter turn in radians, as a float.
+        const float kHalfPi = 1.5707964f;
+        const float kMinFalloff = 0.000001f;
+
+        public Transform Source;
+        public AnimationCurve Curve;
+        /// Unit length.
+        public Vector3 Direction;
+        public int UseCurve;
+        public float Magnitude;
+        /// Distance falloff exponent.
+        public float Falloff;
+        public bool UseMaxDistance;
+        public float MaxDistance;
+        public float MaxDistanceSq;
+        public bool UseCone;
+        public float ConeSize;
+        /// Share of the source's own velocity added to the flow.
+        public float InheritVelocity;
+        public bool DirectionInSourceSpace;
+        public Vector3 LastSourcePosition;
+
+        public AirflowModifier(Transform source, AnimationCurve curve, Vector3 direction, int useCurve, float magnitude, float falloff,
+                               bool useMaxDistance, float maxDistance, bool useCone, float coneSize, float inheritVelocity,
+                               bool directionInSourceSpace, EffectNode node)
+            : base(node, kAirflow)
+        {
+            Source = source;
+            Curve = curve;
+            Direction = Vector3.NormalizedOf(direction);
+            UseCurve = useCurve;
+            Magnitude = magnitude;
+            Falloff = falloff;
+            UseMaxDistance = useMaxDistance;
+            MaxDistance = maxDistance;
+            MaxDistanceSq = maxDistance * maxDistance;
+            UseCone = useCone;
+            ConeSize = coneSize;
+            InheritVelocity = inheritVelocity;
+            DirectionInSourceSpace = directionInSourceSpace;
+            if (source != null)
+                LastSourcePosition = source.position;
+        }
+
+        public override void Reset()
+        {
+            if (Source != null)
+                LastSourcePosition = Source.position;
+        }
+
+        public override void Update(float step)
+        {
+            if (Source == null)
+                return;
+            Vector3 sourcePosition = Source.position;
+            // The source's velocity share divides by the step: a paused effect (zero step) only
+            // follows the source.
+            if (!(step > 0))
+            {
+                LastSourcePosition = sourcePosition;
+                return;
+            }
+            EffectNode node = Node;
+            Vector3 d = DirectionInSourceSpace ? Source.rotation * Direction : Direction;
+            Vector3 s = (sourcePosition - LastSourcePosition) * InheritVelocity / step;
+            LastSourcePosition = sourcePosition;
+            float m = Strength(UseCurve != 0, Curve, Magnitude);
+            Vector3 flow = s + d * m;
+            float speed = flow.magnitude;
+            float coneLimit = UseCone ? Mathf.Cos(kHalfPi * ConeSize) : 0;
+            Vector3 r = node.GetWorldPosition() - sourcePosition;
+            float q = Vector3.SqrMagnitudeOf(r);
+            if (UseMaxDistance && q >= MaxDistanceSq)
+                return;
+            Vector3 target = flow;
+            if (UseCone)
+            {
+                // Inside the cone the flow turns radial, away from the source.
+                Vector3 n = Vector3.NormalizedOf(r);
+                if (Vector3.Dot(flow, n) < coneLimit)
+                    return;
+                target = n * speed;
+            }
+            if (Vector3.Dot(target, node.Velocity - target) >= 0)
+                return;
+            float k = step;
+            if (UseMaxDistance && Falloff >= kMinFalloff)
+                k = step * Mathf.Pow(1 - Mathf.Sqrt(q) / MaxDistance, Falloff);
+            node.Velocity += target * k;
+        }
+    }
+}

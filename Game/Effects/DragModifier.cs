@@ -1,0 +1,59 @@
+using VortaEngine;
+
+namespace Ovx
+{
+    // Damps a node's velocity, weaker with the distance from a centre when attenuated. With a
+    // direction only motion along it is damped; motion against it is sped up by the same rule.
+    public class DragModifier : NodeModifier
+    {
+        public Transform Center;
+        public bool UseDirection;
+        /// In the centre's space; not normalised.
+        public Vector3 Direction;
+        public float Magnitude;
+        public bool UseMaxDistance;
+        public float MaxDistance;
+        public float Attenuation;
+
+        public DragModifier(Transform center, bool useDirection, Vector3 direction, float magnitude, bool useMaxDistance, float maxDistance, float attenuation, EffectNode node)
+            : base(node, kDrag)
+        {
+            Center = center;
+            UseDirection = useDirection;
+            Direction = direction;
+            Magnitude = magnitude;
+            UseMaxDistance = useMaxDistance;
+            MaxDistance = maxDistance;
+            Attenuation = attenuation;
+        }
+
+        public override void Update(float step)
+        {
+            EffectNode node = Node;
+            float k = Magnitude * step;
+            if (UseDirection || Attenuation != 0)
+            {
+                if (Center == null)
+                    return;
+                Vector3 e = Vector3.one;
+                if (UseDirection && Direction != Vector3.zero)
+                    e = Vector3.NormalizedOf(Center.rotation * Direction);
+                float dist = (node.GetWorldPosition() - Center.position).magnitude;
+                if (UseMaxDistance && MaxDistance < dist)
+                    return;
+                float h = UseDirection ? Vector3.Dot(Vector3.NormalizedOf(node.Velocity), e) : 1;
+                k = Magnitude * step * h / (1 + dist * Attenuation);
+                node.Velocity = k >= 1 ? Vector3.zero : node.Velocity - k * node.Velocity;
+                return;
+            }
+            else if (UseMaxDistance)
+            {
+                if (Center == null || k == 0)
+                    return;
+                if (MaxDistance * MaxDistance < Vector3.SqrMagnitudeOf(node.GetWorldPosition() - Center.position))
+                    return;
+            }
+            node.Velocity = k >= 1 ? Vector3.zero : node.Velocity * (1 - k);
+        }
+    }
+}

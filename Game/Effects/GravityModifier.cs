@@ -1,0 +1,66 @@
+using VortaEngine;
+
+namespace Ovx
+{
+    // Pulls a node along a direction in its layer's follow space, or toward a target.
+    public class GravityModifier : NodeModifier
+    {
+        public const int kAlongDirection = 0;
+        public const int kTowardTarget = 1;
+
+        public AnimationCurve Curve;
+        public Transform Target;
+        public int Mode;
+        public int UseCurve;
+        public float Magnitude;
+        /// Unit length, in the layer's follow space.
+        public Vector3 Direction;
+        public bool MovesVelocity;
+
+        public GravityModifier(Transform target, int mode, int useCurve, bool movesVelocity, Vector3 direction, float magnitude, AnimationCurve curve, EffectNode node)
+            : base(node, kGravity)
+        {
+            Curve = curve;
+            Target = target;
+            Mode = mode;
+            UseCurve = useCurve;
+            Magnitude = magnitude;
+            Direction = Vector3.NormalizedOf(direction);
+            MovesVelocity = movesVelocity;
+        }
+
+        public void SetTarget(Transform target)
+        {
+            Target = target;
+        }
+
+        public override void Update(float step)
+        {
+            EffectNode node = Node;
+            float m = Strength(UseCurve != 0, Curve, Magnitude);
+            if (Mode == kAlongDirection)
+            {
+                Transform follow = node.Owner.FollowTransform;
+                if (follow == null)
+                    return;
+                Vector3 pull = (follow.rotation * Direction) * m * step;
+                if (MovesVelocity)
+                    node.Velocity += pull;
+                else
+                    node.Position += pull;
+            }
+            else if (Mode == kTowardTarget)
+            {
+                if (Target == null)
+                    return;
+                Vector3 d = Target.position - node.GetWorldPosition();
+                // On the velocity the pull grows with the distance; on the position it is a
+                // constant speed toward the target.
+                if (MovesVelocity)
+                    node.Velocity += d * m * step;
+                else
+                    node.Position += Vector3.NormalizedOf(d) * m * step;
+            }
+        }
+    }
+}
