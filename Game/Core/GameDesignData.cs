@@ -2361,6 +2361,12 @@ public static class GameDesignData
         public static readonly string infoAddress = "https://vorta.example/tween";
     }
 
+    public static class Effects
+    {
+        /// text: logged with the path when a frame sheet to load does not exist
+        public static readonly string frameSheetMissingMessage = "FrameSequence.LoadFromFile: there is no frame-sheet file at the path";
+    }
+
     public static class OperatorMenu
     {
         /// keyboard key: the keyboard's operator key 15, which opens the operator menu
