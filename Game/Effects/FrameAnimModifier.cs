@@ -49,10 +49,10 @@ namespace Ovx
             float frameTime = cycle / Sequence.FramePositions.Length;
             if (Elapsed >= frameTime || ForceRefresh)
             {
-                Vector2 origin;
-                Vector2 size;
+                Vector2 origin = Vector2.zero;
+                Vector2 size = Vector2.zero;
                 // Once the loops are used up the node keeps showing the last frame it was given.
-                if (Sequence.NextFrame(out origin, out size))
+                if (Sequence.NextFrame(ref origin, ref size))
                 {
                     int renderType = Node.Owner.RenderType;
                     if (renderType == 2 || renderType == 3)

@@ -68,19 +68,14 @@ namespace Ovx
         /// mesh limit (warned once per pool) or a size is negative.
         public MeshBlock Reserve(int vertexCount, int indexCount)
         {
-            return ReserveChecked(vertexCount, indexCount);
-        }
-
-        // Sizes arrive widened, so that a product of authored settings cannot wrap past the checks.
-        MeshBlock ReserveChecked(long vertexCount, long indexCount)
-        {
             if (vertexCount < 0 || indexCount < 0)
             {
                 Debug.LogErrorMessage("MeshPool of " + MaterialName() + ": a block of " + vertexCount + " vertices and " +
                                       indexCount + " indices cannot be reserved (negative size).");
                 return null;
             }
-            if (VertexCount + vertexCount > kMaxVertices || IndexCount + indexCount > int.MaxValue - 2 * kGrowStep)
+            // Summed in 64 bits, so that a huge request cannot wrap past the limits.
+            if ((long)VertexCount + vertexCount > kMaxVertices || (long)IndexCount + indexCount > int.MaxValue - 2 * kGrowStep)
             {
                 if (!refusalWarned)
                     Debug.LogWarningMessage("MeshPool of " + MaterialName() + ": a block of " + vertexCount +
@@ -89,8 +84,8 @@ namespace Ovx
                 refusalWarned = true;
                 return null;
             }
-            int v = (int)vertexCount;
-            int i = (int)indexCount;
+            int v = vertexCount;
+            int i = indexCount;
             // "Meets" grows too: a request that exactly fills the capacity still adds a step.
             int extraVertices = 0;
             if (VertexCount + v >= VertexCapacity)
@@ -166,47 +161,27 @@ namespace Ovx
             return new SpriteQuad(block, width, height, facingMode, anchor, viewCamera, stretchAxis, maxFps, isStatic);
         }
 
-        /// A trail strip on a block of two vertices per point and two triangles per segment; null
-        /// when the block cannot be reserved.
+        // Trails, cones and custom meshes have no geometry that writes a block yet. Until they have,
+        // their requests reserve nothing (an unwritten block would only waste the mesh's room) and
+        // the node goes without geometry. Their blocks will be: a trail 2 x maxPoints vertices and
+        // 6 x (maxPoints - 1) indices; a cone 2 x (segments + 1) and 6 x segments; a custom mesh as
+        // many as its vertex array and its triangle index list hold.
+
         public TrailStrip AddTrail(Camera viewCamera, bool useFixedDirection, Transform directionSource, float width, int maxPoints,
                                    float length, Vector3 startPosition, int uvStretch, float maxFps)
         {
-            MeshBlock block = ReserveChecked(2L * maxPoints, 6L * (maxPoints - 1L));
-            if (block == null)
-                return null;
-            TrailStrip trail = new TrailStrip();
-            trail.Init(block, viewCamera, useFixedDirection, directionSource, width, maxPoints, length, startPosition, uvStretch, maxFps);
-            return trail;
+            return null;
         }
 
-        /// A cone on a block of two rings of segments + 1 vertices and two triangles per segment;
-        /// null when the block cannot be reserved.
         public ConeGeometry AddCone(Vector2 size, int segments, float spreadAngle, Vector3 axis, int uvStretch, float maxFps,
                                     bool useAngleCurve, AnimationCurve angleCurve, EffectNode node)
         {
-            MeshBlock block = ReserveChecked(2L * (segments + 1L), 6L * segments);
-            if (block == null)
-                return null;
-            ConeGeometry cone = new ConeGeometry(block, size.x, size.y, segments, spreadAngle, axis, uvStretch, maxFps);
-            cone.UseAngleCurve = useAngleCurve;
-            cone.AngleCurve = angleCurve;
-            cone.Node = node;
-            return cone;
+            return null;
         }
 
-        /// A copy of the mesh on a block of its vertex and index counts; null without a mesh or
-        /// when the block cannot be reserved.
         public MeshGeometry AddMeshGeometry(Mesh mesh, Vector3 axis, float maxFps, EffectNode node)
         {
-            if (mesh == null)
-            {
-                Debug.LogErrorMessage("MeshPool of " + MaterialName() + ": a custom-mesh node needs a mesh.");
-                return null;
-            }
-            MeshBlock block = Reserve(mesh.vertexCount, mesh.triangles.Length);
-            if (block == null)
-                return null;
-            return new MeshGeometry(block, mesh, axis, maxFps, node);
+            return null;
         }
 
         string MaterialName()

@@ -2,20 +2,10 @@ using VortaEngine;
 
 namespace Ovx
 {
-    // The ribbon geometry of a trail node. So far it only takes its block: its ring of points and
-    // its vertex writes are still to come, and the node gives trail layers no geometry until then.
-    public partial class TrailStrip
+    // The geometry of a trail node: a ribbon through the points the node passed. Not drawn yet:
+    // the pool reserves no block for it, and these operations have nothing to write.
+    public class TrailStrip
     {
-        /// Two vertices per point and two triangles per segment of the pool (not owned).
-        public MeshBlock Block;
-
-        public void Init(MeshBlock block, Camera viewCamera, bool useFixedDirection, Transform directionSource, float width,
-                         int maxPoints, float length, Vector3 startPosition, int uvStretch, float maxFps)
-        {
-            Block = block;
-        }
-
-        // What the node writes into the strip, which has nothing to draw yet.
         public Vector3 OriginPosition;
 
         public void SetViewCamera(Camera camera) { }
