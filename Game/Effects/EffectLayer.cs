@@ -1,6 +1,7 @@
 using System;
 using System.Collections.Generic;
 using VortaEngine;
+using Random = VortaEngine.Random;
 
 namespace Ovx
 {
@@ -212,7 +213,105 @@ namespace Ovx
         /// reset with the fault repaired.
         [NonSerialized] public bool CollisionFaultLogged;
 
-        // The node's modifiers, one per enabled feature, in the order the node applies them.
+        // Geometry rebuilds of every kind are allowed this many times a second.
+        const float kGeometryUpdateRate = 60;
+        const float kMinimumDirectionLength = 0.00001f;
+        const int kGravityKind = 5;
+
+        bool m_FrameGridWarned;
+
+        public void Init()
+        {
+            FindCamera();
+            Setup();
+        }
+
+        // The first scene camera whose culling mask shows this layer's object layer; the old
+        // camera stays when none does.
+        public void FindCamera()
+        {
+            int bit = 1 << (gameObject.layer & 31);
+            foreach (VortaEngine.Object found in VortaEngine.Object.FindSceneObjectsOfType(typeof(Camera)))
+            {
+                Camera camera = found as Camera;
+                if (camera != null && (camera.cullingMask & bit) != 0)
+                {
+                    RenderCamera = camera;
+                    return;
+                }
+            }
+        }
+
+        public void CheckCollisionSetup()
+        {
+            if (CollisionEnabled && CollisionType != 1 && CollisionTarget == null)
+                Debug.LogWarningWithContext("The effect layer " + gameObject.name + " collides with a target but has no collision target.", this);
+        }
+
+        /// Builds the owner link, the MaxNodes nodes with their geometry and modifiers, and the
+        /// emitter; the layer owns the nodes and the emitter, the pool owns the geometry blocks.
+        public void Setup()
+        {
+            CheckCollisionSetup();
+            Transform parent = transform.parent;
+            OwnerEffect = parent != null ? parent.GetComponent(typeof(EffectComponent)) as EffectComponent : null;
+            if (OwnerEffect == null)
+                Debug.LogErrorWithContext("The effect layer " + gameObject.name + " is not a child of an effect.", this);
+            if (FollowTransform == null)
+            {
+                Debug.LogWarningWithContext("The effect layer " + gameObject.name + " has no follow transform; it follows itself.", this);
+                FollowTransform = transform;
+            }
+            if (MaxNodes < 0)
+            {
+                Debug.LogWarningWithContext("The effect layer " + gameObject.name + " asks for " + MaxNodes + " nodes; it gets none.", this);
+                MaxNodes = 0;
+            }
+            FreeNodes = new EffectNode[MaxNodes];
+            ActiveNodes = new EffectNode[MaxNodes];
+            for (int i = 0; i < MaxNodes; ++i)
+            {
+                EffectNode node = new EffectNode(i, FollowTransform, NodesInLocalSpace, this);
+                node.Modifiers = CreateModifiers(node);
+                SetGeometry(node);
+                FreeNodes[i] = node;
+            }
+            FreeNodeCount = MaxNodes;
+            Emitter = EffectEmitter.Create(this);
+        }
+
+        void SetGeometry(EffectNode node)
+        {
+            switch (RenderType)
+            {
+            case 0:
+                node.SetSprite(SpriteWidth, SpriteHeight, SpriteFacing, SpriteAnchor, SpriteStretchAxis, kGeometryUpdateRate);
+                break;
+            case 1:
+            {
+                float width = TrailWidth, length = TrailLength;
+                if (TrailRandomSize)
+                {
+                    width = Random.Range(TrailWidthMin, TrailWidthMax);
+                    length = Random.Range(TrailLengthMin, TrailLengthMax);
+                }
+                node.SetTrail(TrailUseFixedDirection, TrailDirectionSource, width, TrailMaxPoints, length, FollowTransform.position + EmitOffset,
+                              TrailUVStretch, kGeometryUpdateRate);
+                break;
+            }
+            case 2:
+                node.SetCone(ConeSize, ConeSegments, ConeAngle, transform.rotation * Direction, 0, kGeometryUpdateRate, ConeUseAngleCurve, ConeAngleCurve);
+                break;
+            case 3:
+                if (Direction == Vector3.zero)
+                    Direction = new Vector3(0, 1, 0);
+                node.SetMesh(CustomMesh, transform.rotation * Direction, kGeometryUpdateRate);
+                break;
+            }
+        }
+
+        /// A new list of the node's modifiers, one per enabled feature in a fixed order; the node
+        /// owns it and applies it in that order.
         public List<NodeModifier> CreateModifiers(EffectNode node)
         {
             List<NodeModifier> modifiers = new List<NodeModifier>();
@@ -229,40 +328,40 @@ namespace Ovx
                 modifiers.Add(new VortexModifier(VortexCenter, VortexMagnitudeMode, VortexMagnitude, VortexCurve, VortexAxis, VortexAxisInFollowSpace, node));
             if (UVScrollEnabled)
             {
-                float x = UVScrollSpeedXMin;
-                float y = UVScrollSpeedYMin;
+                float x = UVScrollSpeedXMin, y = UVScrollSpeedYMin;
                 if (UVScrollRandom)
                 {
-                    x = VortaEngine.Random.Range(UVScrollSpeedXMin, UVScrollSpeedXMax);
-                    y = VortaEngine.Random.Range(UVScrollSpeedYMin, UVScrollSpeedYMax);
+                    x = Random.Range(UVScrollSpeedXMin, UVScrollSpeedXMax);
+                    y = Random.Range(UVScrollSpeedYMin, UVScrollSpeedYMax);
                 }
                 modifiers.Add(new UVScrollModifier(node, x, y));
             }
             if (GravityEnabled)
             {
-                if (GravityMode == GravityModifier.kTowardTarget && GravityTarget == null)
+                if (GravityMode == 1 && GravityTarget == null)
                 {
-                    Debug.LogWarningWithContext("Effect layer " + gameObject.name + " pulls toward a gravity target but has none: it pulls toward itself", this);
+                    Debug.LogWarningWithContext("The effect layer " + gameObject.name + " pulls toward a target but has no gravity target; it pulls toward itself.", this);
                     GravityTarget = transform;
                 }
                 modifiers.Add(new GravityModifier(GravityTarget, GravityMode, GravityUseCurve, GravityMovesVelocity, GravityDirection, GravityMagnitude, GravityCurve, node));
             }
             if (AirflowEnabled)
                 modifiers.Add(new AirflowModifier(AirflowSource, AirflowCurve, AirflowDirection, AirflowUseCurve, AirflowMagnitude, AirflowFalloff,
-                    AirflowUseMaxDistance, AirflowMaxDistance, AirflowUseCone, AirflowConeSize, AirflowInheritVelocity, AirflowDirectionInSourceSpace, node));
+                                                  AirflowUseMaxDistance, AirflowMaxDistance, AirflowUseCone, AirflowConeSize, AirflowInheritVelocity,
+                                                  AirflowDirectionInSourceSpace, node));
             if (ForceFieldEnabled)
                 modifiers.Add(new ForceFieldModifier(ForceFieldCenter, ForceFieldCurve, ForceFieldType, ForceFieldUseCurve, ForceFieldFalloffMode,
-                    ForceFieldMagnitude, ForceFieldFalloffDistance, ForceFieldAxis, node));
+                                                     ForceFieldMagnitude, ForceFieldFalloffDistance, ForceFieldAxis, node));
             if (TurbulenceEnabled)
                 modifiers.Add(new TurbulenceModifier(TurbulenceCenter, TurbulenceCurve, TurbulenceUseCurve, TurbulenceMagnitude, TurbulenceAttenuation,
-                    TurbulenceUseMaxDistance, TurbulenceMaxDistance, node));
+                                                     TurbulenceUseMaxDistance, TurbulenceMaxDistance, node));
             if (DragEnabled)
                 modifiers.Add(new DragModifier(DragCenter, DragUseDirection, DragDirection, DragMagnitude, DragUseMaxDistance, DragMaxDistance, DragAttenuation, node));
             return modifiers;
         }
 
-        // Frames come only from a regular grid of at least one column and one row; anything else
-        // turns the animation off, told once per layer (by its first node).
+        // The start rectangle every node begins with, and the node's frame animation when the
+        // layer cuts its texture into a grid of more than one frame.
         void AddFrameAnimation(EffectNode node, List<NodeModifier> modifiers)
         {
             UVStartSize = UVSize;
@@ -271,9 +370,11 @@ namespace Ovx
                 return;
             if (UVAnimSource != 1 || UVColumns <= 0 || UVRows <= 0)
             {
-                if (node.NodeIndex == 0)
-                    Debug.LogWarningWithContext("Effect layer " + gameObject.name + " animates frames from source " + UVAnimSource + " with "
-                        + UVColumns + " x " + UVRows + " frames: only a grid of at least 1 x 1 (source 1) animates; frame animation is off", this);
+                if (!m_FrameGridWarned)
+                    Debug.LogWarningWithContext("The effect layer " + gameObject.name + " animates frames from source " + UVAnimSource + " with " + UVColumns + " x " + UVRows +
+                                                    " frames; only a grid of at least one column and row can be animated, so it shows the whole image.",
+                                                this);
+                m_FrameGridWarned = true;
                 return;
             }
             FrameSequence sequence = new FrameSequence();
@@ -286,25 +387,209 @@ namespace Ovx
             modifiers.Add(new FrameAnimModifier(sequence, UVAnimCycleTime, node, UVRandomStart));
         }
 
-        // Called by Reset: a repaired collision setup may report a new fault again.
+        /// One frame of the layer with the effect's step in seconds; called by the effect, not by
+        /// the engine.
+        public void Update(float step)
+        {
+            if (RenderCamera == null)
+            {
+                FindCamera();
+                SetCamera(RenderCamera);
+            }
+            EmitNodes(Emitter.GetNodeCount(step));
+            for (int i = 0; i < ActiveNodes.Length; ++i)
+                if (ActiveNodes[i] != null)
+                    ActiveNodes[i].Update(step);
+        }
+
+        public void EmitNodes(int count)
+        {
+            int emitted = 0;
+            for (int j = 0; j < FreeNodes.Length && emitted < count; ++j)
+            {
+                EffectNode node = FreeNodes[j];
+                if (node == null)
+                    continue;
+                TakeNode(node);
+                Emitter.SetEmitPosition(node);
+                StartNode(node, StartSpeedRandom);
+                emitted += 1;
+            }
+        }
+
+        /// The lowest idle node started at the position, or null when every node is live.
+        public EffectNode EmitAt(Vector3 position)
+        {
+            for (int j = 0; j < FreeNodes.Length; ++j)
+            {
+                EffectNode node = FreeNodes[j];
+                if (node == null)
+                    continue;
+                TakeNode(node);
+                node.SetLocalPosition(position);
+                StartNode(node, false);
+                return node;
+            }
+            return null;
+        }
+
+        // The start values drawn in their fixed order, so that seeded runs repeat.
+        void StartNode(EffectNode node, bool randomSpeed)
+        {
+            float life = NodeLivesForever ? -1 : Random.Range(NodeLifeMin, NodeLifeMax);
+            Vector3 direction = Emitter.GetDirection(node);
+            float speed = randomSpeed ? Random.Range(StartSpeedMin, StartSpeedMax) : StartSpeed;
+            direction = direction.magnitude > kMinimumDirectionLength ? direction / direction.magnitude : Vector3.zero;
+            int rotation = Random.RangeInt(StartRotationMin, StartRotationMax);
+            float scaleX = Random.Range(StartScaleXMin, StartScaleXMax);
+            float scaleY = Random.Range(StartScaleYMin, StartScaleYMax);
+            node.Init(direction, speed, life, rotation, scaleX, scaleY, StartColor, UVStartTopLeft, UVStartSize);
+        }
+
+        public void TakeNode(EffectNode node)
+        {
+            if (FreeNodeCount == 0)
+                Debug.LogErrorWithContext("The effect layer " + gameObject.name + " has no idle node left to take.", this);
+            int index = node.NodeIndex;
+            if (FreeNodes[index] == null)
+                return;
+            ActiveNodes[index] = node;
+            FreeNodes[index] = null;
+            FreeNodeCount -= 1;
+        }
+
+        public void ReleaseNode(EffectNode node)
+        {
+            if (FreeNodeCount == MaxNodes)
+                Debug.LogErrorWithContext("The effect layer " + gameObject.name + " has every node idle already.", this);
+            int index = node.NodeIndex;
+            if (ActiveNodes[index] == null)
+                return;
+            ActiveNodes[index] = null;
+            FreeNodes[index] = node;
+            FreeNodeCount += 1;
+        }
+
+        // Node i, live or idle.
+        EffectNode NodeAt(int i)
+        {
+            return ActiveNodes[i] ?? FreeNodes[i];
+        }
+
+        public void SetCamera(Camera camera)
+        {
+            if (ActiveNodes == null)
+                return;
+            for (int i = 0; i < ActiveNodes.Length; ++i)
+                NodeAt(i).SetCamera(camera);
+        }
+
+        public void SetFollowTransform(Transform follow)
+        {
+            FollowTransform = follow;
+            if (ActiveNodes == null)
+                return;
+            for (int i = 0; i < ActiveNodes.Length; ++i)
+                NodeAt(i).FollowTransform = follow;
+        }
+
+        public void Reset()
+        {
+            for (int i = 0; i < ActiveNodes.Length; ++i)
+            {
+                EffectNode node = ActiveNodes[i];
+                if (node == null)
+                    continue;
+                node.Reset();
+                ReleaseNode(node);
+            }
+            Emitter.Reset();
+            RearmCollisionFault();
+        }
+
+        // A repaired collision setup may report a new fault again.
         public void RearmCollisionFault()
         {
             if (EffectNode.CollisionSetupSound(this))
                 CollisionFaultLogged = false;
         }
 
-        // Moves the node from its active slot back to its free slot; the slots change only when
-        // the node's active slot really holds it.
-        public void ReleaseNode(EffectNode node)
+        public void StopEmit()
         {
-            if (FreeNodeCount == MaxNodes)
-                Debug.LogErrorWithContext("Effect layer " + gameObject.name + " released a node while every node was idle", this);
-            int index = node.NodeIndex;
-            if (ActiveNodes == null || index < 0 || index >= ActiveNodes.Length || ActiveNodes[index] == null)
+            if (NodeLivesForever)
+                for (int i = 0; i < ActiveNodes.Length; ++i)
+                    if (ActiveNodes[i] != null)
+                        ActiveNodes[i].Stop();
+            Emitter.Stop();
+        }
+
+        public bool IsFinished()
+        {
+            if (ActiveNodes == null || FreeNodeCount != MaxNodes)
+                return false;
+            if (EmitMode == 0)
+                return Emitter.LoopsLeft == 0;
+            if (EmitMode == 2)
+                return Emitter.CurveDone;
+            return false;
+        }
+
+        public void SetCollisionTarget(Transform target)
+        {
+            if (!CollisionEnabled)
+            {
+                Debug.LogWarningWithContext("The effect layer " + gameObject.name + " was given a collision target but does not collide.", this);
                 return;
-            ActiveNodes[index] = null;
-            FreeNodes[index] = node;
-            FreeNodeCount += 1;
+            }
+            CollisionTarget = target;
+        }
+
+        public void SetGravityTarget(Transform target)
+        {
+            if (!GravityEnabled || GravityMode == 0)
+            {
+                Debug.LogWarningWithContext("The effect layer " + gameObject.name + " was given a gravity target but does not pull toward one.", this);
+                return;
+            }
+            for (int i = 0; i < ActiveNodes.Length; ++i)
+                foreach (NodeModifier modifier in NodeAt(i).Modifiers)
+                    if (modifier.Kind == kGravityKind)
+                        ((GravityModifier)modifier).SetTarget(target);
+        }
+
+        public void SetNodeScale(float x, float y)
+        {
+            for (int i = 0; i < ActiveNodes.Length; ++i)
+                NodeAt(i).Scale = new Vector2(x, y);
+        }
+
+        public MeshPool GetLayerPool()
+        {
+            return LayerPool;
+        }
+
+        public int GetNodeSlotCount()
+        {
+            return ActiveNodes.Length;
+        }
+
+        void OnDrawGizmos()
+        {
+            if (FollowTransform == null)
+                return;
+            Gizmos.color = GizmoColor;
+            float size = RenderType == 0 ? (SpriteWidth + SpriteHeight) / 6 : RenderType == 1 ? TrailWidth / 3 : (ConeSize.x + ConeSize.y) / 6;
+            size = Mathf.Clamp(size, 0, 1);
+            Vector3 centre = FollowTransform.position + EmitOffset;
+            Vector3 forward = FollowTransform.worldAxisZ;
+            if (EmitShape == 0 || EmitShape == 3)
+                Gizmos.DrawWireSphere(centre, size);
+            else if (EmitShape == 1)
+                Gizmos.DrawWireCube(centre, EmitBoxSize);
+            else if (EmitShape == 4)
+                Gizmos.DrawLine(centre + forward * EmitLineStart, centre + forward * EmitLineEnd);
+            if (Direction != Vector3.zero)
+                Gizmos.DrawLine(centre, centre + FollowTransform.rotation * Direction * size * 15);
         }
     }
 }

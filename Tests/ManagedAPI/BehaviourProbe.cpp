@@ -4,6 +4,7 @@
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/GameObjectUtility.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Loading/TimeManager.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -87,6 +88,33 @@ int BehaviourProbe_ProcessQueuedCoroutineReleases()
     return queued;
 }
 
+// The real-time clock under the test's hand: realtimeSinceStartup reads the given seconds until
+// the host clock is given back. Game time is left to the frames' capture step.
+double s_RealNow = 0.0;
+bool s_RealTimeHeld = false;
+
+void BehaviourProbe_SetRealTime(double seconds)
+{
+    TimeManager& time = GetTimeManager();
+    if (!s_RealTimeHeld)
+    {
+        s_RealNow = 0.0;
+        time.SetRealTimeSource([] { return s_RealNow; });
+        s_RealTimeHeld = true;
+    }
+    // The start-up stamp stays as it is: seconds since start-up become exactly the given value.
+    const double startStamp = s_RealNow - time.GetRealtimeSinceStartup();
+    s_RealNow = startStamp + seconds;
+}
+
+void BehaviourProbe_ReleaseRealTime()
+{
+    if (!s_RealTimeHeld)
+        return;
+    GetTimeManager().SetRealTimeSource(nullptr);
+    s_RealTimeHeld = false;
+}
+
 void Add(const char* name, const void* function)
 {
     mono_add_internal_call(name, function);
@@ -104,6 +132,8 @@ void RegisterBehaviourProbeInternalCalls()
     Add("VortaEngineTests.BehaviourProbe::RunFrames", reinterpret_cast<const void*>(&BehaviourProbe_RunFrames));
     Add("VortaEngineTests.BehaviourProbe::ProcessQueuedCoroutineReleases",
         reinterpret_cast<const void*>(&BehaviourProbe_ProcessQueuedCoroutineReleases));
+    Add("VortaEngineTests.BehaviourProbe::SetRealTime", reinterpret_cast<const void*>(&BehaviourProbe_SetRealTime));
+    Add("VortaEngineTests.BehaviourProbe::ReleaseRealTime", reinterpret_cast<const void*>(&BehaviourProbe_ReleaseRealTime));
     Add("VortaEngineTests.BehaviourProbe::Log", reinterpret_cast<const void*>(&BehaviourProbe_Log));
     Add("VortaEngineTests.BehaviourProbe::LogError", reinterpret_cast<const void*>(&BehaviourProbe_LogError));
 }

@@ -13,6 +13,10 @@ namespace VortaEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void ResetFrames();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void RunFrames(int count);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern int ProcessQueuedCoroutineReleases();
+        // Time.realtimeSinceStartup reads the given seconds from now on, until ReleaseRealTime
+        // gives the host clock back (after which real time since start-up is not continuous).
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SetRealTime(double seconds);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void ReleaseRealTime();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Log(string text);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void LogError(string text);
 
