@@ -2349,6 +2349,36 @@ public static class GameDesignData
         public static readonly int barCount = 16;
     }
 
+    public static class SpriteDemos
+    {
+        /// service text: the level cycler's button
+        public static readonly string levelCyclerCaption = "Next level";
+
+        /// service text: the debug window's title
+        public static readonly string debugWindowTitle = "Debug";
+
+        /// service text: before the three target buttons
+        public static readonly string debugTargetCaption = "Target";
+
+        /// service texts: each activates its target and inspects its test component
+        public static readonly string[] debugTargetButtons = new string[] { "First", "Second", "Third" };
+
+        /// service texts: the component's two mode flags (off, off), (on, off), (off, on)
+        public static readonly string[] debugFlagButtons = new string[] { "Both off", "First on", "Second on" };
+
+        /// service texts: before each axis's row
+        public static readonly string[] debugAxisCaptions = new string[] { "X axis", "Y axis", "Z axis" };
+
+        /// service texts: set the axis's mode 0-5
+        public static readonly string[] debugModeButtons = new string[]
+        {
+            "Mode 0", "Mode 1", "Mode 2", "Mode 3", "Mode 4", "Mode 5",
+        };
+
+        /// service texts: before each of an axis's four number fields
+        public static readonly string[] debugParameterCaptions = new string[] { "Low", "High", "Rate", "Ease" };
+    }
+
     public static class TweenSamples
     {
         /// text: the information sample's first label

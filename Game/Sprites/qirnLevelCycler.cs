@@ -5,7 +5,6 @@ using VortaEngine;
 public class qirnLevelCycler : MonoBehaviour
 {
     const int kLastLevel = 8;
-    const string kCaption = "Next level";
 
     public int levelIndex;
 
@@ -16,7 +15,7 @@ public class qirnLevelCycler : MonoBehaviour
 
     void OnGUI()
     {
-        if (!GUI.ButtonText(new Rect(Screen.width / 2 - 50, 50, 100, 20), kCaption))
+        if (!GUI.ButtonText(new Rect(Screen.width / 2 - 50, 50, 100, 20), GameDesignData.SpriteDemos.levelCyclerCaption))
             return;
         if (levelIndex == kLastLevel)
         {
