@@ -72,12 +72,16 @@ MonoBoolean ServicesProbe_MakeScript(MonoString* className)
     if (script == nullptr && klass == nullptr)
         if (MonoImage* engine = FindLoadedImage("VortaEngine.dll"))
             klass = mono_class_from_name(engine, "VortaEngine", name.c_str());
+    // The game's classes are named with their namespace when they have one ("Ovx.EffectLayer").
+    const std::string::size_type dot = name.rfind('.');
+    const std::string gameNamespace = dot == std::string::npos ? std::string() : name.substr(0, dot);
+    const std::string gameName = dot == std::string::npos ? name : name.substr(dot + 1);
     if (script == nullptr && klass == nullptr)
         if (MonoImage* gameScripts = FindLoadedImage("Assembly-CSharp.dll"))
-            klass = mono_class_from_name(gameScripts, "", name.c_str());
+            klass = mono_class_from_name(gameScripts, gameNamespace.c_str(), gameName.c_str());
     if (script == nullptr && klass == nullptr)
         if (MonoImage* gameTests = FindLoadedImage("GameTests.dll"))
-            klass = mono_class_from_name(gameTests, "", name.c_str());
+            klass = mono_class_from_name(gameTests, gameNamespace.c_str(), gameName.c_str());
     if (klass != nullptr)
         script = CreateMonoScriptForClass(klass);
     if (script == nullptr)
