@@ -34,7 +34,7 @@ namespace Ovx
             float span = after.Time - before.Time;
             // Two keys at one time are a step: the later key holds from that time on.
             if (span == 0)
-                return after.Color;
+                return t < before.Time ? before.Color : after.Color;
             float f = Mathf.ClampToUnit((t - before.Time) / span);
             return before.Color + (after.Color - before.Color) * f;
         }

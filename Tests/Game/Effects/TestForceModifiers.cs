@@ -1,0 +1,202 @@
+using System;
+using System.Collections.Generic;
+using Ovx;
+using VortaEngine;
+using VortaEngineTests;
+
+// The six force modifiers on one node at rest or moving, stepped by hand: what each adds to the
+// node's velocity or position, and what a zero step, a node at the centre or a missing reference
+// transform leaves alone.
+public static class TestForceModifiers
+{
+    class ForceCase
+    {
+        public string What;
+        // Arranges the scene around the node (at Start, moving at Velocity) and makes the modifier.
+        public Func<List<GameObject>, EffectNode, NodeModifier> Make;
+        public Vector3 Start;
+        public Vector3 Velocity;
+        public float[] Steps;
+        public Vector3 ExpectVelocity;
+        public Vector3 ExpectPosition;
+    }
+
+    static readonly Vector3 X = new Vector3(1, 0, 0);
+
+    static Transform Origin(List<GameObject> made)
+    {
+        return EffectNodeKit.Marker(made, "Centre", Vector3.zero);
+    }
+
+    static ForceFieldModifier PointField(List<GameObject> made, EffectNode n, int falloffMode, float falloffDistance)
+    {
+        return new ForceFieldModifier(Origin(made), null, ForceFieldModifier.kAwayFromPoint, 0, falloffMode, 8, falloffDistance, Vector3.zero, n);
+    }
+
+    static AirflowModifier FlowAlongX(List<GameObject> made, EffectNode n)
+    {
+        return new AirflowModifier(Origin(made), null, X, 0, 2, 0, false, 0, false, 0, 0, false, n);
+    }
+
+    static DragModifier Drag(List<GameObject> made, EffectNode n, bool useDirection)
+    {
+        return new DragModifier(Origin(made), useDirection, X, 10, false, 50, 0, n);
+    }
+
+    static readonly ForceCase[] kCases =
+    {
+        new ForceCase { What = "gravity along a direction, normalised at construction",
+            Make = (made, n) => new GravityModifier(null, GravityModifier.kAlongDirection, 0, true, new Vector3(0, -2, 0), 9.8f, null, n),
+            Steps = new[] { 0.1f }, ExpectVelocity = new Vector3(0, -0.98f, 0) },
+        new ForceCase { What = "gravity toward a target moving the position at constant speed",
+            Make = (made, n) => new GravityModifier(EffectNodeKit.Marker(made, "Target", new Vector3(10, 0, 0)), GravityModifier.kTowardTarget, 0, false, Vector3.zero, 5, null, n),
+            Steps = new[] { 0.2f }, ExpectPosition = X },
+        new ForceCase { What = "gravity toward a target on the velocity grows with the distance",
+            Make = (made, n) => new GravityModifier(EffectNodeKit.Marker(made, "Target", new Vector3(10, 0, 0)), GravityModifier.kTowardTarget, 0, true, Vector3.zero, 5, null, n),
+            Steps = new[] { 0.2f }, ExpectVelocity = new Vector3(10, 0, 0) },
+        new ForceCase { What = "a point force field fading with the square of its timer: +16, then +4",
+            Make = (made, n) => PointField(made, n, ForceFieldModifier.kNoFalloff, 0),
+            Start = X, Steps = new[] { 0.5f }, ExpectVelocity = new Vector3(16, 0, 0) },
+        new ForceCase { What = "the same force field a second step on",
+            Make = (made, n) => PointField(made, n, ForceFieldModifier.kNoFalloff, 0),
+            Start = X, Steps = new[] { 0.5f, 0.5f }, ExpectVelocity = new Vector3(20, 0, 0) },
+        new ForceCase { What = "linear falloff halfway to its distance halves the push",
+            Make = (made, n) => PointField(made, n, ForceFieldModifier.kLinearFalloff, 10),
+            Start = new Vector3(5, 0, 0), Steps = new[] { 0.5f }, ExpectVelocity = new Vector3(8, 0, 0) },
+        new ForceCase { What = "no push beyond the falloff distance",
+            Make = (made, n) => PointField(made, n, ForceFieldModifier.kLinearFalloff, 10),
+            Start = new Vector3(12, 0, 0), Steps = new[] { 0.5f }, ExpectVelocity = Vector3.zero },
+        new ForceCase { What = "a plane force field pushes along its axis, away from the plane",
+            Make = (made, n) => new ForceFieldModifier(Origin(made), null, ForceFieldModifier.kAwayFromPlane, 0, 0, 8, 0, new Vector3(0, 3, 0), n),
+            Start = new Vector3(4, -1, 0), Steps = new[] { 0.5f }, ExpectVelocity = new Vector3(0, -16, 0) },
+        new ForceCase { What = "a line force field pushes straight out from its line",
+            Make = (made, n) => new ForceFieldModifier(Origin(made), null, ForceFieldModifier.kAwayFromLine, 0, 0, 8, 0, new Vector3(0, 1, 0), n),
+            Start = new Vector3(0, 5, 2), Steps = new[] { 0.5f }, ExpectVelocity = new Vector3(0, 0, 16) },
+        new ForceCase { What = "airflow accelerates a node at rest up to the flow and no further",
+            Make = FlowAlongX, Steps = new[] { 0.25f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f }, ExpectVelocity = new Vector3(2, 0, 0) },
+        new ForceCase { What = "airflow leaves a node already faster than the flow",
+            Make = FlowAlongX, Velocity = new Vector3(3, 0, 0), Steps = new[] { 0.25f }, ExpectVelocity = new Vector3(3, 0, 0) },
+        new ForceCase { What = "a vortex pushes along the tangent around its axis",
+            Make = (made, n) => new VortexModifier(Origin(made), 0, 1, null, new Vector3(0, 1, 0), false, n),
+            Start = new Vector3(2, 0, 0), Steps = new[] { 1.0f }, ExpectPosition = new Vector3(2, 0, -1) },
+        new ForceCase { What = "a vortex gives a node on its axis no sideways push",
+            Make = (made, n) => new VortexModifier(Origin(made), 0, 1, null, new Vector3(0, 1, 0), false, n),
+            Start = new Vector3(0, 3, 0), Steps = new[] { 1.0f }, ExpectPosition = new Vector3(0, 3, 0) },
+        new ForceCase { What = "drag without a direction halves the velocity at magnitude 10 and step 0.05",
+            Make = (made, n) => Drag(made, n, false), Velocity = new Vector3(2, 4, 0), Steps = new[] { 0.05f }, ExpectVelocity = new Vector3(1, 2, 0) },
+        new ForceCase { What = "drag stops the node once magnitude times step reaches 1",
+            Make = (made, n) => Drag(made, n, false), Velocity = new Vector3(2, 4, 0), Steps = new[] { 0.1f }, ExpectVelocity = Vector3.zero },
+        new ForceCase { What = "drag along a direction speeds up a node moving against it (h = -1)",
+            Make = (made, n) => Drag(made, n, true), Velocity = new Vector3(-1, 0, 0), Steps = new[] { 0.05f }, ExpectVelocity = new Vector3(-1.5f, 0, 0) },
+        new ForceCase { What = "drag along a direction damps a node moving with it",
+            Make = (made, n) => Drag(made, n, true), Velocity = new Vector3(1, 0, 0), Steps = new[] { 0.05f }, ExpectVelocity = new Vector3(0.5f, 0, 0) },
+
+        // A paused effect steps by zero: nothing may divide by it.
+        new ForceCase { What = "a force field at a zero step",
+            Make = (made, n) => PointField(made, n, ForceFieldModifier.kNoFalloff, 0), Start = X, Steps = new[] { 0.0f }, ExpectVelocity = Vector3.zero },
+        new ForceCase { What = "a force field after a zero step pushes as on its first step",
+            Make = (made, n) => PointField(made, n, ForceFieldModifier.kNoFalloff, 0), Start = X, Steps = new[] { 0.0f, 0.5f }, ExpectVelocity = new Vector3(16, 0, 0) },
+        new ForceCase { What = "airflow at a zero step",
+            Make = FlowAlongX, Velocity = new Vector3(0.5f, 0, 0), Steps = new[] { 0.0f }, ExpectVelocity = new Vector3(0.5f, 0, 0) },
+        new ForceCase { What = "a point force field on its centre pushes nowhere",
+            Make = (made, n) => PointField(made, n, ForceFieldModifier.kNoFalloff, 0), Steps = new[] { 0.5f }, ExpectVelocity = Vector3.zero },
+        new ForceCase { What = "an exponential falloff of distance 0 on its centre pushes nowhere",
+            Make = (made, n) => new ForceFieldModifier(Origin(made), null, ForceFieldModifier.kAwayFromPlane, 0, ForceFieldModifier.kExponentialFalloff, 8, 0, X, n),
+            Steps = new[] { 0.5f }, ExpectVelocity = Vector3.zero },
+
+        // Without its reference transform a modifier skips the update.
+        new ForceCase { What = "gravity toward a missing target",
+            Make = (made, n) => new GravityModifier(null, GravityModifier.kTowardTarget, 0, true, Vector3.zero, 5, null, n),
+            Start = X, Velocity = X, Steps = new[] { 0.2f }, ExpectVelocity = X, ExpectPosition = X },
+        new ForceCase { What = "a force field without its centre",
+            Make = (made, n) => new ForceFieldModifier(null, null, 1, 0, 0, 8, 0, Vector3.zero, n), Start = X, Velocity = X, Steps = new[] { 0.5f }, ExpectVelocity = X, ExpectPosition = X },
+        new ForceCase { What = "airflow without its source",
+            Make = (made, n) => new AirflowModifier(null, null, X, 0, 2, 0, false, 0, false, 0, 0, false, n), Start = X, Velocity = X, Steps = new[] { 0.5f }, ExpectVelocity = X, ExpectPosition = X },
+        new ForceCase { What = "a vortex without its centre",
+            Make = (made, n) => new VortexModifier(null, 0, 1, null, new Vector3(0, 1, 0), false, n), Start = X, Velocity = X, Steps = new[] { 0.5f }, ExpectVelocity = X, ExpectPosition = X },
+        new ForceCase { What = "turbulence without its centre",
+            Make = (made, n) => new TurbulenceModifier(null, null, 0, 1, 0, false, 0, n), Start = X, Velocity = X, Steps = new[] { 0.5f }, ExpectVelocity = X, ExpectPosition = X },
+        new ForceCase { What = "drag along a direction without its centre",
+            Make = (made, n) => new DragModifier(null, true, X, 10, false, 50, 0, n), Start = X, Velocity = X, Steps = new[] { 0.05f }, ExpectVelocity = X, ExpectPosition = X },
+        new ForceCase { What = "a curve mode without its curve",
+            Make = (made, n) => new GravityModifier(null, GravityModifier.kAlongDirection, 1, true, X, 5, null, n), Velocity = X, Steps = new[] { 0.2f }, ExpectVelocity = X },
+    };
+
+    public static void ForcesChangeVelocityAndPositionAsTabled()
+    {
+        EffectNodeKit.InObjects(made =>
+        {
+            foreach (ForceCase c in kCases)
+            {
+                EffectLayer layer = EffectNodeKit.Layer(made, "Layer");
+                EffectNode node = EffectNodeKit.Node(layer, c.Start);
+                node.Velocity = c.Velocity;
+                NodeModifier modifier = c.Make(made, node);
+                modifier.Reset();
+                foreach (float step in c.Steps)
+                    modifier.Update(step);
+                Assert.IsTrue(EffectNodeKit.Finite(node.Velocity) && EffectNodeKit.Finite(node.Position), c.What + ": finite");
+                Assert.IsTrue(EffectNodeKit.Near(c.ExpectVelocity, node.Velocity), c.What + ": velocity " + node.Velocity.ToString("F6"));
+                Vector3 position = c.ExpectPosition == Vector3.zero && c.Start != Vector3.zero ? c.Start : c.ExpectPosition;
+                Assert.IsTrue(EffectNodeKit.Near(position, node.Position), c.What + ": position " + node.Position.ToString("F6"));
+            }
+        });
+    }
+
+    public static void ForceFieldTimerRestartsWithTheNodeAndHoldsAtAZeroStep()
+    {
+        EffectNodeKit.InObjects(made =>
+        {
+            EffectNode node = EffectNodeKit.Node(EffectNodeKit.Layer(made, "Layer"), X);
+            ForceFieldModifier field = PointField(made, node, ForceFieldModifier.kNoFalloff, 0);
+            field.Update(0.5f);
+            field.Update(0);
+            Assert.AreEqual(0.5f, field.Timer, "a zero step leaves the timer");
+            field.Reset();
+            node.Velocity = Vector3.zero;
+            field.Update(0.5f);
+            Assert.IsTrue(EffectNodeKit.Near(new Vector3(16, 0, 0), node.Velocity), "after a reset the blast is strong again: " + node.Velocity);
+        });
+    }
+
+    public static void UnknownForceFieldTypeLogsAnErrorEachUpdateAndPushesNothing()
+    {
+        EffectNodeKit.InObjects(made =>
+        {
+            EffectNode node = EffectNodeKit.Node(EffectNodeKit.Layer(made, "Odd field"), X);
+            ForceFieldModifier field = new ForceFieldModifier(Origin(made), null, 7, 0, 0, 8, 0, X, node);
+            List<string> log = LogCapture.During(() => { field.Update(0.5f); field.Update(0.5f); });
+            Assert.AreEqual(2, log.FindAll(line => line.StartsWith("Error:") && line.Contains("Odd field")).Count, "one error per update: " + string.Join(" | ", log.ToArray()));
+            Assert.IsTrue(node.Velocity == Vector3.zero, "no force");
+        });
+    }
+
+    // The kick is three draws of the engine's generator, x then y then z, whatever the step,
+    // scaled by the magnitude and weakened by the distance when attenuated.
+    public static void TurbulenceKicksWithTheGeneratorsDrawsInOrder()
+    {
+        EffectNodeKit.InObjects(made =>
+        {
+            Transform centre = Origin(made);
+            foreach (float attenuation in new[] { 0.0f, 0.5f })
+            {
+                EffectNode node = EffectNodeKit.Node(EffectNodeKit.Layer(made, "Layer"), new Vector3(0, 4, 0));
+                TurbulenceModifier turbulence = new TurbulenceModifier(centre, null, 0, 3, attenuation, false, 0, node);
+                VortaEngine.Random.seed = 1234;
+                turbulence.Update(0.7f);
+                turbulence.Update(0.0f);
+                VortaEngine.Random.seed = 1234;
+                float m = 3 / (attenuation > 0 ? 1 + 4 * attenuation : 1);
+                Vector3 expected = Vector3.zero;
+                for (int kick = 0; kick < 2; ++kick)
+                {
+                    float x = VortaEngine.Random.Range(-1.0f, 1.0f);
+                    float y = VortaEngine.Random.Range(-1.0f, 1.0f);
+                    float z = VortaEngine.Random.Range(-1.0f, 1.0f);
+                    expected += new Vector3(x, y, z) * m;
+                }
+                Assert.IsTrue(EffectNodeKit.Near(expected, node.Velocity), "attenuation " + attenuation + ": " + node.Velocity.ToString("F6") + " against " + expected.ToString("F6"));
+            }
+        });
+    }
+}
