@@ -1,0 +1,126 @@
+using System;
+using System.Collections.Generic;
+using System.IO;
+using Ovx;
+using VortaEngine;
+using VortaEngineTests;
+
+// What the effect tests share: frames on the test clock, effects built from layer settings, the
+// content folder's layer shader, and the log lines a case produced.
+public static class LayeredEffectKit
+{
+    static Material shaderHolder;
+
+    // The effect's layer shader from the content folder, loaded once per process.
+    public static Shader LayerShader()
+    {
+        if (shaderHolder == null)
+        {
+            string folder = Path.GetDirectoryName(typeof(LayeredEffectKit).Assembly.Location);
+            string path = Path.Combine(Path.Combine(Path.Combine(folder, ".."), "EffectShader"), "EffectLayer.shader");
+            shaderHolder = new Material(File.ReadAllText(path));
+            shaderHolder.hideFlags = (HideFlags)4;
+        }
+        return shaderHolder.shader;
+    }
+
+    public static Material LayerMaterial(string name)
+    {
+        Material material = new Material(LayerShader());
+        material.name = name;
+        return material;
+    }
+
+    // Runs the case on fresh frames with real time held at 0 and a fixed seed, then removes what
+    // it made and gives the clocks back.
+    public static void OnTestClock(Action<List<GameObject>> test)
+    {
+        BehaviourProbe.ResetFrames();
+        BehaviourProbe.SetRealTime(0);
+        Time.timeScale = 1;
+        VortaEngine.Random.seed = 105;
+        List<GameObject> made = new List<GameObject>();
+        try
+        {
+            test(made);
+        }
+        finally
+        {
+            foreach (GameObject gone in made)
+                if (gone)
+                    VortaEngine.Object.DestroyImmediate(gone, true);
+            BehaviourProbe.ReleaseRealTime();
+            Time.timeScale = 1;
+        }
+    }
+
+    // One frame of the player loop with real time since start-up at the given seconds.
+    public static void FrameAt(double seconds)
+    {
+        BehaviourProbe.SetRealTime(seconds);
+        BehaviourProbe.RunFrames(1);
+    }
+
+    // A layer child of the effect under construction: the settings a case changes, on defaults
+    // that draw fixed sprites without a camera and never emit by themselves.
+    public class LayerSpec
+    {
+        public string Name = "Layer";
+        public Material Material;
+        public Action<EffectLayer> Settings;
+    }
+
+    public static LayerSpec Layer(string name, Material material, Action<EffectLayer> settings)
+    {
+        return new LayerSpec { Name = name, Material = material, Settings = settings };
+    }
+
+    // An effect whose layers exist before its component wakes, so that its first initialisation
+    // finds them; the root is recorded in made.
+    public static EffectComponent Effect(List<GameObject> made, string name, Action<EffectComponent> settings, params LayerSpec[] layers)
+    {
+        GameObject root = new GameObject(name);
+        made.Add(root);
+        root.SetActive(false);
+        foreach (LayerSpec spec in layers)
+        {
+            GameObject child = new GameObject(spec.Name);
+            child.transform.parent = root.transform;
+            EffectLayer layer = (EffectLayer)child.AddComponentOfType(typeof(EffectLayer));
+            layer.LayerMaterial = spec.Material;
+            layer.SpriteFacing = 2;
+            layer.EmitLoops = 0;
+            if (spec.Settings != null)
+                spec.Settings(layer);
+        }
+        EffectComponent effect = (EffectComponent)root.AddComponentOfType(typeof(EffectComponent));
+        if (settings != null)
+            settings(effect);
+        root.SetActive(true);
+        return effect;
+    }
+
+    public static int LiveNodes(EffectLayer layer)
+    {
+        int live = 0;
+        foreach (EffectNode node in layer.ActiveNodes)
+            if (node != null)
+                ++live;
+        return live;
+    }
+
+    public static List<string> Lines(string kind, Action action)
+    {
+        return LogCapture.During(action).FindAll(line => line.StartsWith(kind + ":"));
+    }
+
+    public static void AreNear(float expected, float actual, float tolerance, string what)
+    {
+        Assert.IsTrue(Mathf.Abs(expected - actual) <= tolerance, what + ": expected " + expected + ", got " + actual);
+    }
+
+    public static void AreNear(Vector3 expected, Vector3 actual, float tolerance, string what)
+    {
+        Assert.IsTrue((expected - actual).magnitude <= tolerance, what + ": expected " + expected + ", got " + actual);
+    }
+}
