@@ -2397,6 +2397,116 @@ public static class GameDesignData
         public static readonly string frameSheetMissingMessage = "FrameSequence.LoadFromFile: there is no frame-sheet file at the path";
     }
 
+    public static class UiSamples
+    {
+        /// text: the hopper's hint label before the first hop
+        public static readonly string hopperHint = "Collect the shells";
+
+        /// text: the hopper's hint label once it has hopped, beside the count
+        public static readonly string hopperStartedHint = "Shells:";
+
+        /// text: the hopper's count label before the first hop, on platforms with a keyboard
+        public static readonly string hopperKeysInstruction = "Arrow keys hop";
+
+        /// text: the hopper's count label before the first hop, on touch platforms
+        public static readonly string hopperTouchInstruction = "Tap a side to hop";
+
+        /// sprite name: the hopper's body while it may hop
+        public static readonly string hopperReadySprite = "hopper_ready";
+
+        /// sprite name: the hopper's body while it waits for the next hop
+        public static readonly string hopperWaitingSprite = "hopper_waiting";
+
+        /// text: a list row's first name, one picked at random
+        public static readonly string[] listFirstNames = new string[]
+        {
+            "Nemo", "Dory", "Marlin", "Coral", "Gill", "Bubbles", "Peach", "Gurgle", "Bloat", "Deb",
+        };
+
+        /// text: a list row's last name, one picked at random
+        public static readonly string[] listLastNames = new string[]
+        {
+            "Reef", "Tang", "Clown", "Pike", "Perch", "Bass", "Carp", "Trout", "Salmon", "Cod", "Hake", "Sole",
+            "Plaice", "Bream", "Mullet", "Snapper", "Grouper", "Wrasse", "Goby", "Blenny", "Ray", "Skate", "Eel",
+            "Gar", "Shad", "Sprat", "Smelt", "Char",
+        };
+
+        /// text: between a list row's first and last name
+        public static readonly string listNameSeparator = " ";
+
+        /// game object name: a list row's child label that shows the name
+        public static readonly string listNameLabel = "Name";
+
+        /// game object name: a list row's child label that shows the score
+        public static readonly string listScoreLabel = "Score";
+
+        /// game object name: a list row's child label that shows the level
+        public static readonly string listLevelLabel = "Level";
+
+        /// game object name: a list row's child sprite tinted at random
+        public static readonly string listTintSprite = "Badge";
+
+        /// text: before a list row's random score (100 to 511)
+        public static readonly string listScorePrefix = "Score ";
+
+        /// text: before a list row's random level (2 to 39)
+        public static readonly string listLevelPrefix = "Level ";
+
+        /// text: between the animator's name and the clip's in a frame event's message
+        public static readonly string animatorClipSeparator = ": ";
+
+        /// text: between the clip's name and the frame's event text
+        public static readonly string animatorEventSeparator = " - ";
+
+        /// clip name: the animator sample's buttons play these: the first alone, the next two side by side, the last after a space with the follow-up
+        public static readonly string[] animatorClips = new string[] { "walk", "run", "jump", "wave" };
+
+        /// text: the captions of the buttons of animatorClips
+        public static readonly string[] animatorClipCaptions = new string[] { "Walk", "Run", "Jump", "Wave" };
+
+        /// text: over the animator sample's first buttons
+        public static readonly string animatorPlayLabel = "Play a clip";
+
+        /// text: over the button whose clip is followed by animatorFollowUpClip
+        public static readonly string animatorFollowUpLabel = "Then walk";
+
+        /// clip name: played once when the last button's clip finishes
+        public static readonly string animatorFollowUpClip = "walk";
+
+        /// composite format: logged when the last button's clip finishes; {0} its name
+        public static readonly string animatorFinishedLog = "The clip {0} finished: the follow-up plays";
+
+        /// GUI style name: the run-time sprite sample's two button columns
+        public static readonly string spritesColumnStyle = "box";
+
+        /// text
+        public static readonly string spritesRegionLabel = "Texture regions";
+
+        /// text
+        public static readonly string spritesWholeButton = "Whole texture";
+
+        /// text
+        public static readonly string spritesRegionButton = "One region";
+
+        /// text
+        public static readonly string spritesAtlasButton = "Atlas of regions";
+
+        /// text
+        public static readonly string spritesPackerLabel = "Packer sheet";
+
+        /// text
+        public static readonly string spritesPackerButton = "Sheet atlas";
+
+        /// sprite name: the sprites of the atlas of regions; the second shows on the child
+        public static readonly string[] spritesRegionNames = new string[] { "region", "corner", "whole" };
+
+        /// sprite name: the sheet's sprites shown: the first on the parent, the others on its three children
+        public static readonly string[] spritesPackerNames = new string[] { "crab", "star", "shell", "weed" };
+
+        /// game object name: the objects the atlas buttons make
+        public static readonly string spritesObjectName = "Run-time sprite";
+    }
+
     public static class OperatorMenu
     {
         /// keyboard key: the keyboard's operator key 15, which opens the operator menu
