@@ -2411,10 +2411,10 @@ public static class GameDesignData
         /// text: the hopper's count label before the first hop, on touch platforms
         public static readonly string hopperTouchInstruction = "Tap a side to hop";
 
-        /// sprite name: the hopper's body while it may hop
+        /// sprite name in the UI samples: the hopper's body while it may hop
         public static readonly string hopperReadySprite = "hopper_ready";
 
-        /// sprite name: the hopper's body while it waits for the next hop
+        /// sprite name in the UI samples: the hopper's body while it waits for the next hop
         public static readonly string hopperWaitingSprite = "hopper_waiting";
 
         /// text: a list row's first name, one picked at random
@@ -2458,7 +2458,7 @@ public static class GameDesignData
         /// text: between the clip's name and the frame's event text
         public static readonly string animatorEventSeparator = " - ";
 
-        /// clip name: the animator sample's buttons play these: the first alone, the next two side by side, the last after a space with the follow-up
+        /// clip name in the UI samples: the animator sample's buttons play these: the first alone, the next two side by side, the last after a space with the follow-up
         public static readonly string[] animatorClips = new string[] { "walk", "run", "jump", "wave" };
 
         /// text: the captions of the buttons of animatorClips
@@ -2470,7 +2470,7 @@ public static class GameDesignData
         /// text: over the button whose clip is followed by animatorFollowUpClip
         public static readonly string animatorFollowUpLabel = "Then walk";
 
-        /// clip name: played once when the last button's clip finishes
+        /// clip name in the UI samples: played once when the last button's clip finishes
         public static readonly string animatorFollowUpClip = "walk";
 
         /// composite format: logged when the last button's clip finishes; {0} its name
@@ -2497,10 +2497,10 @@ public static class GameDesignData
         /// text
         public static readonly string spritesPackerButton = "Sheet atlas";
 
-        /// sprite name: the sprites of the atlas of regions; the second shows on the child
+        /// sprite name in the UI samples: the sprites of the atlas of regions; the second shows on the child
         public static readonly string[] spritesRegionNames = new string[] { "region", "corner", "whole" };
 
-        /// sprite name: the sheet's sprites shown: the first on the parent, the others on its three children
+        /// sprite name in the UI samples: the sheet's sprites shown: the first on the parent, the others on its three children
         public static readonly string[] spritesPackerNames = new string[] { "crab", "star", "shell", "weed" };
 
         /// game object name: the objects the atlas buttons make
