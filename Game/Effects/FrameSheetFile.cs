@@ -33,7 +33,7 @@ namespace Ovx
             long recordsEnd = kHeaderSize + (long)EntryCount * FrameSheetEntry.kRecordSize;
             if (EntryCount < 0 || recordsEnd > stream.Length)
             {
-                Debug.LogErrorMessage("Frame sheet: the header counts " + EntryCount + " entries, which need " +
+                Debug.LogErrorMessage("Frame sheet: the header counts " + EntryCount + " entries of 32 bytes, which need " +
                                       recordsEnd + " bytes; the file has " + stream.Length + ".");
                 return false;
             }

@@ -1,0 +1,59 @@
+using System;
+using System.Collections.Generic;
+using System.IO;
+using Ovx;
+using VortaEngine;
+using VortaEngineTests;
+
+// What the tests of the effects' geometry share: the files the reference writers made at build
+// time, the layer shader (vertex colour times texture), vector comparisons and a message filter.
+public static class EffectGeometryTestKit
+{
+    public static string ReferencePath(string name)
+    {
+        string folder = Path.GetDirectoryName(typeof(EffectGeometryTestKit).Assembly.Location);
+        return Path.Combine(Path.Combine(Path.Combine(folder, ".."), "EffectsReference"), name);
+    }
+
+    // A material of the content folder's sprite shader, which multiplies the vertex colour by its
+    // texture, with a white texture: the caller destroys both.
+    public static Material VertexColourMaterial(out Texture2D white)
+    {
+        string folder = Path.GetDirectoryName(typeof(EffectGeometryTestKit).Assembly.Location);
+        string path = Path.Combine(Path.Combine(folder, ".."), Path.Combine("SpriteShader", "Sprite.shader"));
+        Material material = new Material(File.ReadAllText(path));
+        white = new Texture2D(4, 4, TextureFormat.ARGB32, false);
+        Color[] pixels = new Color[16];
+        for (int i = 0; i < pixels.Length; ++i)
+            pixels[i] = Color.white;
+        white.SetPixels(pixels);
+        white.Apply();
+        material.mainTexture = white;
+        return material;
+    }
+
+    public static List<string> Of(string type, List<string> log)
+    {
+        return log.FindAll(line => line.StartsWith(type + ":"));
+    }
+
+    public static void AreNear(Vector3 expected, Vector3 actual, float tolerance, string what)
+    {
+        Assert.IsTrue(Mathf.Abs(expected.x - actual.x) <= tolerance && Mathf.Abs(expected.y - actual.y) <= tolerance &&
+                      Mathf.Abs(expected.z - actual.z) <= tolerance,
+                      what + ": expected " + expected.ToString("F5") + ", got " + actual.ToString("F5"));
+    }
+
+    public static void AreNear(Vector2 expected, Vector2 actual, float tolerance, string what)
+    {
+        AreNear(new Vector3(expected.x, expected.y, 0), new Vector3(actual.x, actual.y, 0), tolerance, what);
+    }
+
+    // The four vertices of a block.
+    public static Vector3[] Corners(MeshBlock block)
+    {
+        Vector3[] corners = new Vector3[4];
+        Array.Copy(block.Pool.Vertices, block.VertexStart, corners, 0, 4);
+        return corners;
+    }
+}
