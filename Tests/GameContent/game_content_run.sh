@@ -28,9 +28,14 @@ run_player() {
 # touch point NAME X Y of W H"), the frame shown on the display gives the display's size, and the
 # replayed file takes each point scaled from the one to the other.
 args=("$@")
+# The points run takes the display's size the checked run is given.
+shape_args=()
+for ((i = 0; i + 1 < ${#args[@]}; ++i)); do
+    [[ ${args[i],,} == -screen-size ]] && shape_args+=("${args[i]}" "${args[i + 1]}")
+done
 for ((i = 0; i + 1 < ${#args[@]}; ++i)); do
     [[ ${args[i],,} == -touches ]] && grep -q '@' "${args[i + 1]}" || continue
-    points=$(run_player -frames 5 -random-seed "$seed" -screenshot "$work/shown.png" | sed -n 's/^GameProbe: touch point //p')
+    points=$(run_player -frames 5 -random-seed "$seed" -screenshot "$work/shown.png" ${shape_args[@]+"${shape_args[@]}"} | sed -n 's/^GameProbe: touch point //p')
     # A PNG file's width and height: the big-endian words at bytes 16 and 20.
     read -r shown_width shown_height < <(od -An -tu1 -j16 -N8 "$work/shown.png" 2>/dev/null |
         awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4, $5 * 16777216 + $6 * 65536 + $7 * 256 + $8 }')
