@@ -294,12 +294,13 @@ bool SkinnedMeshRenderer::GetBoneWorldMatrices(int count, Matrix4x4f* out)
         return animation != nullptr && animator != nullptr &&
                animation->GetSkeletonBoneWorldMatrices(*animator, m_SkeletonIndices.data(), count, out);
     }
-    if (static_cast<int>(m_Bones.size()) < count)
+    Transform* const* bones = FindBones(count);
+    if (bones == nullptr)
         return false;
     bool anyResolved = false;
     for (int i = 0; i < count; ++i)
     {
-        if (Transform* bone = m_Bones[static_cast<size_t>(i)].Deref())
+        if (Transform* bone = bones[i])
         {
             bone->GetLocalToWorldMatrix(out[i]);
             anyResolved = true;
@@ -308,6 +309,33 @@ bool SkinnedMeshRenderer::GetBoneWorldMatrices(int count, Matrix4x4f* out)
             out[i].SetIdentity();
     }
     return anyResolved;
+}
+
+Transform* const* SkinnedMeshRenderer::FindBones(int count)
+{
+    if (static_cast<int>(m_Bones.size()) < count)
+        return nullptr;
+    // The bones are looked up by ID once and kept while no object is destroyed and the IDs stay
+    // (loading and scripts write m_Bones directly, so the IDs are compared, not a flag).
+    const uint64_t generation = Object::DestructionGeneration();
+    const size_t size = m_Bones.size();
+    bool kept = m_FoundBonesGeneration == generation && m_FoundBoneIDs.size() == size;
+    for (size_t i = 0; kept && i < size; ++i)
+        kept = m_FoundBoneIDs[i] == m_Bones[i].GetInstanceID();
+    if (kept)
+        return m_FoundBones.data();
+    m_FoundBoneIDs.resize(size);
+    m_FoundBones.resize(size);
+    bool allFound = true;
+    for (size_t i = 0; i < size; ++i)
+    {
+        m_FoundBoneIDs[i] = m_Bones[i].GetInstanceID();
+        m_FoundBones[i] = m_Bones[i].Deref();
+        allFound = allFound && m_FoundBones[i] != nullptr;
+    }
+    // A bone not loaded yet may load later: only a whole set is kept.
+    m_FoundBonesGeneration = allFound ? generation : 0;
+    return m_FoundBones.data();
 }
 
 bool SkinnedMeshRenderer::CalculateSkinMatrices(const Matrix4x4f& root, Matrix4x4f* out)

@@ -159,6 +159,8 @@ private:
     // The bound Animator, bound again when there is none or its skeleton mapping no longer covers
     // `boneCount` bind poses (bind poses set since it was made); null when it cannot be bound.
     Vorta::Component* GetAnimatorCoveringBones(int boneCount);
+    // The first `count` bones resolved (null for a bone missing), or null when m_Bones has fewer.
+    Transform* const* FindBones(int count);
     void DeleteSkinVBO();
     void FillSkinVBO();
     void HandOverToCloth(const SkinDeformInfo& info);
@@ -179,6 +181,11 @@ private:
     int m_ChannelCount = 0;
     int m_AnimatorID = 0;
     std::vector<uint16_t> m_SkeletonIndices;
+    // m_Bones resolved: the pointers still name the bones while each bone's ID is the one found
+    // and no object has been destroyed since `m_FoundBonesGeneration` (0: nothing kept).
+    std::vector<int32_t> m_FoundBoneIDs;
+    std::vector<Transform*> m_FoundBones;
+    uint64_t m_FoundBonesGeneration = 0;
     VBO* m_SkinVBO = nullptr;
     // Whether m_SkinVBO was made for on-device skinning (all stream modes static).
     bool m_SkinVBOForDevice = false;

@@ -462,6 +462,49 @@ TEST_F(SkinnedMeshRendererTest, BonesPerVertexDecideWhichWeightsCount)
     }
 }
 
+// The renderer keeps its bones once found: a bone destroyed since, or bones set anew, must reach
+// the next pass.
+TEST_F(SkinnedMeshRendererTest, TheBonesFoundFollowDestroyedBonesAndNewBones)
+{
+    Mesh* mesh = CreateObjectFromCode<Mesh>();
+    mesh->Reset();
+    mesh->AwakeAfterLoad(kAwakeCreatedAtRuntime);
+    const Vector3f positions[3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+    mesh->SetVertices(positions, 3);
+    const int32_t triangle[3] = {0, 1, 2};
+    ASSERT_TRUE(mesh->SetIndicesFromScript(triangle, 3, 0, kPrimitiveTriangles));
+    std::vector<BoneInfluence> weights(3);
+    for (BoneInfluence& influence : weights)
+        influence.weight[0] = 1;
+    ASSERT_TRUE(mesh->SetBoneWeights(weights.data(), 3));
+    const Matrix4x4f identity[2];
+    mesh->SetBindposes(identity, 2);
+    auto* renderer = static_cast<SkinnedMeshRenderer*>(
+        AddComponentByClassName(*MakeGameObject("Skinned"), "SkinnedMeshRenderer", nullptr));
+    const auto boneAt = [this](const Vector3f& position) {
+        GameObject* bone = MakeGameObject("Bone");
+        bone->GetTransform()->SetPosition(position);
+        return bone;
+    };
+    GameObject* first = boneAt(Vector3f(1, 0, 0));
+    GameObject* second = boneAt(Vector3f(5, 5, 5));
+    renderer->SetMesh(mesh->GetInstanceID());
+    renderer->SetBones({first->GetTransform()->GetInstanceID(), second->GetTransform()->GetInstanceID()});
+    renderer->SetQuality(4);
+    ASSERT_EQ(BakedPositions(*renderer).at(0), Vector3f(1, 0, 0));
+
+    // A bone gone counts as no bone (the identity).
+    DestroyGameObjectHierarchy(*first);
+    EXPECT_EQ(BakedPositions(*renderer).at(0), Vector3f(0, 0, 0));
+
+    // New bones are found again.
+    renderer->SetBones({second->GetTransform()->GetInstanceID(), second->GetTransform()->GetInstanceID()});
+    EXPECT_EQ(BakedPositions(*renderer).at(0), Vector3f(5, 5, 5));
+    GameObject* third = boneAt(Vector3f(0, 2, 0));
+    renderer->SetBones({third->GetTransform()->GetInstanceID(), second->GetTransform()->GetInstanceID()});
+    EXPECT_EQ(BakedPositions(*renderer).at(0), Vector3f(0, 2, 0));
+}
+
 TEST_F(SkinnedMeshRendererTest, QualityZeroTakesTheQualityLevelsBlendWeights)
 {
     SkinnedBar made = MakeSkinnedBar(-1, 2, 0, false);
