@@ -1,18 +1,28 @@
-// The per-frame skinning pass over 200 skinned mesh renderers of 2,000 vertices each (positions,
-// normals and tangents, 4 bones a vertex, 40 bones a renderer) on 2 job workers: the engine's
+// The two deformation measures of skinned meshes, in one run.
+//
+// The skinning pass: 200 skinned mesh renderers of 2,000 vertices each (positions, normals and
+// tangents, 4 bones a vertex, 40 bones a renderer) on 2 job workers: the engine's
 // SkinVisibleRenderers (deformation records filled from the bone transforms, skin buffers mapped,
 // one job a renderer, buffers unmapped) against a hand-written pass over the same renderers that
 // computes the same matrices from the same transforms and calls the core's four-bone kernel into
-// preallocated buffers, one job a renderer on the same job system.
+// preallocated buffers, one job a renderer on the same job system (the goal's reference starts each
+// job as soon as its matrices are made; a second row makes every renderer's matrices first, as the
+// engine's pass must, to show what that order costs). Before timing, the engine's pass
+// runs once into the renderers' CPU buffers (the cloth pass, the same records with a destination of
+// their own; the renderers sit at the origin unturned, where both passes take the same root
+// matrix), and those bytes must equal the reference's; the program stops with status 1 otherwise.
 //
-// Before timing, the engine's pass runs once into the renderers' CPU buffers (the cloth pass, the
-// same records with a destination of their own; the renderers sit at the origin unturned, where
-// both passes take the same root matrix), and those bytes must equal the reference's; the program
-// stops with status 1 otherwise.
+// Blend shapes on one mesh of 20,000 vertices (positions, normals and tangents, the skinned
+// stream): 8 channels of 2 frames, each frame moving a quarter of the vertices, every channel at a
+// weight between its two frames. ApplyActiveBlendShapes against a hand-written accumulation over
+// the same frames kept as structure-of-arrays (indices, then each offset component in an array of
+// its own). Both sides start each pass from a copy of the source vertices and end with the same
+// bytes, checked before timing.
 //
-//   BenchSkinningPass --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+//   BenchSkinning --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 //
-// The medians, their ratio and its spread are printed after the table (goal: at most 1.3).
+// The medians, their ratios and their spread are printed after the table (goals: at most 1.3 for
+// the pass, 1.2 for the blend shapes).
 #include "Bench/Support/EngineStart.h"
 #include "Bench/Support/RatioReport.h"
 #include "Runtime/Core/GameObject.h"
@@ -23,15 +33,18 @@
 #include "Runtime/Core/MessageDescriptor.h"
 #include "Runtime/Core/Transform.h"
 #include "Runtime/GraphicsDevice/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/Rendering/BlendShapeDeform.h"
 #include "Runtime/Rendering/Mesh.h"
 #include "Runtime/Scene/SkinnedMeshRenderer.h"
 #include "Tests/Runtime/GraphicsDevice/HeadlessDisplaySurface.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <vector>
 
@@ -167,8 +180,10 @@ uint32_t RunReferenceJob(void* userData)
 }
 
 // The renderers' root is their own unturned transform at the origin: the deformation matrices are
-// boneWorld x bindPose.
-void ReferencePass(Scene& scene)
+// boneWorld x bindPose. Each renderer's job starts as soon as its matrices are made, or, with
+// `prepareFirst`, once every renderer's are, as the engine's pass must order its work (every record
+// filled before the first job).
+void ReferencePass(Scene& scene, bool prepareFirst = false)
 {
     const VertexData& vertices = scene.mesh->GetVertexData();
     const uint8_t* source = vertices.GetBuffer() + vertices.GetStream(0).offset;
@@ -176,6 +191,10 @@ void ReferencePass(Scene& scene)
     const std::vector<Matrix4x4f>& bindPoses = scene.mesh->GetBindPose();
     JobScheduler& scheduler = GetJobScheduler();
     const int group = scheduler.CreateGroup(kRenderers);
+    const auto submit = [&](int r) {
+        if (group < 0 || !scheduler.SubmitJob(group, RunReferenceJob, &scene.jobs[static_cast<size_t>(r)], nullptr))
+            RunReferenceJob(&scene.jobs[static_cast<size_t>(r)]);
+    };
     for (int r = 0; r < kRenderers; ++r)
     {
         Matrix4x4f* matrices = &scene.matrices[static_cast<size_t>(r) * kBones];
@@ -188,9 +207,12 @@ void ReferencePass(Scene& scene)
             matrices[b] = root * world * bindPoses[static_cast<size_t>(b)];
         }
         scene.jobs[static_cast<size_t>(r)] = {matrices, source, influences, scene.outputs[static_cast<size_t>(r)].data()};
-        if (group < 0 || !scheduler.SubmitJob(group, RunReferenceJob, &scene.jobs[static_cast<size_t>(r)], nullptr))
-            RunReferenceJob(&scene.jobs[static_cast<size_t>(r)]);
+        if (!prepareFirst)
+            submit(r);
     }
+    if (prepareFirst)
+        for (int r = 0; r < kRenderers; ++r)
+            submit(r);
     if (group >= 0)
         scheduler.CompleteGroup(group);
 }
@@ -231,9 +253,195 @@ void BM_Reference(benchmark::State& state)
     }
 }
 
+void BM_ReferencePrepareFirst(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        ReferencePass(*s_Scene, true);
+        benchmark::DoNotOptimize(s_Scene->outputs[0].data());
+    }
+}
+
 BENCHMARK(BM_Engine)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_Reference)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ReferencePrepareFirst)->Unit(benchmark::kMicrosecond)->UseRealTime();
 } // namespace
+
+// Blend shapes.
+namespace blend
+{
+namespace
+{
+constexpr uint32_t kVertexCount = 20000;
+constexpr int kChannelCount = 8;
+constexpr int kFramesPerChannel = 2;
+constexpr uint32_t kMovedPerFrame = kVertexCount / 4;
+// Position, normal, tangent.
+constexpr int kStride = 40;
+constexpr int kNormalOffset = 12;
+constexpr int kTangentOffset = 24;
+
+// One frame as structure-of-arrays.
+struct FrameArrays
+{
+    std::vector<uint32_t> index;
+    std::vector<float> delta[9];
+};
+
+struct Fixture
+{
+    std::vector<uint8_t> source;
+    BlendShapeData data;
+    std::vector<FrameArrays> frames;
+    float weights[kChannelCount];
+
+    Fixture() : source(size_t(kVertexCount) * kStride)
+    {
+        std::mt19937 random(20000);
+        std::uniform_real_distribution<float> value(-1, 1);
+        auto* floats = reinterpret_cast<float*>(source.data());
+        for (size_t i = 0; i < source.size() / sizeof(float); ++i)
+            floats[i] = value(random);
+        std::vector<uint32_t> all(kVertexCount);
+        std::iota(all.begin(), all.end(), 0u);
+        for (int c = 0; c < kChannelCount; ++c)
+        {
+            MeshBlendShapeChannel channel;
+            channel.name = "Channel" + std::to_string(c);
+            channel.frameIndex = int32_t(data.shapes.size());
+            channel.frameCount = kFramesPerChannel;
+            data.channels.push_back(channel);
+            for (int f = 0; f < kFramesPerChannel; ++f)
+            {
+                std::shuffle(all.begin(), all.end(), random);
+                std::vector<uint32_t> moved(all.begin(), all.begin() + kMovedPerFrame);
+                std::sort(moved.begin(), moved.end());
+                MeshBlendShape shape;
+                shape.firstVertex = uint32_t(data.vertices.size());
+                shape.vertexCount = kMovedPerFrame;
+                shape.hasNormals = shape.hasTangents = true;
+                data.shapes.push_back(shape);
+                data.fullWeights.push_back(50.0F * float(f + 1));
+                FrameArrays arrays;
+                for (uint32_t index : moved)
+                {
+                    BlendShapeVertex vertex;
+                    vertex.index = index;
+                    vertex.vertex = Vector3f(value(random), value(random), value(random));
+                    vertex.normal = Vector3f(value(random), value(random), value(random));
+                    vertex.tangent = Vector3f(value(random), value(random), value(random));
+                    data.vertices.push_back(vertex);
+                    arrays.index.push_back(index);
+                    const float* components[3] = {vertex.vertex.GetPtr(), vertex.normal.GetPtr(), vertex.tangent.GetPtr()};
+                    for (int k = 0; k < 9; ++k)
+                        arrays.delta[k].push_back(components[k / 3][k % 3]);
+                }
+                frames.push_back(std::move(arrays));
+            }
+            // Between the two frames, a different blend for each channel.
+            weights[c] = 55.0F + 5.0F * float(c);
+        }
+    }
+
+    BlendShapeVertices Target(std::vector<uint8_t>& vertices) const
+    {
+        BlendShapeVertices target;
+        target.vertices = vertices.data();
+        target.vertexCount = kVertexCount;
+        target.stride = kStride;
+        target.normalOffset = kNormalOffset;
+        target.tangentOffset = kTangentOffset;
+        target.hasNormals = target.hasTangents = true;
+        return target;
+    }
+};
+
+const Fixture& GetFixture()
+{
+    static const Fixture fixture;
+    return fixture;
+}
+
+void EngineBlendShapes(const Fixture& fixture, std::vector<uint8_t>& vertices)
+{
+    std::memcpy(vertices.data(), fixture.source.data(), vertices.size());
+    ApplyActiveBlendShapes(fixture.data, fixture.weights, kChannelCount, fixture.Target(vertices));
+}
+
+void AddFrameArrays(const FrameArrays& frame, float weight, uint8_t* vertices)
+{
+    const size_t count = frame.index.size();
+    const uint32_t* index = frame.index.data();
+    const float* d[9];
+    for (int k = 0; k < 9; ++k)
+        d[k] = frame.delta[k].data();
+    for (size_t i = 0; i < count; ++i)
+    {
+        float* v = reinterpret_cast<float*>(vertices + size_t(index[i]) * kStride);
+        v[0] += weight * d[0][i];
+        v[1] += weight * d[1][i];
+        v[2] += weight * d[2][i];
+        v[3] += weight * d[3][i];
+        v[4] += weight * d[4][i];
+        v[5] += weight * d[5][i];
+        v[6] += weight * d[6][i];
+        v[7] += weight * d[7][i];
+        v[8] += weight * d[8][i];
+    }
+}
+
+// Every weight lies between the channel's two full weights (50 and 100).
+void HandWrittenBlendShapes(const Fixture& fixture, std::vector<uint8_t>& vertices)
+{
+    std::memcpy(vertices.data(), fixture.source.data(), vertices.size());
+    for (int c = 0; c < kChannelCount; ++c)
+    {
+        const float t = (fixture.weights[c] - 50.0F) / 50.0F;
+        AddFrameArrays(fixture.frames[size_t(c) * 2], 1.0F - t, vertices.data());
+        AddFrameArrays(fixture.frames[size_t(c) * 2 + 1], t, vertices.data());
+    }
+}
+
+bool SidesAgree()
+{
+    const Fixture& fixture = GetFixture();
+    std::vector<uint8_t> engine(fixture.source.size()), hand(fixture.source.size());
+    EngineBlendShapes(fixture, engine);
+    HandWrittenBlendShapes(fixture, hand);
+    return engine != fixture.source && engine == hand;
+}
+
+template <void (*Run)(const Fixture&, std::vector<uint8_t>&)>
+void BlendShapePass(benchmark::State& state)
+{
+    if (!SidesAgree())
+    {
+        state.SkipWithError("the two sides give different vertices");
+        return;
+    }
+    const Fixture& fixture = GetFixture();
+    std::vector<uint8_t> vertices(fixture.source.size());
+    for (auto _ : state)
+    {
+        Run(fixture, vertices);
+        benchmark::DoNotOptimize(vertices.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kChannelCount * kFramesPerChannel * kMovedPerFrame);
+}
+
+void ApplyActiveBlendShapesPass(benchmark::State& state)
+{
+    BlendShapePass<EngineBlendShapes>(state);
+}
+void HandWrittenStructureOfArraysPass(benchmark::State& state)
+{
+    BlendShapePass<HandWrittenBlendShapes>(state);
+}
+BENCHMARK(ApplyActiveBlendShapesPass)->Unit(benchmark::kMicrosecond);
+BENCHMARK(HandWrittenStructureOfArraysPass)->Unit(benchmark::kMicrosecond);
+} // namespace
+} // namespace blend
 
 int main(int argc, char** argv)
 {
@@ -256,5 +464,7 @@ int main(int argc, char** argv)
     }
     if (!Agree(*s_Scene))
         return 1;
-    return bench::RunBenchmarksWithRatios(argc, argv, {{"BM_Engine/real_time", "BM_Reference/real_time", 1.3}});
+    return bench::RunBenchmarksWithRatios(argc, argv, {{"BM_Engine/real_time", "BM_Reference/real_time", 1.3},
+                                                  {"BM_Engine/real_time", "BM_ReferencePrepareFirst/real_time", 0},
+                                                  {"ApplyActiveBlendShapesPass", "HandWrittenStructureOfArraysPass", 1.2}});
 }
