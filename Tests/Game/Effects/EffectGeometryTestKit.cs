@@ -56,4 +56,69 @@ public static class EffectGeometryTestKit
         Array.Copy(block.Pool.Vertices, block.VertexStart, corners, 0, 4);
         return corners;
     }
+
+    // A camera that draws only when asked, into its own target of the given pixels: the caller
+    // destroys the camera's object and the target.
+    public static Camera PictureCamera(int width, int height, out RenderTexture target)
+    {
+        GameObject cameraObject = new GameObject("Picture camera");
+        Camera camera = cameraObject.AddComponent("Camera") as Camera;
+        target = new RenderTexture(width, height, 24);
+        camera.clearFlags = CameraClearFlags.SolidColor;
+        camera.backgroundColor = new Color(0, 0, 1, 1);
+        camera.targetTexture = target;
+        camera.enabled = false;
+        return camera;
+    }
+
+    // The camera's picture after a pass of the player loop, read back from the device.
+    public static Color32[] Picture(Camera camera)
+    {
+        RenderTexture target = camera.targetTexture;
+        Texture2D picture = new Texture2D(target.width, target.height, TextureFormat.ARGB32, false);
+        try
+        {
+            GraphicsProbe.RunPlayerLoop();
+            camera.Render();
+            RenderTexture.active = target;
+            picture.ReadPixels(new Rect(0, 0, target.width, target.height), 0, 0);
+            RenderTexture.active = null;
+            return picture.GetPixels32();
+        }
+        finally
+        {
+            VortaEngine.Object.DestroyImmediate(picture, true);
+        }
+    }
+
+    public static int CountOf(Color32[] pixels, Func<Color32, bool> wanted)
+    {
+        int count = 0;
+        foreach (Color32 p in pixels)
+            if (wanted(p))
+                ++count;
+        return count;
+    }
+
+    public static bool IsWhite(Color32 p)
+    {
+        return p.r > 250 && p.g > 250 && p.b > 250;
+    }
+
+    // A holder that draws the mesh with the material, as an effect's holders do.
+    public static GameObject Holder(Mesh mesh, Material material)
+    {
+        GameObject holder = new GameObject("Pool holder");
+        holder.AddComponentGeneric<MeshFilter>().sharedMesh = mesh;
+        Renderer renderer = holder.AddComponent("MeshRenderer") as Renderer;
+        renderer.sharedMaterial = material;
+        return holder;
+    }
+
+    public static void Destroy(params VortaEngine.Object[] made)
+    {
+        foreach (VortaEngine.Object o in made)
+            if (o)
+                VortaEngine.Object.DestroyImmediate(o, true);
+    }
 }

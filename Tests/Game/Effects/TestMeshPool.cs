@@ -53,7 +53,7 @@ public static class TestMeshPool
             }
             finally
             {
-                Destroy(mesh);
+                EffectGeometryTestKit.Destroy(mesh);
             }
         }
     }
@@ -84,7 +84,7 @@ public static class TestMeshPool
         }
         finally
         {
-            Destroy(mesh);
+            EffectGeometryTestKit.Destroy(mesh);
         }
     }
 
@@ -108,7 +108,7 @@ public static class TestMeshPool
         }
         finally
         {
-            Destroy(mesh);
+            EffectGeometryTestKit.Destroy(mesh);
         }
     }
 
@@ -160,7 +160,7 @@ public static class TestMeshPool
         }
         finally
         {
-            Destroy(mesh);
+            EffectGeometryTestKit.Destroy(mesh);
         }
     }
 
@@ -207,7 +207,7 @@ public static class TestMeshPool
         }
         finally
         {
-            Destroy(mesh);
+            EffectGeometryTestKit.Destroy(mesh);
         }
     }
 
@@ -224,25 +224,24 @@ public static class TestMeshPool
     // The next sprite is refused with one warning, and the mesh still draws every pixel.
     public static void APoolStopsAtTheMeshLimitAndWhatItHoldsStillDraws()
     {
-        const int kWidth = 130, kHeight = 125;
         Assert.AreEqual("", GraphicsProbe.OpenDevice(1000), "the headless device opens");
         Texture2D white;
         Material material = EffectGeometryTestKit.VertexColourMaterial(out white);
         Mesh mesh = new Mesh();
-        GameObject holder = new GameObject("Pool holder"), cameraObject = new GameObject("Camera");
-        RenderTexture target = new RenderTexture(kWidth, kHeight, 24);
-        Texture2D picture = new Texture2D(kWidth, kHeight, TextureFormat.ARGB32, false);
+        RenderTexture target;
+        Camera camera = EffectGeometryTestKit.PictureCamera(kLimitWidth, kLimitHeight, out target);
+        GameObject holder = null;
         try
         {
             MeshPool pool = new MeshPool(mesh, material);
             Quaternion facing = Quaternion.AngleAxis(-90, new Vector3(1, 0, 0));
             List<string> log = LogCapture.During(() =>
             {
-                for (int row = 0; row < kHeight; ++row)
-                    for (int column = 0; column < kWidth; ++column)
+                for (int row = 0; row < kLimitHeight; ++row)
+                    for (int column = 0; column < kLimitWidth; ++column)
                     {
                         SpriteQuad quad = pool.AddSprite(1, 1, 2, 0, null, 0, 60, false);
-                        Assert.IsNotNull(quad, "sprite " + (row * kWidth + column) + " fits");
+                        Assert.IsNotNull(quad, "sprite " + (row * kLimitWidth + column) + " fits");
                         quad.SetScale(1, 1);
                         quad.SetSpin(0);
                         quad.SetRotation(facing);
@@ -260,40 +259,75 @@ public static class TestMeshPool
             Assert.AreEqual(0, EffectGeometryTestKit.Of("Error", log).Count, "the engine takes the mesh: " + string.Join(" | ", log.ToArray()));
             Assert.AreEqual(MeshPool.kMaxVertices, mesh.vertexCount, "the mesh holds the pool's vertices");
 
-            holder.AddComponentGeneric<MeshFilter>().sharedMesh = mesh;
-            Renderer renderer = holder.AddComponent("MeshRenderer") as Renderer;
-            renderer.sharedMaterial = material;
-            cameraObject.transform.position = new Vector3(kWidth / 2f, kHeight / 2f, -10);
-            Camera camera = cameraObject.AddComponent("Camera") as Camera;
+            holder = EffectGeometryTestKit.Holder(mesh, material);
+            camera.transform.position = new Vector3(kLimitWidth / 2f, kLimitHeight / 2f, -10);
             camera.orthographic = true;
-            camera.orthographicSize = kHeight / 2f;
-            camera.clearFlags = CameraClearFlags.SolidColor;
-            camera.backgroundColor = new Color(0, 0, 1, 1);
-            camera.targetTexture = target;
-            camera.enabled = false;
-            GraphicsProbe.RunPlayerLoop();
-            camera.Render();
-            RenderTexture.active = target;
-            picture.ReadPixels(new Rect(0, 0, kWidth, kHeight), 0, 0);
-            RenderTexture.active = null;
-            Color32[] pixels = picture.GetPixels32();
-            int drawn = 0;
-            foreach (Color32 p in pixels)
-                if (p.r > 250 && p.g > 250 && p.b > 250)
-                    ++drawn;
-            Assert.AreEqual(kWidth * kHeight, drawn, "every sprite draws its pixel");
+            camera.orthographicSize = kLimitHeight / 2f;
+            Color32[] pixels = EffectGeometryTestKit.Picture(camera);
+            Assert.AreEqual(kLimitWidth * kLimitHeight, EffectGeometryTestKit.CountOf(pixels, EffectGeometryTestKit.IsWhite),
+                            "every sprite draws its pixel");
         }
         finally
         {
-            foreach (VortaEngine.Object made in new VortaEngine.Object[] { holder, cameraObject, target, picture, mesh, material, white })
-                Destroy(made);
+            EffectGeometryTestKit.Destroy(holder, camera.gameObject, target, mesh, material, white);
             GraphicsProbe.CloseDevice();
         }
     }
 
-    static void Destroy(VortaEngine.Object o)
+    const int kLimitWidth = 130, kLimitHeight = 125;
+
+    // Two layers of one material: a red sprite first, then 16,250 white ones, of which the last
+    // no longer fits the pool. The layer goes on without that node's geometry, one warning says
+    // so, and the rest of both layers draws, one pixel a sprite, seen from above.
+    public static void AnEffectPastTheMeshLimitLeavesOutOnlyTheNodesThatDoNotFit()
     {
-        if (o)
-            VortaEngine.Object.DestroyImmediate(o, true);
+        Assert.AreEqual("", GraphicsProbe.OpenDevice(1000), "the headless device opens");
+        // One row more than the sprites need, for the one left out.
+        const int kHeight = kLimitHeight + 1;
+        RenderTexture target;
+        Camera camera = EffectGeometryTestKit.PictureCamera(kLimitWidth, kHeight, out target);
+        Material material = LayeredEffectKit.LayerMaterial("Spark");
+        try
+        {
+            camera.transform.position = new Vector3(kLimitWidth / 2f, 10, kHeight / 2f);
+            camera.transform.rotation = Quaternion.AngleAxis(90, new Vector3(1, 0, 0));
+            camera.orthographic = true;
+            camera.orthographicSize = kHeight / 2f;
+            LayeredEffectKit.OnTestClock(made =>
+            {
+                EffectComponent effect = null;
+                List<string> log = LogCapture.During(() => effect = LayeredEffectKit.Effect(made, "Crowded", null,
+                    LayeredEffectKit.Layer("First", material, l => { l.StartColor = Color.red; l.SpriteWidth = 1; l.SpriteHeight = 1; }),
+                    LayeredEffectKit.Layer("Second", material, l => { l.MaxNodes = kLimitWidth * kLimitHeight; l.SpriteWidth = 1; l.SpriteHeight = 1; })));
+                List<string> refusals = log.FindAll(line => line.StartsWith("Warning:") && line.Contains("MeshPool"));
+                Assert.AreEqual(1, refusals.Count, "one warning of the pool: " + string.Join(" | ", log.ToArray()));
+                EffectLayer first = effect.Layers[0], second = effect.Layers[1];
+                Assert.IsTrue(ReferenceEquals(first.LayerPool, second.LayerPool), "the layers share the pool");
+                Assert.AreEqual(MeshPool.kMaxVertices, first.LayerPool.VertexCount, "the pool is full");
+                Assert.IsNull(second.FreeNodes[kLimitWidth * kLimitHeight - 1].SpriteGeo, "the last node has no sprite");
+
+                first.EmitAt(new Vector3(0.5f, 0, 0.5f));
+                for (int k = 1; k <= kLimitWidth * kLimitHeight; ++k)
+                    Assert.IsNotNull(second.EmitAt(new Vector3(k % kLimitWidth + 0.5f, 0, k / kLimitWidth + 0.5f)), "node " + k + " starts");
+                List<string> errors = null;
+                errors = LayeredEffectKit.Lines("Error", () =>
+                {
+                    for (int frame = 1; frame <= 3; ++frame)
+                        LayeredEffectKit.FrameAt(frame * 0.03);
+                });
+                Assert.AreEqual(0, errors.Count, "the frames run without errors: " + string.Join(" | ", errors.ToArray()));
+                Color32[] pixels = EffectGeometryTestKit.Picture(camera);
+                Assert.IsTrue(pixels[0].r > 250 && pixels[0].g < 5 && pixels[0].b < 5, "the first layer's sprite draws: " + pixels[0]);
+                Assert.AreEqual(kLimitWidth * kLimitHeight - 1, EffectGeometryTestKit.CountOf(pixels, EffectGeometryTestKit.IsWhite),
+                                "every sprite of the second layer that fits draws its pixel");
+                Color32 left = pixels[kLimitWidth * kLimitHeight];
+                Assert.IsTrue(left.b > 250 && left.r < 5, "the node without a sprite leaves its pixel to the background: " + left);
+            });
+        }
+        finally
+        {
+            EffectGeometryTestKit.Destroy(camera.gameObject, target, material);
+            GraphicsProbe.CloseDevice();
+        }
     }
 }

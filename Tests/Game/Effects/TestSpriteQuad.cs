@@ -241,4 +241,47 @@ public static class TestSpriteQuad
                 VortaEngine.Object.DestroyImmediate(made, true);
         }
     }
+
+    // A 4 x 2 billboard at the origin, seen by a perspective camera from 8 units away in three
+    // directions: it faces the camera, so it covers its projected rectangle of
+    // (4 f / 8) x (2 f / 8) pixels, f being the focal length in pixels.
+    public static void ABillboardSeenFromThreeDirectionsCoversItsProjectedArea()
+    {
+        const int kSize = 256;
+        const float kFieldOfView = 60, kDistance = 8;
+        Assert.AreEqual("", GraphicsProbe.OpenDevice(1000), "the headless device opens");
+        Texture2D white;
+        Material material = EffectGeometryTestKit.VertexColourMaterial(out white);
+        Mesh mesh = new Mesh();
+        RenderTexture target;
+        Camera camera = EffectGeometryTestKit.PictureCamera(kSize, kSize, out target);
+        GameObject holder = EffectGeometryTestKit.Holder(mesh, material);
+        try
+        {
+            camera.fieldOfView = kFieldOfView;
+            MeshPool pool = new MeshPool(mesh, material);
+            SpriteQuad quad = pool.AddSprite(4, 2, 0, 0, camera, 0, 60, false);
+            quad.SetScale(1, 1);
+            quad.SetSpin(0);
+            quad.SetColor(Color.white);
+            float focal = kSize / 2f / Mathf.Tan(kFieldOfView / 2 * Mathf.Deg2Rad);
+            float expected = (4 * focal / kDistance) * (2 * focal / kDistance);
+            foreach (Vector3 from in new[] { V(0, 0, -1), V(1, 0, 0.2f), V(0.6f, 0.55f, -0.58f) })
+            {
+                Vector3 at = from.normalized * kDistance;
+                camera.transform.position = at;
+                camera.transform.rotation = Quaternion.LookRotation(-at, V(0, 1, 0));
+                quad.Update(true, 0);
+                pool.Upload();
+                int covered = EffectGeometryTestKit.CountOf(EffectGeometryTestKit.Picture(camera), EffectGeometryTestKit.IsWhite);
+                Assert.IsTrue(Mathf.Abs(covered - expected) <= 0.02f * expected,
+                              "seen from " + from + ": " + covered + " pixels for a projected area of " + expected);
+            }
+        }
+        finally
+        {
+            EffectGeometryTestKit.Destroy(holder, camera.gameObject, target, mesh, material, white);
+            GraphicsProbe.CloseDevice();
+        }
+    }
 }
