@@ -27,6 +27,9 @@ namespace Ovx
         public float InheritVelocity;
         public bool DirectionInSourceSpace;
         public Vector3 LastSourcePosition;
+        public ReferenceFrame SourceFrame;
+        /// The least cosine between the flow and a node's direction from the source inside the cone.
+        public float ConeLimit;
 
         public AirflowModifier(Transform source, AnimationCurve curve, Vector3 direction, int useCurve, float magnitude, float falloff,
                                bool useMaxDistance, float maxDistance, bool useCone, float coneSize, float inheritVelocity,
@@ -48,6 +51,8 @@ namespace Ovx
             DirectionInSourceSpace = directionInSourceSpace;
             if (source != null)
                 LastSourcePosition = source.position;
+            SourceFrame = node.Owner.ReferenceFrameOf(source);
+            ConeLimit = useCone ? Mathf.Cos(kHalfPi * coneSize) : 0;
         }
 
         public override void Reset()
@@ -58,9 +63,9 @@ namespace Ovx
 
         public override void Update(float step)
         {
-            if (Source == null)
+            if (!SourceFrame.Read(Node.Owner.UpdateStamp))
                 return;
-            Vector3 sourcePosition = Source.position;
+            Vector3 sourcePosition = SourceFrame.Position;
             // The source's velocity share divides by the step: a paused effect (zero step) only
             // follows the source.
             if (!(step > 0))
@@ -69,14 +74,16 @@ namespace Ovx
                 return;
             }
             EffectNode node = Node;
-            Vector3 d = DirectionInSourceSpace ? Source.rotation * Direction : Direction;
+            Vector3 world;
+            if (!node.ReadWorldPosition(out world))
+                return;
+            Vector3 d = DirectionInSourceSpace ? SourceFrame.Rotation * Direction : Direction;
             Vector3 s = (sourcePosition - LastSourcePosition) * InheritVelocity / step;
             LastSourcePosition = sourcePosition;
             float m = Strength(UseCurve != 0, Curve, Magnitude);
             Vector3 flow = s + d * m;
             float speed = flow.magnitude;
-            float coneLimit = UseCone ? Mathf.Cos(kHalfPi * ConeSize) : 0;
-            Vector3 r = node.GetWorldPosition() - sourcePosition;
+            Vector3 r = world - sourcePosition;
             float q = Vector3.SqrMagnitudeOf(r);
             if (UseMaxDistance && q >= MaxDistanceSq)
                 return;
@@ -85,7 +92,7 @@ namespace Ovx
             {
                 // Inside the cone the flow turns radial, away from the source.
                 Vector3 n = Vector3.NormalizedOf(r);
-                if (Vector3.Dot(flow, n) < coneLimit)
+                if (Vector3.Dot(flow, n) < ConeLimit)
                     return;
                 target = n * speed;
             }

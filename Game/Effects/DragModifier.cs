@@ -14,6 +14,7 @@ namespace Ovx
         public bool UseMaxDistance;
         public float MaxDistance;
         public float Attenuation;
+        public ReferenceFrame CenterFrame;
 
         public DragModifier(Transform center, bool useDirection, Vector3 direction, float magnitude, bool useMaxDistance, float maxDistance, float attenuation, EffectNode node)
             : base(node, kDrag)
@@ -25,6 +26,7 @@ namespace Ovx
             UseMaxDistance = useMaxDistance;
             MaxDistance = maxDistance;
             Attenuation = attenuation;
+            CenterFrame = node.Owner.ReferenceFrameOf(center);
         }
 
         public override void Update(float step)
@@ -33,12 +35,13 @@ namespace Ovx
             float k = Magnitude * step;
             if (UseDirection || Attenuation != 0)
             {
-                if (Center == null)
+                Vector3 world;
+                if (!CenterFrame.Read(node.Owner.UpdateStamp) || !node.ReadWorldPosition(out world))
                     return;
                 Vector3 e = Vector3.one;
                 if (UseDirection && Direction != Vector3.zero)
-                    e = Vector3.NormalizedOf(Center.rotation * Direction);
-                float dist = (node.GetWorldPosition() - Center.position).magnitude;
+                    e = Vector3.NormalizedOf(CenterFrame.Rotation * Direction);
+                float dist = (world - CenterFrame.Position).magnitude;
                 if (UseMaxDistance && MaxDistance < dist)
                     return;
                 float h = UseDirection ? Vector3.Dot(Vector3.NormalizedOf(node.Velocity), e) : 1;
@@ -48,9 +51,10 @@ namespace Ovx
             }
             else if (UseMaxDistance)
             {
-                if (Center == null || k == 0)
+                Vector3 world;
+                if (k == 0 || !CenterFrame.Read(node.Owner.UpdateStamp) || !node.ReadWorldPosition(out world))
                     return;
-                if (MaxDistance * MaxDistance < Vector3.SqrMagnitudeOf(node.GetWorldPosition() - Center.position))
+                if (MaxDistance * MaxDistance < Vector3.SqrMagnitudeOf(world - CenterFrame.Position))
                     return;
             }
             node.Velocity = k >= 1 ? Vector3.zero : node.Velocity * (1 - k);

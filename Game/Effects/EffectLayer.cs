@@ -212,6 +212,10 @@ namespace Ovx
         /// The collision fault of this layer's settings was reported; told again only after a
         /// reset with the fault repaired.
         [NonSerialized] public bool CollisionFaultLogged;
+        /// Counts this layer's updates; the modifiers' reference frames are read once per count.
+        [NonSerialized] public int UpdateStamp;
+        /// The reference transforms of this layer's modifiers, one frame per transform.
+        [NonSerialized] public List<ReferenceFrame> ReferenceFrames;
 
         // Geometry rebuilds of every kind are allowed this many times a second.
         const float kGeometryUpdateRate = 60;
@@ -391,6 +395,8 @@ namespace Ovx
         /// the engine.
         public void Update(float step)
         {
+            // The modifiers read their reference transforms afresh in each layer update.
+            UpdateStamp += 1;
             if (RenderCamera == null)
             {
                 FindCamera();
@@ -505,6 +511,25 @@ namespace Ovx
             }
             Emitter.Reset();
             RearmCollisionFault();
+        }
+
+        // The shared frame of a reference transform of this layer's modifiers (null gives a frame
+        // that is never present). Frames of destroyed transforms make room for new ones.
+        public ReferenceFrame ReferenceFrameOf(Transform source)
+        {
+            if (ReferenceFrames == null)
+                ReferenceFrames = new List<ReferenceFrame>();
+            for (int i = ReferenceFrames.Count - 1; i >= 0; --i)
+            {
+                Transform known = ReferenceFrames[i].Source;
+                if (ReferenceEquals(known, source))
+                    return ReferenceFrames[i];
+                if (!ReferenceEquals(known, null) && known == null)
+                    ReferenceFrames.RemoveAt(i);
+            }
+            ReferenceFrame frame = new ReferenceFrame(source);
+            ReferenceFrames.Add(frame);
+            return frame;
         }
 
         // A repaired collision setup may report a new fault again.

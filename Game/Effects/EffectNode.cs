@@ -51,6 +51,11 @@ namespace Ovx
         public bool SimpleSprite;
         public bool Collided;
         public Vector3 TargetOffset;
+        /// The layer's shared frame of FollowTransform, for the modifiers.
+        public ReferenceFrame FollowFrame;
+        /// The node's world position for its modifiers, valid only inside its update.
+        public Vector3 ModifierWorldPosition;
+        public bool ModifierWorldValid;
 
         public EffectNode(int index, Transform followTransform, bool localSpace, EffectLayer owner)
         {
@@ -170,8 +175,10 @@ namespace Ovx
         public void Update(float step)
         {
             ElapsedTime += step;
+            ModifierWorldValid = ComputeWorldPosition(out ModifierWorldPosition);
             for (int i = 0; i < Modifiers.Count; i++)
                 Modifiers[i].Update(step);
+            ModifierWorldValid = false;
             Position += Velocity * step;
             CheckCollision();
             CurrentPosition = LocalSpace ? Position + GetFollowPositionScaled() : Position;
@@ -385,6 +392,49 @@ namespace Ovx
             float scale = Owner.OwnerEffect != null ? Owner.OwnerEffect.Scale : 1.0f;
             Vector3 follow = FollowTransform.position;
             return new Vector3(follow.x / scale, follow.y / scale, follow.z / scale);
+        }
+
+        // The world position as the modifiers see it, from the follow transform as read once in
+        // this layer update; false when the follow transform is gone. During the node's update it
+        // is worked out once, and again only when a modifier moves the node.
+        public bool ReadWorldPosition(out Vector3 world)
+        {
+            world = ModifierWorldPosition;
+            return ModifierWorldValid || ComputeWorldPosition(out world);
+        }
+
+        // A modifier moved Position during the node's update.
+        public void PositionMoved()
+        {
+            if (ModifierWorldValid)
+                ModifierWorldValid = ComputeWorldPosition(out ModifierWorldPosition);
+        }
+
+        bool ComputeWorldPosition(out Vector3 world)
+        {
+            ReferenceFrame follow = ReadFollowFrame();
+            if (follow == null)
+            {
+                world = Vector3.zero;
+                return false;
+            }
+            Vector3 at = follow.Position;
+            if (LocalSpace)
+            {
+                world = Position + at;
+                return true;
+            }
+            float scale = (object)Owner.OwnerEffect != null ? Owner.OwnerEffect.Scale : 1.0f;
+            world = (Position - new Vector3(at.x / scale, at.y / scale, at.z / scale)) + at;
+            return true;
+        }
+
+        // The follow transform's frame of this layer update, or null when it is gone.
+        public ReferenceFrame ReadFollowFrame()
+        {
+            if (FollowFrame == null || !ReferenceEquals(FollowFrame.Source, FollowTransform))
+                FollowFrame = Owner.ReferenceFrameOf(FollowTransform);
+            return FollowFrame.Read(Owner.UpdateStamp) ? FollowFrame : null;
         }
 
         public Vector3 GetWorldPosition()

@@ -24,6 +24,7 @@ namespace Ovx
         public Vector3 Axis;
         /// Seconds since the node's reset.
         public float Timer;
+        public ReferenceFrame CenterFrame;
 
         public ForceFieldModifier(Transform center, AnimationCurve curve, int type, int useCurve, int falloffMode, float magnitude, float falloffDistance, Vector3 axis, EffectNode node)
             : base(node, kForceField)
@@ -36,6 +37,7 @@ namespace Ovx
             Magnitude = magnitude;
             FalloffDistance = falloffDistance;
             Axis = Vector3.NormalizedOf(axis);
+            CenterFrame = node.Owner.ReferenceFrameOf(center);
         }
 
         public override void Reset()
@@ -46,11 +48,13 @@ namespace Ovx
         public override void Update(float step)
         {
             // A paused effect (zero step) would divide by a zero timer on the first update.
-            if (Center == null || !(step > 0))
+            Vector3 world;
+            if (!(step > 0) || !CenterFrame.Read(Node.Owner.UpdateStamp) || !Node.ReadWorldPosition(out world))
                 return;
             float m = Strength(UseCurve != 0, Curve, Magnitude);
-            Vector3 a = Center.rotation * Axis;
-            Vector3 r = Node.GetWorldPosition() - Center.position;
+            // The point field needs no axis.
+            Vector3 a = Type == kAwayFromPoint ? Axis : CenterFrame.Rotation * Axis;
+            Vector3 r = world - CenterFrame.Position;
             float dist = r.magnitude;
             if (FalloffMode != kNoFalloff && (FalloffDistance < dist || !(FalloffDistance > 0)))
                 return;

@@ -16,6 +16,7 @@ namespace Ovx
         /// Unit length, in the layer's follow space.
         public Vector3 Direction;
         public bool MovesVelocity;
+        public ReferenceFrame TargetFrame;
 
         public GravityModifier(Transform target, int mode, int useCurve, bool movesVelocity, Vector3 direction, float magnitude, AnimationCurve curve, EffectNode node)
             : base(node, kGravity)
@@ -27,11 +28,13 @@ namespace Ovx
             Magnitude = magnitude;
             Direction = Vector3.NormalizedOf(direction);
             MovesVelocity = movesVelocity;
+            TargetFrame = node.Owner.ReferenceFrameOf(target);
         }
 
         public void SetTarget(Transform target)
         {
             Target = target;
+            TargetFrame = Node.Owner.ReferenceFrameOf(target);
         }
 
         public override void Update(float step)
@@ -40,26 +43,33 @@ namespace Ovx
             float m = Strength(UseCurve != 0, Curve, Magnitude);
             if (Mode == kAlongDirection)
             {
-                Transform follow = node.Owner.FollowTransform;
+                ReferenceFrame follow = node.ReadFollowFrame();
                 if (follow == null)
                     return;
-                Vector3 pull = (follow.rotation * Direction) * m * step;
+                Vector3 pull = (follow.Rotation * Direction) * m * step;
                 if (MovesVelocity)
                     node.Velocity += pull;
                 else
+                {
                     node.Position += pull;
+                    node.PositionMoved();
+                }
             }
             else if (Mode == kTowardTarget)
             {
-                if (Target == null)
+                Vector3 world;
+                if (!TargetFrame.Read(node.Owner.UpdateStamp) || !node.ReadWorldPosition(out world))
                     return;
-                Vector3 d = Target.position - node.GetWorldPosition();
+                Vector3 d = TargetFrame.Position - world;
                 // On the velocity the pull grows with the distance; on the position it is a
                 // constant speed toward the target.
                 if (MovesVelocity)
                     node.Velocity += d * m * step;
                 else
+                {
                     node.Position += Vector3.NormalizedOf(d) * m * step;
+                    node.PositionMoved();
+                }
             }
         }
     }

@@ -16,6 +16,7 @@ namespace Ovx
         public bool UseMaxDistance;
         public float MaxDistance;
         public float MaxDistanceSq;
+        public ReferenceFrame CenterFrame;
 
         public TurbulenceModifier(Transform center, AnimationCurve curve, int useCurve, float magnitude, float attenuation, bool useMaxDistance, float maxDistance, EffectNode node)
             : base(node, kTurbulence)
@@ -28,13 +29,15 @@ namespace Ovx
             UseMaxDistance = useMaxDistance;
             MaxDistance = maxDistance;
             MaxDistanceSq = maxDistance * maxDistance;
+            CenterFrame = node.Owner.ReferenceFrameOf(center);
         }
 
         public override void Update(float step)
         {
-            if (Center == null)
+            Vector3 world;
+            if (!CenterFrame.Read(Node.Owner.UpdateStamp) || !Node.ReadWorldPosition(out world))
                 return;
-            Vector3 r = Node.GetWorldPosition() - Center.position;
+            Vector3 r = world - CenterFrame.Position;
             float m;
             if (Attenuation >= kMinAttenuation)
             {

@@ -18,6 +18,7 @@ namespace Ovx
         public int Mode;
         public bool AxisInFollowSpace;
         public float Magnitude;
+        public ReferenceFrame CenterFrame;
 
         public VortexModifier(Transform center, int mode, float magnitude, AnimationCurve curve, Vector3 axis, bool axisInFollowSpace, EffectNode node)
             : base(node, kVortex)
@@ -36,15 +37,17 @@ namespace Ovx
                 Axis = new Vector3(x, y, z);
             }
             Axis = Vector3.NormalizedOf(Axis);
+            CenterFrame = node.Owner.ReferenceFrameOf(center);
         }
 
         public override void Update(float step)
         {
-            if (Center == null)
-                return;
             EffectNode node = Node;
             EffectLayer layer = node.Owner;
-            Vector3 r = node.GetWorldPosition() - Center.position;
+            Vector3 world;
+            if (!CenterFrame.Read(layer.UpdateStamp) || !node.ReadWorldPosition(out world))
+                return;
+            Vector3 r = world - CenterFrame.Position;
             float q = Vector3.SqrMagnitudeOf(r);
             if (q < kMinDistanceSq)
                 return;
@@ -53,9 +56,11 @@ namespace Ovx
             Vector3 a = Axis;
             if (AxisInFollowSpace)
             {
-                if (layer.FollowTransform == null)
+                // The node follows the layer's follow transform.
+                ReferenceFrame follow = node.ReadFollowFrame();
+                if (follow == null)
                     return;
-                a = layer.FollowTransform.rotation * Axis;
+                a = follow.Rotation * Axis;
             }
             Vector3 radial = r - a * Vector3.Dot(a, r);
             Vector3 t = radial == Vector3.zero ? radial : Vector3.NormalizedOf(Vector3.Cross(a, radial));
@@ -66,7 +71,10 @@ namespace Ovx
             if (layer.VortexMovesVelocity)
                 node.Velocity += t * k;
             else
+            {
                 node.Position += t * k;
+                node.PositionMoved();
+            }
         }
     }
 }

@@ -1,0 +1,98 @@
+// One step of 10,000 effect nodes of one layer carrying all six force modifiers (vortex, gravity
+// toward a target, airflow in a cone with falloff, a point force field with linear falloff,
+// attenuated turbulence, attenuated drag; Game/Effects), each node stepped by EffectNode.Update
+// with the modifiers' virtual updates reading their reference transforms, against one flat loop
+// over plain arrays with the same formulas for the same settings, in the same order, the
+// reference transforms read once per step. Turbulence draws from the engine's generator in the
+// same order on both sides.
+//
+// Before timing, both sides run 120 steps from the same seeded start; the program stops with
+// status 1 unless every node's position, velocity, age and field timer are bit for bit the same
+// on both sides, and most nodes moved. Timed, one iteration = one step of every node; both sides
+// go back to the start before each run.
+//
+// Rows: Modifiers, Flat (microseconds per step of 10,000 nodes); the ratio report after them.
+//
+//   BenchForceChain --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
+#include "Bench/Support/RatioReport.h"
+#include "Bench/Support/SceneScripts.h"
+#include "Runtime/Core/MainThread.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Tests/Support/ScriptingTestRuntime.h"
+
+#include <mono/metadata/class.h>
+#include <mono/metadata/object.h>
+#include <mono/metadata/reflection.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+namespace
+{
+constexpr int kNodes = 10000;
+constexpr int kCheckSteps = 120;
+
+const bench::SceneScripts kScene{"EffectsBenchScripts.dll", "EffectsBench", "ForceChainScene"};
+
+MonoObject* Invoke(const char* name, std::vector<void*> arguments)
+{
+    return kScene.Invoke(name, std::move(arguments));
+}
+
+int InvokeInt(const char* name, std::vector<void*> arguments)
+{
+    return *static_cast<int*>(mono_object_unbox(Invoke(name, std::move(arguments))));
+}
+
+// The layer is a script component, added by type.
+void MakeLayerScript()
+{
+    auto* type = reinterpret_cast<MonoReflectionType*>(Invoke("LayerType", {}));
+    MonoClass* klass = type != nullptr ? mono_class_from_mono_type(mono_reflection_type_get_type(type)) : nullptr;
+    if (klass == nullptr || CreateMonoScriptForClass(klass) == nullptr)
+    {
+        std::fprintf(stderr, "no script for the effect layer\n");
+        std::exit(1);
+    }
+}
+
+void RunSide(benchmark::State& state, const char* step)
+{
+    Invoke("Rewind", {});
+    for (auto _ : state)
+        Invoke(step, {});
+    state.counters["nodes"] = kNodes;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    RecordMainThread();
+    StartScriptingTestRuntime({"VortaEngine.dll", "Assembly-CSharp.dll", "EffectsBenchScripts.dll"});
+    MakeLayerScript();
+    int count = kNodes;
+    Invoke("Make", {&count});
+    int steps = kCheckSteps;
+    const int mismatches = InvokeInt("Mismatches", {&steps});
+    if (mismatches != 0)
+    {
+        std::fprintf(stderr, "%d of %d nodes differ between the modifiers and the flat loop after %d steps\n", mismatches,
+                     kNodes, kCheckSteps);
+        return 1;
+    }
+    const int moved = InvokeInt("Moved", {});
+    if (moved < kNodes / 2)
+    {
+        std::fprintf(stderr, "only %d of %d nodes moved in %d steps\n", moved, kNodes, kCheckSteps);
+        return 1;
+    }
+    for (const auto& row : {std::pair{"Modifiers", "StepNodes"}, std::pair{"Flat", "StepFlat"}})
+        benchmark::RegisterBenchmark(row.first, [step = row.second](benchmark::State& state) { RunSide(state, step); })
+            ->UseRealTime()
+            ->Unit(benchmark::kMicrosecond);
+    return bench::RunBenchmarksWithRatios(argc, argv, {{"Modifiers/real_time", "Flat/real_time", 1.3}});
+}
