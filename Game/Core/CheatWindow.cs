@@ -1,15 +1,27 @@
+using System.IO;
 using VortaEngine;
 
-/// A development window that makes and takes credits and moves the player's level. It makes
+/// A development window that makes and takes credits, moves the player's level, blanks the main
+/// camera's effect for a moment and says whether the game's files are where they belong. It makes
 /// credits from nothing, so it draws and acts only with the design's dev setting.
 public class CheatWindow : MonoBehaviour
 {
+    // The camera effect comes back this long after the button zeroed it, by this invoke.
+    const float kEffectRestoreDelay = 0.1F;
+    const string kRestoreEffect = "RestoreCameraEffect";
+
+    /// The window's static literal, the caption of its third file button.
+    public static string note = "Cheats: dev only";
+
     /// The front end's session manager whose level the window moves; set in the test scene.
     public SessionManager session;
     public bool shown;
     public Rect windowRect = new Rect(0, 100, 0, 0);
     /// The test scene's skin; the built-in one when unset.
     public GUISkin skin;
+    /// The effect the camera button zeroed and the value it had, until the restore.
+    IScreenEffectAmount zeroedEffect;
+    float savedAmount;
 
     void OnGUI()
     {
@@ -35,6 +47,11 @@ public class CheatWindow : MonoBehaviour
             LevelUp();
         if (CanLowerLevel() && GUIAutoLayout.ButtonText("Level down"))
             LevelDown();
+        if (GUIAutoLayout.ButtonText("Blank camera effect"))
+            BlankCameraEffect();
+        GUIAutoLayout.ButtonText("Database in persistent data: " + PersistentFileExists());
+        GUIAutoLayout.ButtonText("mainData in Data: " + DataFileExists());
+        GUIAutoLayout.ButtonText(note);
         GUI.DragWindow(new Rect(0, 0, 10000, 1500));
     }
 
@@ -73,5 +90,57 @@ public class CheatWindow : MonoBehaviour
             return false;
         session.LevelDown();
         return true;
+    }
+
+    /// Saves the main camera's effect value, sets it to 0 and restores it a tenth of a second
+    /// later; false when there is nothing to blank (no dev setting, camera or effect).
+    public bool BlankCameraEffect()
+    {
+        if (!GameDesignData.devSettings)
+            return false;
+        IScreenEffectAmount effect = MainCameraEffect();
+        if (effect == null)
+            return false;
+        // A second press before the restore keeps the value the first one saved.
+        if (zeroedEffect == null)
+        {
+            zeroedEffect = effect;
+            savedAmount = effect.Amount;
+        }
+        effect.Amount = 0;
+        CancelInvoke(kRestoreEffect);
+        Invoke(kRestoreEffect, kEffectRestoreDelay);
+        return true;
+    }
+
+    void RestoreCameraEffect()
+    {
+        if (zeroedEffect != null && !(zeroedEffect is Object && (Object)zeroedEffect == null))
+            zeroedEffect.Amount = savedAmount;
+        zeroedEffect = null;
+    }
+
+    static IScreenEffectAmount MainCameraEffect()
+    {
+        Camera main = Camera.main;
+        if (main == null)
+            return null;
+        foreach (Component component in main.gameObject.GetComponentsOfType(typeof(MonoBehaviour)))
+        {
+            var effect = component as IScreenEffectAmount;
+            if (effect != null)
+                return effect;
+        }
+        return null;
+    }
+
+    public static bool PersistentFileExists()
+    {
+        return File.Exists(Path.Combine(Application.persistentDataPath, GameDesignData.DevTools.cheatPersistentFile));
+    }
+
+    public static bool DataFileExists()
+    {
+        return File.Exists(Path.Combine(Application.dataPath, GameDesignData.DevTools.cheatDataFile));
     }
 }

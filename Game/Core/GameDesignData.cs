@@ -2860,4 +2860,39 @@ public static class GameDesignData
             public static readonly string[] unitSecond = new string[] { "T", "T" };
         }
     }
+
+    public static class DevTools
+    {
+        public sealed class HunterSpecialKindsRow
+        {
+            public readonly string kind;
+            public readonly int minimumLevel;
+            public readonly int minimumLimit;
+            public readonly bool needsAnyKind;
+            public HunterSpecialKindsRow(string kind, int minimumLevel, int minimumLimit, bool needsAnyKind)
+            {
+                this.kind = kind;
+                this.minimumLevel = minimumLevel;
+                this.minimumLimit = minimumLimit;
+                this.needsAnyKind = needsAnyKind;
+            }
+        }
+
+        /// special kind row: the automatic hunter's three special kinds (a fish's hit kind string, hits.kindStrings) in table order, the indices 0-2: one is hunted only while the hunter's level and limit are at least these and, where needsAnyKind is set, its any-kind toggle is on
+        public static readonly HunterSpecialKindsRow[] hunterSpecialKinds = new HunterSpecialKindsRow[]
+        {
+            new HunterSpecialKindsRow("bomb", 50, 0, false),
+            new HunterSpecialKindsRow("group", 0, 100, false),
+            new HunterSpecialKindsRow("chain", 0, 0, true),
+        };
+
+        /// file name: the cheat window's first file button says whether this file is in the persistent-data folder (the game's database)
+        public static readonly string cheatPersistentFile = "vorta_fish.db";
+
+        /// file name: the cheat window's second file button says whether this file is in the Data folder
+        public static readonly string cheatDataFile = "mainData";
+
+        /// key: the persistent-value test's database key
+        public static readonly string persistentValueTestKey = "PersistentValueTest";
+    }
 }

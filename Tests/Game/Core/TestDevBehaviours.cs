@@ -2,6 +2,7 @@ using System;
 using System.Collections.Generic;
 using VortaEngine;
 using VortaEngineTests;
+using M = TestFishGameManager;
 
 // The development behaviours: the grid stress test's table and motion, the randomness experiments
 // against their closed forms on a seed, and that with the dev setting off none of them acts.
@@ -336,8 +337,8 @@ public static class TestDevBehaviours
         }
     }
 
-    // The start-time converters and the restart button: on, a swimmer's radius and speed are
-    // scaled by 384, the camera takes 16:9 and the restart is refused with the line saying
+    // The start-time converters and the restart button: on, a swimmer's radius and speed and a
+    // path's children's local positions are scaled by 384, the camera takes 16:9 and the restart is refused with the line saying
     // restarting is off; off, nothing changes and nothing is logged.
     public static void TheStartBehavioursAndTheRestartButtonActOnlyWithTheDevSetting()
     {
@@ -355,6 +356,14 @@ public static class TestDevBehaviours
                 {
                     var scaler = (SwimmerUnitScaler)holder.AddComponentOfType(typeof(SwimmerUnitScaler));
                     scaler.targets = new[] { fish, null, holder };
+                    var path = new GameObject("Path");
+                    var point = new GameObject("Point");
+                    point.transform.parent = path.transform;
+                    point.transform.localPosition = new Vector3(1, -2, 0.5F);
+                    point.transform.parent = path.transform;
+                    path.transform.parent = holder.transform;
+                    var pathScaler = (PathUnitScaler)holder.AddComponentOfType(typeof(PathUnitScaler));
+                    pathScaler.targets = new[] { path, null, fish };
                     holder.AddComponentOfType(typeof(AspectSetter));
                     var restart = (RestartButton)holder.AddComponentOfType(typeof(RestartButton));
                     List<string> log = LogCapture.During(() => {
@@ -362,6 +371,9 @@ public static class TestDevBehaviours
                         Assert.IsFalse(restart.Restart(), "no restart here");
                     });
                     Assert.AreEqual(dev ? "384 768" : "1 2", swimmer.radius + " " + swimmer.speed, "swimmer with dev " + dev);
+                    Assert.AreEqual(dev ? new Vector3(384, -768, 192) : new Vector3(1, -2, 0.5F), point.transform.localPosition,
+                                    "a path's child with dev " + dev);
+                    Assert.AreEqual(Vector3.zero, path.transform.localPosition, "the path itself stays");
                     Assert.AreEqual(dev ? 1.7777778f : 1.25f, view.aspect, "aspect with dev " + dev);
                     Assert.AreEqual(dev, log.Exists(l => l.Contains("restarting is off")), "the refusal logged with dev " + dev);
                     Assert.AreEqual(dev ? 2 : 0, log.FindAll(l => l.Contains("Screen width: ") || l.Contains("Screen height: ")).Count,
@@ -464,4 +476,308 @@ public static class TestDevBehaviours
                 VortaEngine.Object.DestroyImmediateNoFlag(o);
         }
     }
+
+    // A catalogue of two kinds, each prefab a fish with a swimmer, under a generator of a fresh manager.
+    static FishGenerator NewGenerator(string caseName, out GameObject[] prefabs)
+    {
+        FishGameManager manager = M.NewManager(caseName, 7, false);
+        GameObject holder = M.Made(new GameObject("Generator"));
+        var generator = (FishGenerator)holder.AddComponentOfType(typeof(FishGenerator));
+        var catalogue = (FishCatalogue)holder.AddComponentOfType(typeof(FishCatalogue));
+        prefabs = new GameObject[2];
+        for (int i = 0; i < prefabs.Length; ++i)
+        {
+            prefabs[i] = M.Made(new GameObject("Kind" + i));
+            prefabs[i].SetActive(false);
+            prefabs[i].AddComponentOfType(typeof(Fish));
+            prefabs[i].AddComponentOfType(typeof(Swimmer));
+        }
+        catalogue.prefabs = prefabs;
+        generator.catalogue = catalogue;
+        manager.Generator = generator;
+        Time.captureFramerate = 60;
+        return generator;
+    }
+
+    // At 60 frames a second the spawner places a fish every sixth frame (a tenth of a second), the
+    // catalogue's kinds in turn, at its own position and turn, swimming; off, it places none.
+    public static void TheFishSpawnerPlacesTheCatalogueInTurnEveryTenthOfASecond()
+    {
+        foreach (bool dev in new[] { false, true })
+            M.Run(() => {
+                GameObject[] prefabs;
+                FishGenerator generator = NewGenerator("FishSpawner" + dev, out prefabs);
+                GameDesignData.devSettings = dev;
+                GameObject holder = M.Made(new GameObject("Spawner"));
+                holder.transform.position = new Vector3(100, -50, 850);
+                holder.transform.rotation = Quaternion.EulerDegrees(0, 0, 30);
+                var spawner = (TestFishSpawner)holder.AddComponentOfType(typeof(TestFishSpawner));
+                spawner.generator = generator;
+                var made = new List<Fish>();
+                // Frame times are floats: a tenth of a second is six frames, or seven where the sum falls short.
+                for (int frame = 0; frame < 40; ++frame)
+                {
+                    BehaviourProbe.RunFrames(1);
+                    // The instances of the inactive prefabs are inactive too.
+                    foreach (Fish fish in Resources.FindObjectsOfTypeAll<Fish>())
+                        if (fish.gameObject.name.EndsWith("(Clone)") && !made.Contains(fish))
+                            made.Add(fish);
+                }
+                foreach (Fish fish in made)
+                    M.Made(fish.gameObject);
+                if (!dev)
+                {
+                    Assert.AreEqual(0, made.Count, "off, no fish");
+                    return;
+                }
+                Assert.IsTrue(made.Count >= 5 && made.Count <= 7, "a fish each tenth of a second over 40 frames: " + made.Count);
+                for (int i = 0; i < made.Count; ++i)
+                {
+                    Fish fish = made[i];
+                    Assert.AreEqual(prefabs[i % 2].name + "(Clone)", fish.gameObject.name, "fish " + i + "'s kind in turn");
+                    Assert.AreEqual(holder.transform.position, fish.transform.position, "fish " + i + " at the spawner");
+                    Assert.IsTrue(Quaternion.AngleDegrees(holder.transform.rotation, fish.transform.rotation) < 1e-3F, "fish " + i + " turned as it");
+                    Assert.AreEqual(1, fish.GetSwimmer().State, "fish " + i + " swimming");
+                }
+            });
+    }
+
+    // The delayed destroy waits a second of game time; its start logs the record's integer.
+    public static void TheDelayedDestroyWaitsASecond()
+    {
+        foreach (bool dev in new[] { false, true })
+            M.Run(() => {
+                M.NewManager("DelayedDestroy" + dev, 7, false);
+                Time.captureFramerate = 60;
+                GameDesignData.devSettings = dev;
+                GameObject holder = M.Made(new GameObject("Delayed"));
+                GameObject target = M.Made(new GameObject("Target"));
+                var test = (DelayedDestroyTest)holder.AddComponentOfType(typeof(DelayedDestroyTest));
+                test.referenced = new IntHolder(41);
+                List<string> log = LogCapture.During(() => {
+                    BehaviourProbe.RunFrames(1);
+                    test.StartCoroutine("DestroyLater", target);
+                    BehaviourProbe.RunFrames(57);
+                });
+                Assert.AreEqual(dev, log.Exists(l => l.Contains("Delayed destroy test, value: 41")), "the start's line with dev " + dev);
+                Assert.IsTrue(target != null, "still there after 57 frames");
+                BehaviourProbe.RunFrames(5);
+                Assert.AreEqual(dev, target == null, "destroyed a second on with dev " + dev);
+            });
+    }
+
+    // The pool dump sums the live fish over the kind tables and sizes the other four tables.
+    public static void ThePoolDumpCountsTheGeneratorsTables()
+    {
+        M.Run(() => {
+            GameObject[] prefabs;
+            FishGenerator generator = NewGenerator("PoolStats", out prefabs);
+            var logger = (PoolStatsLogger)M.Made(new GameObject("Pool")).AddComponentOfType(typeof(PoolStatsLogger));
+            Assert.IsNull(logger.LogStats(), "off, no dump");
+            GameDesignData.devSettings = true;
+            generator.liveByKind = new Dictionary<int, Fish>[FishGenerator.KindSlots];
+            generator.liveByKind[0] = new Dictionary<int, Fish> { { 1, null }, { 2, null } };
+            generator.liveByKind[200] = new Dictionary<int, Fish> { { 3, null } };
+            generator.fishById = new Dictionary<int, Fish> { { 1, null }, { 2, null }, { 3, null }, { 4, null } };
+            generator.schoolLeaders = new Dictionary<int, Swimmer> { { 5, null } };
+            generator.specialQueue = new Queue<Fish>(new Fish[] { null, null });
+            generator.listedKindFish = null;
+            List<string> log = null;
+            int[] counts = null;
+            log = LogCapture.During(() => counts = logger.LogStats());
+            Assert.AreEqual("3 4 1 2 0", string.Join(" ", Array.ConvertAll(counts, c => c.ToString())), "the five counts");
+            Assert.AreEqual(5, log.FindAll(l => l.Contains("Pool stats, ")).Count, "a line each");
+        });
+    }
+
+    static string Area(string[] areas, int index) { return areas[index]; }
+
+    // The odds window's areas: the cut table, the stored difficulty's entry, the cut now and the
+    // seats' coins summed past the 32-bit range; both statistics windows draw only with the dev setting.
+    public static void TheStatisticsWindowsShowTheOddsAndTheManagersCount()
+    {
+        M.Run(() => {
+            FishGameManager manager = M.NewManager("StatsWindows", 7, false);
+            GameDataStore store = manager.GetDataStore();
+            store.Difficulty.SetNow((DifficultyLevel)3);
+            GameConstants.PlayerCount = 3;
+            int[] coins = { 2000000000, 2000000000, 7 };
+            for (int seat = 0; seat < coins.Length; ++seat)
+                store.Coins[seat].SetNow(coins[seat]);
+            manager.FishCount = 17;
+            float keptCut = KillDecision.Cut;
+            KillDecision.Cut = 0.05F;
+            var odds = (OddsStatsWindow)M.Made(new GameObject("Odds")).AddComponentOfType(typeof(OddsStatsWindow));
+            BehaviourProbe.RunFrames(1);
+            try
+            {
+                string[] areas = odds.Areas();
+                string table = string.Join(" ", Array.ConvertAll(GameDesignData.Hits.cutTable, v => v.ToString(System.Globalization.CultureInfo.InvariantCulture)));
+                Assert.AreEqual(table, Area(areas, 0), "the five cuts");
+                Assert.AreEqual(GameDesignData.Hits.cutTable[3].ToString(System.Globalization.CultureInfo.InvariantCulture), Area(areas, 1), "difficulty 3's");
+                Assert.AreEqual(KillDecision.Cut.ToString(System.Globalization.CultureInfo.InvariantCulture), Area(areas, 2), "the cut now");
+                Assert.AreEqual("4000000007", Area(areas, 3), "three seats' coins in 64 bits");
+                Assert.AreEqual("17", ManagerStatsWindow.Shown(), "the manager's live fish");
+            }
+            finally
+            {
+                KillDecision.Cut = keptCut;
+            }
+            VortaEngine.Object.DestroyImmediateNoFlag(odds);
+            GUIProbe.InstallWith(true);
+            bool ownScreen = GUIProbe.UseScreen(640, 480);
+            try
+            {
+                foreach (Type window in new[] { typeof(OddsStatsWindow), typeof(ManagerStatsWindow) })
+                {
+                    var behaviour = (MonoBehaviour)M.Made(new GameObject(window.Name)).AddComponentOfType(window);
+                    // The test host has no built-in skin.
+                    if (behaviour is OddsStatsWindow)
+                        ((OddsStatsWindow)behaviour).skin = LayoutHost.BarSkin();
+                    else
+                        ((ManagerStatsWindow)behaviour).skin = LayoutHost.BarSkin();
+                    BehaviourProbe.RunFrames(1);
+                    foreach (bool dev in new[] { false, true })
+                    {
+                        GameDesignData.devSettings = dev;
+                        List<string> log;
+                        string windows = DrawnWindows(out log);
+                        Assert.AreEqual(0, log.FindAll(l => l.StartsWith("Exception:")).Count, "no exception: " + string.Join(" | ", log.ToArray()));
+                        Assert.AreEqual(dev, windows.StartsWith("0@"), window.Name + " drawn with dev " + dev + ": " + windows);
+                    }
+                    VortaEngine.Object.DestroyImmediateNoFlag(behaviour);
+                }
+            }
+            finally
+            {
+                if (ownScreen)
+                    GUIProbe.UseScreen(0, 0);
+                GUIProbe.Uninstall();
+            }
+        });
+    }
+
+    // The persistent value counts up from its start value, one each interval, into the database:
+    // a second test made later reads what the first wrote. A field that is no number gives 0.1 s.
+    public static void ThePersistentValueCountsUpIntoTheDatabase()
+    {
+        M.Run(() => {
+            M.NewManager("PersistentValueTest", 7, false);
+            Time.captureFramerate = 60;
+            var off = (PersistentValueTest)M.Made(new GameObject("Off")).AddComponentOfType(typeof(PersistentValueTest));
+            BehaviourProbe.RunFrames(1);
+            Assert.IsTrue(off.value == null && !off.StartCounting(), "off, no value and no count");
+            GameDesignData.devSettings = true;
+            var test = (PersistentValueTest)M.Made(new GameObject("Count")).AddComponentOfType(typeof(PersistentValueTest));
+            BehaviourProbe.RunFrames(1);
+            Assert.AreEqual(0, test.shown, "nothing stored yet");
+            test.startValue = 40;
+            test.interval = 0.25F;
+            Assert.IsTrue(test.StartCounting(), "counting");
+            // 41 at once, then one more each quarter of a second (15 frames at 60 a second).
+            BehaviourProbe.RunFrames(1);
+            Assert.AreEqual(41, test.value.Value, "the first count at once");
+            BehaviourProbe.RunFrames(31);
+            Assert.AreEqual(43, test.value.Value, "two more after half a second");
+            VortaEngine.Object.DestroyImmediateNoFlag(test.gameObject);
+            var again = (PersistentValueTest)M.Made(new GameObject("Again")).AddComponentOfType(typeof(PersistentValueTest));
+            BehaviourProbe.RunFrames(1);
+            Assert.AreEqual(43, again.shown, "read back from the database");
+            foreach (string text in new[] { "fast", "", null })
+            {
+                again.interval = 3;
+                again.SetInterval(text);
+                Assert.AreEqual(0.1F, again.interval, "'" + text + "' restores 0.1 s");
+            }
+            again.SetInterval("0.5");
+            Assert.AreEqual(0.5F, again.interval, "a number is taken");
+        });
+    }
+
+    // The coroutine toggle starts its routine by name and stops it on the next press; off, the
+    // button does nothing.
+    public static void TheCoroutineToggleStartsAndStopsItsRoutine()
+    {
+        M.Run(() => {
+            var test = (CoroutineToggleTest)M.Made(new GameObject("Toggle")).AddComponentOfType(typeof(CoroutineToggleTest));
+            Assert.AreEqual("1 10 False", test.first + " " + test.second + " " + test.running, "as made");
+            Assert.IsFalse(test.Toggle() || test.running, "off, nothing");
+            GameDesignData.devSettings = true;
+            List<string> log = LogCapture.During(() => {
+                Assert.IsTrue(test.Toggle() && test.running, "started");
+                BehaviourProbe.RunFrames(2);
+                Assert.IsTrue(test.Toggle() && !test.running, "stopped");
+                BehaviourProbe.RunFrames(1);
+            });
+            Assert.AreEqual(0, log.Count, "no complaint: " + string.Join(" | ", log.ToArray()));
+        });
+    }
+
+    // The language button switches the stored language between the two and tells the game once
+    // each press; off, neither.
+    public static void TheLanguageButtonSwitchesTheStoredLanguageAndTellsTheGame()
+    {
+        M.Run(() => {
+            FishGameManager manager = M.NewManager("LanguageToggle", 7, false);
+            GameDataStore store = manager.GetDataStore();
+            store.Language.SetNow(Language.English);
+            var heard = new List<Language>();
+            FishGameManager.LanguageHandler listen = language => heard.Add(language);
+            FishGameManager.LanguageChanged += listen;
+            try
+            {
+                var button = (LanguageToggleButton)M.Made(new GameObject("Language")).AddComponentOfType(typeof(LanguageToggleButton));
+                Assert.IsFalse(button.Toggle(), "off, no switch");
+                Assert.AreEqual(Language.English, store.Language.Value, "off, English kept");
+                GameDesignData.devSettings = true;
+                Assert.IsTrue(button.Toggle(), "switched");
+                Assert.AreEqual(Language.German, store.Language.Value, "German");
+                Assert.IsTrue(button.Toggle(), "switched back");
+                Assert.AreEqual(Language.English, store.Language.Value, "English again");
+                Assert.AreEqual("German,English", string.Join(",", heard.ConvertAll(l => l.ToString()).ToArray()), "told once each");
+            }
+            finally
+            {
+                FishGameManager.LanguageChanged -= listen;
+            }
+        });
+    }
+
+    // The camera button zeroes the main camera's effect and restores it a tenth of a second later;
+    // a second press in between keeps the first value. Off, or without an effect, nothing changes.
+    public static void TheCheatWindowsCameraButtonBlanksTheEffectForATenthOfASecond()
+    {
+        M.Run(() => {
+            BehaviourProbe.ResetFrames();
+            Time.captureFramerate = 60;
+            var cheats = (CheatWindow)M.Made(new GameObject("Cheats")).AddComponentOfType(typeof(CheatWindow));
+            GameDesignData.devSettings = true;
+            Assert.IsFalse(cheats.BlankCameraEffect(), "no main camera, nothing to blank");
+            GameObject view = M.Made(new GameObject("Main"));
+            view.tag = "MainCamera";
+            view.AddComponentOfType(typeof(Camera));
+            Assert.IsFalse(cheats.BlankCameraEffect(), "a camera without an effect");
+            var effect = (CameraAmountEffect)view.AddComponentOfType(typeof(CameraAmountEffect));
+            effect.amount = 0.75F;
+            GameDesignData.devSettings = false;
+            Assert.IsFalse(cheats.BlankCameraEffect(), "off, nothing");
+            Assert.AreEqual(0.75F, effect.amount, "off, kept");
+            GameDesignData.devSettings = true;
+            Assert.IsTrue(cheats.BlankCameraEffect(), "blanked");
+            Assert.AreEqual(0F, effect.amount, "zero at once");
+            BehaviourProbe.RunFrames(3);
+            Assert.IsTrue(cheats.BlankCameraEffect(), "pressed again");
+            BehaviourProbe.RunFrames(4);
+            Assert.AreEqual(0F, effect.amount, "still zero a tenth of a second after the first press");
+            BehaviourProbe.RunFrames(4);
+            Assert.AreEqual(0.75F, effect.amount, "the first value back after the second press's tenth");
+        });
+    }
+}
+
+/// A camera effect of one float for the cheat window's camera button.
+public class CameraAmountEffect : MonoBehaviour, IScreenEffectAmount
+{
+    public float amount;
+    public float Amount { get { return amount; } set { amount = value; } }
 }

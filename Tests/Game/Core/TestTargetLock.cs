@@ -14,7 +14,7 @@ public static class TestTargetLock
     const float Dt = 1.0F / Fps;
     const string kShader = "Shader \"Game/LockTest\" { Properties { _MainTex (\"t\", 2D) = \"white\" {} } SubShader { Pass { } } }";
 
-    sealed class Sea
+    internal sealed class Sea
     {
         public FishGameManager manager;
         public FishGenerator generator;
@@ -23,7 +23,7 @@ public static class TestTargetLock
     }
 
     // A manager on the layout, its generator and a catalogue of kinds: true marks a lockable one.
-    static Sea NewSea(string caseName, int layout, params bool[] lockable)
+    internal static Sea NewSea(string caseName, int layout, params bool[] lockable)
     {
         var sea = new Sea();
         sea.manager = M.NewManager(caseName, layout, false);
@@ -57,7 +57,7 @@ public static class TestTargetLock
     }
 
     // A live fish of the kind at the position, filed by the generator.
-    static Fish LiveFish(Sea sea, int kind, float x, float y)
+    internal static Fish LiveFish(Sea sea, int kind, float x, float y)
     {
         GameObject holder = M.Made(new GameObject("Fish" + kind));
         holder.SetActive(false);
@@ -72,7 +72,7 @@ public static class TestTargetLock
 
     // A seat's player at the position with its lock, a marker and the two sprites; the lock
     // starts one frame after the player, for the seat index given.
-    static TargetLock NewLock(Sea sea, float x, int seat)
+    internal static TargetLock NewLock(Sea sea, float x, int seat)
     {
         GameObject holder = M.Made(new GameObject("Seat"));
         holder.transform.position = new Vector3(x, -350, 0);
