@@ -2395,6 +2395,9 @@ public static class GameDesignData
     {
         /// text: logged with the path when a frame sheet to load does not exist
         public static readonly string frameSheetMissingMessage = "FrameSequence.LoadFromFile: there is no frame-sheet file at the path";
+
+        /// method name: the message an effect layer sends its collision receiver by default, with the hit as its value
+        public static readonly string collisionMessage = "OnEffectCollision";
     }
 
     public static class UiSamples

@@ -38,7 +38,7 @@ namespace Ovx
         public AnimationCurve TurbulenceCurve;
         public Transform DragCenter;
         public Component CollisionReceiver;
-        public string CollisionMessage = "OnEffectCollision";
+        public string CollisionMessage = GameDesignData.Effects.collisionMessage;
         public Transform CollisionTarget;
         /// Created by Setup; owned by this layer.
         [NonSerialized] public EffectEmitter Emitter;
