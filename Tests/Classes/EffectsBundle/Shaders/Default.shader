@@ -1,0 +1,1 @@
+../../../../Content/Shaders/Default.shader
