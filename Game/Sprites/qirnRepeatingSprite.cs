@@ -77,11 +77,13 @@ public class qirnRepeatingSprite : qirnBaseSprite
             return;
         if (_spriteId < 0 || _spriteId >= activeAtlas.Count)
             _spriteId = 0;
-        Build();
+        // Found before the first build, so that a stored sprite fits its box (and takes its depth)
+        // at once rather than at its next change.
         if (boxCollider == null)
             boxCollider = GetComponent(typeof(BoxCollider)) as BoxCollider;
         if (boxCollider2D == null)
             boxCollider2D = GetComponent(typeof(BoxCollider2D)) as BoxCollider2D;
+        Build();
     }
 
     void OnDestroy()

@@ -211,6 +211,36 @@ public static class TestRepeatingSprite
         });
     }
 
+    // A sprite stored with its box to fit (woken with its fields already set, as a loaded one is)
+    // fits the box beside it when it wakes, keeping the box's depth.
+    public static void AStoredSpriteFitsItsBoxWhenItWakes()
+    {
+        SpriteTestKit.RegisterScripts();
+        Material material = new Material(kShader);
+        qirnSpriteDef tile = SpriteTestKit.Quad("tile", 0, 0, 2, 1);
+        tile.texelSize = new Vector2(1 / 16f, 1 / 16f);
+        qirnSpriteAtlas atlas = SpriteTestKit.AtlasOf("Tiles", material, tile);
+        GameObject holder = new GameObject("Stored fence");
+        try
+        {
+            holder.SetActive(false);
+            BoxCollider box = holder.AddComponentGeneric<BoxCollider>();
+            box.size = new Vector3(7, 7, 4);
+            qirnRepeatingSprite sprite = holder.AddComponentGeneric<qirnRepeatingSprite>();
+            sprite.spriteAtlas = atlas;
+            sprite.size = new Vector2(48, 16);
+            sprite.fitBoxCollider = true;
+            holder.SetActive(true);
+            SpriteTestKit.AreNear(new Vector3(3, 1, 4), box.size, 1e-5f, "the box takes the rectangle and keeps its depth");
+            SpriteTestKit.AreNear(new Vector3(1.5f, 0.5f, 0), box.center, 1e-5f, "and its centre");
+            Assert.AreEqual(8, sprite.CountCurrentVertices(), "the sprite is built: a tile and a half-width one");
+        }
+        finally
+        {
+            SpriteTestKit.Destroy(holder, atlas.gameObject, material);
+        }
+    }
+
     // 200 x 100 tiles would be 80,000 vertices; a negative size counts as nothing.
     public static void ASpriteOverTheMeshLimitOrOfNegativeSizeBuildsNothing()
     {
