@@ -1,5 +1,6 @@
 using System;
 using System.Collections.Generic;
+using System.IO;
 using Ovx;
 using VortaEngine;
 using VortaEngineTests;
@@ -171,31 +172,38 @@ public static class TestForceModifiers
         });
     }
 
-    // The kick is three draws of the engine's generator, x then y then z, whatever the step,
-    // scaled by the magnitude and weakened by the distance when attenuated.
-    public static void TurbulenceKicksWithTheGeneratorsDrawsInOrder()
+    static float FromBits(string hex)
     {
+        return BitConverter.ToSingle(BitConverter.GetBytes(uint.Parse(hex, System.Globalization.NumberStyles.HexNumber)), 0);
+    }
+
+    // Each update kicks the velocity by three draws of the engine's generator, x then y then z,
+    // whatever the step, scaled by the magnitude and weakened by the distance when attenuated;
+    // beyond its distance nothing. The cases come from the generator's model.
+    public static void TurbulenceKicksAsTheGeneratorModelDraws()
+    {
+        string folder = Path.GetDirectoryName(typeof(TestForceModifiers).Assembly.Location);
+        string[] lines = File.ReadAllLines(Path.Combine(Path.Combine(Path.Combine(folder, ".."), "EffectsReference"), "TurbulenceCases.txt"));
+        Assert.IsTrue(lines.Length > 0, "cases");
         EffectNodeKit.InObjects(made =>
         {
             Transform centre = Origin(made);
-            foreach (float attenuation in new[] { 0.0f, 0.5f })
+            foreach (string line in lines)
             {
-                EffectNode node = EffectNodeKit.Node(EffectNodeKit.Layer(made, "Layer"), new Vector3(0, 4, 0));
-                TurbulenceModifier turbulence = new TurbulenceModifier(centre, null, 0, 3, attenuation, false, 0, node);
-                VortaEngine.Random.seed = 1234;
-                turbulence.Update(0.7f);
-                turbulence.Update(0.0f);
-                VortaEngine.Random.seed = 1234;
-                float m = 3 / (attenuation > 0 ? 1 + 4 * attenuation : 1);
-                Vector3 expected = Vector3.zero;
-                for (int kick = 0; kick < 2; ++kick)
-                {
-                    float x = VortaEngine.Random.Range(-1.0f, 1.0f);
-                    float y = VortaEngine.Random.Range(-1.0f, 1.0f);
-                    float z = VortaEngine.Random.Range(-1.0f, 1.0f);
-                    expected += new Vector3(x, y, z) * m;
-                }
-                Assert.IsTrue(EffectNodeKit.Near(expected, node.Velocity), "attenuation " + attenuation + ": " + node.Velocity.ToString("F6") + " against " + expected.ToString("F6"));
+                string[] parts = line.Split(';');
+                string[] given = parts[0].Trim().Split(' ');
+                string[] expected = parts[1].Trim().Split(' ');
+                Vector3 at = new Vector3(FromBits(given[3]), FromBits(given[4]), FromBits(given[5]));
+                float maxDistance = FromBits(given[6]);
+                EffectNode node = EffectNodeKit.Node(EffectNodeKit.Layer(made, "Layer"), at);
+                TurbulenceModifier turbulence = new TurbulenceModifier(centre, null, 0, FromBits(given[2]), FromBits(given[1]), maxDistance > 0, maxDistance, node);
+                VortaEngine.Random.seed = int.Parse(given[0]);
+                int updates = int.Parse(given[7]);
+                for (int u = 0; u < updates; ++u)
+                    turbulence.Update(u % 2 == 0 ? 0.1f : 0.0f);
+                Vector3 want = new Vector3(FromBits(expected[0]), FromBits(expected[1]), FromBits(expected[2]));
+                Assert.IsTrue(node.Velocity.x == want.x && node.Velocity.y == want.y && node.Velocity.z == want.z,
+                    line + ": " + node.Velocity.ToString("F7") + " against " + want.ToString("F7"));
             }
         });
     }

@@ -135,4 +135,61 @@ public static class TestNodeModifiers
                 "one warning with the duration per reset: " + string.Join(" | ", log.ToArray()));
         });
     }
+    static FrameAnimModifier Frames(EffectNode node, int columns, int loops, float cycleTime)
+    {
+        FrameSequence sequence = new FrameSequence();
+        sequence.BuildGrid(0, 0, 1.0f / columns, 0.5f, columns, 2, columns * 2);
+        sequence.MaxLoops = loops;
+        FrameAnimModifier frames = new FrameAnimModifier(sequence, cycleTime, node, false);
+        frames.Reset();
+        return frames;
+    }
+
+    // The frame index each update leaves the node on, read back from its texture origin.
+    static string FramesShown(EffectNode node, FrameAnimModifier frames, float step, int updates)
+    {
+        List<string> shown = new List<string>();
+        for (int u = 0; u < updates; ++u)
+        {
+            frames.Update(step);
+            shown.Add(Array.IndexOf(frames.Sequence.FramePositions, node.UVRectOrigin).ToString());
+        }
+        return string.Join(",", shown.ToArray());
+    }
+
+    public static void FrameAnimationStepsOneFrameAtATimeAndHoldsTheLastWhenItsLoopsAreUsedUp()
+    {
+        EffectNodeKit.InObjects(made =>
+        {
+            // A cycle time of 0 spreads the node's life of 2 s over the 4 frames: 0.5 s a frame,
+            // after the first update's forced refresh.
+            EffectLayer layer = EffectNodeKit.Layer(made, "Layer");
+            EffectNode node = EffectNodeKit.Node(layer, Vector3.zero);
+            node.LifeTime = 2;
+            Assert.AreEqual("1,1,1,2,2,3,3,0", FramesShown(node, Frames(node, 2, -1, 0), 0.25f, 8), "frames of a 2 x 2 sheet, updates of 0.25 s");
+
+            // A long step still moves one frame.
+            Assert.AreEqual("1,2,3", FramesShown(node, Frames(node, 2, -1, 0), 5.0f, 3), "updates of 5 s");
+
+            // Three frames of one row without loops: 1, 2, then the last frame stays.
+            EffectNode once = EffectNodeKit.Node(layer, Vector3.zero);
+            FrameAnimModifier three = Frames(once, 3, 0, 0.3f);
+            three.Sequence.FramePositions = new[] { three.Sequence.FramePositions[0], three.Sequence.FramePositions[1], three.Sequence.FramePositions[2] };
+            three.Sequence.FrameSizes = new[] { three.Sequence.FrameSizes[0], three.Sequence.FrameSizes[1], three.Sequence.FrameSizes[2] };
+            Assert.AreEqual("1,2,2,2", FramesShown(once, three, 0.1f, 4), "loops used up");
+            Assert.IsTrue(once.UVRectSize == three.Sequence.FrameSizes[2], "the last frame's size, not an empty rectangle: " + once.UVRectSize);
+
+            // Cones and custom meshes take the rectangle the other way up.
+            EffectLayer cones = EffectNodeKit.Layer(made, "Cones");
+            cones.RenderType = 2;
+            EffectNode cone = EffectNodeKit.Node(cones, Vector3.zero);
+            cone.LifeTime = 2;
+            FrameAnimModifier flipped = Frames(cone, 2, -1, 0);
+            flipped.Update(0.25f);
+            Vector2 origin = flipped.Sequence.FramePositions[1];
+            Vector2 size = flipped.Sequence.FrameSizes[1];
+            Assert.IsTrue(cone.UVRectOrigin == new Vector2(origin.x, 1 - origin.y) && cone.UVRectSize == new Vector2(size.x, -size.y),
+                "flipped: " + cone.UVRectOrigin + " " + cone.UVRectSize);
+        });
+    }
 }
