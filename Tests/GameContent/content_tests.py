@@ -5,8 +5,10 @@ Both levels hold the same atlases, clip libraries, fonts and clips (level 1 with
 paths, which name one asset each), and level 0, where the front end starts play, holds every game
 object of level 1 as level 1 describes it (its own ids aside, and no start-up routine: the front
 end sets the game up); every picture of the game's art lies in one atlas, every sound
-and track has a clip, and the GUI skin's description names each of its 26 pictures. No level of
-Content/Game.json, and no prefab, carries a cabinet service behaviour: those live in test scenes.
+and track has a clip, and the GUI skin's description names each of its 26 pictures. The
+operator's settings page holds one layout preview per cabinet layout, in layout order, with the
+layout's play fields and seats. No level of Content/Game.json, and no prefab, carries a cabinet
+service behaviour: those live in test scenes.
 """
 
 import json
@@ -54,6 +56,14 @@ def component_classes(node):
     return set()
 
 
+def menu_scripts(node):
+    """Every script description of a prefab tree."""
+    found = list(node.get("scripts", []))
+    for child in node.get("children", []):
+        found += menu_scripts(child)
+    return found
+
+
 def files_below(folder, extension):
     found = []
     for base, _, names in os.walk(os.path.join(CONTENT, folder)):
@@ -72,6 +82,21 @@ class GameContent(unittest.TestCase):
         for place in places:
             with self.subTest(place):
                 self.assertEqual(set(), component_classes(load(place)) & SERVICE_CLASSES)
+
+    def test_each_layout_preview_shows_its_fields_and_seats(self):
+        counts = load("Design/GameDesign.json")["dataStore"]["playerCountByLayout"]["value"]
+        menu = load("Prefabs/Game/Operator/OperatorMenu.json")
+        page = next(s for s in menu_scripts(menu) if s["class"] == "SettingsPage")
+        self.assertEqual([{"prefab": "Game/Operator/LayoutPreviews/Layout%d" % k} for k in range(len(counts))],
+                         page["fields"]["layoutPreviews"])
+        for layout, seats in enumerate(counts):
+            with self.subTest(layout=layout):
+                children = load("Prefabs/Game/Operator/LayoutPreviews/Layout%d.json" % layout)["children"]
+                names = [c["name"] for c in children]
+                # Layouts 8-31 have two play fields side by side.
+                self.assertEqual(["Screen%d" % s for s in range(2 if layout >= 8 else 1)], [n for n in names if n.startswith("Screen")])
+                self.assertEqual(["Seat%d" % s for s in range(seats)], [n for n in names if n.startswith("Seat")])
+                self.assertTrue(all(c["layer"] == {"design": "layers.operatorMenu"} for c in children), "drawn by the menu's camera")
 
     def test_both_levels_hold_the_same_assets(self):
         for key in ASSET_LISTS:
