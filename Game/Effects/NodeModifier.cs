@@ -35,8 +35,11 @@ namespace Ovx
         // without a curve has no strength rather than failing every update.
         protected float Strength(bool useCurve, AnimationCurve curve, float magnitude)
         {
-            if (!useCurve)
-                return magnitude;
+            return useCurve ? CurveStrength(curve) : magnitude;
+        }
+
+        float CurveStrength(AnimationCurve curve)
+        {
             return curve != null ? curve.Evaluate(Node.ElapsedTime) : 0.0f;
         }
 

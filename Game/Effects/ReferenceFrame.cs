@@ -21,20 +21,24 @@ namespace Ovx
             Source = source;
         }
 
-        // Reads the source once per stamp; false when it is missing or destroyed.
+        // Reads the source once per stamp; false when it is missing or destroyed. Kept this small
+        // so that the runtime inlines it into every modifier's update.
         public bool Read(int stamp)
         {
             if (Stamp != stamp)
-            {
-                Stamp = stamp;
-                Present = Source != null;
-                if (Present)
-                {
-                    Position = Source.position;
-                    Rotation = Source.rotation;
-                }
-            }
+                Refresh(stamp);
             return Present;
+        }
+
+        void Refresh(int stamp)
+        {
+            Stamp = stamp;
+            Present = Source != null;
+            if (Present)
+            {
+                Position = Source.position;
+                Rotation = Source.rotation;
+            }
         }
     }
 }
