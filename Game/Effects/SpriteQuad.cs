@@ -177,7 +177,14 @@ namespace Ovx
         /// The local spin, in degrees about `SpinAxis`.
         public void SetSpin(float angle)
         {
-            LocalRotation = Quaternion.AngleAxis(angle, SpinAxis);
+            // Set per node and frame: the half-angle form in place of an engine call, and the
+            // axis normalised only when it is not of unit length already.
+            float half = angle * (Mathf.Deg2Rad / 2);
+            Vector3 axis = SpinAxis;
+            if (axis.x * axis.x + axis.y * axis.y + axis.z * axis.z != 1)
+                axis = axis.normalized;
+            float sine = Mathf.Sin(half);
+            LocalRotation = new Quaternion(axis.x * sine, axis.y * sine, axis.z * sine, Mathf.Cos(half));
         }
 
         public void SetScale(float x, float z)
@@ -217,22 +224,22 @@ namespace Ovx
         /// Writes the four positions. The pool uploads positions every frame, so no flag is set.
         public void UpdateVertices()
         {
-            LocalMatrix = Matrix4x4.TRS(Vector3.zero, LocalRotation, LocalScale);
+            // A rebuild runs per quad and frame: the matrices are worked out here in plain
+            // arithmetic, in place, rather than asked of the engine one call at a time.
+            RotationScale(LocalRotation, LocalScale, Vector3.zero, ref LocalMatrix);
             // Without a camera (none renders the layer yet) a facing quad keeps its placement.
-            bool hasCamera = ViewCamera != null;
-            if (FacingMode == 0 && hasCamera)
+            Transform view = ViewTransform();
+            if (FacingMode == 0 && view != null)
             {
-                Quaternion c = ViewCamera.transform.rotation;
-                Placement.LookAt(Placement.Position + c * new Vector3(0, 1, 0), c * new Vector3(0, 0, -1));
+                // Looking from the placement toward the camera's up with the camera's back as up:
+                // the camera's rotation after a quarter turn that takes local Z to Y and Y to -Z.
+                Placement.Rotation = view.rotation * kFaceCamera;
             }
-            PlacementMatrix = Matrix4x4.TRS(Placement.Position, Placement.Rotation, Vector3.one);
-            Matrix4x4 m = PlacementMatrix * LocalMatrix;
-            Vector3 p0 = m.MultiplyPoint3x4(Corner0);
-            Vector3 p1 = m.MultiplyPoint3x4(Corner1);
-            Vector3 p2 = m.MultiplyPoint3x4(Corner2);
-            Vector3 p3 = m.MultiplyPoint3x4(Corner3);
-            if (FacingMode == 1 && hasCamera)
-                TurnAboutLongAxis(ref p0, ref p1, ref p2, ref p3);
+            RotationScale(Placement.Rotation, Vector3.one, Placement.Position, ref PlacementMatrix);
+            Vector3 p0, p1, p2, p3;
+            Place(ref PlacementMatrix, ref LocalMatrix, out p0, out p1, out p2, out p3);
+            if (FacingMode == 1 && view != null)
+                TurnAboutLongAxis(view.position, ref p0, ref p1, ref p2, ref p3);
             Vector3[] vertices = Block.Pool.Vertices;
             int v = Block.VertexStart;
             vertices[v] = p0;
@@ -244,10 +251,88 @@ namespace Ovx
                     vertices[v + k].y = CornerHeights[k];
         }
 
+        static readonly Quaternion kFaceCamera = new Quaternion(-0.70710678f, 0, 0, 0.70710678f);
+
+        // The transform of `ViewCamera`, looked up again only when the node gives another camera.
+        Transform ViewTransform()
+        {
+            if (!ReferenceEquals(ViewCamera, viewTransformOf))
+            {
+                viewTransformOf = ViewCamera;
+                viewTransform = ViewCamera != null ? ViewCamera.transform : null;
+            }
+            return viewTransform;
+        }
+
+        Camera viewTransformOf;
+        Transform viewTransform;
+
+        // The matrix of a translation, a unit rotation and a scale (the scale applied first).
+        static void RotationScale(Quaternion q, Vector3 s, Vector3 t, ref Matrix4x4 m)
+        {
+            float x2 = q.x + q.x, y2 = q.y + q.y, z2 = q.z + q.z;
+            float xx = q.x * x2, yy = q.y * y2, zz = q.z * z2;
+            float xy = q.x * y2, xz = q.x * z2, yz = q.y * z2;
+            float wx = q.w * x2, wy = q.w * y2, wz = q.w * z2;
+            m.m00 = (1 - (yy + zz)) * s.x;
+            m.m10 = (xy + wz) * s.x;
+            m.m20 = (xz - wy) * s.x;
+            m.m30 = 0;
+            m.m01 = (xy - wz) * s.y;
+            m.m11 = (1 - (xx + zz)) * s.y;
+            m.m21 = (yz + wx) * s.y;
+            m.m31 = 0;
+            m.m02 = (xz + wy) * s.z;
+            m.m12 = (yz - wx) * s.z;
+            m.m22 = (1 - (xx + yy)) * s.z;
+            m.m32 = 0;
+            m.m03 = t.x;
+            m.m13 = t.y;
+            m.m23 = t.z;
+            m.m33 = 1;
+        }
+
+        // The corners through a x b, two matrices whose last row is (0, 0, 0, 1). The corners of
+        // a quad lie in its XZ plane, so the middle column of the product is left out unless a
+        // corner has a height.
+        void Place(ref Matrix4x4 a, ref Matrix4x4 b, out Vector3 p0, out Vector3 p1, out Vector3 p2, out Vector3 p3)
+        {
+            float m00 = a.m00 * b.m00 + a.m01 * b.m10 + a.m02 * b.m20;
+            float m02 = a.m00 * b.m02 + a.m01 * b.m12 + a.m02 * b.m22;
+            float m03 = a.m00 * b.m03 + a.m01 * b.m13 + a.m02 * b.m23 + a.m03;
+            float m10 = a.m10 * b.m00 + a.m11 * b.m10 + a.m12 * b.m20;
+            float m12 = a.m10 * b.m02 + a.m11 * b.m12 + a.m12 * b.m22;
+            float m13 = a.m10 * b.m03 + a.m11 * b.m13 + a.m12 * b.m23 + a.m13;
+            float m20 = a.m20 * b.m00 + a.m21 * b.m10 + a.m22 * b.m20;
+            float m22 = a.m20 * b.m02 + a.m21 * b.m12 + a.m22 * b.m22;
+            float m23 = a.m20 * b.m03 + a.m21 * b.m13 + a.m22 * b.m23 + a.m23;
+            p0.x = m00 * Corner0.x + m02 * Corner0.z + m03;
+            p0.y = m10 * Corner0.x + m12 * Corner0.z + m13;
+            p0.z = m20 * Corner0.x + m22 * Corner0.z + m23;
+            p1.x = m00 * Corner1.x + m02 * Corner1.z + m03;
+            p1.y = m10 * Corner1.x + m12 * Corner1.z + m13;
+            p1.z = m20 * Corner1.x + m22 * Corner1.z + m23;
+            p2.x = m00 * Corner2.x + m02 * Corner2.z + m03;
+            p2.y = m10 * Corner2.x + m12 * Corner2.z + m13;
+            p2.z = m20 * Corner2.x + m22 * Corner2.z + m23;
+            p3.x = m00 * Corner3.x + m02 * Corner3.z + m03;
+            p3.y = m10 * Corner3.x + m12 * Corner3.z + m13;
+            p3.z = m20 * Corner3.x + m22 * Corner3.z + m23;
+            if (Corner0.y == 0 && Corner1.y == 0 && Corner2.y == 0 && Corner3.y == 0)
+                return;
+            float m01 = a.m00 * b.m01 + a.m01 * b.m11 + a.m02 * b.m21;
+            float m11 = a.m10 * b.m01 + a.m11 * b.m11 + a.m12 * b.m21;
+            float m21 = a.m20 * b.m01 + a.m21 * b.m11 + a.m22 * b.m21;
+            p0 += new Vector3(m01, m11, m21) * Corner0.y;
+            p1 += new Vector3(m01, m11, m21) * Corner1.y;
+            p2 += new Vector3(m01, m11, m21) * Corner2.y;
+            p3 += new Vector3(m01, m11, m21) * Corner3.y;
+        }
+
         // Keeps the line between the midpoints of the quad's two short edges and the width, and
         // turns each end's edge to face the camera. The corners are in mesh space, the camera in
         // the world: the ends are scaled by the effect's scale before the camera is aimed at.
-        void TurnAboutLongAxis(ref Vector3 p0, ref Vector3 p1, ref Vector3 p2, ref Vector3 p3)
+        void TurnAboutLongAxis(Vector3 cam, ref Vector3 p0, ref Vector3 p1, ref Vector3 p2, ref Vector3 p3)
         {
             float s = OwnerScale();
             Vector3 a, b;
@@ -265,7 +350,6 @@ namespace Ovx
                 width = (p1 - p0).magnitude;
             }
             Vector3 axis = a - b;
-            Vector3 cam = ViewCamera.transform.position;
             Vector3 sideA = Vector3.Cross(axis, cam - a * s).normalized * (width / 2);
             Vector3 sideB = Vector3.Cross(axis, cam - b * s).normalized * (width / 2);
             if (StretchAxis == 0)
