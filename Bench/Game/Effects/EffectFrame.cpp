@@ -1,0 +1,129 @@
+// One frame of an effect of 4,000 live billboards (one layer, sprites facing the camera, with
+// rotation, scale and colour modifiers; Game/Effects), run by the update and late-update script
+// phases of the engine: the effect component steps its layer, the layer its nodes, each node its
+// three modifiers and its sprite quad, and the late update uploads the layer's mesh pool. Against
+// one behaviour holding the same state in plain arrays that does the same in one loop: the same
+// capped real-time step, the same spin, scale and colour rules, the same camera-facing corners,
+// and one upload of the same buffers into a mesh of its own.
+//
+// Real time advances by exactly 1/30 s a frame (a clock of the program's own in the time
+// manager), so that every sprite's rebuild interval of 1/60 s has passed in every frame and each
+// frame rebuilds every quad. Before timing, both sides run 60 frames together; the program stops
+// with status 1 unless the two sides' positions, colours and indices, and the two uploaded meshes'
+// positions, are equal, and every sprite moved. Timed, one side at a time (the other switched
+// off), one iteration = the update and late-update script phases of one frame.
+//
+// Rows: Effect, ByHand (microseconds per frame of 4,000 billboards); the ratio report after them.
+//
+//   BenchEffectFrame --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
+#include "Bench/Support/RatioReport.h"
+#include "Bench/Support/SceneScripts.h"
+#include "Runtime/Core/BehaviourManager.h"
+#include "Runtime/Core/MainThread.h"
+#include "Runtime/Loading/TimeManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Tests/Support/ScriptingTestRuntime.h"
+
+#include <mono/metadata/class.h>
+#include <mono/metadata/object.h>
+#include <mono/metadata/reflection.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+namespace
+{
+constexpr int kBillboards = 4000;
+constexpr int kCheckFrames = 60;
+constexpr double kFrameSeconds = 1.0 / 30.0;
+
+const bench::SceneScripts kScene{"EffectsBenchScripts.dll", "EffectsBench", "EffectFrameScene"};
+
+double s_Now = 0.0;
+
+MonoObject* Invoke(const char* name, std::vector<void*> arguments)
+{
+    return kScene.Invoke(name, std::move(arguments));
+}
+
+int InvokeInt(const char* name, std::vector<void*> arguments)
+{
+    return *static_cast<int*>(mono_object_unbox(Invoke(name, std::move(arguments))));
+}
+
+// The effect's component and layer and the hand-written side are script components, added by type.
+void MakeScripts()
+{
+    for (const char* name : {"ComponentType", "LayerType", "HandType"})
+    {
+        auto* type = reinterpret_cast<MonoReflectionType*>(Invoke(name, {}));
+        MonoClass* klass = type != nullptr ? mono_class_from_mono_type(mono_reflection_type_get_type(type)) : nullptr;
+        if (klass == nullptr || CreateMonoScriptForClass(klass) == nullptr)
+        {
+            std::fprintf(stderr, "no script for the class of %s\n", name);
+            std::exit(1);
+        }
+    }
+}
+
+// The frame's script phases after real time moved on by one frame.
+void Frame()
+{
+    s_Now += kFrameSeconds;
+    GetBehaviourManager().Update();
+    GetLateBehaviourManager().Update();
+}
+
+enum Side : int
+{
+    kEffect = 0,
+    kByHand = 1,
+    kBoth = 2,
+};
+
+void RunSide(benchmark::State& state, Side side)
+{
+    int which = side;
+    Invoke("Activate", {&which});
+    for (auto _ : state)
+        Frame();
+    state.counters["billboards"] = kBillboards;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    RecordMainThread();
+    StartScriptingTestRuntime({"VortaEngine.dll", "Assembly-CSharp.dll", "EffectsBenchScripts.dll"});
+    GetTimeManager().SetRealTimeSource([] { return s_Now; });
+    GetTimeManager().ResetTime();
+    MakeScripts();
+    int count = kBillboards;
+    Invoke("Make", {&count});
+    int both = kBoth;
+    Invoke("Activate", {&both});
+    for (int frame = 0; frame < kCheckFrames; ++frame)
+        Frame();
+    const int mismatches = InvokeInt("Mismatches", {});
+    if (mismatches != 0)
+    {
+        std::fprintf(stderr, "%d vertices or indices differ between the effect and the hand-written side after %d frames\n",
+                     mismatches, kCheckFrames);
+        return 1;
+    }
+    const int moved = InvokeInt("Moved", {});
+    if (moved != kBillboards)
+    {
+        std::fprintf(stderr, "only %d of %d billboards moved in %d frames\n", moved, kBillboards, kCheckFrames);
+        return 1;
+    }
+    for (const auto& row : {std::pair{"Effect", kEffect}, std::pair{"ByHand", kByHand}})
+        benchmark::RegisterBenchmark(row.first, [side = row.second](benchmark::State& state) { RunSide(state, side); })
+            ->UseRealTime()
+            ->Unit(benchmark::kMicrosecond);
+    return bench::RunBenchmarksWithRatios(argc, argv, {{"Effect/real_time", "ByHand/real_time", 1.5}});
+}
