@@ -212,4 +212,29 @@ public static class TestEffectNode
             Assert.AreEqual(1, emitAndRun(10).Count, "after a reset with the fault repaired, a new fault is told again");
         });
     }
+    // Trails, cones and custom meshes have no geometry the pool can make yet: their layers warn
+    // once, reserve nothing, and their nodes still live, move and reset.
+    public static void GeometryKindsThePoolCannotMakeWarnOncePerLayer()
+    {
+        LayeredEffectKit.OnTestClock(made =>
+        {
+            foreach (int renderType in new[] { 1, 2, 3 })
+            {
+                EffectLayer layer = null;
+                List<string> warnings = LayeredEffectKit.Lines("Warning", () =>
+                    layer = OneLayer(made, null, l => { l.RenderType = renderType; l.MaxNodes = 3; l.CustomMesh = new Mesh(); l.StartSpeed = 1; l.Direction = new Vector3(1, 0, 0); }));
+                Assert.AreEqual(1, warnings.FindAll(w => w.Contains("no geometry")).Count, "render type " + renderType + ": " + string.Join(" | ", warnings.ToArray()));
+                Assert.AreEqual(0, layer.LayerPool.VertexCount, "render type " + renderType + ": nothing reserved");
+                layer.EmitNodes(3);
+                foreach (EffectNode node in layer.ActiveNodes)
+                {
+                    node.Update(0.5f);
+                    Assert.IsTrue(node.SpriteGeo == null && node.TrailGeo == null && node.ConeGeo == null && node.MeshGeo == null, "no geometry");
+                    Assert.IsTrue(EffectNodeKit.Near(new Vector3(0.5f, 0, 0), node.Position), "render type " + renderType + ": moves " + node.Position);
+                }
+                layer.Reset();
+                Assert.AreEqual(3, layer.FreeNodeCount, "render type " + renderType + ": reset to idle");
+            }
+        });
+    }
 }
