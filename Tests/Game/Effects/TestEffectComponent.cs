@@ -177,6 +177,38 @@ public static class TestEffectComponent
         });
     }
 
+    // A copy of an effect (a pooled instance of its prefab) finds the holder it was copied with
+    // and gives it a mesh of its own; its layers of one material still share one pool.
+    public static void ACopiedEffectReusesItsSavedHolder()
+    {
+        LayeredEffectKit.OnTestClock(made =>
+        {
+            Material spark = LayeredEffectKit.LayerMaterial("Spark");
+            EffectComponent original = LayeredEffectKit.Effect(made, "Original", null, LayeredEffectKit.Layer("A", spark, null),
+                                                               LayeredEffectKit.Layer("B", spark, null));
+            // A mark on the original's holder tells the copied holder from a new one.
+            new GameObject("Mark").transform.parent = original.MeshHolders[0].transform;
+            GameObject copy = (GameObject)VortaEngine.Object.Instantiate(original.gameObject);
+            made.Add(copy);
+            EffectComponent effect = copy.GetComponent(typeof(EffectComponent)) as EffectComponent;
+            Assert.AreEqual(2, effect.Layers.Count, "the copy's layers");
+            Assert.AreEqual(1, effect.PoolsByMaterial.Count, "one pool for the shared material");
+            Assert.AreEqual(1, effect.MeshHolders.Count, "one holder");
+            int holders = 0;
+            for (int i = 0; i < copy.transform.childCount; ++i)
+                if (copy.transform.GetChild(i).name == EffectComponent.MeshHolderPrefix + "Spark")
+                    ++holders;
+            Assert.AreEqual(1, holders, "the copy holds one holder object of the material");
+            Assert.IsTrue(effect.MeshHolders[0].transform.parent == copy.transform, "the copy's own holder");
+            Assert.IsNotNull(effect.MeshHolders[0].transform.Find("Mark"), "the holder it was copied with");
+            Mesh mesh = effect.PoolsByMaterial["Spark"].PoolMesh;
+            Assert.IsTrue(mesh != original.PoolsByMaterial["Spark"].PoolMesh, "a mesh of its own");
+            MeshFilter filter = effect.MeshHolders[0].GetComponent(typeof(MeshFilter)) as MeshFilter;
+            Assert.IsTrue(filter.sharedMesh == mesh, "drawn by its holder");
+            Assert.IsTrue(effect.Layers[0].LayerPool == effect.Layers[1].LayerPool, "both layers draw into it");
+        });
+    }
+
     // Holders are scaled by the root's world scale once, when the effect initialises.
     public static void HoldersTakeTheScaleOverTheRootsWorldScale()
     {
