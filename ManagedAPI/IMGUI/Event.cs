@@ -15,6 +15,8 @@ namespace VortaEngine
 
         private static Event m_Current;
         private static Event s_MasterEvent;
+        // Where the native record keeps its type; -1 until asked.
+        private static int s_TypeOffset = -1;
 
         public Event()
         {
@@ -175,6 +177,25 @@ namespace VortaEngine
             return type.ToString();
         }
 
+        // As type, without the native call for the types the GUI state never filters (repaint,
+        // layout, ignore, used): the GUI's own controls and the layout ask for the type several
+        // times per control. The record's type word is read where it lies.
+        internal EventType quickType
+        {
+            get
+            {
+                if (nativeHandle != IntPtr.Zero)
+                {
+                    if (s_TypeOffset < 0)
+                        s_TypeOffset = Internal_GetTypeOffset();
+                    int raw = Marshal.ReadInt32(nativeHandle, s_TypeOffset);
+                    if (raw == (int)EventType.Repaint || raw == (int)EventType.Layout || raw == (int)EventType.Ignore || raw == (int)EventType.Used)
+                        return (EventType)raw;
+                }
+                return type;
+            }
+        }
+
         public extern EventType rawType { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern EventType type { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern int button { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
@@ -197,5 +218,6 @@ namespace VortaEngine
         [MethodImpl(MethodImplOptions.InternalCall)] private static extern void INTERNAL_CALL_Internal_SetMouseDelta(Event self, ref Vector2 value);
         [MethodImpl(MethodImplOptions.InternalCall)] private extern void Internal_GetMouseDelta(out Vector2 value);
         [MethodImpl(MethodImplOptions.InternalCall)] private static extern void Internal_SetNativeEvent(IntPtr ptr);
+        [MethodImpl(MethodImplOptions.InternalCall)] private static extern int Internal_GetTypeOffset();
     }
 }

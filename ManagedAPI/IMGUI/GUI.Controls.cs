@@ -48,7 +48,7 @@ namespace VortaEngine
         {
             GUIUtility.CheckGUIPassActive();
             int id = GUIUtility.GetControlID(boxHint, FocusType.NoFocus);
-            if (Event.current.type == EventType.Repaint)
+            if (Event.current.quickType == EventType.Repaint)
                 style.Draw(position, content, id);
         }
 
@@ -143,7 +143,7 @@ namespace VortaEngine
 
         public static void PaintTextureFull(Rect position, Texture image, ScaleMode scaleMode, bool alphaBlend, float imageAspect)
         {
-            if (Event.current.type != EventType.Repaint)
+            if (Event.current.quickType != EventType.Repaint)
                 return;
             if (image == null)
             {
@@ -166,7 +166,7 @@ namespace VortaEngine
 
         public static void PaintTextureRegionBlend(Rect position, Texture image, Rect texCoords, bool alphaBlend)
         {
-            if (Event.current.type != EventType.Repaint)
+            if (Event.current.quickType != EventType.Repaint)
                 return;
             Graphics.DrawTexture(position, image, texCoords, 0, 0, 0, 0, color, alphaBlend ? blendMaterial : blitMaterial);
         }
@@ -250,7 +250,7 @@ namespace VortaEngine
             int id = GUIUtility.GetControlID(groupHint, FocusType.NoFocus);
             if (content != GUIContent.empty || style != GUIStyle.plain)
             {
-                if (Event.current.type == EventType.Repaint)
+                if (Event.current.quickType == EventType.Repaint)
                     style.Draw(position, content, id);
                 else if (position.ContainsPoint(Event.current.mousePosition))
                     GUIUtility.mouseUsed = true;

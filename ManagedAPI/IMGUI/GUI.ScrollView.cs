@@ -52,12 +52,12 @@ namespace VortaEngine
             scrollViewStack.Push(record);
             Rect screen = new Rect(position);
             Event e = Event.current;
-            if (e.type == EventType.Layout)
+            if (e.quickType == EventType.Layout)
             {
                 TakeScrollBarIDs();
                 TakeScrollBarIDs();
             }
-            else if (e.type != EventType.Used)
+            else if (e.quickType != EventType.Used)
             {
                 bool showH = alwaysShowHorizontal;
                 bool showV = alwaysShowVertical;
@@ -78,7 +78,7 @@ namespace VortaEngine
                         showH = true;
                     }
                 }
-                if (e.type == EventType.Repaint && background != null && background != GUIStyle.plain)
+                if (e.quickType == EventType.Repaint && background != null && background != GUIStyle.plain)
                     background.Draw(position, position.ContainsPoint(e.mousePosition), false, showH && showV, false);
                 if (showH && horizontalBar != GUIStyle.plain)
                 {
@@ -134,7 +134,7 @@ namespace VortaEngine
             GUIClip.Pop();
             scrollViewStack.Pop();
             Event e = Event.current;
-            if (!handleScrollWheel || e.type != EventType.ScrollWheel || !record.position.ContainsPoint(e.mousePosition))
+            if (!handleScrollWheel || e.quickType != EventType.ScrollWheel || !record.position.ContainsPoint(e.mousePosition))
                 return;
             Vector2 delta = e.delta;
             record.scrollPosition.x = Mathf.Clamp(record.scrollPosition.x + delta.x * kWheelStep, 0, record.viewRect.width - record.visibleRect.width);

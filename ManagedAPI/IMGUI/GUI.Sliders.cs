@@ -96,13 +96,13 @@ namespace VortaEngine
                                  position.height - leftButton.fixedHeight - rightButton.fixedHeight);
             }
             value = SliderCore(track, value, size, leftValue, rightValue, slider, thumb, horiz, id);
-            bool wasMouseUp = Event.current.type == EventType.MouseUp;
+            bool wasMouseUp = Event.current.quickType == EventType.MouseUp;
             float direction = leftValue < rightValue ? 1 : -1;
             if (ScrollerArrowButton(id, decrease, leftButton))
                 value -= scrollerStep * direction;
             if (ScrollerArrowButton(id, increase, rightButton))
                 value += scrollerStep * direction;
-            if (wasMouseUp && Event.current.type == EventType.Used)
+            if (wasMouseUp && Event.current.quickType == EventType.Used)
                 scrollerControl = 0;
             if (leftValue < rightValue)
                 return Mathf.Clamp(value, leftValue, rightValue - size);
@@ -129,7 +129,7 @@ namespace VortaEngine
                 if (step)
                     nextScrollStep = now + kArrowRepeatInterval;
             }
-            if (Event.current.type == EventType.Repaint)
+            if (Event.current.quickType == EventType.Repaint)
                 InternalRepaintEditorWindow();
             return step;
         }

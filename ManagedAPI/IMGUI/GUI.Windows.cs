@@ -138,7 +138,7 @@ namespace VortaEngine
         {
             GUILayoutUtility.SelectLayoutCache(id, true);
             GUISkin callerSkin = skin;
-            bool layout = Event.current.type == EventType.Layout;
+            bool layout = Event.current.quickType == EventType.Layout;
             if (layout)
             {
                 GUIAutoLayoutOption[] options = null;

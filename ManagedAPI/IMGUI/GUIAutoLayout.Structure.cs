@@ -75,7 +75,7 @@ namespace VortaEngine
         {
             GUIUtility.CheckGUIPassActive();
             GUIAutoLayoutGroup group = GUILayoutUtility.OpenArea(style, typeof(GUIAutoLayoutGroup));
-            if (Event.current.type == EventType.Layout)
+            if (Event.current.quickType == EventType.Layout)
             {
                 group.resetOrigin = true;
                 group.widthMin = group.widthMax = screenRect.width;
@@ -90,7 +90,7 @@ namespace VortaEngine
         public static void CloseArea()
         {
             GUIUtility.CheckGUIPassActive();
-            if (Event.current.type == EventType.Used)
+            if (Event.current.quickType == EventType.Used)
                 return;
             GUILayoutUtility.CloseGroup();
             GUI.CloseGroup();
@@ -146,7 +146,7 @@ namespace VortaEngine
         {
             GUIUtility.CheckGUIPassActive();
             GUIAutoLayoutScrollGroup group = (GUIAutoLayoutScrollGroup)GUILayoutUtility.OpenGroup(background, null, typeof(GUIAutoLayoutScrollGroup));
-            if (Event.current.type == EventType.Layout)
+            if (Event.current.quickType == EventType.Layout)
             {
                 group.resetOrigin = true;
                 group.vertical = true;

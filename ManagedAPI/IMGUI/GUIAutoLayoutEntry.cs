@@ -1,5 +1,6 @@
 using System;
 using System.Runtime.CompilerServices;
+using System.Runtime.InteropServices;
 
 namespace VortaEngine
 {
@@ -51,12 +52,16 @@ namespace VortaEngine
         internal int widthWeight;
         internal int heightWeight;
 
-        // The style's margin and size rules as they were when it was set.
-        internal GUIAutoLayoutEdges styleMargin;
+        // The margin the entry shows its parent: its style's, as it was when the style was set; a
+        // plain group passes its children's edge margins on through it.
+        internal GUIAutoLayoutEdges margin;
+        // The style's size rules as they were when it was set.
         internal float styleFixedWidth;
         internal float styleFixedHeight;
         internal bool styleStretchWidth;
         internal bool styleStretchHeight;
+        // The style is the layout's gap style: the entry takes part in neither margins nor spacing.
+        internal bool isGap;
 
         internal static Rect placeholderRect = new Rect(0, 0, 1, 1);
         internal static int debugIndent = 0;
@@ -82,18 +87,6 @@ namespace VortaEngine
             ApplyLayoutOptions(options);
         }
 
-        // As the second constructor, with the style's metrics already read.
-        internal GUIAutoLayoutEntry(float widthMin, float widthMax, float heightMin, float heightMax, GUIStyle style, GUIAutoLayoutStyleMetrics metrics, GUIAutoLayoutOption[] options)
-        {
-            this.widthMin = widthMin;
-            this.widthMax = widthMax;
-            this.heightMin = heightMin;
-            this.heightMax = heightMax;
-            entryStyle = style;
-            ApplyStyleMetrics(metrics);
-            ApplyLayoutOptions(options);
-        }
-
         internal GUIStyle style
         {
             get { return entryStyle; }
@@ -108,7 +101,7 @@ namespace VortaEngine
 
         internal virtual GUIAutoLayoutEdges EntryMargin()
         {
-            return styleMargin;
+            return margin;
         }
 
         internal virtual void ComputeWidths()
@@ -131,29 +124,48 @@ namespace VortaEngine
             placedRect.height = height;
         }
 
-        internal static GUIAutoLayoutStyleMetrics MetricsOf(GUIStyle style)
+        // Brings style.layoutMetrics up to date. A style's metrics are read again only after some
+        // style changed: the engine counts the changes to style records, and the count is read
+        // where it lies. The layout reads the metrics in place, as the record is large to copy.
+        internal static void RefreshLayoutMetrics(GUIStyle style)
         {
+            if (s_StyleRevisionAddress == IntPtr.Zero)
+                s_StyleRevisionAddress = Internal_GetStyleRevisionAddress();
+            // Read before the metrics, so a change made meanwhile leaves the cache outdated.
+            int revision = Marshal.ReadInt32(s_StyleRevisionAddress);
+            if (style.layoutMetricsKnown && style.layoutMetricsRevision == revision)
+                return;
             GUIAutoLayoutStyleMetrics metrics;
             INTERNAL_CALL_GetStyleMetrics(style.nativeHandle, out metrics);
-            return metrics;
+            style.layoutMetrics = metrics;
+            style.layoutMetricsRevision = revision;
+            style.layoutMetricsKnown = true;
         }
+
+        private static IntPtr s_StyleRevisionAddress;
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         private static extern void INTERNAL_CALL_GetStyleMetrics(IntPtr style, out GUIAutoLayoutStyleMetrics metrics);
 
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern IntPtr Internal_GetStyleRevisionAddress();
+
         internal virtual void ApplyStyle(GUIStyle value)
         {
-            ApplyStyleMetrics(MetricsOf(value));
+            RefreshLayoutMetrics(value);
+            ApplyStyleMetrics(value);
             entryStyle = value;
+            isGap = GUILayoutUtility.IsGapStyle(value);
         }
 
-        protected virtual void ApplyStyleMetrics(GUIAutoLayoutStyleMetrics metrics)
+        // From the style's metrics, brought up to date.
+        protected virtual void ApplyStyleMetrics(GUIStyle value)
         {
-            styleFixedWidth = metrics.fixedWidth;
-            styleFixedHeight = metrics.fixedHeight;
-            styleStretchWidth = metrics.stretchWidth != 0;
-            styleStretchHeight = metrics.stretchHeight != 0;
-            styleMargin = metrics.margin;
+            styleFixedWidth = value.layoutMetrics.fixedWidth;
+            styleFixedHeight = value.layoutMetrics.fixedHeight;
+            styleStretchWidth = value.layoutMetrics.stretchWidth != 0;
+            styleStretchHeight = value.layoutMetrics.stretchHeight != 0;
+            margin = value.layoutMetrics.margin;
             widthWeight = styleFixedWidth == 0 && styleStretchWidth ? 1 : 0;
             heightWeight = styleFixedHeight == 0 && styleStretchHeight ? 1 : 0;
         }

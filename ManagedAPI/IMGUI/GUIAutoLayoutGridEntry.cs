@@ -82,7 +82,7 @@ namespace VortaEngine
         internal static Rect ReserveGridRect(GUIContent[] contents, int columns, GUIStyle style, GUIAutoLayoutOption[] options)
         {
             GUIUtility.CheckGUIPassActive();
-            switch (Event.current.type)
+            switch (Event.current.quickType)
             {
                 case EventType.Layout:
                     GUILayoutUtility.currentGroup.AddEntry(new GUIAutoLayoutGridEntry(contents, columns, style, options));

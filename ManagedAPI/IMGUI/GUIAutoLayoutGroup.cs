@@ -11,8 +11,6 @@ namespace VortaEngine
     internal class GUIAutoLayoutGroup : GUIAutoLayoutEntry
     {
         internal List<GUIAutoLayoutEntry> children = new List<GUIAutoLayoutEntry>();
-        // The margin shown to the parent: a plain group passes its children's edge margins on.
-        internal GUIAutoLayoutEdges groupMargin;
         internal GUIAutoLayoutEdges stylePadding;
         internal bool vertical = true;
         // Children are placed from (0, 0) instead of the group's own position.
@@ -43,19 +41,14 @@ namespace VortaEngine
         {
             if (options != null)
                 ApplyLayoutOptions(options);
-            groupMargin = styleMargin;
         }
 
-        internal override GUIAutoLayoutEdges EntryMargin()
+        // The group's margin starts as its style's (the base's margin field); the width and height
+        // passes of a plain group replace it with the edge margins they pass on.
+        protected override void ApplyStyleMetrics(GUIStyle value)
         {
-            return groupMargin;
-        }
-
-        protected override void ApplyStyleMetrics(GUIAutoLayoutStyleMetrics metrics)
-        {
-            base.ApplyStyleMetrics(metrics);
-            groupMargin = styleMargin;
-            stylePadding = metrics.padding;
+            base.ApplyStyleMetrics(value);
+            stylePadding = value.layoutMetrics.padding;
         }
 
         internal override void ApplyLayoutOptions(GUIAutoLayoutOption[] options)
@@ -150,8 +143,8 @@ namespace VortaEngine
                 inner = Math.Max(stylePadding.left, lead) + Math.Max(stylePadding.right, trail);
             else
             {
-                groupMargin.left = lead;
-                groupMargin.right = trail;
+                margin.left = lead;
+                margin.right = trail;
             }
             FitRange(ref widthMin, ref widthMax, ref widthWeight, childMinWidth + inner, childMaxWidth + inner, growCountX,
                      styleStretchWidth, styleFixedWidth);
@@ -175,8 +168,8 @@ namespace VortaEngine
                 inner = Math.Max(stylePadding.top, lead) + Math.Max(stylePadding.bottom, trail);
             else
             {
-                groupMargin.top = lead;
-                groupMargin.bottom = trail;
+                margin.top = lead;
+                margin.bottom = trail;
             }
             FitRange(ref heightMin, ref heightMax, ref heightWeight, childMinHeight + inner, childMaxHeight + inner, growCountY,
                      styleStretchHeight, styleFixedHeight);
@@ -200,14 +193,14 @@ namespace VortaEngine
                     child.ComputeHeights();
                 float childMin = horizontal ? child.widthMin : child.heightMin;
                 float childMax = horizontal ? child.widthMax : child.heightMax;
-                if (!GUILayoutUtility.IsGap(child))
+                if (!child.isGap)
                 {
-                    GUIAutoLayoutEdges margin = child.EntryMargin();
-                    int between = first ? 0 : Math.Max(previous, horizontal ? margin.left : margin.top);
+                    GUIAutoLayoutEdges childMargin = child.margin;
+                    int between = first ? 0 : Math.Max(previous, horizontal ? childMargin.left : childMargin.top);
                     first = false;
                     min += childMin + gap + between;
                     max += childMax + gap + between;
-                    previous = horizontal ? margin.right : margin.bottom;
+                    previous = horizontal ? childMargin.right : childMargin.bottom;
                 }
                 else
                 {
@@ -218,7 +211,7 @@ namespace VortaEngine
             }
             min -= gap;
             max -= gap;
-            GUIAutoLayoutEdges firstMargin = children[0].EntryMargin();
+            GUIAutoLayoutEdges firstMargin = children[0].margin;
             lead = horizontal ? firstMargin.left : firstMargin.top;
             trail = previous;
         }
@@ -238,11 +231,11 @@ namespace VortaEngine
                     child.ComputeWidths();
                 else
                     child.ComputeHeights();
-                if (!GUILayoutUtility.IsGap(child))
+                if (!child.isGap)
                 {
-                    GUIAutoLayoutEdges margin = child.EntryMargin();
-                    int near = horizontal ? margin.left : margin.top;
-                    int far = horizontal ? margin.right : margin.bottom;
+                    GUIAutoLayoutEdges childMargin = child.margin;
+                    int near = horizontal ? childMargin.left : childMargin.top;
+                    int far = horizontal ? childMargin.right : childMargin.bottom;
                     if (first)
                     {
                         lead = near;
@@ -302,8 +295,8 @@ namespace VortaEngine
             {
                 if (entryStyle != GUIStyle.plain && children.Count > 0)
                 {
-                    int padLeft = Math.Max(padding.left, children[0].EntryMargin().left);
-                    int padRight = Math.Max(padding.right, children[children.Count - 1].EntryMargin().right);
+                    int padLeft = Math.Max(padding.left, children[0].margin.left);
+                    int padRight = Math.Max(padding.right, children[children.Count - 1].margin.right);
                     x += padLeft;
                     width -= padRight + padLeft;
                 }
@@ -330,8 +323,8 @@ namespace VortaEngine
             {
                 if (entryStyle != GUIStyle.plain)
                 {
-                    int padTop = Math.Max(padding.top, children[0].EntryMargin().top);
-                    int padBottom = Math.Max(padding.bottom, children[children.Count - 1].EntryMargin().bottom);
+                    int padTop = Math.Max(padding.top, children[0].margin.top);
+                    int padBottom = Math.Max(padding.bottom, children[children.Count - 1].margin.bottom);
                     y += padTop;
                     height -= padBottom + padTop;
                 }
@@ -349,26 +342,26 @@ namespace VortaEngine
             float outerSize = size;
             if (!styled)
             {
-                outerStart = start - (horizontal ? groupMargin.left : groupMargin.top);
-                outerSize = size + (horizontal ? groupMargin.horizontal : groupMargin.vertical);
+                outerStart = start - (horizontal ? margin.left : margin.top);
+                outerSize = size + (horizontal ? margin.horizontal : margin.vertical);
             }
             for (int i = 0; i < children.Count; ++i)
             {
                 GUIAutoLayoutEntry child = children[i];
-                GUIAutoLayoutEdges margin = child.EntryMargin();
+                GUIAutoLayoutEdges childMargin = child.margin;
                 float childStart;
                 float childSize;
                 if (styled)
                 {
-                    int lead = horizontal ? Math.Max(margin.left, padding.left) : Math.Max(margin.top, padding.top);
-                    int trail = horizontal ? Math.Max(margin.right, padding.right) : Math.Max(margin.bottom, padding.bottom);
+                    int lead = horizontal ? Math.Max(childMargin.left, padding.left) : Math.Max(childMargin.top, padding.top);
+                    int trail = horizontal ? Math.Max(childMargin.right, padding.right) : Math.Max(childMargin.bottom, padding.bottom);
                     childStart = start + lead;
                     childSize = size - trail - lead;
                 }
                 else
                 {
-                    childStart = outerStart + (horizontal ? margin.left : margin.top);
-                    childSize = outerSize - (horizontal ? margin.horizontal : margin.vertical);
+                    childStart = outerStart + (horizontal ? childMargin.left : childMargin.top);
+                    childSize = outerSize - (horizontal ? childMargin.horizontal : childMargin.vertical);
                 }
                 if (horizontal)
                 {
@@ -408,17 +401,17 @@ namespace VortaEngine
                 float childSize = horizontal
                     ? Mathf.Lerp(child.widthMin, child.widthMax, t) + extra * child.widthWeight
                     : Mathf.Lerp(child.heightMin, child.heightMax, t) + extra * child.heightWeight;
-                if (!GUILayoutUtility.IsGap(child))
+                if (!child.isGap)
                 {
-                    GUIAutoLayoutEdges margin = child.EntryMargin();
-                    int lead = horizontal ? margin.left : margin.top;
+                    GUIAutoLayoutEdges childMargin = child.margin;
+                    int lead = horizontal ? childMargin.left : childMargin.top;
                     if (first)
                     {
                         lead = 0;
                         first = false;
                     }
                     position += Math.Max(previousMargin, lead);
-                    previousMargin = horizontal ? margin.right : margin.bottom;
+                    previousMargin = horizontal ? childMargin.right : childMargin.bottom;
                 }
                 if (horizontal)
                     child.PlaceHorizontally(Mathf.Round(position), Mathf.Round(childSize));

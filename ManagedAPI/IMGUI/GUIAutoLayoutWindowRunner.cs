@@ -22,7 +22,7 @@ namespace VortaEngine
         public void RunWindow(int windowID)
         {
             GUIAutoLayoutGroup root = GUILayoutUtility.currentGroup;
-            if (Event.current.type == EventType.Layout)
+            if (Event.current.quickType == EventType.Layout)
             {
                 root.resetOrigin = true;
                 root.placedRect = m_ScreenRect;

@@ -55,11 +55,10 @@ namespace VortaEngine
             }
         }
 
-        // Whether the entry is a gap; the passes ask this of every child, without the getter's
-        // write to the style.
-        internal static bool IsGap(GUIAutoLayoutEntry entry)
+        // Whether an entry of that style is a gap, without the getter's write to the style.
+        internal static bool IsGapStyle(GUIStyle style)
         {
-            return s_GapStyle != null && ReferenceEquals(entry.entryStyle, s_GapStyle);
+            return s_GapStyle != null && ReferenceEquals(style, s_GapStyle);
         }
 
         internal static GUIAutoLayoutGroup currentGroup
@@ -85,14 +84,14 @@ namespace VortaEngine
         internal static void BeginLayout(int instanceID)
         {
             LayoutCache cache = SelectLayoutCache(instanceID, false);
-            if (Event.current != null && Event.current.type == EventType.Layout)
+            if (Event.current != null && Event.current.quickType == EventType.Layout)
                 StartTree(cache, new GUIAutoLayoutGroup());
         }
 
         internal static void BeginWindowLayout(int windowID, GUIStyle style, GUIAutoLayoutOption[] options)
         {
             LayoutCache cache = SelectLayoutCache(windowID, true);
-            if (Event.current == null || Event.current.type != EventType.Layout)
+            if (Event.current == null || Event.current.quickType != EventType.Layout)
                 return;
             GUIAutoLayoutGroup root = new GUIAutoLayoutGroup();
             root.style = style;
@@ -210,7 +209,7 @@ namespace VortaEngine
         internal static GUIAutoLayoutGroup OpenGroup(GUIStyle style, GUIAutoLayoutOption[] options, Type groupType)
         {
             GUIAutoLayoutGroup group;
-            EventType type = Event.current.type;
+            EventType type = Event.current.quickType;
             if (type == EventType.Layout || type == EventType.Used)
             {
                 group = NewGroupOfType(groupType);
@@ -240,7 +239,7 @@ namespace VortaEngine
         internal static GUIAutoLayoutGroup OpenArea(GUIStyle style, Type groupType)
         {
             GUIAutoLayoutGroup group;
-            EventType type = Event.current.type;
+            EventType type = Event.current.quickType;
             if (type == EventType.Layout || type == EventType.Used)
             {
                 group = NewGroupOfType(groupType);
@@ -290,14 +289,14 @@ namespace VortaEngine
         public static Rect ReserveRectForContent(GUIContent content, GUIStyle style, GUIAutoLayoutOption[] options)
         {
             GUIUtility.CheckGUIPassActive();
-            EventType type = Event.current.type;
+            EventType type = Event.current.quickType;
             if (type != EventType.Layout)
                 return Answer(type);
-            GUIAutoLayoutStyleMetrics metrics = GUIAutoLayoutEntry.MetricsOf(style);
-            if (metrics.wrapsToWidth)
+            GUIAutoLayoutEntry.RefreshLayoutMetrics(style);
+            if (style.layoutMetrics.wrapsToWidth)
                 return Record(new GUIAutoLayoutWrapEntry(style, content, options));
             Vector2 size = style.CalcSize(content);
-            return Record(new GUIAutoLayoutEntry(size.x, size.x, size.y, size.y, style, metrics, options));
+            return Record(new GUIAutoLayoutEntry(size.x, size.x, size.y, size.y, style, options));
         }
 
         public static Rect ReserveRect(GUIContent content, GUIStyle style)
@@ -313,7 +312,7 @@ namespace VortaEngine
         // No GUI-pass check of its own.
         public static Rect ReserveRectSized(float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle style, GUIAutoLayoutOption[] options)
         {
-            EventType type = Event.current.type;
+            EventType type = Event.current.quickType;
             if (type != EventType.Layout)
                 return Answer(type);
             return Record(new GUIAutoLayoutEntry(minWidth, maxWidth, minHeight, maxHeight, style, options));
@@ -382,7 +381,7 @@ namespace VortaEngine
 
         private static Rect ReserveAspectRectCore(float aspect, GUIAutoLayoutOption[] options)
         {
-            EventType type = Event.current.type;
+            EventType type = Event.current.quickType;
             if (type != EventType.Layout)
                 return Answer(type);
             return Record(new GUIAutoLayoutAspectEntry(aspect, options));
@@ -391,7 +390,7 @@ namespace VortaEngine
         // Records nothing: the rectangle handed out last in the current group.
         public static Rect LastReservedRect()
         {
-            EventType type = Event.current.type;
+            EventType type = Event.current.quickType;
             if (type == EventType.Layout || type == EventType.Used)
                 return placeholderRect;
             return activeCache.currentGroup.LastRect();

@@ -25,6 +25,10 @@ namespace VortaEngine
         [NonSerialized] private RectOffset m_Margin;
         [NonSerialized] private RectOffset m_Overflow;
         [NonSerialized] private Font m_FontInternal;
+        // What the automatic layout last read of the record, and the style revision it was read at.
+        [NonSerialized] internal GUIAutoLayoutStyleMetrics layoutMetrics;
+        [NonSerialized] internal int layoutMetricsRevision;
+        [NonSerialized] internal bool layoutMetricsKnown;
 
         private static GUIStyle m_Plain;
         public static bool focusVisible = true;
@@ -226,7 +230,7 @@ namespace VortaEngine
         // A text cursor before the character at the index, blinking at the skin's rate; repaints only.
         public void DrawCursor(Rect position, GUIContent content, int controlID, int characterIndex)
         {
-            if (Event.current == null || Event.current.type != EventType.Repaint)
+            if (Event.current == null || Event.current.quickType != EventType.Repaint)
                 return;
             Color cursorColor = BlinkingCursorColor();
             INTERNAL_CALL_Internal_DrawCursor(nativeHandle, ref position, content, characterIndex, ref cursorColor);

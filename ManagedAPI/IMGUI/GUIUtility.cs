@@ -1,5 +1,6 @@
 using System;
 using System.Runtime.CompilerServices;
+using System.Runtime.InteropServices;
 
 namespace VortaEngine
 {
@@ -24,6 +25,8 @@ namespace VortaEngine
     {
         internal static int currentSkinMode;
         internal static int ownerInstanceID;
+        // The native GUI state's depth count, which lives as long as the process.
+        private static IntPtr s_GUIDepthAddress;
 
         public GUIUtility()
         {
@@ -58,7 +61,7 @@ namespace VortaEngine
         {
             try
             {
-                if (Event.current != null && Event.current.type == EventType.Layout)
+                if (Event.current != null && Event.current.quickType == EventType.Layout)
                 {
                     if (layoutType == 1)
                         GUILayoutUtility.LayoutScreen();
@@ -103,9 +106,21 @@ namespace VortaEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         private static extern object Internal_GetBuiltinSkin(int index);
 
+        // The nesting depth of running GUI passes (a window's inside its owner's counts twice), 0
+        // outside any. Every control checks it: the native count is read where it lies.
+        internal static int guiDepth
+        {
+            get
+            {
+                if (s_GUIDepthAddress == IntPtr.Zero)
+                    s_GUIDepthAddress = Internal_GetGUIDepthAddress();
+                return Marshal.ReadInt32(s_GUIDepthAddress);
+            }
+        }
+
         internal static void CheckGUIPassActive()
         {
-            if (Internal_GetGUIDepth() <= 0)
+            if (guiDepth <= 0)
                 throw new ArgumentException("You can only call GUI functions from inside OnGUI.");
         }
 
@@ -214,6 +229,9 @@ namespace VortaEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         internal static extern int Internal_GetGUIDepth();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern IntPtr Internal_GetGUIDepthAddress();
 
         public static Vector2 GUIPointToScreen(Vector2 guiPoint)
         {

@@ -124,6 +124,13 @@ void Event_set_type(MonoObject* self, int type)
         record->type = type;
 }
 
+// Where a record keeps its type: the managed GUI reads it there for the types no filter changes.
+int Event_Internal_GetTypeOffset()
+{
+    static const GUIInputEvent s_Probe;
+    return static_cast<int>(reinterpret_cast<const char*>(&s_Probe.type) - reinterpret_cast<const char*>(&s_Probe));
+}
+
 void Event_Use(MonoObject* self)
 {
     if (GUIInputEvent* record = EventHandle::OrRaise(self))
@@ -250,4 +257,5 @@ void RegisterEventBindings()
     Add("VortaEngine.Event::set_keyCode", EventCall(&Event_set_keyCode));
     Add("VortaEngine.Event::Internal_SetNativeEvent", EventCall(&Event_Internal_SetNativeEvent));
     Add("VortaEngine.Event::Use", EventCall(&Event_Use));
+    Add("VortaEngine.Event::Internal_GetTypeOffset", EventCall(&Event_Internal_GetTypeOffset));
 }

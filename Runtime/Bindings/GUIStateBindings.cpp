@@ -198,6 +198,8 @@ void GUIUtility_set_systemCopyBuffer(MonoString* text)
 }
 
 int GUIUtility_Internal_GetGUIDepth() { return GUIStateRef().m_OnGUIDepth; }
+// The GUI state lives as long as the process: the managed pass check reads the count in place.
+intptr_t GUIUtility_Internal_GetGUIDepthAddress() { return reinterpret_cast<intptr_t>(&GUIStateRef().m_OnGUIDepth); }
 MonoBoolean GUIUtility_get_mouseUsed() { return GUIStateRef().m_MouseUsed ? 1 : 0; }
 void GUIUtility_set_mouseUsed(MonoBoolean value) { GUIStateRef().m_MouseUsed = value != 0; }
 
@@ -340,6 +342,7 @@ void RegisterGUIStateBindings()
     Add("VortaEngine.GUIUtility::set_systemCopyBuffer", GUICall(&GUIUtility_set_systemCopyBuffer));
     Add("VortaEngine.GUIUtility::Internal_ExitGUI", GUICall(&GUIUtility_Nothing));
     Add("VortaEngine.GUIUtility::Internal_GetGUIDepth", GUICall(&GUIUtility_Internal_GetGUIDepth));
+    Add("VortaEngine.GUIUtility::Internal_GetGUIDepthAddress", GUICall(&GUIUtility_Internal_GetGUIDepthAddress));
     Add("VortaEngine.GUIUtility::Internal_GetDefaultSkin", GUICall(&GUIUtility_Internal_GetDefaultSkin));
     Add("VortaEngine.GUIUtility::Internal_GetBuiltinSkin", GUICall(&GUIUtility_Internal_GetBuiltinSkin));
     Add("VortaEngine.GUIUtility::get_mouseUsed", GUICall(&GUIUtility_get_mouseUsed));

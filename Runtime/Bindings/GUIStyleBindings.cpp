@@ -171,7 +171,11 @@ template <int32_t RectOffset::*Field>
 void RectOffset_Set(MonoObject* self, int value)
 {
     if (RectOffset* record = GUIRecordHandle<RectOffset>::OrRaise(self))
+    {
+        // The record may be a style's margin or padding.
         record->*Field = value;
+        NoteGUIStyleChanged();
+    }
 }
 
 int RectOffset_get_horizontal(MonoObject* self)
@@ -325,6 +329,7 @@ void GUIStyle_AssignRectOffset(MonoObject* self, int index, intptr_t source)
         return;
     }
     *OffsetAt(*style, index) = *reinterpret_cast<const RectOffset*>(source);
+    NoteGUIStyleChanged();
 }
 
 template <class T, T GUIStyle::*Field>
@@ -338,7 +343,10 @@ template <class T, T GUIStyle::*Field>
 void GUIStyle_Set(MonoObject* self, T value)
 {
     if (GUIStyle* style = GUIRecordHandle<GUIStyle>::OrRaise(self))
+    {
         style->*Field = value;
+        NoteGUIStyleChanged();
+    }
 }
 
 template <bool GUIStyle::*Field>
@@ -352,7 +360,10 @@ template <bool GUIStyle::*Field>
 void GUIStyle_SetBool(MonoObject* self, MonoBoolean value)
 {
     if (GUIStyle* style = GUIRecordHandle<GUIStyle>::OrRaise(self))
+    {
         style->*Field = value != 0;
+        NoteGUIStyleChanged();
+    }
 }
 
 template <Vector2f GUIStyle::*Field>
@@ -533,6 +544,11 @@ void GUIAutoLayoutEntry_GetStyleMetrics(intptr_t target, GUIAutoLayoutStyleMetri
     }
 }
 
+intptr_t GUIAutoLayoutEntry_Internal_GetStyleRevisionAddress()
+{
+    return reinterpret_cast<intptr_t>(&g_GUIStyleRevision);
+}
+
 // GUI's native controls.
 void GUI_DoLabel(const Rectf* position, MonoObject* content, intptr_t style)
 {
@@ -678,4 +694,6 @@ void RegisterGUIStyleBindings()
     Add("VortaEngine.GUI::get_blitMaterial", StyleCall(&GUI_get_blitMaterial));
 
     Add("VortaEngine.GUIAutoLayoutEntry::INTERNAL_CALL_GetStyleMetrics", StyleCall(&GUIAutoLayoutEntry_GetStyleMetrics));
+    Add("VortaEngine.GUIAutoLayoutEntry::Internal_GetStyleRevisionAddress",
+        StyleCall(&GUIAutoLayoutEntry_Internal_GetStyleRevisionAddress));
 }

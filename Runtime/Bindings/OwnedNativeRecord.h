@@ -18,9 +18,8 @@ public:
     {
         if (self == nullptr)
             return nullptr;
-        Record* record = nullptr;
-        mono_field_get_value(self, Field(self), &record);
-        return record;
+        // Read in place: every GUI call asks for its record, and the field is a plain IntPtr.
+        return *reinterpret_cast<Record**>(reinterpret_cast<char*>(self) + Offset(self));
     }
 
     // The record, or null with a NullReferenceException (empty message) pending.
@@ -59,6 +58,13 @@ private:
     {
         static MonoClassField* s_Field = mono_class_get_field_from_name(mono_object_get_class(self), FieldName);
         return s_Field;
+    }
+
+    // From the object's start, header included.
+    static uint32_t Offset(MonoObject* self)
+    {
+        static const uint32_t s_Offset = mono_field_get_offset(Field(self));
+        return s_Offset;
     }
 };
 

@@ -11,6 +11,7 @@
 #include "Runtime/Core/SerializeTraits.h"
 #include "Runtime/Rendering/UTF16String.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -199,6 +200,19 @@ struct GUIStyle
         transfer.Align();
     }
 };
+
+// Counts the changes made to style records and rect offsets after their creation: by the
+// scripts' setters and by loading into a script's field. The managed layout keeps what it read of
+// a style (sizes, stretching, wrapping, margin, padding) while the count stands still; it reads the
+// count at its address, from the main thread, while loading may add to it on its own thread.
+inline std::atomic<int32_t> g_GUIStyleRevision{0};
+static_assert(std::atomic<int32_t>::is_always_lock_free && sizeof(std::atomic<int32_t>) == sizeof(int32_t),
+              "the managed side reads the revision as a plain 32-bit word");
+
+inline void NoteGUIStyleChanged()
+{
+    g_GUIStyleRevision.fetch_add(1, std::memory_order_relaxed);
+}
 
 // The font styles fall back to when they have none and no built-in font is asked for; null: none.
 void SetDefaultGUIStyleFont(Font* font);

@@ -349,6 +349,8 @@ void TransferWrappedField(TransferFunction& transfer, MonoObject* owner, const S
             RectOffset scratch;
             RectOffset& offset = record != nullptr ? *static_cast<RectOffset*>(record) : scratch;
             TransferRecordAs(transfer, offset, info.name, "RectOffset", kScriptFieldMetaFlag);
+            // The offset may be a style's margin or padding.
+            NoteGUIStyleChanged();
             break;
         }
         case kScriptFieldGUIStyle:
@@ -356,6 +358,7 @@ void TransferWrappedField(TransferFunction& transfer, MonoObject* owner, const S
             GUIStyle scratch;
             GUIStyle& style = record != nullptr ? *static_cast<GUIStyle*>(record) : scratch;
             TransferRecordAs(transfer, style, info.name, "GUIStyle", kScriptFieldMetaFlag);
+            NoteGUIStyleChanged();
             break;
         }
         default:

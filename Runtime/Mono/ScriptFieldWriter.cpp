@@ -288,6 +288,7 @@ bool StoreGUIStyle(GUIStyle& style, const ScriptFieldValue& value, std::string& 
         reason = "expects an object of style properties";
         return false;
     }
+    NoteGUIStyleChanged();
     struct StateField
     {
         const char* name;

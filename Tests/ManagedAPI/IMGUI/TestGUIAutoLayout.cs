@@ -367,6 +367,39 @@ namespace VortaEngineTests
             Assert.Contains("No layout rectangle has been handed out", string.Join("\n", logged.ToArray()), "the error is logged");
         }
 
+        public static void AStyleChangedBetweenFramesReachesTheNextLayout()
+        {
+            // Two 20 x 20 requests in a row 100 wide; the layout keeps what it read of a style
+            // until some style changes, through whichever door.
+            var cases = new[]
+            {
+                new { name = "a margin side set through the style's offset", change = (Action<GUIStyle>)(s => s.margin.left = 6), second = new Rect(26, 0, 20, 20) },
+                new { name = "a margin assigned whole", change = (Action<GUIStyle>)(s => s.margin = new RectOffset(0, 9, 0, 0)), second = new Rect(29, 0, 20, 20) },
+                new { name = "stretching switched on", change = (Action<GUIStyle>)(s => s.stretchWidth = true), second = new Rect(50, 0, 50, 20) },
+                new { name = "a fixed width, which stops the stretching", change = (Action<GUIStyle>)(s => { s.stretchWidth = true; s.fixedWidth = 20; }), second = new Rect(20, 0, 20, 20) },
+            };
+            foreach (var c in cases)
+            {
+                GUIStyle style = new GUIStyle();
+                style.stretchWidth = false;
+                var seconds = new List<Rect>();
+                LayoutHost.Frames(2, e =>
+                {
+                    GUIAutoLayout.BeginHorizontalGroup(GUIAutoLayout.WidthOption(100));
+                    GUILayoutUtility.ReserveRect(20, 20, style);
+                    Rect second = GUILayoutUtility.ReserveRect(20, 20, style);
+                    GUIAutoLayout.EndHorizontalGroup();
+                    if (e.type != EventType.Repaint)
+                        return;
+                    seconds.Add(second);
+                    if (seconds.Count == 1)
+                        c.change(style);
+                });
+                Assert.AreEqual(new Rect(20, 0, 20, 20), seconds[0], c.name + ": before the change");
+                Assert.AreEqual(c.second, seconds[1], c.name + ": the next frame");
+            }
+        }
+
         public static void AWrappedLabelIsTallerInANarrowColumnThanInAWideOne()
         {
             Font font = TextProbe.MakeDynamicFont(TextProbe.LiberationSans, 12);
