@@ -5,25 +5,15 @@ using VortaEngine;
 using VortaEngineTests;
 
 // What the node and modifier tests share: a layer on a fresh object, a node of it that follows
-// the layer's own transform at the origin, marker transforms, and the objects a case made
-// destroyed after it.
+// the layer's own transform at the origin, and marker transforms.
 public static class EffectNodeKit
 {
+    // The case on the effects' test clock, with the effect scripts made known to the host.
     public static void InObjects(Action<List<GameObject>> test)
     {
         foreach (string script in new[] { "Ovx.EffectLayer", "Ovx.EffectComponent" })
             Assert.IsTrue(ServicesProbe.MakeScript(script), script + " is a script");
-        List<GameObject> made = new List<GameObject>();
-        try
-        {
-            test(made);
-        }
-        finally
-        {
-            foreach (GameObject gone in made)
-                if (gone)
-                    VortaEngine.Object.DestroyImmediate(gone, true);
-        }
+        LayeredEffectKit.OnTestClock(test);
     }
 
     public static EffectLayer Layer(List<GameObject> made, string name)
