@@ -63,35 +63,35 @@ public static class LayeredEffectKit
 
     // A layer child of the effect under construction: the settings a case changes, on defaults
     // that draw fixed sprites without a camera and never emit by themselves.
-    public class LayerSpec
+    public class LayerPlan
     {
         public string Name = "Layer";
         public Material Material;
         public Action<EffectLayer> Settings;
     }
 
-    public static LayerSpec Layer(string name, Material material, Action<EffectLayer> settings)
+    public static LayerPlan Layer(string name, Material material, Action<EffectLayer> settings)
     {
-        return new LayerSpec { Name = name, Material = material, Settings = settings };
+        return new LayerPlan { Name = name, Material = material, Settings = settings };
     }
 
     // An effect whose layers exist before its component wakes, so that its first initialisation
     // finds them; the root is recorded in made.
-    public static EffectComponent Effect(List<GameObject> made, string name, Action<EffectComponent> settings, params LayerSpec[] layers)
+    public static EffectComponent Effect(List<GameObject> made, string name, Action<EffectComponent> settings, params LayerPlan[] layers)
     {
         GameObject root = new GameObject(name);
         made.Add(root);
         root.SetActive(false);
-        foreach (LayerSpec spec in layers)
+        foreach (LayerPlan plan in layers)
         {
-            GameObject child = new GameObject(spec.Name);
+            GameObject child = new GameObject(plan.Name);
             child.transform.parent = root.transform;
             EffectLayer layer = (EffectLayer)child.AddComponentOfType(typeof(EffectLayer));
-            layer.LayerMaterial = spec.Material;
+            layer.LayerMaterial = plan.Material;
             layer.SpriteFacing = 2;
             layer.EmitLoops = 0;
-            if (spec.Settings != null)
-                spec.Settings(layer);
+            if (plan.Settings != null)
+                plan.Settings(layer);
         }
         EffectComponent effect = (EffectComponent)root.AddComponentOfType(typeof(EffectComponent));
         if (settings != null)

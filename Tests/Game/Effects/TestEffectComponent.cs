@@ -389,6 +389,46 @@ public static class TestEffectComponent
         return targets;
     }
 
+    // The steering setters reach every layer and, where they concern nodes, every node.
+    public static void SteeringReachesEveryLayerAndNode()
+    {
+        LayeredEffectKit.OnTestClock(made =>
+        {
+            Material material = LayeredEffectKit.LayerMaterial("Spark");
+            EffectComponent effect = LayeredEffectKit.Effect(made, "Steered", null, LayeredEffectKit.Layer("One", material, l => l.MaxNodes = 2),
+                                                             LayeredEffectKit.Layer("Two", material, l => l.MaxNodes = 3));
+            GameObject follow = new GameObject("Follow"), cameraObject = new GameObject("Camera");
+            made.Add(follow);
+            made.Add(cameraObject);
+            Camera camera = cameraObject.AddComponent("Camera") as Camera;
+            effect.Layers[1].EmitNodes(1);
+            effect.SetFollowTransform(follow.transform);
+            effect.SetDirection(new Vector3(0, 0, 1));
+            effect.SetEmitOffset(new Vector3(1, 2, 3));
+            effect.SetCamera(camera);
+            foreach (EffectLayer layer in effect.Layers)
+            {
+                Assert.IsTrue(layer.FollowTransform == follow.transform, layer.name + " follows the new transform");
+                Assert.AreEqual(new Vector3(0, 0, 1), layer.Direction, layer.name + "'s direction");
+                Assert.AreEqual(new Vector3(1, 2, 3), layer.EmitOffset, layer.name + "'s emission offset");
+                for (int i = 0; i < layer.MaxNodes; ++i)
+                {
+                    EffectNode node = layer.ActiveNodes[i] ?? layer.FreeNodes[i];
+                    Assert.IsTrue(node.FollowTransform == follow.transform, layer.name + "'s node " + i + " follows it");
+                    Assert.IsTrue(node.SpriteGeo.ViewCamera == camera, layer.name + "'s node " + i + " faces the camera");
+                }
+            }
+            effect.Deactivate();
+            Assert.IsFalse(EffectComponent.IsActive(effect.gameObject), "deactivated");
+            effect.EnsureActive();
+            Assert.IsTrue(EffectComponent.IsActive(effect.gameObject), "EnsureActive switches an inactive effect on");
+            Assert.AreEqual(0, LayeredEffectKit.LiveNodes(effect.Layers[1]), "and restarts it");
+            effect.Layers[1].EmitNodes(1);
+            effect.EnsureActive();
+            Assert.AreEqual(1, LayeredEffectKit.LiveNodes(effect.Layers[1]), "an active effect is left running");
+        });
+    }
+
     public static void EmitAtUsesTheFirstLayerAndRefusesAnEffectWithoutLayers()
     {
         LayeredEffectKit.OnTestClock(made =>

@@ -38,11 +38,11 @@ public static class TestEffectDrawing
                     new { name = "Green", material = a, at = new Vector3(0, 0, 0), color = Color.green },
                     new { name = "Blue", material = b, at = new Vector3(14, 0, 0), color = Color.blue },
                 };
-                var specs = new List<LayeredEffectKit.LayerSpec>();
+                var plans = new List<LayeredEffectKit.LayerPlan>();
                 foreach (var spot in spots)
                 {
                     var s = spot;
-                    specs.Add(LayeredEffectKit.Layer(s.name, s.material, l =>
+                    plans.Add(LayeredEffectKit.Layer(s.name, s.material, l =>
                     {
                         l.SpriteFacing = 0;
                         l.SpriteWidth = l.SpriteHeight = 1;
@@ -55,7 +55,7 @@ public static class TestEffectDrawing
                         l.StartColor = s.color;
                     }));
                 }
-                EffectComponent effect = LayeredEffectKit.Effect(made, "Drawn", null, specs.ToArray());
+                EffectComponent effect = LayeredEffectKit.Effect(made, "Drawn", null, plans.ToArray());
                 BehaviourProbe.SetRealTime(0);
                 GraphicsProbe.RunPlayerLoop();
                 BehaviourProbe.SetRealTime(0.02);
