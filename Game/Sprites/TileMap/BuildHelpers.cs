@@ -206,11 +206,35 @@ namespace qirnRuntime.TileMap
             return made;
         }
 
+        // Only what differs is set: a transform set moves the colliders of everything below it,
+        // and the objects of a map built before mostly stand where they stood. Exact comparisons,
+        // so that a block's 1e-6 depth step is never taken for no change.
         static void PlaceLocal(Transform target, Vector3 position)
         {
-            target.localPosition = position;
-            target.localRotation = Quaternion.identity;
-            target.localScale = Vector3.one;
+            if (!SameVector(target.localPosition, position))
+                target.localPosition = position;
+            Quaternion rotation = target.localRotation;
+            if (rotation.x != 0 || rotation.y != 0 || rotation.z != 0 || rotation.w != 1)
+                target.localRotation = Quaternion.identity;
+            if (!SameVector(target.localScale, Vector3.one))
+                target.localScale = Vector3.one;
+        }
+
+        static bool SameVector(Vector3 a, Vector3 b)
+        {
+            return a.x == b.x && a.y == b.y && a.z == b.z;
+        }
+
+        static void SetName(GameObject target, string name)
+        {
+            if (target.name != name)
+                target.name = name;
+        }
+
+        static void SetObjectLayer(GameObject target, int layer)
+        {
+            if (target.layer != layer)
+                target.layer = layer;
         }
 
         // Layer objects sit at -z of their settings with fixedLayerZ, else at the running sum of
@@ -220,7 +244,9 @@ namespace qirnRuntime.TileMap
             qirnTileMapAsset asset = map.mapData;
             if (map.renderRoot == null)
                 map.renderRoot = new GameObject(map.name + kRenderRootSuffix);
-            map.renderRoot.transform.position = map.transform.position;
+            Vector3 origin = map.transform.position;
+            if (!SameVector(map.renderRoot.transform.position, origin))
+                map.renderRoot.transform.position = origin;
             LayerSettings[] settings = asset.Layers;
             float depth = 0;
             for (int i = 0; i < map.layers.Length; ++i)
@@ -241,9 +267,9 @@ namespace qirnRuntime.TileMap
                 bool active;
                 if (!editing && remembered != null && remembered.TryGetValue(layer, out active) && active != layer.gameObject.activeSelf)
                     layer.gameObject.SetActive(active);
-                layer.gameObject.name = s.name;
+                SetName(layer.gameObject, s.name);
                 PlaceLocal(layer.gameObject.transform, new Vector3(0, 0, asset.fixedLayerZ ? -s.z : depth));
-                layer.gameObject.layer = s.objectLayer;
+                SetObjectLayer(layer.gameObject, s.objectLayer);
                 BuildBlockObjects(map, layer, s, editing);
             }
         }
@@ -273,7 +299,7 @@ namespace qirnRuntime.TileMap
                     {
                         PlaceLocal(block.gameObject.transform,
                                    BlockOffset(map, bx * map.blockWidth, by * map.blockHeight) + new Vector3(0, 0, blockZ));
-                        block.gameObject.layer = s.objectLayer;
+                        SetObjectLayer(block.gameObject, s.objectLayer);
                         if (editing)
                             block.DestroyColliderData(map);
                     }

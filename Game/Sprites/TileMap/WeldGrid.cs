@@ -28,6 +28,22 @@ namespace qirnRuntime.TileMap
             }
         }
 
+        // A point compared exactly (its copies given again are equal to it).
+        struct ExactPoint : IEquatable<ExactPoint>
+        {
+            public float x, y, z;
+
+            public bool Equals(ExactPoint other)
+            {
+                return x.Equals(other.x) && y.Equals(other.y) && z.Equals(other.z);
+            }
+
+            public override int GetHashCode()
+            {
+                return x.GetHashCode() ^ y.GetHashCode() * 397 ^ z.GetHashCode() * 7919;
+            }
+        }
+
         static long CellOf(float value)
         {
             double scaled = Math.Floor((double)value / kWeldDistance);
@@ -74,65 +90,90 @@ namespace qirnRuntime.TileMap
         public static Vector3[] Weld(Vector3[] points, int dims, out int[] remap)
         {
             int n = points.Length;
-            Cell[] cells = new Cell[n];
-            var byCell = new Dictionary<Cell, List<int>>();
+            // Points given more than once (the corners neighbouring tiles share) weld in any case:
+            // the neighbour search runs over the distinct ones, each standing for its copies.
+            int[] distinctOf = new int[n];
+            var distinct = new List<int>(n);
+            var byValue = new Dictionary<ExactPoint, int>(n);
             for (int i = 0; i < n; ++i)
             {
-                cells[i] = new Cell { x = CellOf(points[i].x), y = CellOf(points[i].y), z = dims == 2 ? 0 : CellOf(points[i].z) };
-                List<int> members;
-                if (!byCell.TryGetValue(cells[i], out members))
-                    byCell.Add(cells[i], members = new List<int>());
-                members.Add(i);
+                ExactPoint key = new ExactPoint { x = points[i].x, y = points[i].y, z = dims == 2 ? 0 : points[i].z };
+                int d;
+                if (!byValue.TryGetValue(key, out d))
+                {
+                    d = distinct.Count;
+                    byValue.Add(key, d);
+                    distinct.Add(i);
+                }
+                distinctOf[i] = d;
             }
-            int[] parent = new int[n];
+            int m = distinct.Count;
+            Cell[] cells = new Cell[n];
             for (int i = 0; i < n; ++i)
-                parent[i] = i;
-            int zRange = dims == 2 ? 0 : 1;
-            for (int i = 0; i < n; ++i)
+                cells[i] = new Cell { x = CellOf(points[i].x), y = CellOf(points[i].y), z = dims == 2 ? 0 : CellOf(points[i].z) };
+            // The distinct points of each cell as a chain: head by cell, then next.
+            var headOf = new Dictionary<Cell, int>(m);
+            int[] next = new int[m];
+            for (int d = 0; d < m; ++d)
             {
+                Cell cell = cells[distinct[d]];
+                int head;
+                next[d] = headOf.TryGetValue(cell, out head) ? head : -1;
+                headOf[cell] = d;
+            }
+            // Groups over the distinct points; a group's root is its least member whatever the
+            // order of the unions.
+            int[] parent = new int[m];
+            for (int d = 0; d < m; ++d)
+                parent[d] = d;
+            int zRange = dims == 2 ? 0 : 1;
+            for (int d = 0; d < m; ++d)
+            {
+                Cell own = cells[distinct[d]];
+                Vector3 p = points[distinct[d]];
                 for (long dx = -1; dx <= 1; ++dx)
                 for (long dy = -1; dy <= 1; ++dy)
                 for (long dz = -zRange; dz <= zRange; ++dz)
                 {
-                    List<int> members;
-                    Cell near = new Cell { x = cells[i].x + dx, y = cells[i].y + dy, z = cells[i].z + dz };
-                    if (!byCell.TryGetValue(near, out members))
+                    int e;
+                    if (!headOf.TryGetValue(new Cell { x = own.x + dx, y = own.y + dy, z = own.z + dz }, out e))
                         continue;
-                    foreach (int j in members)
+                    for (; e >= 0; e = next[e])
                     {
-                        if (j <= i || !Close(points[i], points[j], dims))
+                        if (e <= d || !Close(p, points[distinct[e]], dims))
                             continue;
-                        int ri = Root(parent, i), rj = Root(parent, j);
-                        if (ri != rj)
-                            parent[Math.Max(ri, rj)] = Math.Min(ri, rj);
+                        int rd = Root(parent, d), re = Root(parent, e);
+                        if (rd != re)
+                            parent[Math.Max(rd, re)] = Math.Min(rd, re);
                     }
                 }
             }
-            // The first member of every group, then the groups in the order of those members.
-            int[] first = new int[n];
-            for (int i = 0; i < n; ++i)
-                first[i] = -1;
+            // The first member of every group (over all the input points), then the groups in the
+            // order of those members.
+            int[] first = new int[m];
+            for (int d = 0; d < m; ++d)
+                first[d] = -1;
             for (int i = 0; i < n; ++i)
             {
-                int r = Root(parent, i);
+                int r = Root(parent, distinctOf[i]);
                 if (first[r] < 0 || Order(points, cells, i, first[r]) < 0)
                     first[r] = i;
             }
             var leaders = new List<int>();
-            for (int i = 0; i < n; ++i)
-                if (first[i] >= 0)
-                    leaders.Add(first[i]);
+            for (int d = 0; d < m; ++d)
+                if (first[d] >= 0)
+                    leaders.Add(first[d]);
             leaders.Sort((a, b) => Order(points, cells, a, b));
-            int[] outputOf = new int[n];
+            int[] outputOf = new int[m];
             Vector3[] welded = new Vector3[leaders.Count];
             for (int k = 0; k < leaders.Count; ++k)
             {
                 welded[k] = points[leaders[k]];
-                outputOf[Root(parent, leaders[k])] = k;
+                outputOf[Root(parent, distinctOf[leaders[k]])] = k;
             }
             remap = new int[n];
             for (int i = 0; i < n; ++i)
-                remap[i] = outputOf[Root(parent, i)];
+                remap[i] = outputOf[Root(parent, distinctOf[i])];
             return welded;
         }
 
