@@ -7,9 +7,9 @@
 // both must give the same frames while the buffered entry's 512 bytes are not exceeded. Each
 // frame is then dispatched (no subscribers: only the payload checks run).
 
+#include "Fuzz/Game/GameScriptFuzzing.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/MainThread.h"
-#include "Runtime/Mono/ScriptingExceptionInfo.h"
 #include "Tests/Support/ScriptingTestRuntime.h"
 
 #include <mono/metadata/appdomain.h>
@@ -27,6 +27,10 @@
 
 namespace
 {
+using fuzz::Check;
+using fuzz::Fail;
+using fuzz::Method;
+
 constexpr size_t kMaxPayload = 256;
 constexpr size_t kChunkBytes = 64;
 
@@ -37,39 +41,6 @@ MonoMethod* s_Dispatch = nullptr;
 MonoMethod* s_ToArray = nullptr;
 MonoClassField* s_Data = nullptr;
 MonoClassField* s_PayloadOffset = nullptr;
-
-// The parsers log every frame they drop; a session would spend its time printing.
-int DropConsoleOutput(int, const char*, va_list)
-{
-    return 0;
-}
-
-void Check(MonoObject* exception, const char* what)
-{
-    if (exception == nullptr)
-        return;
-    ExceptionInfo info;
-    ExtractManagedExceptionInfo(exception, info);
-    std::fprintf(stderr, "%s threw: %s\n%s\n", what, info.message.c_str(), info.processedStackTrace.c_str());
-    __builtin_trap();
-}
-
-void Fail(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    __builtin_trap();
-}
-
-MonoMethod* Method(MonoClass* klass, const char* name, int arguments)
-{
-    MonoMethod* method = klass != nullptr ? mono_class_get_method_from_name(klass, name, arguments) : nullptr;
-    if (method == nullptr)
-    {
-        std::fprintf(stderr, "%s is missing\n", name);
-        std::exit(1);
-    }
-    return method;
-}
 
 void StartProtocol()
 {
@@ -95,7 +66,7 @@ void StartProtocol()
         std::fprintf(stderr, "a field of the protocol is missing\n");
         std::exit(1);
     }
-    SetConsolePrintHook(&DropConsoleOutput);
+    SetConsolePrintHook(&fuzz::DropConsoleOutput);
 }
 
 // A protocol object as its constructor leaves it; the behaviour's engine side is not needed by

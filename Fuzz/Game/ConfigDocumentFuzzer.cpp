@@ -5,6 +5,7 @@
 // and also reach the characters beyond ASCII. The runtime starts with the first input, so that
 // the replay program, which calls no initialiser, runs the harness as the fuzzer does.
 
+#include "Fuzz/Game/GameScriptFuzzing.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Mono/ScriptingExceptionInfo.h"
@@ -25,12 +26,6 @@ namespace
 MonoMethod* s_CheckDocument = nullptr;
 MonoString* s_Path = nullptr;
 
-// The reader logs every attribute it leaves out; a session would spend its time printing.
-int DropConsoleOutput(int, const char*, va_list)
-{
-    return 0;
-}
-
 void StartReader()
 {
     RecordMainThread();
@@ -46,7 +41,7 @@ void StartReader()
     }
     s_Path = mono_string_new(mono_domain_get(), "fuzzed.cfg");
     mono_gchandle_new(reinterpret_cast<MonoObject*>(s_Path), true);
-    SetConsolePrintHook(&DropConsoleOutput);
+    SetConsolePrintHook(&fuzz::DropConsoleOutput);
 }
 } // namespace
 

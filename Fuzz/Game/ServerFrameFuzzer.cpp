@@ -5,9 +5,9 @@
 // runtime starts with the first input, so that the replay program, which calls no initialiser,
 // runs the harness as the fuzzer does.
 
+#include "Fuzz/Game/GameScriptFuzzing.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/MainThread.h"
-#include "Runtime/Mono/ScriptingExceptionInfo.h"
 #include "Tests/Support/ScriptingTestRuntime.h"
 
 #include <mono/metadata/appdomain.h>
@@ -23,39 +23,15 @@
 
 namespace
 {
+using fuzz::Check;
+using fuzz::Method;
+
 MonoObject* s_Packer = nullptr;
 MonoMethod* s_OnData = nullptr;
 MonoMethod* s_OnConnected = nullptr;
 MonoMethod* s_OnDisconnected = nullptr;
 // The connection record: a 64-bit id and a socket reference, left empty.
 alignas(8) unsigned char s_Session[16] = {};
-
-// The packer logs the frames it drops; a session would spend its time printing.
-int DropConsoleOutput(int, const char*, va_list)
-{
-    return 0;
-}
-
-void Check(MonoObject* exception, const char* what)
-{
-    if (exception == nullptr)
-        return;
-    ExceptionInfo info;
-    ExtractManagedExceptionInfo(exception, info);
-    std::fprintf(stderr, "%s threw: %s\n%s\n", what, info.message.c_str(), info.processedStackTrace.c_str());
-    __builtin_trap();
-}
-
-MonoMethod* Method(MonoClass* klass, const char* name, int arguments)
-{
-    MonoMethod* method = mono_class_get_method_from_name(klass, name, arguments);
-    if (method == nullptr)
-    {
-        std::fprintf(stderr, "tulServer.Packager.%s is missing\n", name);
-        std::exit(1);
-    }
-    return method;
-}
 
 void StartPacker()
 {
@@ -92,7 +68,7 @@ void StartPacker()
     s_OnData = Method(packer, "OnData", 3);
     s_OnConnected = Method(packer, "OnConnected", 1);
     s_OnDisconnected = Method(packer, "OnDisconnected", 1);
-    SetConsolePrintHook(&DropConsoleOutput);
+    SetConsolePrintHook(&fuzz::DropConsoleOutput);
 }
 
 void Feed(const uint8_t* data, size_t size)
