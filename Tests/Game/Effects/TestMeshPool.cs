@@ -8,10 +8,18 @@ using VortaEngineTests;
 // mesh, and the mesh limit it keeps to.
 public static class TestMeshPool
 {
-    static MeshPool NewPool(out Mesh mesh)
+    // Runs the case on a pool over a mesh of its own, destroyed after it.
+    static void InPool(Action<MeshPool, Mesh> test)
     {
-        mesh = new Mesh();
-        return new MeshPool(mesh, null);
+        Mesh mesh = new Mesh();
+        try
+        {
+            test(new MeshPool(mesh, null), mesh);
+        }
+        finally
+        {
+            EffectGeometryTestKit.Destroy(mesh);
+        }
     }
 
     public static void ReservationsGrowTheBuffersByStepsSizedByTheRequestAlone()
@@ -25,9 +33,7 @@ public static class TestMeshPool
         };
         foreach (var c in cases)
         {
-            Mesh mesh;
-            MeshPool pool = NewPool(out mesh);
-            try
+            InPool((pool, mesh) =>
             {
                 int usedVertices = 0, usedIndices = 0;
                 for (int k = 0; k < c.before.Length; k += 2)
@@ -50,19 +56,13 @@ public static class TestMeshPool
                 Assert.AreEqual(c.i, block.IndexCount, c.what + ": indices reserved");
                 Assert.AreEqual(usedVertices + c.v, pool.VertexCount, c.what + ": vertices in use");
                 Assert.IsTrue(ReferenceEquals(pool, block.Pool), c.what + ": the block lies in the pool");
-            }
-            finally
-            {
-                EffectGeometryTestKit.Destroy(mesh);
-            }
+            });
         }
     }
 
     public static void AGrowthKeepsTheContentsZeroesTheTailsAndMarksEveryChannel()
     {
-        Mesh mesh;
-        MeshPool pool = NewPool(out mesh);
-        try
+        InPool((pool, mesh) =>
         {
             SpriteQuad quad = pool.AddSprite(2, 1, 2, 0, null, 0, 60, false);
             pool.Upload();
@@ -81,18 +81,12 @@ public static class TestMeshPool
                               "vertex " + k + " of the tail is zero");
             for (int k = pool.IndexCount; k < pool.IndexCapacity; ++k)
                 Assert.AreEqual(0, pool.Indices[k], "index " + k + " of the tail is zero");
-        }
-        finally
-        {
-            EffectGeometryTestKit.Destroy(mesh);
-        }
+        });
     }
 
     public static void NegativeSizesAreRefusedAndLeaveThePoolAsItWas()
     {
-        Mesh mesh;
-        MeshPool pool = NewPool(out mesh);
-        try
+        InPool((pool, mesh) =>
         {
             pool.Reserve(4, 6);
             foreach (int[] size in new[] { new[] { -4, 6 }, new[] { 4, -6 } })
@@ -105,20 +99,14 @@ public static class TestMeshPool
                 Assert.AreEqual(6, pool.IndexCount, "the indices in use stay");
                 Assert.AreEqual(112, pool.VertexCapacity, "the capacity stays");
             }
-        }
-        finally
-        {
-            EffectGeometryTestKit.Destroy(mesh);
-        }
+        });
     }
 
     // The mesh keeps the normals the test gives it until something clears it (a clear keeps the
     // vertex layout, so they come back zero), so they show each clear.
     public static void AnUploadClearsTheMeshOnlyAfterAGrowthAndAlwaysSendsPositionsAndBounds()
     {
-        Mesh mesh;
-        MeshPool pool = NewPool(out mesh);
-        try
+        InPool((pool, mesh) =>
         {
             pool.AddSprite(1, 1, 2, 0, null, 0, 60, false);
             pool.Upload();
@@ -157,11 +145,7 @@ public static class TestMeshPool
             mesh.normals = Up(220);
             pool.Upload();
             Assert.AreEqual(new Vector3(0, 1, 0), mesh.normals[219], "the upload after that clears nothing");
-        }
-        finally
-        {
-            EffectGeometryTestKit.Destroy(mesh);
-        }
+        });
     }
 
     static Vector3[] Up(int count)
@@ -174,9 +158,7 @@ public static class TestMeshPool
 
     public static void TheMeshReadBackEqualsThePoolArraysZeroTailIncluded()
     {
-        Mesh mesh;
-        MeshPool pool = NewPool(out mesh);
-        try
+        InPool((pool, mesh) =>
         {
             for (int k = 0; k < 5; ++k)
             {
@@ -204,11 +186,7 @@ public static class TestMeshPool
             Assert.AreEqual(20, pool.VertexCount, "five quads use 20 vertices of the 112");
             for (int k = pool.IndexCount; k < pool.IndexCapacity; ++k)
                 Assert.AreEqual(0, mesh.triangles[k], "the tail's triangles are (0, 0, 0): index " + k);
-        }
-        finally
-        {
-            EffectGeometryTestKit.Destroy(mesh);
-        }
+        });
     }
 
     static void ArraysEqual<T>(T[] expected, T[] actual, string what)
