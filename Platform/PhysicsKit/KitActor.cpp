@@ -745,7 +745,7 @@ void KitActor::SetGlobalPose(const Pose& pose)
             if (shape->m_Object)
             {
                 shape->m_Object->setWorldTransform(actorTransform * shape->LocalTransform());
-                m_Scene.m_World->updateSingleAabb(shape->m_Object.get());
+                m_Scene.UpdateMovedStaticBounds(*shape->m_Object);
             }
         }
         return;

@@ -778,6 +778,8 @@ public:
     void ReleaseController(Controller& controller) override;
     // The joints of an actor whose body frame moved are built again.
     void RebuildJointsOf(const KitActor& actor);
+    // Brings the broadphase bounds of a static actor's shape object up to its new world pose.
+    void UpdateMovedStaticBounds(btCollisionObject& object);
     void SetGroupCollisionFlag(int group1, int group2, bool collide) override;
     bool GetGroupCollisionFlag(int group1, int group2) const override;
     void SetActorGroupPairFlags(int group1, int group2, uint32_t flags) override;

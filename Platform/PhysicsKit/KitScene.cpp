@@ -465,6 +465,45 @@ void KitScene::WakeSleepingPairsOf(const KitActor& actor)
 // ---------------------------------------------------------------------------------------------
 // Scene
 
+// A static shape moved by its pose (a collider without a body, moved with its object each frame)
+// would otherwise be taken out of the broadphase tree, put back and tested against both trees at
+// every move. When it leaves the bounds the tree holds for it, they are stored stretched ahead of
+// it by half its size along each axis it moved on, so that the next moves stay inside them and
+// change nothing in the tree. Only this stored reach grows: contacts, triggers and query results
+// are decided on the shape itself, and bodies keep the library's own bounds.
+void KitScene::UpdateMovedStaticBounds(btCollisionObject& object)
+{
+    auto* proxy = static_cast<btDbvtProxy*>(object.getBroadphaseHandle());
+    if (proxy == nullptr || proxy->leaf == nullptr)
+        return;
+    btVector3 minimum;
+    btVector3 maximum;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), minimum, maximum);
+    // The margin the library's own bounds update adds for contacts kept while bodies part.
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    minimum -= threshold;
+    maximum += threshold;
+    const bool inside = proxy->stage != btDbvtBroadphase::STAGECOUNT &&
+                        proxy->leaf->volume.Contain(btDbvtVolume::FromMM(minimum, maximum));
+    if (!inside)
+    {
+        const btVector3 reach = (maximum - minimum) * 0.5F;
+        btVector3 stretchedMinimum = minimum;
+        btVector3 stretchedMaximum = maximum;
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            if (minimum[axis] > proxy->m_aabbMin[axis])
+                stretchedMaximum[axis] += reach[axis];
+            else if (minimum[axis] < proxy->m_aabbMin[axis])
+                stretchedMinimum[axis] -= reach[axis];
+        }
+        m_Broadphase->setAabb(proxy, stretchedMinimum, stretchedMaximum, m_Dispatcher.get());
+    }
+    // The proxy keeps the shape's own bounds (the step and the queries read them); inside the
+    // stored ones this changes nothing in the tree.
+    m_Broadphase->setAabb(proxy, minimum, maximum, m_Dispatcher.get());
+}
+
 KitScene::KitScene(BulletKit& kit, const SceneDesc& desc)
     : m_Kit(kit), m_Gravity(desc.gravity), m_ClothScene(desc.cloth)
 {

@@ -136,6 +136,42 @@ TEST_F(PhysicsKitReportTest, AKinematicBoxCrossingATriggerStartsAndEndsAtThePred
     }
 }
 
+// A static trigger moved a little at a time, out and back, past a box at rest: the broadphase
+// may keep bounds for it that reach ahead of where it is, but it meets the box, and rays meet it,
+// only where it is.
+TEST_F(PhysicsKitReportTest, AStaticTriggerMovedInSmallStepsMeetsARestingBoxAndRaysOnlyWhereItIs)
+{
+    Actor* trigger = Make(kStatic, Sphere(1.0F), Vector3f(-5, 0, 0), "T", true);
+    Make(kKinematic, Box(Vector3f(0.5F, 0.5F, 0.5F)), Vector3f(0, 0, 0), "K");
+    // Moving 0.3 a step from x = -5 to x = 4 and back, the sphere overlaps the box for
+    // -1.5 < x < 1.5: steps 12 (x = -1.4) to 21 (x = 1.3) going out, 39 (x = 1.3) to 48 (x = -1.4) back.
+    // Then it jumps well clear of where it was, once each way.
+    for (int k = 1; k <= 62; ++k)
+    {
+        const float x = k <= 30 ? -5.0F + 0.3F * k : k <= 60 ? 4.0F - 0.3F * (k - 30) : k == 61 ? 20.0F : -20.0F;
+        trigger->SetGlobalPosition(Vector3f(x, 0, 0));
+        // Before the step brings every bound up to date: rays along z above the box, through the
+        // sphere and 1.2 to either side of its centre.
+        for (const float offset : {-1.2F, 0.0F, 1.2F})
+        {
+            RaycastHit hit;
+            const Shape* met = m_Scene->RaycastClosestShape(Vector3f(x + offset, 0.8F, -5), Vector3f(0, 0, 1),
+                                                            kAllShapes, hit, 0xFFFFFFFFu, 10.0F);
+            EXPECT_EQ(met != nullptr, offset == 0.0F) << "step " << k << " offset " << offset;
+        }
+        m_Scene->Simulate(kStep);
+        std::vector<std::string> events = m_Sink.Take();
+        std::vector<std::string> expected;
+        if (k == 12 || k == 39)
+            expected = {"enter T K"};
+        else if ((k > 12 && k <= 21) || (k > 39 && k <= 48))
+            expected = {"stay T K"};
+        else if (k == 22 || k == 49)
+            expected = {"leave T K"};
+        EXPECT_EQ(events, expected) << "step " << k;
+    }
+}
+
 TEST_F(PhysicsKitReportTest, ContactsStartTouchAndEndWithPointsAndNormalsPerShapePair)
 {
     Actor* ground = Make(kStatic, Box(Vector3f(10, 1, 10)), Vector3f(0, -1, 0), "G");
