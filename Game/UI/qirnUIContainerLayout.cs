@@ -23,7 +23,7 @@ public abstract class qirnUIContainerLayout : qirnUILayout
         cornerMin += dMin;
         cornerMax += dMax;
         Vector3 topLeft = new Vector3(cornerMin.x, cornerMax.y, 0);
-        transform.position += topLeft;
+        Own.position += topLeft;
         cornerMin -= topLeft;
         cornerMax -= topLeft;
         ArrangeItems();

@@ -12,6 +12,19 @@ public class qirnUIDropDownItem : qirnUIControlBase
     public float rowHeight;
     /// The row's position in the list, from 0.
     public int itemIndex;
+    // A component keeps its transform for life, and the list places every row on every rebuild:
+    // looked up once instead of by a call into the engine each time.
+    [NonSerialized] Transform place;
+
+    public Transform Place
+    {
+        get
+        {
+            if (ReferenceEquals(place, null))
+                place = transform;
+            return place;
+        }
+    }
 
     public int ItemIndex
     {

@@ -109,7 +109,7 @@ public class qirnUIDropDownList : MonoBehaviour
         for (int i = 0; i < n; ++i)
         {
             qirnUIDropDownItem row = spawnedItems[i];
-            Transform place = row.transform;
+            Transform place = row.Place;
             Vector3 p = place.localPosition;
             if (byLayouts)
                 p.y = top - i * step;

@@ -15,6 +15,18 @@ public class qirnUILayout : MonoBehaviour
     public Vector3 cornerMax = new Vector3(1, 0, 0);
     // Keeps the object's box collider matched to the rectangle; set by FitToCollider.
     public bool resizesCollider;
+    // A component keeps its transform for life; each engine lookup costs a call into the engine.
+    [NonSerialized] Transform ownTransform;
+
+    protected Transform Own
+    {
+        get
+        {
+            if (ReferenceEquals(ownTransform, null))
+                ownTransform = transform;
+            return ownTransform;
+        }
+    }
 
     public int ItemCount
     {
@@ -23,12 +35,12 @@ public class qirnUILayout : MonoBehaviour
 
     public Vector3 WorldMin
     {
-        get { return transform.localToWorldMatrix.MultiplyPoint(cornerMin); }
+        get { return Own.localToWorldMatrix.MultiplyPoint(cornerMin); }
     }
 
     public Vector3 WorldMax
     {
-        get { return transform.localToWorldMatrix.MultiplyPoint(cornerMax); }
+        get { return Own.localToWorldMatrix.MultiplyPoint(cornerMax); }
     }
 
     // The items are in place before anything is drawn or touched, and their own start-up
@@ -41,12 +53,15 @@ public class qirnUILayout : MonoBehaviour
     public virtual void MoveCorners(Vector3 dMin, Vector3 dMax, bool updateItems)
     {
         foreach (qirnUILayoutItem entry in layoutItems)
-            entry.cachedPosition = entry.gameObj.transform.position;
+            entry.cachedPosition = entry.Target.position;
         cornerMin += dMin;
         cornerMax += dMax;
-        Transform own = transform;
+        Transform own = Own;
         Vector3 topLeft = new Vector3(cornerMin.x, cornerMax.y, 0);
-        own.position += own.localToWorldMatrix.MultiplyVector(topLeft);
+        Matrix4x4 toWorld = own.localToWorldMatrix;
+        Matrix4x4 toLocal = own.worldToLocalMatrix;
+        Vector3 move = toWorld.MultiplyVector(topLeft);
+        own.position += move;
         cornerMin -= topLeft;
         cornerMax -= topLeft;
         if (resizesCollider)
@@ -58,21 +73,30 @@ public class qirnUILayout : MonoBehaviour
                 box.size += dMax - dMin;
             }
         }
-        // Moving the items leaves this transform as it is: its matrices are taken once.
-        Matrix4x4 toLocal = own.worldToLocalMatrix;
-        Matrix4x4 toWorld = own.localToWorldMatrix;
+        // The move only translates this transform, so its matrices after it are the ones before
+        // it shifted by the move; moving the items leaves this transform as it is.
+        toWorld.m03 += move.x;
+        toWorld.m13 += move.y;
+        toWorld.m23 += move.z;
+        Vector3 back = toLocal.MultiplyVector(move);
+        toLocal.m03 -= back.x;
+        toLocal.m13 -= back.y;
+        toLocal.m23 -= back.z;
         foreach (qirnUILayoutItem entry in layoutItems)
-            MoveItem(entry, dMin, dMax, updateItems, toLocal, toWorld);
+            MoveItem(entry, dMin, dMax, updateItems, ref toLocal, ref toWorld);
         if (OnBoundsResized != null)
             OnBoundsResized(dMin, dMax);
     }
 
     // a and b are the changes of the item's minimum and maximum side: they start at minus the
     // item's drift in this reshape, so that an item that follows no edge keeps its world place.
-    void MoveItem(qirnUILayoutItem entry, Vector3 dMin, Vector3 dMax, bool updateItems, Matrix4x4 toLocal, Matrix4x4 toWorld)
+    void MoveItem(qirnUILayoutItem entry, Vector3 dMin, Vector3 dMax, bool updateItems, ref Matrix4x4 toLocal,
+                  ref Matrix4x4 toWorld)
     {
-        Transform target = entry.gameObj.transform;
-        Vector3 drift = toLocal.MultiplyVector(target.position - entry.cachedPosition);
+        Transform target = entry.Target;
+        int kind = entry.Kind;
+        Vector3 current = target.position;
+        Vector3 drift = toLocal.MultiplyVector(current - entry.cachedPosition);
         Vector3 a = -drift;
         Vector3 b = -drift;
         if (updateItems)
@@ -82,17 +106,19 @@ public class qirnUILayout : MonoBehaviour
             b.x += entry.followRight ? dMax.x : entry.followLeft ? dMin.x : 0;
             b.y += entry.followTop ? dMax.y : entry.followBottom ? dMin.y : 0;
         }
-        if (entry.sprite != null || entry.maskQuad != null || entry.layout != null)
+        if (kind != 0)
         {
-            Matrix4x4 toItem = toWorld * target.worldToLocalMatrix;
-            a = toItem.MultiplyVector(a);
-            b = toItem.MultiplyVector(b);
+            // The product of the layout's local-to-world matrix and the item's world-to-local one,
+            // in that order, applied as its two factors: the item's matrix first.
+            Matrix4x4 itemToLocal = target.worldToLocalMatrix;
+            a = toWorld.MultiplyVector(itemToLocal.MultiplyVector(a));
+            b = toWorld.MultiplyVector(itemToLocal.MultiplyVector(b));
         }
-        if (entry.sprite != null)
+        if (kind == 1)
             entry.sprite.ResizeBounds(a, b);
-        else if (entry.maskQuad != null)
+        else if (kind == 2)
             entry.maskQuad.ResizeByCorners(a, b);
-        else if (entry.layout != null)
+        else if (kind == 3)
             entry.layout.MoveCorners(a, b, true);
         else
         {
@@ -101,14 +127,15 @@ public class qirnUILayout : MonoBehaviour
                 offset.x = (a.x + b.x) * 0.5f;
             if (entry.followTop && entry.followBottom)
                 offset.y = (a.y + b.y) * 0.5f;
-            // Added as it is, in the layout's local units.
-            target.position += offset;
+            // Added as it is, in the layout's local units; nothing moved the object since its
+            // position was read for the drift.
+            target.position = current + offset;
         }
     }
 
     public void SetWorldBounds(Vector3 worldMin, Vector3 worldMax)
     {
-        Matrix4x4 toLocal = transform.worldToLocalMatrix;
+        Matrix4x4 toLocal = Own.worldToLocalMatrix;
         MoveCorners(toLocal.MultiplyPoint(worldMin) - cornerMin, toLocal.MultiplyPoint(worldMax) - cornerMax, true);
     }
 

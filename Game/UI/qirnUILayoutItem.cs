@@ -25,6 +25,40 @@ public class qirnUILayoutItem
     public int reservedB;
     // Working value of a reshape: the game object's world position before the corners moved.
     [NonSerialized] public Vector3 cachedPosition;
+    // The transform of gameObj as it was last looked up: a reshape reads the item's place twice,
+    // and every engine lookup is a call into the engine. A new gameObj is looked up again.
+    [NonSerialized] Transform cachedTransform;
+    [NonSerialized] GameObject transformOwner;
+
+    public Transform Target
+    {
+        get
+        {
+            if (!ReferenceEquals(transformOwner, gameObj) || ReferenceEquals(cachedTransform, null))
+            {
+                cachedTransform = gameObj.transform;
+                transformOwner = gameObj;
+            }
+            return cachedTransform;
+        }
+    }
+
+    // The first kind set, in the order the layout applies them: 1 sprite, 2 mask quad, 3 nested
+    // layout, 0 a plain object. A field never set is none without asking the engine; one that is
+    // set counts only while its engine object lives.
+    public int Kind
+    {
+        get
+        {
+            if (!ReferenceEquals(sprite, null) && sprite != null)
+                return 1;
+            if (!ReferenceEquals(maskQuad, null) && maskQuad != null)
+                return 2;
+            if (!ReferenceEquals(layout, null) && layout != null)
+                return 3;
+            return 0;
+        }
+    }
 
     public static qirnUILayoutItem NewSizedByLayout()
     {

@@ -23,7 +23,7 @@ public class qirnUIStackLayout : qirnUIContainerLayout
         innerSize = horizontal
             ? new Vector2(2 * margin.x + spacing * (n - 1), cornerMax.y - cornerMin.y)
             : new Vector2(cornerMax.x - cornerMin.x, 2 * margin.y + spacing * (n - 1));
-        Matrix4x4 toWorld = transform.localToWorldMatrix;
+        Matrix4x4 toWorld = Own.localToWorldMatrix;
         float offset = 0;
         for (int i = 0; i < n; ++i)
         {
