@@ -542,6 +542,13 @@ GUIWindowList* CurrentList()
 Rectf DoWindow(const GUIWindowDeclaration& declaration)
 {
     GUIState& state = GetGUIState();
+    // The list lives in the dispatcher's keyboard state between dispatches, and only a dispatch
+    // runs windows: one made outside would be lost, with its handles, at the next dispatch.
+    if (state.m_OnGUIDepth <= 0)
+    {
+        LogWindowMessage("GUI windows can only be declared from a GUI method", __LINE__, kLogModeError);
+        return declaration.rect;
+    }
     if (state.m_WindowList == nullptr)
         state.m_WindowList = new GUIWindowList();
     return state.m_WindowList->DoWindow(state, declaration);

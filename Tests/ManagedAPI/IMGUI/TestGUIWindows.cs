@@ -113,6 +113,27 @@ namespace VortaEngineTests
             GUIProbe.TakeLog();
         }
 
+        public static void AWindowDeclaredOutsideAGUIMethodIsRefusedAndMakesNoList()
+        {
+            GUIProbe.InstallWith(true);
+            try
+            {
+                Rect given = new Rect(10, 20, 30, 40);
+                Rect returned = new Rect();
+                List<string> logged = LogCapture.During(() => returned = GUI.WindowCore(7, given, id => { }, GUIContent.empty, new GUIStyle(), null, true));
+                Assert.AreEqual(given, returned, "the given rect comes back");
+                Assert.AreEqual(1, logged.Count, "one message: " + string.Join(" | ", logged.ToArray()));
+                Assert.AreEqual("Error:GUI windows can only be declared from a GUI method", logged[0], "the message");
+                Assert.AreEqual("none", GUIProbe.Windows(), "no list is made");
+                GUIProbe.Repaint();
+                Assert.AreEqual("none", GUIProbe.Windows(), "nor does the next dispatch find one");
+            }
+            finally
+            {
+                GUIProbe.Uninstall();
+            }
+        }
+
         public static void ANewWindowGoesInFrontAndBringToFrontRenumbersTheDepths()
         {
             WindowSpec third = Spec(3, 300, 0, 50, 50);
