@@ -28,6 +28,8 @@ namespace VortaEngine
             currentSkin = newSkin;
             if (newSkin != null)
                 newSkin.Activate();
+            else
+                GUISkin.ActivateNone();
         }
 
         public static void LabelText(Rect position, string text) { LabelTextStyled(position, text, currentSkin.label); }

@@ -198,6 +198,16 @@ namespace VortaEngine
                 onSwitch();
         }
 
+        // What activating no skin does, when there is not even a built-in one: none is current,
+        // and styles without a font of their own use the built-in font.
+        internal static void ActivateNone()
+        {
+            current = null;
+            GUIStyle.SetDefaultFont(null);
+            if (onSwitch != null)
+                onSwitch();
+        }
+
         public IEnumerator GetEnumerator()
         {
             if (m_Styles == null)

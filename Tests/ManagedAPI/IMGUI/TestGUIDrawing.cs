@@ -497,7 +497,13 @@ namespace VortaEngineTests
 
                     GUIStyle.SetDefaultFont(other);
                     Assert.AreEqual(ownOther.lineHeight, fontless.lineHeight, "before: the set default measures");
-                    Color32[] before = Draw(-100, -100, e => GUI.LabelContentStyled(label, text, fontless));
+                    // A pass starts with the default skin's font, here (no built-in skin) the
+                    // built-in one: the other font is set inside the pass.
+                    Color32[] before = Draw(-100, -100, e =>
+                    {
+                        GUIStyle.SetDefaultFont(other);
+                        GUI.LabelContentStyled(label, text, fontless);
+                    });
 
                     GUIProbe.GraphicsStarted();
                     Assert.AreEqual(ownBuiltin.lineHeight, fontless.lineHeight, "after: the built-in font's line height");

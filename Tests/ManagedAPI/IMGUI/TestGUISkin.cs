@@ -241,6 +241,53 @@ namespace VortaEngineTests
             }
         }
 
+        public static void NoSkinWithoutABuiltinOneLeavesNoneCurrentAndTheBuiltinFontTheDefault()
+        {
+            Assert.IsNull(GUIUtility.BuiltinSkin(0), "this host has no built-in skin");
+            Font builtin = TextProbe.MakeDynamicFont(TextProbe.LiberationSans, 8);
+            Font big = TextProbe.MakeDynamicFont(TextProbe.LiberationSans, 32);
+            TextProbe.SetBuiltinFont(builtin);
+            GUISkin custom = NewSkin();
+            custom.font = big;
+            GUIStyle fontless = new GUIStyle();
+            GUIStyle ownBuiltin = new GUIStyle();
+            ownBuiltin.font = builtin;
+            var seen = new List<string>();
+            GUIProbe.Install();
+            GUISkinHost host = BehaviourProbe.Add<GUISkinHost>();
+            try
+            {
+                GUISkinHost.select = custom;
+                GUISkinHost.control = () =>
+                {
+                    seen.Add("custom current " + ReferenceEquals(GUISkin.current, custom) + ", its font " + (fontless.lineHeight > ownBuiltin.lineHeight));
+                    GUI.skin = null;
+                    seen.Add("skin " + (GUI.skin == null ? "none" : "another") + ", current " + (GUISkin.current == null ? "none" : "another") +
+                             ", the built-in font " + (fontless.lineHeight == ownBuiltin.lineHeight));
+                    return true;
+                };
+                GUIProbe.Repaint();
+            }
+            finally
+            {
+                GUISkinHost.select = null;
+                GUISkinHost.control = null;
+                BehaviourProbe.DestroyGameObject(host);
+                GUIProbe.Uninstall();
+                TextProbe.SetBuiltinFont(null);
+                GUIStyle.SetDefaultFont(null);
+                GUISkin.current = null;
+                VortaEngine.Object.DestroyImmediate(custom, false);
+                foreach (Font font in new[] { builtin, big })
+                {
+                    VortaEngine.Object.DestroyImmediate(TextProbe.FontTexture(font), false);
+                    VortaEngine.Object.DestroyImmediate(font, false);
+                }
+            }
+            Assert.AreEqual("custom current True, its font True|skin none, current none, the built-in font True", string.Join("|", seen.ToArray()),
+                            "the skin, the current skin and the default font after setting no skin");
+        }
+
         public static void ASkinSetInAPassIsReadBackAndTheNextPassStartsAgainWithoutIt()
         {
             GUISkin custom = NewSkin();
