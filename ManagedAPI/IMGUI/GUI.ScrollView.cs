@@ -1,4 +1,5 @@
 using System.Collections;
+using System.Collections.Generic;
 
 namespace VortaEngine
 {
@@ -12,6 +13,8 @@ namespace VortaEngine
 
         // The open views' records, innermost on top.
         internal static Stack scrollViewStack = new Stack();
+        // In step with scrollViewStack: the GUI depth of the pass that opened each view.
+        private static readonly Stack<int> s_ScrollViewPassDepths = new Stack<int>();
 
         public static Vector2 OpenScrollViewDefault(Rect position, Vector2 scrollPosition, Rect viewRect)
         {
@@ -50,6 +53,7 @@ namespace VortaEngine
             record.viewRect = viewRect;
             record.visibleRect = new Rect(viewRect.x, viewRect.y, position.width, position.height);
             scrollViewStack.Push(record);
+            s_ScrollViewPassDepths.Push(GUIUtility.guiDepth);
             Rect screen = new Rect(position);
             Event e = Event.current;
             if (e.quickType == EventType.Layout)
@@ -133,6 +137,8 @@ namespace VortaEngine
             GUIUtility.CheckGUIPassActive();
             GUIClip.Pop();
             scrollViewStack.Pop();
+            if (s_ScrollViewPassDepths.Count > 0)
+                s_ScrollViewPassDepths.Pop();
             Event e = Event.current;
             if (!handleScrollWheel || e.quickType != EventType.ScrollWheel || !record.position.ContainsPoint(e.mousePosition))
                 return;
@@ -141,6 +147,19 @@ namespace VortaEngine
             record.scrollPosition.y = Mathf.Clamp(record.scrollPosition.y + delta.y * kWheelStep, 0, record.viewRect.height - record.visibleRect.height);
             record.apply = true;
             e.Use();
+        }
+
+        // Forgets the views a pass at that depth (or one inside it) left open when it ended, by an
+        // exception or without closing them; their clips are the engine's to unwind. The views of
+        // an enclosing pass stay open.
+        internal static void CloseScrollViewsOfPass(int depth)
+        {
+            while (scrollViewStack.Count > 0 && (s_ScrollViewPassDepths.Count == 0 || s_ScrollViewPassDepths.Peek() >= depth))
+            {
+                scrollViewStack.Pop();
+                if (s_ScrollViewPassDepths.Count > 0)
+                    s_ScrollViewPassDepths.Pop();
+            }
         }
 
         // Null when no scroll view is open.

@@ -104,9 +104,10 @@ namespace VortaEngine
                 value += scrollerStep * direction;
             if (wasMouseUp && Event.current.quickType == EventType.Used)
                 scrollerControl = 0;
+            // A thumb larger than the range leaves no room to move: the value stays at the low end.
             if (leftValue < rightValue)
-                return Mathf.Clamp(value, leftValue, rightValue - size);
-            return Mathf.Clamp(value, rightValue, leftValue - size);
+                return Mathf.Clamp(value, leftValue, Mathf.Max(leftValue, rightValue - size));
+            return Mathf.Clamp(value, rightValue, Mathf.Max(rightValue, leftValue - size));
         }
 
         // Whether the held arrow steps now: at the first repaint of a press, 250 ms later, then

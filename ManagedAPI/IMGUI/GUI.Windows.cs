@@ -148,6 +148,7 @@ namespace VortaEngine
             }
             skin = _skin;
             func(id);
+            GUI.CloseScrollViewsOfPass(GUIUtility.guiDepth);
             if (layout)
                 GUILayoutUtility.LayoutScreen();
             skin = callerSkin;

@@ -73,6 +73,8 @@ namespace VortaEngine
             }
             finally
             {
+                // Views the method left open must not reach the next pass.
+                GUI.CloseScrollViewsOfPass(guiDepth);
                 Internal_ExitGUI();
             }
         }
@@ -80,6 +82,8 @@ namespace VortaEngine
         // Called by the engine when the GUI method threw: true when it was the GUI's own way out.
         internal static bool EndGUIFromException(Exception exception)
         {
+            // The pass is over: the scroll views it left open must not reach the next one.
+            GUI.CloseScrollViewsOfPass(guiDepth);
             if (exception == null)
                 return false;
             if (!(exception is GUIPassExitException) && !(exception.InnerException is GUIPassExitException))

@@ -286,9 +286,10 @@ namespace VortaEngine
             return thumbStyle.fixedHeight != 0 ? thumbStyle.fixedHeight : thumbStyle.padding.vertical;
         }
 
+        // Never below the lower limit: a thumb larger than the range leaves the value at the low end.
         private float UpperLimit()
         {
-            return Mathf.Max(start, end) - size;
+            return Mathf.Max(Mathf.Max(start, end) - size, LowerLimit());
         }
 
         private float LowerLimit()

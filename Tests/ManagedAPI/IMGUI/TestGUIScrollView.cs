@@ -133,6 +133,44 @@ namespace VortaEngineTests
             });
         }
 
+        public static void AForcedBarOverAViewSmallerThanItsThumbKeepsTheValueInItsRange()
+        {
+            GUIStyle hBar = Bar(0, 15, new RectOffset());
+            GUIStyle vBar = Bar(15, 0, new RectOffset());
+            var results = new List<string>();
+            LayoutHost.WithSkin(LayoutHost.BarSkin("hbar", "vbar"), () => LayoutHost.Frames(1, e =>
+            {
+                // A 100 x 100 view in 200 x 200 with both bars forced: each thumb outgrows its range.
+                Vector2 scroll = GUI.OpenScrollView(kPosition, Vector2.zero, new Rect(0, 0, 100, 100), true, true, hBar, vBar, GUIStyle.plain);
+                GUI.CloseScrollView(false);
+                float forward = GUI.ScrollBarVStyled(new Rect(300, 0, 15, 200), 0, 200, 0, 100, vBar);
+                float reversed = GUI.ScrollBarVStyled(new Rect(330, 0, 15, 200), 150, 200, 150, 50, vBar);
+                if (e.type == EventType.Repaint)
+                    results.Add(scroll + " " + forward + " " + reversed);
+            }));
+            Assert.AreEqual("(0.0, 0.0) 0 50", string.Join(",", results.ToArray()), "the scroll position and the two bars' values");
+        }
+
+        public static void APassThatEndsWithItsViewOpenLeavesNoneForTheNext()
+        {
+            var endings = new[]
+            {
+                new { name = "an exception", end = (Action)(() => { throw new InvalidOperationException("thrown with a scroll view open"); }) },
+                new { name = "a return", end = (Action)(() => { }) },
+            };
+            foreach (var c in endings)
+            {
+                var emptyAtStart = new List<string>();
+                List<string> logged = LogCapture.During(() => LayoutHost.Frames(2, e =>
+                {
+                    emptyAtStart.Add((GUI.GetTopScrollView() == null).ToString());
+                    GUI.OpenScrollView(kPosition, Vector2.zero, new Rect(0, 0, 100, 100), false, false, GUIStyle.plain, GUIStyle.plain, GUIStyle.plain);
+                    c.end();
+                }));
+                Assert.AreEqual("True,True,True,True", string.Join(",", emptyAtStart.ToArray()), c.name + ": no view open when a pass starts (logged: " + string.Join(" | ", logged.ToArray()) + ")");
+            }
+        }
+
         public static void ClosingWithoutAnOpenViewRaisesTheEmptyStackErrorBeforePoppingAnything()
         {
             LayoutHost.Frames(1, e =>
