@@ -60,11 +60,12 @@ namespace qirnRuntime.TileMap
             float rowX, rowY;
             asset.GetRowOffset(out rowX, out rowY);
             Vector3 size = asset.tileSize;
-            if (!FitsVertexLimit(map, block, defs, prefabs, skipPrefabTiles, baseX, baseY))
+            int vertexCount;
+            if (!FitsVertexLimit(map, block, defs, prefabs, skipPrefabTiles, baseX, baseY, out vertexCount))
                 return;
-            var vertices = new List<Vector3>();
-            var uvs = new List<Vector2>();
-            var colors = new List<Color>();
+            var vertices = new List<Vector3>(vertexCount);
+            var uvs = new List<Vector2>(vertexCount);
+            var colors = new List<Color>(vertexCount);
             var lists = new List<int>[variant.materials.Length];
             for (int m = 0; m < lists.Length; ++m)
                 lists[m] = new List<int>();
@@ -159,9 +160,10 @@ namespace qirnRuntime.TileMap
         // A block whose tiles would pass the mesh's vertex limit keeps its cleared mesh, with an
         // error naming it, instead of wrapped indices.
         static bool FitsVertexLimit(qirnTileMap map, TileBlock block, qirnSpriteDef[] defs, GameObject[] prefabs, bool skipPrefabTiles,
-                                    int baseX, int baseY)
+                                    int baseX, int baseY, out int vertexCount)
         {
             long count = 0;
+            vertexCount = 0;
             foreach (int value in block.tiles)
             {
                 int id = DrawnTileId(value, defs, prefabs, skipPrefabTiles);
@@ -169,7 +171,10 @@ namespace qirnRuntime.TileMap
                     count += defs[id].positions.Length;
             }
             if (count <= kMaxBlockVertexCount)
+            {
+                vertexCount = (int)count;
                 return true;
+            }
             Debug.LogErrorMessage("Tile map \"" + map.name + "\": the block at tile (" + baseX + ", " + baseY + ") would need " + count +
                                   " vertices, more than a mesh holds (" + kMaxBlockVertexCount + "); it is not drawn");
             return false;

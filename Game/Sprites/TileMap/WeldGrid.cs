@@ -177,32 +177,58 @@ namespace qirnRuntime.TileMap
             return welded;
         }
 
+        // The indices of one run (a triangle's three or an edge's two), sorted.
+        struct RunKey : IEquatable<RunKey>
+        {
+            public int a, b, c;
+
+            public bool Equals(RunKey other)
+            {
+                return a == other.a && b == other.b && c == other.c;
+            }
+
+            public override int GetHashCode()
+            {
+                return a ^ b * 92821 ^ c * 689287;
+            }
+        }
+
         // Drops every pair of runs (triangles or edges) over the same indices, whatever their order
         // inside the run; the others keep their input order of indices. length 3: triangles, 2:
-        // edges.
+        // edges. The runs left are those given an odd number of times, one copy each, in the
+        // order of their sorted indices: counted first, so that the ordered sort meets only them.
         public static int[] RemoveDuplicateRuns(int[] indices, int length)
         {
             int[] sorted = (int[])indices.Clone();
             for (int start = 0; start + length <= sorted.Length; start += length)
                 Array.Sort(sorted, start, length);
             int count = indices.Length / length;
-            int[] runs = new int[count];
-            for (int k = 0; k < count; ++k)
-                runs[k] = k * length;
-            IComparer<int> order = length == 3 ? (IComparer<int>)new TriangleOrder(sorted) : new EdgeOrder(sorted);
-            Array.Sort(runs, order);
-            var kept = new List<int>(indices.Length);
+            var standing = new bool[count];
+            var firstOf = new Dictionary<RunKey, int>(count);
             for (int k = 0; k < count; ++k)
             {
-                if (k + 1 < count && order.Compare(runs[k], runs[k + 1]) == 0)
+                int at = k * length;
+                RunKey key = new RunKey { a = sorted[at], b = sorted[at + 1], c = length == 3 ? sorted[at + 2] : 0 };
+                int first;
+                if (firstOf.TryGetValue(key, out first))
+                    standing[first] = !standing[first];
+                else
                 {
-                    ++k;
-                    continue;
+                    firstOf.Add(key, k);
+                    standing[k] = true;
                 }
-                for (int m = 0; m < length; ++m)
-                    kept.Add(indices[runs[k] + m]);
             }
-            return kept.ToArray();
+            var runs = new List<int>();
+            for (int k = 0; k < count; ++k)
+                if (standing[k])
+                    runs.Add(k * length);
+            IComparer<int> order = length == 3 ? (IComparer<int>)new TriangleOrder(sorted) : new EdgeOrder(sorted);
+            runs.Sort(order);
+            var kept = new int[runs.Count * length];
+            for (int k = 0; k < runs.Count; ++k)
+                for (int m = 0; m < length; ++m)
+                    kept[k * length + m] = indices[runs[k] + m];
+            return kept;
         }
     }
 }
