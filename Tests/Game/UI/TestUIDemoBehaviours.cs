@@ -8,34 +8,29 @@ using VortaEngineTests;
 // body, and the target switch.
 public static class TestUIDemoBehaviours
 {
-    static readonly List<GameObject> made = new List<GameObject>();
+    static readonly string[] kScripts = { "qirnDemoHopper", "qirnDemoFollowCamera", "qirnDemoTargetSwitch", "UITestControl" };
 
     // The input probe's screen: 480 x 320 pixels.
     static void Run(Action test)
     {
-        SpriteTestKit.RegisterScripts();
-        DeviceServicesProbe.Install();
-        DeviceServicesProbe.SetScreenSize(480, 320);
-        foreach (string script in new[] { "qirnDemoHopper", "qirnDemoFollowCamera", "qirnDemoTargetSwitch", "UITestControl" })
-            Assert.IsTrue(ServicesProbe.MakeScript(script), script + " is a script");
-        BehaviourProbe.ResetFrames();
-        try
+        SampleTestKit.Run(kScripts, () =>
         {
-            test();
-        }
-        finally
-        {
-            UITestKit.Destroy(made);
-            made.Clear();
-            DeviceServicesProbe.Uninstall();
-        }
+            DeviceServicesProbe.Install();
+            DeviceServicesProbe.SetScreenSize(480, 320);
+            try
+            {
+                test();
+            }
+            finally
+            {
+                DeviceServicesProbe.Uninstall();
+            }
+        });
     }
 
     static GameObject Make(string name)
     {
-        GameObject holder = new GameObject(name);
-        made.Add(holder);
-        return holder;
+        return SampleTestKit.Make(name);
     }
 
     static qirnLabelMesh Label(string name, Transform parent)

@@ -8,30 +8,16 @@ using VortaEngineTests;
 // the spinner's messages.
 public static class TestUISampleScripts
 {
-    static readonly List<GameObject> made = new List<GameObject>();
+    static readonly string[] kScripts = { "qirnDemoAnimatorEvents", "qirnDemoSlidingPanel", "qirnDemoRuntimeSprites", "qirnDemoSpinner" };
 
     static void Run(Action test)
     {
-        SpriteTestKit.RegisterScripts();
-        foreach (string script in new[] { "qirnDemoAnimatorEvents", "qirnDemoSlidingPanel", "qirnDemoRuntimeSprites", "qirnDemoSpinner" })
-            Assert.IsTrue(ServicesProbe.MakeScript(script), script + " is a script");
-        BehaviourProbe.ResetFrames();
-        try
-        {
-            test();
-        }
-        finally
-        {
-            UITestKit.Destroy(made);
-            made.Clear();
-        }
+        SampleTestKit.Run(kScripts, test);
     }
 
     static GameObject Make(string name)
     {
-        GameObject holder = new GameObject(name);
-        made.Add(holder);
-        return holder;
+        return SampleTestKit.Make(name);
     }
 
     // Two frame events 0.4 s apart: each shows its text at full alpha for half a second and fades

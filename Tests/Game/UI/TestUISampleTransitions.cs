@@ -38,26 +38,16 @@ public static class TestUISampleTransitions
     // the frame's index.
     static void UIFrames(int count, Action<int> afterFrame)
     {
-        float scaleBefore = Time.timeScale;
-        double now = 100;
-        qirnUIClock.realTimeSource = () => now;
-        qirnUIClock.Reset();
-        try
+        UITestKit.WithPausedUIClock(tick =>
         {
-            Time.timeScale = 0;
             for (int f = 0; f < count; ++f)
             {
-                now += 1.0 / 60;
+                tick();
                 BehaviourProbe.RunFrames(1);
                 if (afterFrame != null)
                     afterFrame(f);
             }
-        }
-        finally
-        {
-            qirnUIClock.realTimeSource = null;
-            Time.timeScale = scaleBefore;
-        }
+        });
     }
 
     // Degrees in (-180, 180].

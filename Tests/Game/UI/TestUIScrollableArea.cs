@@ -85,20 +85,7 @@ public static class TestUIScrollableArea
     // time scale 0 with 1/60 s of real time a frame; afterFrame runs after each.
     static void Play(Rig rig, string[] frames, Action<int> afterFrame)
     {
-        float scaleBefore = Time.timeScale;
-        double now = 100;
-        qirnUIClock.realTimeSource = () => now;
-        qirnUIClock.Reset();
-        try
-        {
-            Time.timeScale = 0;
-            UITestKit.PlayFinger(frames, rig.At, f => now += 1.0 / 60, afterFrame);
-        }
-        finally
-        {
-            qirnUIClock.realTimeSource = null;
-            Time.timeScale = scaleBefore;
-        }
+        UITestKit.WithPausedUIClock(tick => UITestKit.PlayFinger(frames, rig.At, f => tick(), afterFrame));
     }
 
     static string[] Hold(string[] moves, int idle)

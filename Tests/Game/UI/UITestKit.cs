@@ -108,6 +108,57 @@ public static class UITestKit
     {
         return LogCapture.During(action).FindAll(line => line.StartsWith("Error:"));
     }
+
+    // Runs body with the game paused (time scale 0) and the UI clock reading a real-time source
+    // that only body advances: each call of the action it gets adds 1/60 s.
+    public static void WithPausedUIClock(Action<Action> body)
+    {
+        float scaleBefore = Time.timeScale;
+        double now = 100;
+        qirnUIClock.realTimeSource = () => now;
+        qirnUIClock.Reset();
+        try
+        {
+            Time.timeScale = 0;
+            body(() => now += 1.0 / 60);
+        }
+        finally
+        {
+            qirnUIClock.realTimeSource = null;
+            Time.timeScale = scaleBefore;
+        }
+    }
+}
+
+// What the sample tests share: the sprite toolkit's and the samples' scripts made known to the
+// host, a fresh frame driver, and the objects a case makes, destroyed after it.
+public static class SampleTestKit
+{
+    static readonly List<GameObject> made = new List<GameObject>();
+
+    public static void Run(string[] scripts, Action test)
+    {
+        SpriteTestKit.RegisterScripts();
+        foreach (string script in scripts)
+            Assert.IsTrue(ServicesProbe.MakeScript(script), script + " is a script");
+        BehaviourProbe.ResetFrames();
+        try
+        {
+            test();
+        }
+        finally
+        {
+            UITestKit.Destroy(made);
+            made.Clear();
+        }
+    }
+
+    public static GameObject Make(string name)
+    {
+        GameObject holder = new GameObject(name);
+        made.Add(holder);
+        return holder;
+    }
 }
 
 // The plain events of watched items as "NAME GROUP" lines; the item events are checked to come

@@ -4,7 +4,8 @@ using VortaEngine;
 
 // Tours the UI sample levels: at each of reportFrames (the player's frame count) it reports the
 // samples of the level it finds, and in that frame's repaint the colour drawn at the centre of
-// each object named in pixelObjects; at nextLevelFrame it loads the next level.
+// each object named in pixelObjects; at nextLevelFrame it loads the next level. A level started a
+// second time ends the run when quitOnSecondStart is set.
 public class SampleProbe : MonoBehaviour
 {
     public int nextLevelFrame;
@@ -18,9 +19,26 @@ public class SampleProbe : MonoBehaviour
         new Color(1, 1, 1), new Color(0.9f, 0.15f, 0.15f), new Color(0.9f, 0.78f, 0.12f), new Color(0.05f, 0.05f, 0.1f),
     };
 
+    // How often each level has started, across level loads.
+    static readonly Dictionary<int, int> s_Starts = new Dictionary<int, int>();
+    public bool quitOnSecondStart;
+
     void Start()
     {
-        Debug.LogMessage("GameProbe: level " + Application.loadedLevel + " from frame " + Time.frameCount);
+        int level = Application.loadedLevel;
+        int starts;
+        s_Starts.TryGetValue(level, out starts);
+        s_Starts[level] = ++starts;
+        if (starts == 1)
+        {
+            Debug.LogMessage("GameProbe: level " + level + " from frame " + Time.frameCount);
+            return;
+        }
+        // A level loaded again in the background: when is up to the loading thread, so the frame
+        // is not reported, and the tour ends here.
+        Debug.LogMessage("GameProbe: level " + level + " started again, start " + starts);
+        if (quitOnSecondStart)
+            Application.Quit();
     }
 
     void Update()
