@@ -134,7 +134,8 @@ public static class TestUISampleScripts
         });
     }
 
-    // Each button destroys what the last one made: one sprite and one atlas stand at a time.
+    // Each button destroys what the last one made: one sprite and one atlas stand at a time; the
+    // packer button reads its sheet description from a text asset.
     public static void ASecondCreationPressReplacesTheSpriteAndAtlas()
     {
         Run(() =>
@@ -168,6 +169,30 @@ public static class TestUISampleScripts
             sample.MakeRegionSprite(sizing, new Rect(79, 243, 215, 200));
             BehaviourProbe.RunFrames(1);
             Assert.IsTrue(parent == null && child == null, "the atlas's objects go, the child with its parent");
+
+            // A packer's sheet of four sprites on a 64 x 64 page: the first on the parent, the
+            // others on its three children.
+            string[] names = GameDesignData.UiSamples.spritesPackerNames;
+            var sheet = new System.Text.StringBuilder("w 64\nh 64\n~\n");
+            for (int i = 0; i < names.Length; ++i)
+                sheet.Append("n " + names[i] + "\ns " + (i % 2) * 32 + " " + (i / 2) * 32 + " 32 32\n~\n");
+            sample.packerData = ShadingProbe.CreateTextAsset(System.Text.Encoding.UTF8.GetBytes(sheet.ToString()));
+            sample.packerTexture = SpriteTestKit.SolidTexture(64, 64, Color.white);
+            qirnSpriteAtlas regionAtlas = sample.createdAtlas;
+            sample.MakePackerAtlas(sizing);
+            BehaviourProbe.RunFrames(1);
+            Assert.IsTrue(regionAtlas == null, "the packer button replaces the region sprite's atlas");
+            Assert.AreEqual(4, sample.createdAtlas.definitions.Length, "the sheet's four sprites");
+            Transform packed = sample.createdSprite.transform;
+            Assert.AreEqual(names[0], sample.createdSprite.CurrentSprite.name, "the parent shows the first sheet sprite");
+            var places = new[] { new Vector3(2, 0, 0), new Vector3(1, 1, 0), new Vector3(1, -1, 0) };
+            Assert.AreEqual(3, packed.GetChildCount(), "three children");
+            for (int i = 0; i < 3; ++i)
+            {
+                Transform c = packed.GetChild(i);
+                SpriteTestKit.AreNear(places[i], c.localPosition, 0, "child " + i + "'s place");
+                Assert.AreEqual(names[i + 1], c.GetComponentGeneric<qirnBaseSprite>().CurrentSprite.name, "child " + i + "'s sprite");
+            }
 
             Texture owned = sample.regionTexture;
             VortaEngine.Object.DestroyZeroDelay(holder);

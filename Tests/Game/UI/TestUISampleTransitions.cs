@@ -11,7 +11,7 @@ public static class TestUISampleTransitions
 {
     static readonly string[] kScripts = {
         "qirnDemoTransitions", "qirnDemoLayoutCycler", "qirnDemoPopup", "qirnDemoPanelSwitcher", "qirnUILayout",
-        "qirnUIProgressMeter", "qirnUIScrollbar",
+        "qirnUIProgressMeter", "qirnUIScrollbar", "qirnUIToggleButton",
     };
 
     // A UI scene (camera and pointer manager, which ticks the UI clock) in which the case runs.
@@ -159,7 +159,7 @@ public static class TestUISampleTransitions
 
     // The pop-up's title drops in over 1 s and leaves 3 s after the start; opening shakes the
     // button and raises the pop-up from y -2.5 after 0.3 s; closing lowers it again and hides it;
-    // a toggle turns to -66 degrees when on.
+    // a toggle turns to -66 degrees when on and back to 0 when off.
     public static void ThePopupRisesAfterItsButtonShakesAndTheTitleDropsIn()
     {
         Run(scene =>
@@ -207,6 +207,17 @@ public static class TestUISampleTransitions
             SpriteTestKit.AreNear(new Vector3(1, -2.5f, 0.5f), popup.position, 1e-5f, "below its home");
             BehaviourProbe.RunFrames(100);
             SpriteTestKit.AreNear(new Vector3(0, -6, 0), title.position, 1e-5f, "the title left 10 units down");
+
+            GameObject toggleObject = Make(scene, "Toggle");
+            qirnUIToggleButton toggle = toggleObject.AddComponentGeneric<qirnUIToggleButton>();
+            toggle.IsOn = true;
+            sample.OnToggleChanged(toggle);
+            BehaviourProbe.RunFrames(30);
+            SpriteTestKit.AreNear(-66, Signed(toggleObject.transform.localEulerAngles.z), 1e-3f, "a toggle turned on turns to -66");
+            toggle.IsOn = false;
+            sample.OnToggleChanged(toggle);
+            BehaviourProbe.RunFrames(30);
+            SpriteTestKit.AreNear(0, Signed(toggleObject.transform.localEulerAngles.z), 1e-3f, "and back to 0 when off");
         });
     }
 
