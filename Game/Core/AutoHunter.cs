@@ -133,7 +133,7 @@ public class AutoHunter : MonoBehaviour
 
     public IEnumerator HuntLoop()
     {
-        while (true)
+        while (GameDesignData.devSettings)
         {
             Fish fish = PickNext();
             if (busy)
@@ -152,6 +152,8 @@ public class AutoHunter : MonoBehaviour
 
     public IEnumerator Hunt(Fish fish)
     {
+        if (!GameDesignData.devSettings)
+            yield break;
         busy = true;
         yield return new WaitForSeconds(kHuntDelay);
         Player seat = Seat();

@@ -74,6 +74,8 @@ public class PersistentValueTest : MonoBehaviour
 
     public IEnumerator CountUp()
     {
+        if (!GameDesignData.devSettings || value == null)
+            yield break;
         value.SetDeferred(startValue);
         while (value != null)
         {

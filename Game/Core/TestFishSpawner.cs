@@ -29,10 +29,12 @@ public class TestFishSpawner : MonoBehaviour
         Spawn();
     }
 
-    /// Places the cursor's prefab and advances the cursor; the fish made, or null when the
-    /// generator has no catalogue prefab there.
+    /// Places the cursor's prefab and advances the cursor; the fish made, or null without the dev
+    /// setting or when the generator has no catalogue prefab there.
     public Fish Spawn()
     {
+        if (!GameDesignData.devSettings)
+            return null;
         Fish[] prefabs = generator != null ? generator.GetFishPrefabs() : null;
         if (prefabs == null || prefabs.Length == 0)
             return null;

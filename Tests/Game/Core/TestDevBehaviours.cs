@@ -528,6 +528,7 @@ public static class TestDevBehaviours
                 if (!dev)
                 {
                     Assert.AreEqual(0, made.Count, "off, no fish");
+                    Assert.IsNull(spawner.Spawn(), "nor when asked");
                     return;
                 }
                 Assert.IsTrue(made.Count >= 5 && made.Count <= 7, "a fish each tenth of a second over 40 frames: " + made.Count);
