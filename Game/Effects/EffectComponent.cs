@@ -294,37 +294,36 @@ namespace Ovx
 
         public void BroadcastFlagA(Transform target)
         {
-            foreach (EffectLayer layer in Layers)
-                if (layer.CollisionEnabled)
-                    layer.SetCollisionTarget(target);
+            ForLayers(layer => layer.CollisionEnabled, null, layer => layer.SetCollisionTarget(target));
         }
 
         public void BroadcastFlagANamed(Transform target, string layerName)
         {
-            foreach (EffectLayer layer in Layers)
-                if (layer.CollisionEnabled && string.Equals(layer.gameObject.name, layerName, StringComparison.Ordinal))
-                    layer.SetCollisionTarget(target);
+            ForLayers(layer => layer.CollisionEnabled, layerName, layer => layer.SetCollisionTarget(target));
         }
 
         public void BroadcastFlagB(Transform target)
         {
-            foreach (EffectLayer layer in Layers)
-                if (layer.GravityEnabled)
-                    layer.SetGravityTarget(target);
+            ForLayers(layer => layer.GravityEnabled, null, layer => layer.SetGravityTarget(target));
         }
 
         public void BroadcastFlagBNamed(Transform target, string layerName)
         {
-            foreach (EffectLayer layer in Layers)
-                if (layer.GravityEnabled && string.Equals(layer.gameObject.name, layerName, StringComparison.Ordinal))
-                    layer.SetGravityTarget(target);
+            ForLayers(layer => layer.GravityEnabled, layerName, layer => layer.SetGravityTarget(target));
         }
 
         public void SetOnNamedLayer(Vector2 scale, string layerName)
         {
+            ForLayers(layer => true, layerName, layer => layer.SetNodeScale(scale.x, scale.y));
+        }
+
+        // The action on every layer the filter takes and, when a name is given, whose game object
+        // has exactly that name.
+        void ForLayers(Predicate<EffectLayer> takes, string layerName, Action<EffectLayer> action)
+        {
             foreach (EffectLayer layer in Layers)
-                if (string.Equals(layer.gameObject.name, layerName, StringComparison.Ordinal))
-                    layer.SetNodeScale(scale.x, scale.y);
+                if (takes(layer) && (layerName == null || string.Equals(layer.gameObject.name, layerName, StringComparison.Ordinal)))
+                    action(layer);
         }
 
         public static bool IsActive(GameObject target)
