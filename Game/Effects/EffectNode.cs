@@ -56,6 +56,7 @@ namespace Ovx
         /// The node's world position for its modifiers, valid only inside its update.
         public Vector3 ModifierWorldPosition;
         public bool ModifierWorldValid;
+        public bool InModifierUpdate;
 
         public EffectNode(int index, Transform followTransform, bool localSpace, EffectLayer owner)
         {
@@ -175,9 +176,10 @@ namespace Ovx
         public void Update(float step)
         {
             ElapsedTime += step;
-            ModifierWorldValid = ComputeWorldPosition(out ModifierWorldPosition);
+            InModifierUpdate = true;
             for (int i = 0; i < Modifiers.Count; i++)
                 Modifiers[i].Update(step);
+            InModifierUpdate = false;
             ModifierWorldValid = false;
             Position += Velocity * step;
             CheckCollision();
@@ -396,18 +398,25 @@ namespace Ovx
 
         // The world position as the modifiers see it, from the follow transform as read once in
         // this layer update; false when the follow transform is gone. During the node's update it
-        // is worked out once, and again only when a modifier moves the node.
+        // is worked out when a modifier first asks, and again after a modifier moved the node.
         public bool ReadWorldPosition(out Vector3 world)
         {
-            world = ModifierWorldPosition;
-            return ModifierWorldValid || ComputeWorldPosition(out world);
+            if (ModifierWorldValid)
+            {
+                world = ModifierWorldPosition;
+                return true;
+            }
+            if (!ComputeWorldPosition(out world))
+                return false;
+            ModifierWorldPosition = world;
+            ModifierWorldValid = InModifierUpdate;
+            return true;
         }
 
         // A modifier moved Position during the node's update.
         public void PositionMoved()
         {
-            if (ModifierWorldValid)
-                ModifierWorldValid = ComputeWorldPosition(out ModifierWorldPosition);
+            ModifierWorldValid = false;
         }
 
         bool ComputeWorldPosition(out Vector3 world)
