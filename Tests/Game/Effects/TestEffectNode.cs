@@ -237,4 +237,32 @@ public static class TestEffectNode
             }
         });
     }
+    // The pull follows its target from one layer update to the next, a new target set through
+    // the layer, and stops when the target is destroyed.
+    public static void GravityFollowsItsTargetAcrossLayerUpdates()
+    {
+        LayeredEffectKit.OnTestClock(made =>
+        {
+            Transform first = EffectNodeKit.Marker(made, "First", new Vector3(10, 0, 0));
+            Transform second = EffectNodeKit.Marker(made, "Second", new Vector3(0, 0, -10));
+            EffectLayer layer = OneLayer(made, null, l => { l.GravityEnabled = true; l.GravityMode = 1; l.GravityTarget = first; l.GravityMagnitude = 1; l.GravityMovesVelocity = false; });
+            EffectNode node = layer.EmitAt(Vector3.zero);
+            double now = 0;
+            Func<Vector3> frame = () =>
+            {
+                Vector3 before = node.Position;
+                LayeredEffectKit.FrameAt(now += 0.02);
+                return (node.Position - before).normalized;
+            };
+            frame();
+            Assert.IsTrue(EffectNodeKit.Near(new Vector3(1, 0, 0), frame()), "toward the first target");
+            first.position = new Vector3(node.Position.x, 10, 0);
+            Assert.IsTrue(EffectNodeKit.Near(new Vector3(0, 1, 0), frame()), "toward where it moved");
+            layer.SetGravityTarget(second);
+            Vector3 toSecond = (second.position - node.Position).normalized;
+            Assert.IsTrue(EffectNodeKit.Near(toSecond, frame()), "toward the new target");
+            VortaEngine.Object.DestroyImmediate(second.gameObject, true);
+            Assert.IsTrue(frame() == Vector3.zero, "no pull once the target is gone");
+        });
+    }
 }
