@@ -221,6 +221,8 @@ namespace Ovx
         const float kGeometryUpdateRate = 60;
         const float kMinimumDirectionLength = 0.00001f;
         const int kGravityKind = 5;
+        // The most frames a layer's grid may cut its texture into (a 256 x 256 grid).
+        public const int kMaxGridFrames = 65536;
 
         bool m_FrameGridWarned;
 
@@ -372,11 +374,14 @@ namespace Ovx
             UVStartTopLeft = UVTopLeft;
             if (!UVAnimEnabled)
                 return;
-            if (UVAnimSource != 1 || UVColumns <= 0 || UVRows <= 0)
+            // Every node gets a table of the grid's frames: the product is taken in 64 bits and
+            // held to a bound before anything is allocated.
+            if (UVAnimSource != 1 || UVColumns <= 0 || UVRows <= 0 || (long)UVColumns * UVRows > kMaxGridFrames)
             {
                 if (!m_FrameGridWarned)
                     Debug.LogWarningWithContext("The effect layer " + gameObject.name + " animates frames from source " + UVAnimSource + " with " + UVColumns + " x " + UVRows +
-                                                    " frames; only a grid of at least one column and row can be animated, so it shows the whole image.",
+                                                    " frames; only a grid of at least one column and row, and at most " + kMaxGridFrames +
+                                                    " frames, can be animated, so it shows the whole image.",
                                                 this);
                 m_FrameGridWarned = true;
                 return;

@@ -92,6 +92,23 @@ public static class TestEffectLayer
                     Assert.IsFalse(l.FreeNodes[0].Modifiers.Exists(m => m.Kind == 1), "no frame animation");
                     Assert.AreEqual(new Vector2(0.5f, 0.25f), l.UVStartSize, "the whole image");
                 } },
+            // 65536 x 65536 wraps to no frames in 32 bits; 300 x 300 is a table per node too large to keep.
+            new LayerCase { what = "a frame grid of too many frames shows the whole image, told once",
+                settings = l => { l.UVAnimEnabled = true; l.UVAnimSource = 1; l.UVColumns = 65536; l.UVRows = 65536; l.MaxNodes = 3; l.UVSize = new Vector2(0.5f, 0.25f); },
+                check = (l, log) =>
+                {
+                    Assert.AreEqual(1, log.FindAll(w => w.StartsWith("Warning:") && w.Contains("frame")).Count, "one warning for the layer");
+                    Assert.AreEqual(3, l.GetNodeSlotCount(), "every node is built");
+                    Assert.IsFalse(l.FreeNodes[2].Modifiers.Exists(m => m.Kind == 1), "no frame animation");
+                    Assert.AreEqual(new Vector2(0.5f, 0.25f), l.UVStartSize, "the whole image");
+                } },
+            new LayerCase { what = "a frame grid past the bound shows the whole image",
+                settings = l => { l.UVAnimEnabled = true; l.UVAnimSource = 1; l.UVColumns = 300; l.UVRows = 300; },
+                check = (l, log) =>
+                {
+                    Assert.AreEqual(1, log.FindAll(w => w.StartsWith("Warning:") && w.Contains("frame")).Count, "one warning");
+                    Assert.IsFalse(l.FreeNodes[0].Modifiers.Exists(m => m.Kind == 1), "no frame animation");
+                } },
             new LayerCase { what = "frames from another source show the whole image, told once",
                 settings = l => { l.UVAnimEnabled = true; l.UVAnimSource = 2; l.UVColumns = 4; l.MaxNodes = 3; },
                 check = (l, log) =>
