@@ -10,6 +10,7 @@ using VortaEngineTests;
 public static class LayeredEffectKit
 {
     static Material shaderHolder;
+    static Texture2D white;
 
     // The effect's layer shader from the content folder, loaded once per process.
     public static Shader LayerShader()
@@ -24,10 +25,18 @@ public static class LayeredEffectKit
         return shaderHolder.shader;
     }
 
+    // A material of the layer shader over a white texture of its own, so that what it draws does
+    // not depend on what another case left as the default texture.
     public static Material LayerMaterial(string name)
     {
+        if (white == null)
+        {
+            white = SpriteTestKit.SolidTexture(4, 4, Color.white);
+            white.hideFlags = (HideFlags)4;
+        }
         Material material = new Material(LayerShader());
         material.name = name;
+        material.mainTexture = white;
         return material;
     }
 
