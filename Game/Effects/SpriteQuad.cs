@@ -193,9 +193,15 @@ namespace Ovx
             LocalScale.z = z;
         }
 
-        /// Replaces the Y of the four written vertices by the first four heights; needs at least four.
+        /// Replaces the Y of the four written vertices by the first four heights; fewer than four
+        /// are refused with an error and change nothing.
         public void SetCornerHeights(float[] heights)
         {
+            if (heights == null || heights.Length < 4)
+            {
+                Debug.LogErrorMessage("SpriteQuad.SetCornerHeights needs four heights, not " + (heights == null ? 0 : heights.Length) + ".");
+                return;
+            }
             UseCornerHeights = true;
             for (int k = 0; k < 4; ++k)
                 CornerHeights[k] = heights[k];

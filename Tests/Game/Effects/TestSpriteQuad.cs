@@ -184,6 +184,20 @@ public static class TestSpriteQuad
         }
     }
 
+    public static void CornerHeightsReplaceTheWrittenHeightsAndNeedFourValues()
+    {
+        SpriteQuad quad = Quad(2, 1, 2, 0, null, 0, 60, false);
+        quad.SetPosition(V(0, 5, 0));
+        List<string> log = LogCapture.During(() => quad.SetCornerHeights(new[] { 1f, 2f, 3f }));
+        Assert.AreEqual(1, EffectGeometryTestKit.Of("Error", log).Count, "three heights are refused with an error");
+        Assert.IsFalse(quad.UseCornerHeights, "and change nothing");
+        quad.SetCornerHeights(new[] { 1f, 2f, 3f, 4f, 9f });
+        Vector3[] written = EffectGeometryTestKit.Corners(quad.Block);
+        for (int k = 0; k < 4; ++k)
+            Assert.AreEqual(k + 1f, written[k].y, "vertex " + k + " takes its height at once");
+        EffectGeometryTestKit.AreNear(V(-1, 1, 0.5f), written[0], kTolerance, "the rest of the placement stays");
+    }
+
     public static void WithoutACameraAFacingQuadKeepsItsPlacement()
     {
         foreach (int facing in new[] { 0, 1 })
