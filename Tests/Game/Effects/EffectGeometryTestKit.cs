@@ -22,14 +22,22 @@ public static class EffectGeometryTestKit
         string folder = Path.GetDirectoryName(typeof(EffectGeometryTestKit).Assembly.Location);
         string path = Path.Combine(Path.Combine(folder, ".."), Path.Combine("SpriteShader", "Sprite.shader"));
         Material material = new Material(File.ReadAllText(path));
-        white = new Texture2D(4, 4, TextureFormat.ARGB32, false);
+        white = WhiteTexture();
+        material.mainTexture = white;
+        return material;
+    }
+
+    // A texture of its own for a material's main texture, so that what a case draws does not
+    // depend on the built-in default another case may have drawn into: the caller destroys it.
+    public static Texture2D WhiteTexture()
+    {
+        Texture2D white = new Texture2D(4, 4, TextureFormat.ARGB32, false);
         Color[] pixels = new Color[16];
         for (int i = 0; i < pixels.Length; ++i)
             pixels[i] = Color.white;
         white.SetPixels(pixels);
         white.Apply();
-        material.mainTexture = white;
-        return material;
+        return white;
     }
 
     public static List<string> Of(string type, List<string> log)

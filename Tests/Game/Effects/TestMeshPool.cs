@@ -265,6 +265,8 @@ public static class TestMeshPool
         RenderTexture target;
         Camera camera = EffectGeometryTestKit.PictureCamera(kLimitWidth, kHeight, out target);
         Material material = LayeredEffectKit.LayerMaterial("Spark");
+        Texture2D white = EffectGeometryTestKit.WhiteTexture();
+        material.mainTexture = white;
         try
         {
             camera.transform.position = new Vector3(kLimitWidth / 2f, 10, kHeight / 2f);
@@ -304,7 +306,7 @@ public static class TestMeshPool
         }
         finally
         {
-            EffectGeometryTestKit.Destroy(camera.gameObject, target, material);
+            EffectGeometryTestKit.Destroy(camera.gameObject, target, material, white);
             GraphicsProbe.CloseDevice();
         }
     }
