@@ -273,6 +273,15 @@ namespace Ovx
                 Debug.LogWarningWithContext("The effect layer " + gameObject.name + " asks for " + MaxNodes + " nodes; it gets none.", this);
                 MaxNodes = 0;
             }
+            // The count comes from the prefab and sizes every allocation below; a node beyond what
+            // the pool's one mesh holds (a vertex at least each) could never be drawn.
+            if (MaxNodes > MeshPool.kMaxVertices)
+            {
+                Debug.LogWarningWithContext("The effect layer " + gameObject.name + " asks for " + MaxNodes + " nodes; it gets " +
+                                                MeshPool.kMaxVertices + ", the most a mesh holds.",
+                                            this);
+                MaxNodes = MeshPool.kMaxVertices;
+            }
             FreeNodes = new EffectNode[MaxNodes];
             ActiveNodes = new EffectNode[MaxNodes];
             for (int i = 0; i < MaxNodes; ++i)

@@ -152,6 +152,14 @@ public static class TestEffectLayer
                     Assert.IsNull(l.EmitAt(Vector3.zero), "no node to emit");
                     Assert.IsTrue(l.IsFinished() == false, "an endless layer without nodes runs on");
                 } },
+            // No node has geometry without a vertex of its own in the pool's one mesh.
+            new LayerCase { what = "a node count past what a mesh holds is cut to it, told once", settings = l => l.MaxNodes = MeshPool.kMaxVertices + 1,
+                check = (l, log) =>
+                {
+                    Assert.AreEqual(1, log.FindAll(w => w.StartsWith("Warning:") && w.Contains((MeshPool.kMaxVertices + 1).ToString())).Count, "one warning");
+                    Assert.AreEqual(MeshPool.kMaxVertices, l.MaxNodes, "the node count");
+                    Assert.AreEqual(MeshPool.kMaxVertices, l.GetNodeSlotCount(), "the slots");
+                } },
             new LayerCase { what = "a collision target reaches only a colliding layer", settings = l => l.CollisionEnabled = false,
                 check = (l, log) =>
                 {
