@@ -2398,6 +2398,9 @@ public static class GameDesignData
 
         /// method name: the message an effect layer sends its collision receiver by default, with the hit as its value
         public static readonly string collisionMessage = "OnEffectCollision";
+
+        /// game object name: an effect's holder object of one material's mesh is named this followed by the material's name
+        public static readonly string meshHolderPrefix = "EffectMesh_";
     }
 
     public static class UiSamples

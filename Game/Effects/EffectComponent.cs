@@ -11,7 +11,7 @@ namespace Ovx
     public class EffectComponent : MonoBehaviour
     {
         /// Holder objects are named this followed by their material's name.
-        public const string MeshHolderPrefix = "EffectMesh_";
+        public static readonly string MeshHolderPrefix = GameDesignData.Effects.meshHolderPrefix;
         // Real-time steps above the threshold (a hitch, a return from the background) count as
         // the substitute, so that nodes do not jump.
         const float kLongStep = 0.05f;
