@@ -180,39 +180,49 @@ namespace VortaEngine
         // leading one and the last non-gap child's trailing one.
         private void SumAlong(bool horizontal, out float min, out float max, out int grow, out int lead, out int trail)
         {
-            min = max = 0;
-            grow = 0;
+            // Locals, each sum rounded to a float at every step as a stored field would be.
+            float sumMin = 0;
+            float sumMax = 0;
+            int weights = 0;
             int previous = 0;
             bool first = true;
             for (int i = 0; i < children.Count; ++i)
             {
                 GUIAutoLayoutEntry child = children[i];
+                float childMin;
+                float childMax;
                 if (horizontal)
+                {
                     child.ComputeWidths();
+                    childMin = child.widthMin;
+                    childMax = child.widthMax;
+                    weights += child.widthWeight;
+                }
                 else
+                {
                     child.ComputeHeights();
-                float childMin = horizontal ? child.widthMin : child.heightMin;
-                float childMax = horizontal ? child.widthMax : child.heightMax;
+                    childMin = child.heightMin;
+                    childMax = child.heightMax;
+                    weights += child.heightWeight;
+                }
                 if (!child.isGap)
                 {
-                    GUIAutoLayoutEdges childMargin = child.margin;
-                    int between = first ? 0 : Math.Max(previous, horizontal ? childMargin.left : childMargin.top);
+                    int between = first ? 0 : Math.Max(previous, horizontal ? child.margin.left : child.margin.top);
                     first = false;
-                    min += childMin + gap + between;
-                    max += childMax + gap + between;
-                    previous = horizontal ? childMargin.right : childMargin.bottom;
+                    sumMin = (float)(sumMin + (childMin + gap + between));
+                    sumMax = (float)(sumMax + (childMax + gap + between));
+                    previous = horizontal ? child.margin.right : child.margin.bottom;
                 }
                 else
                 {
-                    min += childMin;
-                    max += childMax;
+                    sumMin = (float)(sumMin + childMin);
+                    sumMax = (float)(sumMax + childMax);
                 }
-                grow += horizontal ? child.widthWeight : child.heightWeight;
             }
-            min -= gap;
-            max -= gap;
-            GUIAutoLayoutEdges firstMargin = children[0].margin;
-            lead = horizontal ? firstMargin.left : firstMargin.top;
+            min = (float)(sumMin - gap);
+            max = (float)(sumMax - gap);
+            grow = weights;
+            lead = horizontal ? children[0].margin.left : children[0].margin.top;
             trail = previous;
         }
 
@@ -220,44 +230,64 @@ namespace VortaEngine
         // children's. Widths count with the margins (less the edges), heights without.
         private void SumAcross(bool horizontal, bool withMargins, out float min, out float max, out int grow, out int lead, out int trail)
         {
-            min = max = 0;
-            grow = 0;
-            lead = trail = 0;
+            float largestMin = 0;
+            float largestMax = 0;
+            int weights = 0;
+            int near = 0;
+            int far = 0;
             bool first = true;
             for (int i = 0; i < children.Count; ++i)
             {
                 GUIAutoLayoutEntry child = children[i];
+                float childMin;
+                float childMax;
                 if (horizontal)
-                    child.ComputeWidths();
-                else
-                    child.ComputeHeights();
-                if (!child.isGap)
                 {
-                    GUIAutoLayoutEdges childMargin = child.margin;
-                    int near = horizontal ? childMargin.left : childMargin.top;
-                    int far = horizontal ? childMargin.right : childMargin.bottom;
-                    if (first)
-                    {
-                        lead = near;
-                        trail = far;
-                        first = false;
-                    }
-                    else
-                    {
-                        lead = Math.Min(lead, near);
-                        trail = Math.Min(trail, far);
-                    }
-                    int extra = withMargins ? near + far : 0;
-                    min = Mathf.Max((horizontal ? child.widthMin : child.heightMin) + extra, min);
-                    max = Mathf.Max((horizontal ? child.widthMax : child.heightMax) + extra, max);
+                    child.ComputeWidths();
+                    childMin = child.widthMin;
+                    childMax = child.widthMax;
+                    weights += child.widthWeight;
                 }
-                grow += horizontal ? child.widthWeight : child.heightWeight;
+                else
+                {
+                    child.ComputeHeights();
+                    childMin = child.heightMin;
+                    childMax = child.heightMax;
+                    weights += child.heightWeight;
+                }
+                if (child.isGap)
+                    continue;
+                int childNear = horizontal ? child.margin.left : child.margin.top;
+                int childFar = horizontal ? child.margin.right : child.margin.bottom;
+                if (first)
+                {
+                    near = childNear;
+                    far = childFar;
+                    first = false;
+                }
+                else
+                {
+                    near = Math.Min(near, childNear);
+                    far = Math.Min(far, childFar);
+                }
+                int extra = withMargins ? childNear + childFar : 0;
+                float needMin = (float)(childMin + extra);
+                float needMax = (float)(childMax + extra);
+                if (needMin > largestMin)
+                    largestMin = needMin;
+                if (needMax > largestMax)
+                    largestMax = needMax;
             }
             if (withMargins)
             {
-                min -= lead + trail;
-                max -= lead + trail;
+                largestMin = (float)(largestMin - (near + far));
+                largestMax = (float)(largestMax - (near + far));
             }
+            min = largestMin;
+            max = largestMax;
+            grow = weights;
+            lead = near;
+            trail = far;
         }
 
         // The group's own range on one axis from what its children need: a group sized by no
@@ -348,20 +378,19 @@ namespace VortaEngine
             for (int i = 0; i < children.Count; ++i)
             {
                 GUIAutoLayoutEntry child = children[i];
-                GUIAutoLayoutEdges childMargin = child.margin;
                 float childStart;
                 float childSize;
                 if (styled)
                 {
-                    int lead = horizontal ? Math.Max(childMargin.left, padding.left) : Math.Max(childMargin.top, padding.top);
-                    int trail = horizontal ? Math.Max(childMargin.right, padding.right) : Math.Max(childMargin.bottom, padding.bottom);
+                    int lead = horizontal ? Math.Max(child.margin.left, padding.left) : Math.Max(child.margin.top, padding.top);
+                    int trail = horizontal ? Math.Max(child.margin.right, padding.right) : Math.Max(child.margin.bottom, padding.bottom);
                     childStart = start + lead;
                     childSize = size - trail - lead;
                 }
                 else
                 {
-                    childStart = outerStart + (horizontal ? childMargin.left : childMargin.top);
-                    childSize = outerSize - (horizontal ? childMargin.horizontal : childMargin.vertical);
+                    childStart = outerStart + (horizontal ? child.margin.left : child.margin.top);
+                    childSize = outerSize - (horizontal ? child.margin.horizontal : child.margin.vertical);
                 }
                 if (horizontal)
                 {
@@ -403,15 +432,14 @@ namespace VortaEngine
                     : Mathf.Lerp(child.heightMin, child.heightMax, t) + extra * child.heightWeight;
                 if (!child.isGap)
                 {
-                    GUIAutoLayoutEdges childMargin = child.margin;
-                    int lead = horizontal ? childMargin.left : childMargin.top;
+                    int lead = horizontal ? child.margin.left : child.margin.top;
                     if (first)
                     {
                         lead = 0;
                         first = false;
                     }
                     position += Math.Max(previousMargin, lead);
-                    previousMargin = horizontal ? childMargin.right : childMargin.bottom;
+                    previousMargin = horizontal ? child.margin.right : child.margin.bottom;
                 }
                 if (horizontal)
                     child.PlaceHorizontally(Mathf.Round(position), Mathf.Round(childSize));
