@@ -12,6 +12,10 @@
 // benchmarks the program stops with status 1 unless both sides placed every button alike and
 // drew the same counts.
 //   BenchGUILayout --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+// For counting instructions, --frames=N --side=0 (layout) or 1 (reference) runs N frames of one
+// side in ProfiledFrames after the same set-up, and no benchmark:
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*ProfiledFrames*'
+//            BenchGUILayout --frames=100 --side=0
 
 #include "Bench/ManagedAPI/IMGUI/GUIBenchDevice.h"
 #include "Runtime/Core/GameObject.h"
@@ -32,6 +36,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -83,6 +88,24 @@ void HandPlacedBench(benchmark::State& state) { Frames(state, 1); }
 
 BENCHMARK(AutoLayoutBench)->Name("GUI/AutoLayout")->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(HandPlacedBench)->Name("Reference/HandPlaced")->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// Not inlined: a profiler counts what runs inside it.
+__attribute__((noinline)) void ProfiledFrames(int side, int count)
+{
+    Select(side);
+    for (int i = 0; i < count; ++i)
+        GetOnGUIManager()->Repaint();
+}
+
+// The value of --name=N among the arguments, or -1.
+int IntOption(int argc, char** argv, const char* name)
+{
+    const size_t length = std::strlen(name);
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], name, length) == 0 && argv[i][length] == '=')
+            return std::atoi(argv[i] + length + 1);
+    return -1;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -144,6 +167,12 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    const int frames = IntOption(argc, argv, "--frames");
+    if (frames >= 0)
+    {
+        ProfiledFrames(IntOption(argc, argv, "--side") == 1 ? 1 : 0, frames);
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
