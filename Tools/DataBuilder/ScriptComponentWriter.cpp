@@ -79,6 +79,13 @@ bool ToFieldValue(const DescribedValue& value, const ScriptComponentWriter::Refe
         out = ScriptFieldValue::Number(value.number);
         return true;
     case DescribedValue::kString:
+        // A reference field takes an asset of the scene by its name alone, as engine fields do.
+        if (declared.reference != nullptr)
+        {
+            DescribedValue named = value;
+            named.kind = DescribedValue::kAsset;
+            return ToFieldValue(named, resolve, declared, common, known, out, errors);
+        }
         out = ScriptFieldValue::String(value.text);
         return true;
     case DescribedValue::kNullReference:

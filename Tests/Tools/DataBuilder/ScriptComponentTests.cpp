@@ -263,6 +263,37 @@ TEST_F(ScriptComponentTest, NamedAssetsAreTakenByTheClassTheirFieldDeclares)
                                  "clips=FishClips:qirnSpriteAnimationClipLibrary");
 }
 
+// A plain name in a reference field stands for the scene's asset of that name, chosen by the
+// class the field declares; a wrong name is refused as the object form's is.
+TEST_F(ScriptComponentTest, AReferenceFieldTakesAnAssetByItsNameAlone)
+{
+    TemporaryFolder folder;
+    ProjectDescription project;
+    ASSERT_TRUE(ReadAssetProject(folder, R"({"picture": "Shared", "look": "Shared", "looks": ["Other", "Shared", null],
+        "skin": {"picture": "Shared"}, "atlas": "Fish"})",
+                                 project));
+    DataBuilder builder;
+    LogCapture log;
+    ASSERT_TRUE(builder.CreateObjects(project)) << log.Text();
+    MonoBehaviour* holder = ScriptComponentOf(builder, "Holder");
+    ASSERT_NE(holder, nullptr);
+    EXPECT_NE(Describe(*holder).find("picture=Shared:Texture2D look=Shared:Material"), std::string::npos) << Describe(*holder);
+    EXPECT_NE(Describe(*holder).find("looks=[ Other:Material Shared:Material none ] skin=Shared:Texture2D atlas=Fish:qirnSpriteAtlas"),
+              std::string::npos)
+        << Describe(*holder);
+
+    TemporaryFolder wrong;
+    ProjectDescription refused;
+    ASSERT_TRUE(ReadAssetProject(wrong, R"({"look": "Othr"})", refused));
+    LogCapture refusal;
+    {
+        DataBuilder refusing;
+        EXPECT_FALSE(refusing.CreateObjects(refused));
+    }
+    EXPECT_TRUE(refusal.Contains("S.json: gameObjects[0].scripts[0].fields.look: the scene has no Material \"Othr\"; nearest: \"Other\""))
+        << refusal.Text();
+}
+
 TEST_F(ScriptComponentTest, NamedAssetsTheFieldCannotHoldAreRefusedWithBothClassesOrTheNearestNames)
 {
     struct Case
