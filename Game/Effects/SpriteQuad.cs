@@ -232,16 +232,16 @@ namespace Ovx
         {
             // A rebuild runs per quad and frame: the matrices are worked out here in plain
             // arithmetic, in place, rather than asked of the engine one call at a time.
-            RotationScale(LocalRotation, LocalScale, Vector3.zero, ref LocalMatrix);
+            RotationScale(LocalRotation, LocalScale, kNoTranslation, ref LocalMatrix);
             // Without a camera (none renders the layer yet) a facing quad keeps its placement.
-            Transform view = ViewTransform();
+            Transform view = ReferenceEquals(ViewCamera, viewTransformOf) ? viewTransform : ViewTransform();
             if (FacingMode == 0 && view != null)
             {
                 // Looking from the placement toward the camera's up with the camera's back as up:
                 // the camera's rotation after a quarter turn that takes local Z to Y and Y to -Z.
                 Placement.Rotation = view.rotation * kFaceCamera;
             }
-            RotationScale(Placement.Rotation, Vector3.one, Placement.Position, ref PlacementMatrix);
+            RotationScale(Placement.Rotation, kUnitScale, Placement.Position, ref PlacementMatrix);
             Vector3 p0, p1, p2, p3;
             Place(ref PlacementMatrix, ref LocalMatrix, out p0, out p1, out p2, out p3);
             if (FacingMode == 1 && view != null)
@@ -258,6 +258,8 @@ namespace Ovx
         }
 
         static readonly Quaternion kFaceCamera = new Quaternion(-0.70710678f, 0, 0, 0.70710678f);
+        static readonly Vector3 kNoTranslation = new Vector3(0, 0, 0);
+        static readonly Vector3 kUnitScale = new Vector3(1, 1, 1);
 
         // The transform of `ViewCamera`, looked up again only when the node gives another camera.
         Transform ViewTransform()
