@@ -11,14 +11,22 @@ public static class TestRepeatingSprite
 {
     const string kShader = "Shader \"Game/RepeatTest\" { Properties { _MainTex (\"t\", 2D) = \"white\" {} } SubShader { Pass { } } }";
 
-    // A repeating sprite of a 2 x 1 unit quad at 16 texels a unit (32 x 16 texels), size 48 x 16.
-    static void WithSprite(Action<qirnRepeatingSprite, qirnSpriteDef> test)
+    // An atlas of one 2 x 1 unit quad at 16 texels a unit (32 x 16 texels).
+    static qirnSpriteAtlas TileAtlas(out Material material, out qirnSpriteDef tile)
     {
         SpriteTestKit.RegisterScripts();
-        Material material = new Material(kShader);
-        qirnSpriteDef tile = SpriteTestKit.Quad("tile", 0, 0, 2, 1);
+        material = new Material(kShader);
+        tile = SpriteTestKit.Quad("tile", 0, 0, 2, 1);
         tile.texelSize = new Vector2(1 / 16f, 1 / 16f);
-        qirnSpriteAtlas atlas = SpriteTestKit.AtlasOf("Tiles", material, tile);
+        return SpriteTestKit.AtlasOf("Tiles", material, tile);
+    }
+
+    // A repeating sprite of the atlas's quad, size 48 x 16.
+    static void WithSprite(Action<qirnRepeatingSprite, qirnSpriteDef> test)
+    {
+        Material material;
+        qirnSpriteDef tile;
+        qirnSpriteAtlas atlas = TileAtlas(out material, out tile);
         GameObject holder = new GameObject("Fence");
         try
         {
@@ -215,11 +223,9 @@ public static class TestRepeatingSprite
     // fits the box beside it when it wakes, keeping the box's depth.
     public static void AStoredSpriteFitsItsBoxWhenItWakes()
     {
-        SpriteTestKit.RegisterScripts();
-        Material material = new Material(kShader);
-        qirnSpriteDef tile = SpriteTestKit.Quad("tile", 0, 0, 2, 1);
-        tile.texelSize = new Vector2(1 / 16f, 1 / 16f);
-        qirnSpriteAtlas atlas = SpriteTestKit.AtlasOf("Tiles", material, tile);
+        Material material;
+        qirnSpriteDef tile;
+        qirnSpriteAtlas atlas = TileAtlas(out material, out tile);
         GameObject holder = new GameObject("Stored fence");
         try
         {
