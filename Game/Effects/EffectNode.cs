@@ -85,7 +85,7 @@ namespace Ovx
             RenderType = kTrail;
             if (Owner.LayerPool != null)
                 TrailGeo = Owner.LayerPool.AddTrail(Owner.RenderCamera, useFixedDirection, directionSource, width, maxPoints, length, origin, uvStretch, updateRate);
-            WarnWithoutGeometry(TrailGeo != null, "trails");
+            WarnWithoutGeometry(TrailGeo != null, "trails, which its mesh pool cannot make");
         }
 
         public void SetCone(Vector2 size, int segments, float angle, Vector3 axis, int stretch, float updateRate, bool useAngleCurve, AnimationCurve angleCurve)
@@ -93,21 +93,27 @@ namespace Ovx
             RenderType = kCone;
             if (Owner.LayerPool != null)
                 ConeGeo = Owner.LayerPool.AddCone(size, segments, angle, axis, stretch, updateRate, useAngleCurve, angleCurve, this);
-            WarnWithoutGeometry(ConeGeo != null, "cones");
+            WarnWithoutGeometry(ConeGeo != null, "cones, which its mesh pool has not made");
         }
 
         public void SetMesh(Mesh mesh, Vector3 axis, float updateRate)
         {
             RenderType = kCustomMesh;
+            if (mesh == null)
+            {
+                WarnWithoutGeometry(false, "a custom mesh but names none");
+                return;
+            }
             if (Owner.LayerPool != null)
                 MeshGeo = Owner.LayerPool.AddMeshGeometry(mesh, axis, updateRate, this);
-            WarnWithoutGeometry(MeshGeo != null, "custom meshes");
+            WarnWithoutGeometry(MeshGeo != null, "custom meshes, which its mesh pool has not made");
         }
 
-        void WarnWithoutGeometry(bool made, string kind)
+        // The pool gives its own reason when it refuses a block; this names the layer it fails.
+        void WarnWithoutGeometry(bool made, string what)
         {
             if (!made && NodeIndex == 0)
-                Debug.LogWarningWithContext("Effect layer " + Owner.gameObject.name + " draws " + kind + ", which its mesh pool cannot make: its nodes have no geometry", Owner);
+                Debug.LogWarningWithContext("Effect layer " + Owner.gameObject.name + " draws " + what + ": its nodes have no geometry", Owner);
         }
 
         // Starts the node with the start values the layer drew for it.

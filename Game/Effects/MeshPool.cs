@@ -161,27 +161,45 @@ namespace Ovx
             return new SpriteQuad(block, width, height, facingMode, anchor, viewCamera, stretchAxis, maxFps, isStatic);
         }
 
-        // Trails, cones and custom meshes have no geometry that writes a block yet. Until they have,
-        // their requests reserve nothing (an unwritten block would only waste the mesh's room) and
-        // the node goes without geometry. Their blocks will be: a trail 2 x maxPoints vertices and
-        // 6 x (maxPoints - 1) indices; a cone 2 x (segments + 1) and 6 x segments; a custom mesh as
-        // many as its vertex array and its triangle index list hold.
-
+        // Trails have no geometry that writes a block yet. Until they have, their requests reserve
+        // nothing (an unwritten block would only waste the mesh's room) and the node goes without
+        // geometry. Their blocks will be 2 x maxPoints vertices and 6 x (maxPoints - 1) indices.
         public TrailStrip AddTrail(Camera viewCamera, bool useFixedDirection, Transform directionSource, float width, int maxPoints,
                                    float length, Vector3 startPosition, int uvStretch, float maxFps)
         {
             return null;
         }
 
+        /// A cone of size.x radius and size.y height on a new block of 2 x (segments + 1) vertices
+        /// and 6 x segments indices (owned by the calling node); null when the segment count makes
+        /// no cone or the pool has no room left for it.
         public ConeGeometry AddCone(Vector2 size, int segments, float spreadAngle, Vector3 axis, int uvStretch, float maxFps,
                                     bool useAngleCurve, AnimationCurve angleCurve, EffectNode node)
         {
-            return null;
+            if (segments < 1 || segments > kMaxVertices / 2)
+            {
+                Debug.LogErrorMessage("MeshPool of " + MaterialName() + ": a cone of " + segments + " segments cannot be made (1 to " +
+                                      kMaxVertices / 2 + ").");
+                return null;
+            }
+            MeshBlock block = Reserve(2 * (segments + 1), 6 * segments);
+            if (block == null)
+                return null;
+            ConeGeometry cone = new ConeGeometry(block, size.x, size.y, segments, spreadAngle, axis, uvStretch, maxFps);
+            cone.UseAngleCurve = useAngleCurve;
+            cone.AngleCurve = angleCurve;
+            cone.Node = node;
+            return cone;
         }
 
+        /// A copy of the mesh on a new block of as many vertices and indices as the mesh has (owned
+        /// by the calling node); null when the pool has no room left for it.
         public MeshGeometry AddMeshGeometry(Mesh mesh, Vector3 axis, float maxFps, EffectNode node)
         {
-            return null;
+            MeshBlock block = Reserve(mesh.vertexCount, mesh.triangles.Length);
+            if (block == null)
+                return null;
+            return new MeshGeometry(block, mesh, axis, maxFps, node);
         }
 
         string MaterialName()

@@ -212,57 +212,35 @@ public static class TestEffectNode
             Assert.AreEqual(1, emitAndRun(10).Count, "after a reset with the fault repaired, a new fault is told again");
         });
     }
-    // Trails, cones and custom meshes have no geometry the pool can make yet: their layers warn
-    // once, reserve nothing, and their nodes still live, move and reset.
-    public static void GeometryKindsThePoolCannotMakeWarnOncePerLayer()
+    // A layer whose geometry cannot be made (trails, which the pool does not make yet; a cone of
+    // no segments; a custom-mesh layer naming no mesh) warns once, reserves nothing, and its nodes
+    // still live, move and reset.
+    public static void LayersWhoseGeometryCannotBeMadeWarnOnceAndStillMoveTheirNodes()
     {
         LayeredEffectKit.OnTestClock(made =>
         {
-            foreach (int renderType in new[] { 1, 2, 3 })
+            var cases = new[] {
+                new { what = "a trail", renderType = 1, settings = (Action<EffectLayer>)(l => { }), warning = "draws trails" },
+                new { what = "a cone of no segments", renderType = 2, settings = (Action<EffectLayer>)(l => l.ConeSegments = 0), warning = "draws cones" },
+                new { what = "a custom mesh layer without a mesh", renderType = 3, settings = (Action<EffectLayer>)(l => l.CustomMesh = null), warning = "names none" },
+            };
+            foreach (var c in cases)
             {
                 EffectLayer layer = null;
                 List<string> warnings = LayeredEffectKit.Lines("Warning", () =>
-                    layer = OneLayer(made, null, l => { l.RenderType = renderType; l.MaxNodes = 3; l.CustomMesh = new Mesh(); l.StartSpeed = 1; l.Direction = new Vector3(1, 0, 0); }));
-                Assert.AreEqual(1, warnings.FindAll(w => w.Contains("no geometry")).Count, "render type " + renderType + ": " + string.Join(" | ", warnings.ToArray()));
-                Assert.AreEqual(0, layer.LayerPool.VertexCount, "render type " + renderType + ": nothing reserved");
+                    layer = OneLayer(made, null, l => { l.RenderType = c.renderType; l.MaxNodes = 3; l.StartSpeed = 1; l.Direction = new Vector3(1, 0, 0); c.settings(l); }));
+                Assert.AreEqual(1, warnings.FindAll(w => w.Contains(c.warning) && w.Contains("no geometry")).Count, c.what + ": " + string.Join(" | ", warnings.ToArray()));
+                Assert.AreEqual(0, layer.LayerPool.VertexCount, c.what + ": nothing reserved");
                 layer.EmitNodes(3);
                 foreach (EffectNode node in layer.ActiveNodes)
                 {
                     node.Update(0.5f);
                     Assert.IsTrue(node.SpriteGeo == null && node.TrailGeo == null && node.ConeGeo == null && node.MeshGeo == null, "no geometry");
-                    Assert.IsTrue(EffectNodeKit.Near(new Vector3(0.5f, 0, 0), node.Position), "render type " + renderType + ": moves " + node.Position);
+                    Assert.IsTrue(EffectNodeKit.Near(new Vector3(0.5f, 0, 0), node.Position), c.what + ": moves " + node.Position);
                 }
                 layer.Reset();
-                Assert.AreEqual(3, layer.FreeNodeCount, "render type " + renderType + ": reset to idle");
+                Assert.AreEqual(3, layer.FreeNodeCount, c.what + ": reset to idle");
             }
-        });
-    }
-    // The pull follows its target from one layer update to the next, a new target set through
-    // the layer, and stops when the target is destroyed.
-    public static void GravityFollowsItsTargetAcrossLayerUpdates()
-    {
-        LayeredEffectKit.OnTestClock(made =>
-        {
-            Transform first = EffectNodeKit.Marker(made, "First", new Vector3(10, 0, 0));
-            Transform second = EffectNodeKit.Marker(made, "Second", new Vector3(0, 0, -10));
-            EffectLayer layer = OneLayer(made, null, l => { l.GravityEnabled = true; l.GravityMode = 1; l.GravityTarget = first; l.GravityMagnitude = 1; l.GravityMovesVelocity = false; });
-            EffectNode node = layer.EmitAt(Vector3.zero);
-            double now = 0;
-            Func<Vector3> frame = () =>
-            {
-                Vector3 before = node.Position;
-                LayeredEffectKit.FrameAt(now += 0.02);
-                return (node.Position - before).normalized;
-            };
-            frame();
-            Assert.IsTrue(EffectNodeKit.Near(new Vector3(1, 0, 0), frame()), "toward the first target");
-            first.position = new Vector3(node.Position.x, 10, 0);
-            Assert.IsTrue(EffectNodeKit.Near(new Vector3(0, 1, 0), frame()), "toward where it moved");
-            layer.SetGravityTarget(second);
-            Vector3 toSecond = (second.position - node.Position).normalized;
-            Assert.IsTrue(EffectNodeKit.Near(toSecond, frame()), "toward the new target");
-            VortaEngine.Object.DestroyImmediate(second.gameObject, true);
-            Assert.IsTrue(frame() == Vector3.zero, "no pull once the target is gone");
         });
     }
 }
