@@ -84,9 +84,10 @@ namespace qirnRuntime.TileMap
                 {
                     int first = outPoints.Count;
                     Vector3 lo = def.colliderPoints[0] - def.colliderPoints[1], hi = def.colliderPoints[0] + def.colliderPoints[1];
-                    Vector2[] corners = { new Vector2(lo.x, lo.y), new Vector2(hi.x, lo.y), new Vector2(hi.x, hi.y), new Vector2(lo.x, hi.y) };
-                    foreach (Vector2 corner in corners)
-                        outPoints.Add(BuildHelpers.ApplyTileBits2D(map, def, corner, flipX, flipY, rotate90) + cell);
+                    outPoints.Add(BuildHelpers.ApplyTileBits2D(map, def, new Vector2(lo.x, lo.y), flipX, flipY, rotate90) + cell);
+                    outPoints.Add(BuildHelpers.ApplyTileBits2D(map, def, new Vector2(hi.x, lo.y), flipX, flipY, rotate90) + cell);
+                    outPoints.Add(BuildHelpers.ApplyTileBits2D(map, def, new Vector2(hi.x, hi.y), flipX, flipY, rotate90) + cell);
+                    outPoints.Add(BuildHelpers.ApplyTileBits2D(map, def, new Vector2(lo.x, hi.y), flipX, flipY, rotate90) + cell);
                     foreach (int index in flipX != flipY ? kBoxEdgesReversed : kBoxEdges)
                         pairs.Add(index + first);
                 }

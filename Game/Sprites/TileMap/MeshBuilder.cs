@@ -51,7 +51,8 @@ namespace qirnRuntime.TileMap
             GameObject[] prefabs = asset.tilePrefabs;
             qirnSpriteDef first = variant.FirstUsableDef;
             bool buildNormals = first != null && first.normals != null && first.normals.Length > 0;
-            Color32 flat = useTint ? (Color32)map.tintGrid.clearColor : (Color32)Color.white;
+            Color32 flat32 = useTint ? (Color32)map.tintGrid.clearColor : (Color32)Color.white;
+            Color flat = flat32;
             if (tintBlock == null || tintBlock.IsEmpty())
                 useTint = false;
             int x0, x1, dx, y0, y1, dy;

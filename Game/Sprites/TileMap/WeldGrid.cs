@@ -74,14 +74,15 @@ namespace qirnRuntime.TileMap
 
         // Whether point a comes before point b: by cell, then by coordinates, then by index, so
         // that every group has one first member whatever the input order.
-        static int Order(Vector3[] points, Cell[] cells, int a, int b)
+        static int Order(Vector3[] points, Cell[] cells, List<int> distinct, int a, int b)
         {
             int c = cells[a].x.CompareTo(cells[b].x);
             if (c == 0) c = cells[a].y.CompareTo(cells[b].y);
             if (c == 0) c = cells[a].z.CompareTo(cells[b].z);
-            if (c == 0) c = points[a].x.CompareTo(points[b].x);
-            if (c == 0) c = points[a].y.CompareTo(points[b].y);
-            if (c == 0) c = points[a].z.CompareTo(points[b].z);
+            Vector3 pa = points[distinct[a]], pb = points[distinct[b]];
+            if (c == 0) c = pa.x.CompareTo(pb.x);
+            if (c == 0) c = pa.y.CompareTo(pb.y);
+            if (c == 0) c = pa.z.CompareTo(pb.z);
             return c;
         }
 
@@ -97,7 +98,7 @@ namespace qirnRuntime.TileMap
             var byValue = new Dictionary<ExactPoint, int>(n);
             for (int i = 0; i < n; ++i)
             {
-                ExactPoint key = new ExactPoint { x = points[i].x, y = points[i].y, z = dims == 2 ? 0 : points[i].z };
+                ExactPoint key = new ExactPoint { x = points[i].x, y = points[i].y, z = points[i].z };
                 int d;
                 if (!byValue.TryGetValue(key, out d))
                 {
@@ -108,15 +109,19 @@ namespace qirnRuntime.TileMap
                 distinctOf[i] = d;
             }
             int m = distinct.Count;
-            Cell[] cells = new Cell[n];
-            for (int i = 0; i < n; ++i)
-                cells[i] = new Cell { x = CellOf(points[i].x), y = CellOf(points[i].y), z = dims == 2 ? 0 : CellOf(points[i].z) };
+            // Cells by distinct point (a copy lies in its original's cell).
+            Cell[] cells = new Cell[m];
+            for (int d = 0; d < m; ++d)
+            {
+                Vector3 p = points[distinct[d]];
+                cells[d] = new Cell { x = CellOf(p.x), y = CellOf(p.y), z = dims == 2 ? 0 : CellOf(p.z) };
+            }
             // The distinct points of each cell as a chain: head by cell, then next.
             var headOf = new Dictionary<Cell, int>(m);
             int[] next = new int[m];
             for (int d = 0; d < m; ++d)
             {
-                Cell cell = cells[distinct[d]];
+                Cell cell = cells[d];
                 int head;
                 next[d] = headOf.TryGetValue(cell, out head) ? head : -1;
                 headOf[cell] = d;
@@ -129,7 +134,7 @@ namespace qirnRuntime.TileMap
             int zRange = dims == 2 ? 0 : 1;
             for (int d = 0; d < m; ++d)
             {
-                Cell own = cells[distinct[d]];
+                Cell own = cells[d];
                 Vector3 p = points[distinct[d]];
                 for (long dx = -1; dx <= 1; ++dx)
                 for (long dy = -1; dy <= 1; ++dy)
@@ -148,28 +153,28 @@ namespace qirnRuntime.TileMap
                     }
                 }
             }
-            // The first member of every group (over all the input points), then the groups in the
-            // order of those members.
+            // The first member of every group, then the groups in the order of those members. A
+            // copy orders equal to its original, which comes first: the distinct points decide.
             int[] first = new int[m];
             for (int d = 0; d < m; ++d)
                 first[d] = -1;
-            for (int i = 0; i < n; ++i)
+            for (int d = 0; d < m; ++d)
             {
-                int r = Root(parent, distinctOf[i]);
-                if (first[r] < 0 || Order(points, cells, i, first[r]) < 0)
-                    first[r] = i;
+                int r = Root(parent, d);
+                if (first[r] < 0 || Order(points, cells, distinct, d, first[r]) < 0)
+                    first[r] = d;
             }
             var leaders = new List<int>();
             for (int d = 0; d < m; ++d)
                 if (first[d] >= 0)
                     leaders.Add(first[d]);
-            leaders.Sort((a, b) => Order(points, cells, a, b));
+            leaders.Sort((a, b) => Order(points, cells, distinct, a, b));
             int[] outputOf = new int[m];
             Vector3[] welded = new Vector3[leaders.Count];
             for (int k = 0; k < leaders.Count; ++k)
             {
-                welded[k] = points[leaders[k]];
-                outputOf[Root(parent, distinctOf[leaders[k]])] = k;
+                welded[k] = points[distinct[leaders[k]]];
+                outputOf[Root(parent, leaders[k])] = k;
             }
             remap = new int[n];
             for (int i = 0; i < n; ++i)
