@@ -2401,6 +2401,27 @@ public static class GameDesignData
 
         /// game object name: an effect's holder object of one material's mesh is named this followed by the material's name
         public static readonly string meshHolderPrefix = "EffectMesh_";
+
+        /// text: logged as an error when game code asks for the registry and none is awake
+        public static readonly string registryMissingMessage = "EffectRegistry.GetInstance: there is no effect registry in the scene";
+
+        /// composite format: error; {0} the effect's name
+        public static readonly string effectNotRegisteredMessage = "EffectRegistry.GetFreeEffect: no effect named {0} is registered";
+
+        /// composite format: warning of PlayAt and PlayFollowing when no instance was found; {0} the effect's name
+        public static readonly string effectNotPlayedMessage = "EffectRegistry: the effect {0} was not played";
+
+        /// composite format: information when a busy effect's template has gone; {0} the effect's name
+        public static readonly string templateMissingMessage = "EffectRegistry: there is no template {0} among the registry's children to copy";
+
+        /// composite format: error of Stop, IsPlaying, StopEmit and EmitAt; {0} the registry's game object, {1} the effect's name
+        public static readonly string registryNameMissingMessage = "The effect registry {0} has no effect named {1}";
+
+        /// composite format: warning of Stop, IsPlaying, StopEmit and EmitAt; {0} the registry's game object, {1} the count, {2} the effect's name
+        public static readonly string registrySeveralInstancesMessage = "The effect registry {0} holds {1} instances of {2}; the first one is used";
+
+        /// composite format: error when the effect's first layer has no idle node or the effect has gone; {0} the effect's name
+        public static readonly string registryEmitFailedMessage = "EffectRegistry.EmitAt: the effect {0} gave no node";
     }
 
     public static class UiSamples
