@@ -85,7 +85,9 @@ namespace Ovx
             RenderType = kTrail;
             if (Owner.LayerPool != null)
                 TrailGeo = Owner.LayerPool.AddTrail(Owner.RenderCamera, useFixedDirection, directionSource, width, maxPoints, length, origin, uvStretch, updateRate);
-            WarnWithoutGeometry(TrailGeo != null, "trails, which its mesh pool cannot make");
+            if (TrailGeo != null)
+                TrailGeo.OwnerNode = this;
+            WarnWithoutGeometry(TrailGeo != null, "trails, which its mesh pool has not made");
         }
 
         public void SetCone(Vector2 size, int segments, float angle, Vector3 axis, int stretch, float updateRate, bool useAngleCurve, AnimationCurve angleCurve)

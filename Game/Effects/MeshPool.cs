@@ -161,13 +161,19 @@ namespace Ovx
             return new SpriteQuad(block, width, height, facingMode, anchor, viewCamera, stretchAxis, maxFps, isStatic);
         }
 
-        // Trails have no geometry that writes a block yet. Until they have, their requests reserve
-        // nothing (an unwritten block would only waste the mesh's room) and the node goes without
-        // geometry. Their blocks will be 2 x maxPoints vertices and 6 x (maxPoints - 1) indices.
+        /// A trail strip on a new block of 2 x maxPoints vertices and 6 x (maxPoints - 1) indices
+        /// (owned by the calling node), its ring at least 2 points; null when the pool has no room
+        /// left for it, so that no vertex number of a trail passes what a mesh holds.
         public TrailStrip AddTrail(Camera viewCamera, bool useFixedDirection, Transform directionSource, float width, int maxPoints,
                                    float length, Vector3 startPosition, int uvStretch, float maxFps)
         {
-            return null;
+            long points = TrailStrip.RingSize(maxPoints);
+            MeshBlock block = Reserve((int)Math.Min(2 * points, int.MaxValue), (int)Math.Min(6 * (points - 1), int.MaxValue));
+            if (block == null)
+                return null;
+            TrailStrip trail = new TrailStrip();
+            trail.Init(block, viewCamera, useFixedDirection, directionSource, width, maxPoints, length, startPosition, uvStretch, maxFps);
+            return trail;
         }
 
         /// A cone of size.x radius and size.y height on a new block of 2 x (segments + 1) vertices

@@ -212,15 +212,15 @@ public static class TestEffectNode
             Assert.AreEqual(1, emitAndRun(10).Count, "after a reset with the fault repaired, a new fault is told again");
         });
     }
-    // A layer whose geometry cannot be made (trails, which the pool does not make yet; a cone of
-    // no segments; a custom-mesh layer naming no mesh) warns once, reserves nothing, and its nodes
+    // A layer whose geometry cannot be made (trails longer than a mesh holds; a cone of no
+    // segments; a custom-mesh layer naming no mesh) warns once, reserves nothing, and its nodes
     // still live, move and reset.
     public static void LayersWhoseGeometryCannotBeMadeWarnOnceAndStillMoveTheirNodes()
     {
         LayeredEffectKit.OnTestClock(made =>
         {
             var cases = new[] {
-                new { what = "a trail", renderType = 1, settings = (Action<EffectLayer>)(l => { }), warning = "draws trails" },
+                new { what = "a trail longer than a mesh holds", renderType = 1, settings = (Action<EffectLayer>)(l => l.TrailMaxPoints = 40000), warning = "draws trails" },
                 new { what = "a cone of no segments", renderType = 2, settings = (Action<EffectLayer>)(l => l.ConeSegments = 0), warning = "draws cones" },
                 new { what = "a custom mesh layer without a mesh", renderType = 3, settings = (Action<EffectLayer>)(l => l.CustomMesh = null), warning = "names none" },
             };
