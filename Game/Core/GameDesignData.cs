@@ -2422,6 +2422,9 @@ public static class GameDesignData
 
         /// composite format: error when the effect's first layer has no idle node or the effect has gone; {0} the effect's name
         public static readonly string registryEmitFailedMessage = "EffectRegistry.EmitAt: the effect {0} gave no node";
+
+        /// composite format: warned once when a spring is bound to a target outside its six; {0} the target's number, {1} the driven object's name
+        public static readonly string springTargetUnknownMessage = "VectorSpring: target {0} is none of the six a spring drives, so the spring on {1} writes nothing";
     }
 
     public static class UiSamples
