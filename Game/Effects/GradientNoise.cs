@@ -98,6 +98,17 @@ namespace Ovx
             return a + t * (b - a);
         }
 
+        // The table entries of the four corners of a cell in the x-y plane.
+        void Corners(int bx0, int bx1, int by0, int by1, out int b00, out int b10, out int b01, out int b11)
+        {
+            int i = Permutation[bx0];
+            int j = Permutation[bx1];
+            b00 = Permutation[i + by0];
+            b10 = Permutation[j + by0];
+            b01 = Permutation[i + by1];
+            b11 = Permutation[j + by1];
+        }
+
         public float Noise1(float x)
         {
             int bx0, bx1;
@@ -119,12 +130,8 @@ namespace Ovx
             float rx0, rx1, ry0, ry1;
             Setup(x, out bx0, out bx1, out rx0, out rx1);
             Setup(y, out by0, out by1, out ry0, out ry1);
-            int i = Permutation[bx0];
-            int j = Permutation[bx1];
-            int b00 = Permutation[i + by0];
-            int b10 = Permutation[j + by0];
-            int b01 = Permutation[i + by1];
-            int b11 = Permutation[j + by1];
+            int b00, b10, b01, b11;
+            Corners(bx0, bx1, by0, by1, out b00, out b10, out b01, out b11);
             float sx = SCurve(rx0);
             float sy = SCurve(ry0);
             float a = Lerp(sx, At2(b00, rx0, ry0), At2(b10, rx1, ry0));
@@ -144,12 +151,8 @@ namespace Ovx
             Setup(x, out bx0, out bx1, out rx0, out rx1);
             Setup(y, out by0, out by1, out ry0, out ry1);
             Setup(z, out bz0, out bz1, out rz0, out rz1);
-            int i = Permutation[bx0];
-            int j = Permutation[bx1];
-            int b00 = Permutation[i + by0];
-            int b10 = Permutation[j + by0];
-            int b01 = Permutation[i + by1];
-            int b11 = Permutation[j + by1];
+            int b00, b10, b01, b11;
+            Corners(bx0, bx1, by0, by1, out b00, out b10, out b01, out b11);
             float t = SCurve(rx0);
             float sy = SCurve(ry0);
             float sz = SCurve(rz0);
