@@ -50,7 +50,10 @@ namespace VortaEngine
             {
                 if (s_GapStyle == null)
                     s_GapStyle = new GUIStyle();
-                s_GapStyle.stretchWidth = false;
+                // Written only when it changed: every style write makes the layout read all
+                // styles' metrics again.
+                if (s_GapStyle.stretchWidth)
+                    s_GapStyle.stretchWidth = false;
                 return s_GapStyle;
             }
         }
