@@ -128,6 +128,29 @@ public static class TestTrailStrip
         LayeredEffectKit.AreNear(trail.UpdateInterval * 1.75f, trail.UpdateTimer, 1e-6f, "one step, the remainder kept");
     }
 
+    // With fixed directions each new point faces from the head, where it was added, toward the
+    // direction source; a strip facing its view point at the origin would have no side here.
+    public static void FixedDirectionPointsFaceTheirSourceFromWhereTheyWereAdded()
+    {
+        GameObject source = new GameObject("Direction source");
+        try
+        {
+            source.transform.position = new Vector3(0, 0, 10);
+            MeshPool pool = new MeshPool(null, null);
+            TrailStrip trail = pool.AddTrail(null, true, source.transform, 0.5f, 8, 7, Vector3.zero, 0, 60);
+            Step(trail, new Vector3(3.5f, 0, 0));
+            int middle = (trail.Head + 2) % 8;
+            Assert.AreEqual(new Vector3(2, 0, 0), trail.Ring[middle].Position, "the point at 2");
+            Assert.AreEqual(new Vector3(-3.5f, 0, 10), trail.Ring[middle].FacingDirection, "faces the source from the head at 3.5");
+            EffectGeometryTestKit.AreNear(new Vector3(2, -0.25f, 0), pool.Vertices[2 * middle], kTolerance, "minus side");
+            EffectGeometryTestKit.AreNear(new Vector3(2, 0.25f, 0), pool.Vertices[2 * middle + 1], kTolerance, "plus side");
+        }
+        finally
+        {
+            VortaEngine.Object.DestroyImmediate(source, true);
+        }
+    }
+
     // The texture's height (UVStretch 0) or width runs along the strip over SegmentLength x
     // (MaxPoints - 2), from the head.
     public static void TheTextureRunsAlongTheTrailFromTheHead()
