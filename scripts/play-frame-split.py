@@ -31,10 +31,10 @@ def parse(path):
     calls = defaultdict(lambda: defaultdict(int))
     fn = callee = pending = None
 
-    def name_of(spec):
-        match = re.match(r"\((\d+)\)(?: (.*))?", spec)
+    def name_of(entry):
+        match = re.match(r"\((\d+)\)(?: (.*))?", entry)
         if not match:
-            return spec
+            return entry
         if match.group(2) is not None:
             names[match.group(1)] = match.group(2)
         return names[match.group(1)]
