@@ -5,7 +5,7 @@ using VortaEngine;
 namespace VortaEngineTests
 {
     // One window a GUIWindowHost declares on every pass.
-    public class WindowSpec
+    public class WindowPlan
     {
         public int id;
         public Rect rect;
@@ -50,7 +50,7 @@ namespace VortaEngineTests
     {
         public string label = "host";
         public int guiDepth = 1;
-        public List<WindowSpec> windows = new List<WindowSpec>();
+        public List<WindowPlan> windows = new List<WindowPlan>();
         public Action before;
 
         void OnGUI()
@@ -60,20 +60,20 @@ namespace VortaEngineTests
                 before();
             if (Event.current.type != EventType.Layout)
                 GUIProbe.Mark(label + ":" + Event.current.type);
-            foreach (WindowSpec w in windows)
+            foreach (WindowPlan w in windows)
                 w.Declare();
         }
     }
 
     public static class TestGUIWindows
     {
-        static WindowSpec Spec(int id, float x, float y, float w, float h)
+        static WindowPlan Plan(int id, float x, float y, float w, float h)
         {
-            return new WindowSpec { id = id, rect = new Rect(x, y, w, h) };
+            return new WindowPlan { id = id, rect = new Rect(x, y, w, h) };
         }
 
         // The body with a fresh GUI manager on the real window list and a host declaring the windows.
-        static void Run(Action<GUIWindowHost> body, params WindowSpec[] windows)
+        static void Run(Action<GUIWindowHost> body, params WindowPlan[] windows)
         {
             GUIProbe.InstallWith(true);
             GUIWindowHost host = BehaviourProbe.Add<GUIWindowHost>();
@@ -136,7 +136,7 @@ namespace VortaEngineTests
 
         public static void ANewWindowGoesInFrontAndBringToFrontRenumbersTheDepths()
         {
-            WindowSpec third = Spec(3, 300, 0, 50, 50);
+            WindowPlan third = Plan(3, 300, 0, 50, 50);
             third.declared = false;
             Run(host =>
             {
@@ -160,7 +160,7 @@ namespace VortaEngineTests
                 // Repaint draws back to front; input and layout go front to back.
                 GUIProbe.Repaint();
                 Assert.AreEqual("host:Repaint,w2:Repaint,w1:Repaint,w3:Repaint,", GUIProbe.TakeLog(), "drawing order");
-            }, Spec(1, 0, 0, 50, 50), Spec(2, 100, 0, 50, 50), third);
+            }, Plan(1, 0, 0, 50, 50), Plan(2, 100, 0, 50, 50), third);
         }
 
         public static void APressFocusesTheWindowUnderItAndBringsItToTheFront()
@@ -174,12 +174,12 @@ namespace VortaEngineTests
                 Send(EventType.MouseUp, 120, 10);
                 Send(EventType.MouseDown, 500, 500);
                 Assert.AreEqual("2@0,1@1 focus:-1", GUIProbe.Windows(), "a press on no window clears the focus");
-            }, Spec(1, 0, 0, 50, 50), Spec(2, 100, 0, 50, 50));
+            }, Plan(1, 0, 0, 50, 50), Plan(2, 100, 0, 50, 50));
         }
 
         public static void AWindowNotDeclaredInALayoutPassGoesWithItsFocus()
         {
-            WindowSpec second = Spec(2, 100, 0, 50, 50);
+            WindowPlan second = Plan(2, 100, 0, 50, 50);
             Run(host =>
             {
                 Frame();
@@ -189,7 +189,7 @@ namespace VortaEngineTests
                 second.declared = false;
                 Frame();
                 Assert.AreEqual("1@0 focus:-1", GUIProbe.Windows(), "gone, and its focus too");
-            }, Spec(1, 0, 0, 50, 50), second);
+            }, Plan(1, 0, 0, 50, 50), second);
         }
 
         public static void ADragMovesTheWindowOnlyWhileItsDragControlIsHot()
@@ -202,7 +202,7 @@ namespace VortaEngineTests
             };
             foreach (var c in cases)
             {
-                WindowSpec window = Spec(1, 10, 10, 100, 50);
+                WindowPlan window = Plan(1, 10, 10, 100, 50);
                 Rect drag = c.drag;
                 window.body = id =>
                 {
@@ -231,7 +231,7 @@ namespace VortaEngineTests
 
         public static void AScriptIgnoringTheReturnedRectSeesItsWindowSnapBack()
         {
-            WindowSpec window = Spec(1, 10, 10, 100, 50);
+            WindowPlan window = Plan(1, 10, 10, 100, 50);
             window.keepReturned = false;
             window.body = id => GUI.DragWindowWhole();
             Run(host =>
@@ -251,7 +251,7 @@ namespace VortaEngineTests
         {
             int windowFirst = 0;
             int hostFirst = 0;
-            WindowSpec window = Spec(1, 0, 0, 50, 50);
+            WindowPlan window = Plan(1, 0, 0, 50, 50);
             window.body = id =>
             {
                 windowFirst = GUIUtility.GetControlID(1, FocusType.KeyboardInput);
@@ -280,7 +280,7 @@ namespace VortaEngineTests
 
         public static void FocusByNameFocusesTheWindowTheNamedControlLiesIn()
         {
-            WindowSpec window = Spec(1, 0, 0, 50, 50);
+            WindowPlan window = Plan(1, 0, 0, 50, 50);
             window.body = id =>
             {
                 GUI.SetNextControlName("inside");
@@ -340,7 +340,7 @@ namespace VortaEngineTests
         // declared since that pass began, keeps the running one.
         public static void AWindowRunningTheWindowsPassItselfIsNotDroppedWhileItRuns()
         {
-            WindowSpec window = Spec(1, 0, 0, 50, 50);
+            WindowPlan window = Plan(1, 0, 0, 50, 50);
             window.body = id =>
             {
                 if (Event.current.type != EventType.Layout)
@@ -368,13 +368,13 @@ namespace VortaEngineTests
                     GUIProbe.QueueMouse(EventType.MouseMove, c.x, 20);
                     Frame();
                     Assert.AreEqual(c.used, GUIProbe.ProcessEvents(), "mouse at " + c.x);
-                }, Spec(1, 10, 10, 100, 50));
+                }, Plan(1, 10, 10, 100, 50));
             }
         }
 
         public static void AModalWindowTakesEveryPressAndTheRestOfTheGUISeesItIgnored()
         {
-            WindowSpec modal = Spec(5, 200, 200, 50, 50);
+            WindowPlan modal = Plan(5, 200, 200, 50, 50);
             modal.modal = true;
             Run(host =>
             {
@@ -417,16 +417,16 @@ namespace VortaEngineTests
                 {
                     BehaviourProbe.DestroyGameObject(front);
                 }
-            }, Spec(1, 0, 0, 50, 50), modal);
+            }, Plan(1, 0, 0, 50, 50), modal);
         }
 
         public static void TwoModalWindowsAreRefusedWithTheTextsOfTheWindowList()
         {
-            WindowSpec first = Spec(5, 200, 200, 50, 50);
+            WindowPlan first = Plan(5, 200, 200, 50, 50);
             first.modal = true;
-            WindowSpec second = Spec(6, 300, 300, 40, 40);
+            WindowPlan second = Plan(6, 300, 300, 40, 40);
             second.modal = true;
-            WindowSpec plain = Spec(1, 0, 0, 50, 50);
+            WindowPlan plain = Plan(1, 0, 0, 50, 50);
             Run(host =>
             {
                 List<string> logged = LogCapture.During(Frame);
@@ -441,7 +441,7 @@ namespace VortaEngineTests
 
         public static void DragWindowOutsideAWindowFunctionLogsAndMovesNothing()
         {
-            WindowSpec window = Spec(1, 10, 10, 100, 50);
+            WindowPlan window = Plan(1, 10, 10, 100, 50);
             Run(host =>
             {
                 Frame();
@@ -457,7 +457,7 @@ namespace VortaEngineTests
             GUISkin inside = null;
             GUISkin after = null;
             GUISkin before = null;
-            WindowSpec window = Spec(1, 10, 10, 100, 50);
+            WindowPlan window = Plan(1, 10, 10, 100, 50);
             window.body = id => inside = GUI.skin;
             TestGUISkin.WithNewSkins(2, skins =>
             {
@@ -494,7 +494,7 @@ namespace VortaEngineTests
             Matrix4x4 scaled = Matrix4x4.TRS(Vector3.zero, Quaternion.identity, new Vector3(2, 2, 1));
             Matrix4x4 matrixAfter = Matrix4x4.identity;
             bool windowRan = false;
-            WindowSpec window = Spec(1, 0, 0, 50, 50);
+            WindowPlan window = Plan(1, 0, 0, 50, 50);
             window.body = id =>
             {
                 GUILayoutUtility.ReserveRect(30, 30);
@@ -530,7 +530,7 @@ namespace VortaEngineTests
             foreach (bool forced in new[] { true, false })
             {
                 Rect placed = new Rect();
-                WindowSpec window = Spec(1, 10, 10, 100, 50);
+                WindowPlan window = Plan(1, 10, 10, 100, 50);
                 window.forceRect = forced;
                 window.body = id =>
                 {
@@ -552,7 +552,7 @@ namespace VortaEngineTests
         public static void WindowsBoundsUnionTheWindowsWithFarEdgesNeverBelowZero()
         {
             Rect bounds = new Rect(1, 1, 1, 1);
-            WindowSpec window = Spec(1, -50, -50, 20, 20);
+            WindowPlan window = Plan(1, -50, -50, 20, 20);
             Run(host =>
             {
                 // Read in the layout pass, before the host declares its window.
@@ -571,7 +571,7 @@ namespace VortaEngineTests
 
         public static void AThrowingWindowIsLoggedItsClipsUnwoundAndTheNextWindowRuns()
         {
-            WindowSpec thrower = Spec(1, 0, 0, 50, 50);
+            WindowPlan thrower = Plan(1, 0, 0, 50, 50);
             thrower.body = id =>
             {
                 if (Event.current.type != EventType.Repaint)
@@ -590,7 +590,7 @@ namespace VortaEngineTests
                 Assert.AreEqual("host:Repaint,w2:Repaint,w1:Repaint,", GUIProbe.TakeLog(), "both windows ran");
                 GUIProbe.Repaint();
                 Assert.AreEqual("host:Repaint,w2:Repaint,w1:Repaint,", GUIProbe.TakeLog(), "and run again next frame");
-            }, thrower, Spec(2, 100, 0, 50, 50));
+            }, thrower, Plan(2, 100, 0, 50, 50));
         }
 
         public static void WindowsTakeTheirTurnBetweenDepthZeroAndDepthFive()
@@ -616,7 +616,7 @@ namespace VortaEngineTests
                 {
                     BehaviourProbe.DestroyGameObject(front);
                 }
-            }, Spec(1, 0, 0, 50, 50));
+            }, Plan(1, 0, 0, 50, 50));
         }
     }
 
