@@ -319,9 +319,13 @@ TEST_F(WWWRequestTest, ASilentServerEndsTheRequestWithATimeOutError)
         close(filler);
     close(listener);
     ASSERT_TRUE(done);
-    // "Failed to connect to 127.0.0.1 port N after M ms: Timeout was reached"
-    EXPECT_EQ(error.rfind("Failed to connect to 127.0.0.1 port ", 0), 0u) << error;
-    EXPECT_NE(error.find(" ms: Timeout was reached"), std::string::npos) << error;
+    // The transfer library words a connect that runs out of time by where it was stopped:
+    // "Failed to connect to 127.0.0.1 port N after M ms: Timeout was reached" or, on a busy
+    // machine, "Connection timeout after M ms". Either is the time-out error.
+    const bool connectFailed = error.rfind("Failed to connect to 127.0.0.1 port ", 0) == 0 &&
+                               error.find(" ms: Timeout was reached") != std::string::npos;
+    const bool connectTimedOut = error.rfind("Connection timeout after ", 0) == 0;
+    EXPECT_TRUE(connectFailed || connectTimedOut) << error;
     EXPECT_EQ(unanswered->GetSize(), 0U);
 }
 
