@@ -1,7 +1,5 @@
 #include "Runtime/Core/StreamHashes.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -60,30 +58,6 @@ void SHA1Block(uint32_t* state, const uint8_t* block)
     state[4] += e;
 }
 } // namespace
-
-uint32_t CRC32Begin()
-{
-    return 0xFFFFFFFFu;
-}
-
-uint32_t CRC32Update(uint32_t crc, const uint8_t* bytes, size_t length)
-{
-    // zlib's crc32 takes and gives the finished value; ours carries the register between calls.
-    uLong value = ~crc;
-    while (length > 0)
-    {
-        const uInt step = static_cast<uInt>(std::min<size_t>(length, std::numeric_limits<uInt>::max()));
-        value = crc32(value, bytes, step);
-        bytes += step;
-        length -= step;
-    }
-    return ~static_cast<uint32_t>(value);
-}
-
-uint32_t CRC32End(uint32_t crc)
-{
-    return ~crc;
-}
 
 std::string ComputeSHA1Hex(const uint8_t* bytes, size_t length)
 {

@@ -1,9 +1,8 @@
 #include "Runtime/GraphicsDevice/FastPropertyName.h"
 
+#include "Runtime/Core/CRC32.h"
 #include "Runtime/Core/Mutex.h"
 #include "Runtime/GraphicsDevice/BuiltinShaderParamNames.h"
-
-#include <zlib.h>
 
 #include <cstring>
 #include <map>
@@ -92,9 +91,7 @@ const char* FastPropertyName::GetName() const
 
 uint32_t GetPropertyNameHash(const char* name)
 {
-    const size_t length = name != nullptr ? strlen(name) : 0;
-    const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(name), static_cast<uInt>(length));
-    return static_cast<uint32_t>(crc) & 0x0FFFFFFFu;
+    return ComputeCRC32(name) & 0x0FFFFFFFu;
 }
 
 void CleanupFastPropertyNames()
