@@ -43,7 +43,7 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
-
+#include "Runtime/Networking/NetworkServiceSettings.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -243,6 +243,13 @@ void HostApplication::DidFinishLaunching()
     SetPlatformInput(&GetHostInput());
     GetHostInputCalls().resetTouches = &ResetHostTouches;
     SetHardwareStatisticsEndpoint(m_Options.statsEndpoint);
+    NetworkServiceSettings services;
+    services.masterServerHost = m_Options.masterServerHost;
+    services.facilitatorHost = m_Options.facilitatorHost;
+    services.proxyHost = m_Options.proxyHost;
+    services.connectionTesterHost = m_Options.connectionTesterHost;
+    services.localAddressProbe = m_Options.localAddressProbe;
+    SetNetworkServiceSettings(services);
     InstallHardwareStatisticsHooks();
     GetHostInput().SetGameControllers(&PollHostGameControllers, &HostGameControllerNames);
     GetPlayerLoopSubsystemCalls().deliverPlatformEvents = &DeliverPlatformEvents;

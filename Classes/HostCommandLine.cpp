@@ -2,6 +2,8 @@
 
 #include "Platform/Host/UrlOpener.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -171,6 +173,28 @@ const Flag kFlags[] = {
          return true;
      },
      "an address", false},
+    {"master-server", "HOST", "the master server's host when scripts give none (none by default)",
+     [](HostOptions& o, const std::string& v) { return SetPath(o.masterServerHost, v); }, "a host name or address",
+     false},
+    {"facilitator", "HOST", "the NAT facilitator's host when scripts give none (none by default)",
+     [](HostOptions& o, const std::string& v) { return SetPath(o.facilitatorHost, v); }, "a host name or address",
+     false},
+    {"proxy", "HOST", "the relay proxy's host when scripts give none (none by default)",
+     [](HostOptions& o, const std::string& v) { return SetPath(o.proxyHost, v); }, "a host name or address",
+     false},
+    {"connection-tester", "HOST", "the connection tester's host when scripts give none (none by default)",
+     [](HostOptions& o, const std::string& v) { return SetPath(o.connectionTesterHost, v); },
+     "a host name or address", false},
+    {"local-address-probe", "ADDRESS",
+     "the public IPv4 address whose route gives the local address (without it: the first interface's)",
+     [](HostOptions& o, const std::string& v) {
+         in_addr parsed;
+         if (inet_pton(AF_INET, v.c_str(), &parsed) != 1)
+             return false;
+         o.localAddressProbe = v;
+         return true;
+     },
+     "a dotted IPv4 address", false},
     {"help", nullptr, "prints this list and exits", [](HostOptions& o, const std::string&) {
          o.help = true;
          return true;

@@ -23,6 +23,12 @@ struct HostOptions
     std::string audioWav;
     // Where the once-per-installation hardware report goes; empty: it is not sent.
     std::string statsEndpoint;
+    // The network services' default hosts and the local-address probe; empty: none.
+    std::string masterServerHost;
+    std::string facilitatorHost;
+    std::string proxyHost;
+    std::string connectionTesterHost;
+    std::string localAddressProbe;
     float clearColor[3] = {0.125F, 0.25F, 0.5F};
     // -screen-size: the display's size in pixels; 0 x 0 when not given (the player's default).
     int screenWidth = 0;

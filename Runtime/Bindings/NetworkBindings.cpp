@@ -5,7 +5,9 @@
 #include "Runtime/Mono/ScriptingManagedWrappers.h"
 #include "Runtime/Mono/ScriptingObjectToNative.h"
 #include "Runtime/Networking/NetworkManager.h"
+#include "Runtime/Networking/LocalAddress.h"
 #include "Runtime/Networking/NetworkView.h"
+#include "Runtime/Networking/PingTime.h"
 #include "Runtime/Networking/ScriptRPC.h"
 #include "Runtime/Networking/StatePacker.h"
 #include "Runtime/Networking/StringCompressor.h"
@@ -21,8 +23,8 @@
 // and NetworkMessageInfo over the network manager (manager slot 13). Without a manager each call
 // logs that there is none and answers a neutral value. Players cross as their numbers, view
 // identifiers by reference in the engine's layout, addresses as dotted text without the port.
-// The connection tester, the local address, the ping worker and the master server are services
-// the network manager does not hold yet: their members log that the service is absent.
+// The connection tester and the master server are services the network manager does not hold
+// yet: their members log that the service is absent.
 
 namespace
 {
@@ -97,8 +99,7 @@ int NetworkPlayer_Internal_GetExternalPort()
 
 MonoString* NetworkPlayer_Internal_GetLocalIP()
 {
-    ServiceAbsent("local address");
-    return Text(std::string());
+    return Text(GetLocalIP());
 }
 
 int NetworkPlayer_Internal_GetLocalPort()
@@ -153,27 +154,72 @@ bool NetworkViewID_INTERNAL_CALL_Internal_Compare(const NetworkViewID* a, const 
     return *a == *b;
 }
 
-// Ping: the ping worker is not part of this build.
-void Ping_ctor(MonoObject*, MonoString*)
+// Ping: the managed object holds one reference to its record in `nativePing`.
+MonoClassField* NativePingField(MonoObject* self)
 {
-    ServiceAbsent("ping");
+    static MonoClassField* field = nullptr;
+    if (field == nullptr)
+        field = mono_class_get_field_from_name(mono_object_get_class(self), "nativePing");
+    return field;
 }
 
-void Ping_DestroyPing(MonoObject*) {}
-
-bool Ping_get_isDone(MonoObject*)
+// The record of a ping, null when destroyed; raises the null-reference exception for a null ping.
+PingTime* PingOf(MonoObject* self)
 {
-    return false;
+    if (self == nullptr)
+    {
+        RaiseNullReferenceExceptionNoMessage();
+        return nullptr;
+    }
+    void* record = nullptr;
+    if (MonoClassField* field = NativePingField(self))
+        mono_field_get_value(self, field, &record);
+    return static_cast<PingTime*>(record);
 }
 
-int Ping_get_time(MonoObject*)
+void Ping_ctor(MonoObject* self, MonoString* address)
 {
-    return -1;
+    if (self == nullptr)
+    {
+        RaiseNullReferenceExceptionNoMessage();
+        return;
+    }
+    PingTime* ping = PingTime::Create(ScriptingStringToUTF8(address));
+    if (MonoClassField* field = NativePingField(self))
+        mono_field_set_value(self, field, &ping);
+    if (NetworkManager* manager = Manager())
+        manager->EnqueuePing(*ping);
+    else
+        ping->Finish(-1);
 }
 
-MonoString* Ping_get_ip(MonoObject*)
+void Ping_DestroyPing(MonoObject* self)
 {
-    return Text(std::string());
+    PingTime* ping = PingOf(self);
+    if (ping == nullptr)
+        return;
+    ping->Release();
+    void* cleared = nullptr;
+    mono_field_set_value(self, NativePingField(self), &cleared);
+}
+
+bool Ping_get_isDone(MonoObject* self)
+{
+    const PingTime* ping = PingOf(self);
+    return ping != nullptr && ping->IsDone();
+}
+
+// A destroyed ping reads as one that never got a reply, at no address.
+int Ping_get_time(MonoObject* self)
+{
+    const PingTime* ping = PingOf(self);
+    return ping != nullptr ? ping->GetTime() : -1;
+}
+
+MonoString* Ping_get_ip(MonoObject* self)
+{
+    const PingTime* ping = PingOf(self);
+    return Text(ping != nullptr ? ping->GetAddress() : std::string());
 }
 
 // NetworkView.
@@ -578,8 +624,7 @@ void Network_set_connectionTesterPort(int port)
 
 bool Network_HavePublicAddress()
 {
-    ServiceAbsent("public address");
-    return false;
+    return HavePublicAddress();
 }
 
 int Network_get_maxConnections()

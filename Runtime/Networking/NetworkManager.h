@@ -8,10 +8,12 @@
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/MessageDescriptor.h"
 #include "Runtime/Core/PPtr.h"
+#include "Runtime/Core/Thread.h"
 #include "Runtime/Networking/NetBitStream.h"
 #include "Runtime/Networking/NetworkKit.h"
 #include "Runtime/Networking/ViewIDPool.h"
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,6 +25,7 @@ namespace Vorta
 class GameObject;
 }
 class NetworkView;
+class PingTime;
 class Transform;
 
 // Connection outcomes the connect operations answer and "OnFailedToConnect" carries.
@@ -336,6 +339,12 @@ public:
     bool IsViewIDMine(const NetworkViewID& id) const;
     int GetViewIDOwner(const NetworkViewID& id) const;
 
+    // Hands a ping request to the ping thread, which measures one request at a time in the order
+    // they came; the manager takes a reference of its own, which the measurement releases.
+    void EnqueuePing(PingTime& ping);
+    // Whether a measurement is running or waiting.
+    bool IsPinging() const { return m_PingThread.IsRunning() || !m_PingQueue.empty(); }
+
     // Once a frame while playing: takes the kit's packets and acts on each.
     void FrameUpdate();
     // When the application quits: ends the session and puts every setting back.
@@ -350,7 +359,6 @@ private:
     bool EnsurePeer();
     bool StartClientPeer(int clientPort);
     int ConnectDirect(const std::string& address, int remotePort, const std::string& password);
-    bool ResolveServiceAddress(SystemAddress& address, const char* defaultHost, const char* failure);
     // Tells the NAT punch-through client the facilitator whose punch orders it may obey; called
     // wherever m_FacilitatorAddress changes or is resolved.
     void TellNatItsFacilitator();
@@ -387,6 +395,8 @@ private:
     Object* InstantiateFromStream(NetBitStream& stream, const SystemAddress& sender, uint64_t timestamp);
     void CallOnNetworkInstantiate(Transform& transform, const SystemAddress& sender, uint64_t timestamp);
     void ReceiveViewIDBatch(const RemoteCallParameters& call);
+    void StartPing(PingTime* ping, int processor);
+    void StopPingThread();
 
     // The session.
     bool m_MessageQueueRunning = true;
@@ -413,6 +423,10 @@ private:
     int64_t m_PingSentTime = 0;
     SystemAddress m_PreviousFacilitatorAddress;
     std::vector<bool> m_UsedInitIndices;
+    // The ping thread measures the request it was started with; the queue holds one reference
+    // each to those waiting, and is touched only on the main thread.
+    Thread m_PingThread;
+    std::deque<PingTime*> m_PingQueue;
     int m_ConnectionTestStatus = -1;
     SystemAddress m_ConnectionTesterAddress;
     int m_MaxConnections = 0;

@@ -7,7 +7,10 @@
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Loading/EngineServices.h"
 #include "Runtime/Loading/TimeManager.h"
+#include "Runtime/Networking/LocalAddress.h"
+#include "Runtime/Networking/NetworkServiceSettings.h"
 #include "Runtime/Networking/NetworkView.h"
+#include "Runtime/Networking/PingTime.h"
 #include "Runtime/Networking/ScriptRPC.h"
 
 #include <arpa/inet.h>
@@ -23,9 +26,15 @@ constexpr int kConnectIntervalMilliseconds = 500;
 constexpr int kBatchSize = 50;
 constexpr int kPongWaitSeconds = 5;
 
-// The services' host names when none is stored; empty, so a service must be given its address.
-const char* const kDefaultFacilitatorHost = "";
-const char* const kDefaultProxyHost = "";
+const std::string& FacilitatorHost()
+{
+    return GetNetworkServiceSettings().facilitatorHost;
+}
+
+const std::string& ProxyHost()
+{
+    return GetNetworkServiceSettings().proxyHost;
+}
 
 void SendScriptMessage(const MessageDescriptor& message, int argument)
 {
@@ -81,6 +90,7 @@ NetworkManager::NetworkManager(MemLabelId label, int mode) : GlobalGameManager(l
 
 NetworkManager::~NetworkManager()
 {
+    StopPingThread();
     if (m_Peer)
         m_Peer->Shutdown(0);
     if (m_Peer && m_NatPunchthrough)
@@ -163,7 +173,7 @@ int NetworkManager::InitializeServer(int connections, int listenPort, bool useNa
     if (m_UseNat && !m_Peer->IsConnected(m_FacilitatorAddress))
     {
         const bool resolved = ResolveServiceAddress(
-            m_FacilitatorAddress, kDefaultFacilitatorHost,
+            m_FacilitatorAddress, FacilitatorHost(),
             "Cannot resolve facilitator address, make sure you are connected to the internet "
             "before connecting to a server with NAT punchthrough enabled");
         TellNatItsFacilitator();
@@ -175,27 +185,12 @@ int NetworkManager::InitializeServer(int connections, int listenPort, bool useNa
         SendScriptMessage(kOnServerInitialized, 0);
         return kConnectionOK;
     }
-    if (ResolveServiceAddress(m_ProxyAddress, kDefaultProxyHost,
+    if (ResolveServiceAddress(m_ProxyAddress, ProxyHost(),
                               "Cannot resolve proxy address, make sure you are connected to the internet before "
                               "connecting to a server.") &&
         !ConnectTo(m_ProxyAddress, m_ProxyPassword))
         NetworkError(0, "Failed to connect to proxy server at %s.", m_ProxyAddress.ToString(true).c_str());
     return kConnectionOK;
-}
-
-bool NetworkManager::ResolveServiceAddress(SystemAddress& address, const char* defaultHost, const char* failure)
-{
-    if (address.binaryAddress != 0)
-        return true;
-    std::string dotted;
-    INetworkKit* kit = GetNetworkKit();
-    if (kit == nullptr || defaultHost[0] == '\0' || !kit->ResolveHost(defaultHost, dotted) ||
-        !ParseDotted(dotted, address.port, address))
-    {
-        NetworkError(0, "%s", failure);
-        return false;
-    }
-    return true;
 }
 
 bool NetworkManager::ConnectTo(const SystemAddress& address, const std::string& password)
@@ -229,7 +224,7 @@ int NetworkManager::ConnectDirect(const std::string& address, int remotePort, co
     SetUseNat(false);
     if (m_UseProxy)
     {
-        if (!ResolveServiceAddress(m_ProxyAddress, kDefaultProxyHost,
+        if (!ResolveServiceAddress(m_ProxyAddress, ProxyHost(),
                                    "Cannot resolve proxy address, make sure you are connected to the internet before "
                                    "connecting to a server.") ||
             !ConnectTo(m_ProxyAddress, m_ProxyPassword))
@@ -291,7 +286,7 @@ int NetworkManager::ConnectToGuid(uint64_t guid, const std::string& password)
     if (!StartClientPeer(0))
         return kCreateSocketOrThreadFailure;
     const bool resolved = ResolveServiceAddress(
-        m_FacilitatorAddress, kDefaultFacilitatorHost,
+        m_FacilitatorAddress, FacilitatorHost(),
         "Cannot resolve facilitator address, make sure you are connected to the internet "
         "before connecting to a server with NAT punchthrough enabled");
     TellNatItsFacilitator();
@@ -412,7 +407,7 @@ SystemAddress NetworkManager::GetFacilitatorAddress(bool resolve)
 {
     if (resolve)
     {
-        ResolveServiceAddress(m_FacilitatorAddress, kDefaultFacilitatorHost,
+        ResolveServiceAddress(m_FacilitatorAddress, FacilitatorHost(),
                               "Cannot resolve facilitator address, make sure you are connected to the internet "
                               "before connecting to a server with NAT punchthrough enabled");
         TellNatItsFacilitator();
@@ -435,7 +430,7 @@ void NetworkManager::TellNatItsFacilitator()
 SystemAddress NetworkManager::GetProxyAddress(bool resolve)
 {
     if (resolve)
-        ResolveServiceAddress(m_ProxyAddress, kDefaultProxyHost,
+        ResolveServiceAddress(m_ProxyAddress, ProxyHost(),
                               "Cannot resolve proxy address, make sure you are connected to the internet before "
                               "connecting to a server.");
     return m_ProxyAddress;
@@ -583,6 +578,12 @@ void NetworkManager::FrameUpdate()
         NetworkError(0, "Unable to connect internally to NAT target(s), no response.");
         SendScriptMessage(kOnFailedToConnect, kInternalDirectConnectFailed);
     }
+    if (!m_PingQueue.empty() && !m_PingThread.IsRunning())
+    {
+        PingTime* next = m_PingQueue.front();
+        m_PingQueue.pop_front();
+        StartPing(next, 2);
+    }
     while (packet)
     {
         m_CurrentPacket = packet.get();
@@ -653,7 +654,39 @@ void NetworkManager::QuitReset()
     m_ConnectionTesterAddress = ServiceAddress(kDefaultConnectionTesterPort);
     m_MaxConnections = 0;
     m_ConnectionTestStatus = -1;
+    StopPingThread();
     m_ProxyAddress = ServiceAddress(kDefaultProxyPort);
     m_UseProxy = false;
     m_ProxyPassword.clear();
+}
+
+void NetworkManager::EnqueuePing(PingTime& ping)
+{
+    ping.Retain();
+    if (m_PingThread.IsRunning())
+        m_PingQueue.push_back(&ping);
+    else
+        StartPing(&ping, -1);
+}
+
+void NetworkManager::StartPing(PingTime* ping, int processor)
+{
+    m_PingThread.SetName("Ping");
+    if (m_PingThread.Run(PingWorker, ping, 0, processor))
+        return;
+    NetworkError(0, "Could not start the ping thread for %s.", ping->GetAddress().c_str());
+    ping->Finish(-1);
+    ping->Release();
+}
+
+void NetworkManager::StopPingThread()
+{
+    m_PingThread.StopAndJoin(true);
+    // A request that will never be measured ends as a failed one does.
+    for (PingTime* waiting : m_PingQueue)
+    {
+        waiting->Finish(-1);
+        waiting->Release();
+    }
+    m_PingQueue.clear();
 }

@@ -48,10 +48,22 @@ TEST(HostCommandLineTest, KnownFlagsSetTheirOptions)
 
     EXPECT_EQ(Parse({"-open-url", "fishgame://room/7"}).options.openURL, "fishgame://room/7");
 
+    const Parsed services = Parse({"-master-server", "directory.test", "-facilitator", "10.0.0.2", "-proxy", "relay.test",
+                                   "-connection-tester", "tester.test", "-local-address-probe", "203.0.113.1"});
+    EXPECT_TRUE(services.problems.empty());
+    EXPECT_EQ(services.options.masterServerHost, "directory.test");
+    EXPECT_EQ(services.options.facilitatorHost, "10.0.0.2");
+    EXPECT_EQ(services.options.proxyHost, "relay.test");
+    EXPECT_EQ(services.options.connectionTesterHost, "tester.test");
+    EXPECT_EQ(services.options.localAddressProbe, "203.0.113.1");
+    EXPECT_EQ(Parse({"-local-address-probe", "tester.test"}).problems.size(), 1u) << "the probe is an address";
+
     const Parsed none = Parse({});
     EXPECT_EQ(none.options.frames, -1);
     EXPECT_FALSE(none.options.hasRandomSeed) << "no flag: seeded from entropy";
     EXPECT_FALSE(none.options.batchMode);
+    EXPECT_EQ(none.options.masterServerHost, "") << "no service has a default host";
+    EXPECT_EQ(none.options.localAddressProbe, "");
 }
 
 TEST(HostCommandLineTest, WhatCannotBeUsedIsReportedAndLeavesTheOptionAlone)

@@ -264,7 +264,8 @@ const char* const kNetworkCalls[] = {
     "NetworkPlayer::Internal_GetLocalPort", "NetworkPlayer::Internal_GetPlayerIndex", "NetworkPlayer::Internal_GetGUID",
     "NetworkPlayer::Internal_GetLocalGUID", "NetworkViewID::get_unassigned", "NetworkViewID::INTERNAL_CALL_Internal_IsMine",
     "NetworkViewID::INTERNAL_CALL_Internal_GetOwner", "NetworkViewID::INTERNAL_CALL_Internal_GetString",
-    "NetworkViewID::INTERNAL_CALL_Internal_Compare", "NetworkView::Internal_RPC", "NetworkView::Internal_RPC_Target",
+    "NetworkViewID::INTERNAL_CALL_Internal_Compare", "Ping::.ctor", "Ping::DestroyPing", "Ping::get_isDone",
+    "Ping::get_time", "Ping::get_ip", "NetworkView::Internal_RPC", "NetworkView::Internal_RPC_Target",
     "NetworkView::get_observed", "NetworkView::set_observed", "NetworkView::get_stateSynchronization",
     "NetworkView::set_stateSynchronization", "NetworkView::Internal_GetViewID", "NetworkView::INTERNAL_CALL_Internal_SetViewID",
     "NetworkView::get_group", "NetworkView::set_group", "NetworkView::SetScope", "NetworkView::INTERNAL_CALL_Find",
@@ -299,28 +300,24 @@ TEST(InternalCallCoverageTest, TheNetworkCallsAreDeclaredAndRegisteredUnderTheir
     std::set<std::string> expected;
     for (const char* name : kNetworkCalls)
         expected.insert(std::string("VortaEngine.") + name);
-    EXPECT_EQ(expected.size(), 96u) << "9 + 5 + 12 + 58 + 11 + 1, no name listed twice";
+    EXPECT_EQ(expected.size(), 101u) << "9 + 5 + 5 + 12 + 58 + 11 + 1, no name listed twice";
     const std::set<std::string> networkClasses = {"VortaEngine.NetworkPlayer", "VortaEngine.NetworkViewID",
                                                   "VortaEngine.NetworkView",   "VortaEngine.Network",
-                                                  "VortaEngine.BitStream",     "VortaEngine.NetworkMessageInfo"};
+                                                  "VortaEngine.BitStream",     "VortaEngine.NetworkMessageInfo",
+                                                  "VortaEngine.Ping"};
     const SelectedCalls calls =
         CollectInternalCalls(image, [&](const std::string& name) { return networkClasses.count(OwnerOf(name)) != 0; });
     ExpectExactlyTheListedCalls(calls, expected, "a network");
 }
 
-// The ping and master-server classes come with their services; their stand-ins declare the calls
-// the engine registers for them (Ping 5, MasterServer 13), which are found under their names.
-TEST(InternalCallCoverageTest, ThePingAndMasterServerCallsAreRegisteredBeforeTheirClassesExist)
+// The master-server class comes with its service; its stand-in declares the calls the engine
+// registers for it (13), which are found under their names.
+TEST(InternalCallCoverageTest, TheMasterServerCallsAreRegisteredBeforeTheirClassExists)
 {
     const std::string path = GetTestDataFolder() + "/Managed/NetworkServiceStandIns.dll";
     MonoAssembly* assembly = mono_domain_assembly_open(mono_domain_get(), path.c_str());
     ASSERT_NE(assembly, nullptr) << path;
     const std::set<std::string> expected = {
-        "VortaEngine.Ping::.ctor",
-        "VortaEngine.Ping::DestroyPing",
-        "VortaEngine.Ping::get_isDone",
-        "VortaEngine.Ping::get_time",
-        "VortaEngine.Ping::get_ip",
         "VortaEngine.MasterServer::get_ipAddress",
         "VortaEngine.MasterServer::set_ipAddress",
         "VortaEngine.MasterServer::get_port",

@@ -13,6 +13,8 @@
 #include "Runtime/Networking/ScriptRPC.h"
 #include "Tests/Support/NatFacilitatorDouble.h"
 
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <mono/metadata/loader.h>
@@ -348,10 +350,26 @@ MonoString* NetworkProbe_HostProgram()
     const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
     return NewScriptingStringWithLength(path, length > 0 ? static_cast<size_t>(length) : 0);
 }
+// Whether this process may open an ICMP socket of either kind, so a ping can be answered here.
+MonoBoolean NetworkProbe_IcmpAvailable()
+{
+    for (const int kind : {SOCK_DGRAM, SOCK_RAW})
+    {
+        const int handle = socket(AF_INET, kind, IPPROTO_ICMP);
+        if (handle >= 0)
+        {
+            close(handle);
+            return true;
+        }
+    }
+    return false;
+}
 } // namespace
 
 void RegisterNetworkProbeInternalCalls()
 {
+    mono_add_internal_call("VortaEngineTests.NetworkProbe::IcmpAvailable",
+                           reinterpret_cast<const void*>(&NetworkProbe_IcmpAvailable));
     mono_add_internal_call("VortaEngineTests.NetworkProbe::SceneViewID",
                            reinterpret_cast<const void*>(&NetworkProbe_SceneViewID));
     mono_add_internal_call("VortaEngineTests.NetworkProbe::HostProgram",

@@ -6,6 +6,8 @@ namespace VortaEngineTests
     internal static class NetworkProbe
     {
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Install();
+        // Whether this process may open an ICMP socket, so that a ping can be answered.
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool IcmpAvailable();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Uninstall();
         // Scripts act as the other peer while this is set.
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void UsePeer(bool peer);

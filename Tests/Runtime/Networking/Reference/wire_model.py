@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Independent model of the network wire pieces, written from their tables: the bit order (each
 byte filled from its top bit, numbers big-endian), the text encoding, the compact view identifier
-layouts and the state packer's plain and delta encodings. Writes the case tables the C++ tests
-replay: ViewIDCases.txt and PackerCases.txt in the folder given."""
+layouts, the state packer's plain and delta encodings and the ping's ICMP echo request. Writes the
+case tables the C++ tests replay: ViewIDCases.txt, PackerCases.txt and EchoRequest.txt in the
+folder given."""
 
 import random
 import struct
@@ -269,6 +270,25 @@ def write_view_cases(path):
                 out.write("write %d %d %d none\n" % (prefix, number, kind))
 
 
+def ones_complement_sum(data):
+    total = 0
+    for i in range(0, len(data), 2):
+        total += (data[i] << 8) | (data[i + 1] if i + 1 < len(data) else 0)
+        total = (total & 0xFFFF) + (total >> 16)
+    return total
+
+
+def write_echo_request(path):
+    # Type 8, code 0, checksum, identifier 0, sequence 0, 55 bytes of "X", a closing 0.
+    request = bytearray([8, 0, 0, 0, 0, 0, 0, 0]) + b"X" * 55 + b"\0"
+    checksum = ~ones_complement_sum(request) & 0xFFFF
+    request[2:4] = struct.pack(">H", checksum)
+    assert ones_complement_sum(request) == 0xFFFF
+    with open(path, "w") as out:
+        out.write(request.hex() + "\n")
+
+
 if __name__ == "__main__":
     write_view_cases(sys.argv[1] + "/ViewIDCases.txt")
     write_packer_cases(sys.argv[1] + "/PackerCases.txt")
+    write_echo_request(sys.argv[1] + "/EchoRequest.txt")

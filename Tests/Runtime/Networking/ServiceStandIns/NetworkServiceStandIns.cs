@@ -1,20 +1,11 @@
 using System.Runtime.CompilerServices;
 
-// Stand-ins for the ping and master-server classes, which come with those services: they declare
-// the internal calls the engine registers for them under the same names, so that the managed test
+// A stand-in for the master-server class, which comes with that service: it declares
+// the internal calls the engine registers for it under the same names, so that the managed test
 // host can see each one registered before the classes exist. This assembly is loaded only by that
 // check.
 namespace VortaEngine
 {
-    public sealed class Ping
-    {
-        [MethodImpl(MethodImplOptions.InternalCall)] public extern Ping(string address);
-        [MethodImpl(MethodImplOptions.InternalCall)] public extern void DestroyPing();
-        public extern bool isDone { [MethodImpl(MethodImplOptions.InternalCall)] get; }
-        public extern int time { [MethodImpl(MethodImplOptions.InternalCall)] get; }
-        public extern string ip { [MethodImpl(MethodImplOptions.InternalCall)] get; }
-    }
-
     public sealed class MasterServer
     {
         public static extern string ipAddress { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
