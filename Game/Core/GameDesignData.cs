@@ -2925,4 +2925,31 @@ public static class GameDesignData
         /// key: the persistent-value test's database key
         public static readonly string persistentValueTestKey = "PersistentValueTest";
     }
+
+    public static class EffectEvents
+    {
+        /// composite format: warning at initialisation; {0} the kind's number, {1} the event's game object
+        public static readonly string badEventKindMessage = "EffectEventComponent: the event kind {0} of {1} is none of shake, sound, light, camera effect and time scale; the event stays idle";
+
+        /// composite format: error, once per event until a camera is found; {0} the event's game object, {1} its layer, {2} the name of the event's kind
+        public static readonly string noCameraForLayerMessage = "EffectEvent: no camera renders the layer {1} of {0}, so the event skips its camera steps: {2}";
+
+        /// composite format: information; {0} the camera's game object, {1} the event's game object
+        public static readonly string shakeAlreadyRunningMessage = "ShakeEvent: a shake already runs on the camera {0}; the shake of {1} is dropped";
+
+        /// composite format: warning at initialisation; {0} the event's game object
+        public static readonly string lightMissingMessage = "LightEvent: the light event {0} has no light to switch";
+
+        /// composite format: warning at initialisation; {0} the event's game object
+        public static readonly string amountEffectUnsupportedMessage = "AmountEffectEvent: the amount image effect cannot run here; the event {0} switches itself off";
+
+        /// composite format: warning at initialisation of a screen or object glow event; {0} the event's game object
+        public static readonly string glowUnsupportedMessage = "GlowEvent: the glow image effect cannot run here; the event {0} switches itself off";
+
+        /// composite format: warning at initialisation; {0} the event's game object
+        public static readonly string screenPointEffectUnsupportedMessage = "ScreenPointEffectEvent: the screen-point image effect cannot run here; the event {0} switches itself off";
+
+        /// composite format: warning at initialisation; {0} the event's game object
+        public static readonly string texturedEffectUnsupportedMessage = "TexturedEffectEvent: the textured image effect cannot run here; the event {0} switches itself off";
+    }
 }

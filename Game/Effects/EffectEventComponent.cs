@@ -1,3 +1,4 @@
+using System;
 using VortaEngine;
 
 namespace Ovx
@@ -5,7 +6,8 @@ namespace Ovx
     // One timed side effect of an effect (a camera shake, a sound, a light, an image effect, a
     // time-scale change), on a direct child of the effect. The effect initialises it once, advances
     // it with the effect's step while its object is active, and resets it when the effect restarts
-    // or goes. The kinds of event fill these in; the base does nothing.
+    // or goes. It holds the settings of every kind; the runtime event of its kind fires once the
+    // component's time reaches the start time, runs every frame after and ends past the end time.
     public class EffectEventComponent : MonoBehaviour
     {
         public EffectEventKind EventKind = EffectEventKind.Shake;
@@ -105,17 +107,71 @@ namespace Ovx
             return new AnimationCurve(new Keyframe(0, 0, 0, 0), new Keyframe(1, value, 0, 0));
         }
 
+        /// The runtime event of the kind, made by Initialize; null for an unknown kind.
+        [NonSerialized] public EffectEvent RuntimeEvent;
+        /// Seconds of effect time since initialisation or reset.
+        [NonSerialized] public float ElapsedTime;
+        /// The event ended after its end time; Advance does nothing until the next Reset.
+        [NonSerialized] public bool Finished;
+
         public virtual void Initialize()
         {
+            RuntimeEvent = CreateEvent();
+            if (RuntimeEvent != null)
+                RuntimeEvent.Initialize();
+            ElapsedTime = 0;
+            Finished = false;
+        }
+
+        EffectEvent CreateEvent()
+        {
+            switch (EventKind)
+            {
+                case EffectEventKind.Shake:
+                    return new ShakeEvent(this);
+                case EffectEventKind.Sound:
+                    return new SoundEvent(this);
+                case EffectEventKind.Light:
+                    return new LightEvent(this);
+                case EffectEventKind.CameraEffect:
+                    return CreateCameraEffectEvent();
+                case EffectEventKind.TimeScale:
+                    return new TimeScaleEvent(this);
+            }
+            Debug.LogWarningMessage(string.Format(GameDesignData.EffectEvents.badEventKindMessage, (int)EventKind, gameObject.name));
+            return null;
+        }
+
+        // Null for a camera effect outside the five, as for an unknown kind.
+        EffectEvent CreateCameraEffectEvent()
+        {
+            return null;
         }
 
         /// step: the effect's step in seconds.
         public virtual void Advance(float step)
         {
+            if (Finished || RuntimeEvent == null)
+                return;
+            ElapsedTime += step;
+            if (!RuntimeEvent.IsFired() && ElapsedTime >= StartTime && StartTime >= 0)
+                RuntimeEvent.Fire();
+            if (!RuntimeEvent.IsFired())
+                return;
+            RuntimeEvent.Update(step);
+            if (EndTime > 0 && ElapsedTime > EndTime)
+            {
+                Reset();
+                Finished = true;
+            }
         }
 
         public virtual void Reset()
         {
+            if (RuntimeEvent != null)
+                RuntimeEvent.Reset();
+            ElapsedTime = 0;
+            Finished = false;
         }
     }
 }
