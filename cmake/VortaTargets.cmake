@@ -150,10 +150,11 @@ function(vorta_write_build_paths name)
   file(GENERATE OUTPUT ${source} CONTENT "${text}" TARGET ${name})
 endfunction()
 
-# Tests never touch the user's home: each runs with HOME, XDG_DATA_HOME, XDG_CACHE_HOME and
-# XDG_CONFIG_HOME in a home of its own below the build folder (one per plain test; one per test
-# program, which sets it itself, for the cases found in it), emptied by the TestHomes.Empty
-# fixture before the tests of a run start. A plain test that sets HOME itself keeps its own.
+# Tests never touch the user's home: each runs with HOME, XDG_DATA_HOME, XDG_CACHE_HOME,
+# XDG_CONFIG_HOME and the sound library's runtime folder (see Tests/Support/TestHome.h) in a home
+# of its own below the build folder (one per plain test; one per test program, which sets it
+# itself, for the cases found in it), emptied by the TestHomes.Empty fixture before the tests of a
+# run start. A plain test that sets HOME itself keeps its own.
 set(VORTA_TEST_HOMES ${PROJECT_BINARY_DIR}/Testing/Homes)
 
 # Gives every test the current folder adds with add_test a home, once the folder is read to its
@@ -173,7 +174,8 @@ function(vorta_give_folder_tests_homes_now)
     if(NOT "${environment}" MATCHES "(^|;)HOME=")
       set(home ${VORTA_TEST_HOMES}/${test})
       set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
-        "HOME=${home}/home" "XDG_DATA_HOME=${home}/data" "XDG_CACHE_HOME=${home}/cache" "XDG_CONFIG_HOME=${home}/config")
+        "HOME=${home}/home" "XDG_DATA_HOME=${home}/data" "XDG_CACHE_HOME=${home}/cache" "XDG_CONFIG_HOME=${home}/config"
+        "PULSE_RUNTIME_PATH=${home}/pulse")
     endif()
     set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED VortaTestHomes)
   endforeach()

@@ -17,7 +17,7 @@ echo "$output"
 cat "$errors"
 failed=0
 # The player ran in the tests' own home, below the build folder, not in the user's.
-for variable in HOME XDG_DATA_HOME XDG_CACHE_HOME; do
+for variable in HOME XDG_DATA_HOME XDG_CACHE_HOME PULSE_RUNTIME_PATH; do
     if [[ ${!variable:-} != "$bundle"/Testing/Homes/* ]]; then
         echo "$variable is ${!variable:-unset}, not a home of the tests' own below $bundle/Testing/Homes"
         failed=1

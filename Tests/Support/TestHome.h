@@ -15,6 +15,12 @@
 // cases one by one, the program under a preloaded library) never share a database or preferences
 // file. The folders below it are made when something writes there; the TestHomes.Empty fixture
 // empties the homes before a run's tests start.
+//
+// The sound library's client keeps its runtime folder there too. Left to itself, with no
+// XDG_RUNTIME_DIR, it makes a new /tmp/pulse-<random> folder in every fresh home and never removes
+// it; the names it tries come in the same order in every process, so each one walks every folder
+// the earlier ones left before it finds a free name, and a day of test runs made every process
+// start spend 0.4 s of system time in mkdir.
 inline void UseTestHome(const char* programPath)
 {
     std::string program = programPath != nullptr ? programPath : "tests";
@@ -32,4 +38,5 @@ inline void UseTestHome(const char* programPath)
     setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
     setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+    setenv("PULSE_RUNTIME_PATH", (home + "/pulse").c_str(), 1);
 }

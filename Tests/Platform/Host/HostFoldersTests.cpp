@@ -94,11 +94,12 @@ TEST(GameFolderNameTest, TheFoldersFollowTheGameIdentity)
 }
 
 // Every test runs in a home of its own below the build folder, so that the folders worked out
-// from it (preferences, documents, caches, the device identifier) are never the user's.
+// from it (preferences, documents, caches, the device identifier) are never the user's, and the
+// sound library's client leaves no folder of its own in /tmp.
 TEST(TestHomeTest, TestsRunWithAHomeOfTheirOwn)
 {
     const std::string homes = std::string(TestHomesFolder()) + "/";
-    for (const char* variable : {"HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"})
+    for (const char* variable : {"HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "PULSE_RUNTIME_PATH"})
     {
         const char* value = getenv(variable);
         ASSERT_NE(value, nullptr) << variable;
