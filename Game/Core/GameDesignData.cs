@@ -2391,6 +2391,63 @@ public static class GameDesignData
         public static readonly string infoAddress = "https://vorta.example/tween";
     }
 
+    public static class SmallScripts
+    {
+        /// key name: the pointer placer steps to its next prefab when this key goes down
+        public static readonly string nextItemKeyName = "tab";
+
+        /// game object name: the frame counter's own text object, made when it has no label
+        public static readonly string fpsObjectName = "FPS";
+
+        /// number format: the frame counter's frames per second
+        public static readonly string fpsNumberFormat = "F1";
+
+        /// text: between the frame counter's two numbers
+        public static readonly string fpsSeparator = " fps, ";
+
+        /// number format: the frame counter's milliseconds per frame
+        public static readonly string msNumberFormat = "F2";
+
+        /// text: after the frame counter's milliseconds
+        public static readonly string msSuffix = " ms";
+
+        /// composite format: warned once by a small behaviour that has nothing to act on; {0} the behaviour, {1} its game object, {2} what it lacks
+        public static readonly string missingObjectMessage = "The {0} on {1} has no {2}, so it does nothing";
+
+        /// text: what a spawner or placer lacks without prefabs
+        public static readonly string missingPrefabs = "prefabs";
+
+        /// text: what an emitter scaler or burst lacks on its game object
+        public static readonly string missingEmitter = "legacy particle emitter";
+
+        /// text: what a delayed activator lacks
+        public static readonly string missingTarget = "target";
+
+        /// text: what a pointer placer lacks to show and place at the pointer
+        public static readonly string missingCursor = "cursor";
+    }
+
+    public static class EffectShowcase
+    {
+        /// text: the target demo's caption
+        public static readonly string targetCaption = "Effect target: the effect's layers follow the target and report what they hit";
+
+        /// text: the target demo's collision line, before the hit object's name
+        public static readonly string collisionLogPrefix = "The effect hit ";
+
+        /// text: the target demo's collision line, between the name and the position
+        public static readonly string collisionLogMiddle = " at ";
+
+        /// text: the beam demo's caption
+        public static readonly string beamCaption = "Effect beam: the beam stretches to its end point";
+
+        /// layer name: the effect layer whose length the beam demo sets
+        public static readonly string beamLayerName = "Beam";
+
+        /// text: the spawn demo's caption
+        public static readonly string spawnCaption = "Click to play an effect";
+    }
+
     public static class Effects
     {
         /// text: logged with the path when a frame sheet to load does not exist

@@ -189,7 +189,8 @@ int main(int argc, char** argv)
     // The procedural texture system starts from the class initialisers on the player's kit.
     InstallHostSubstanceKit();
     const char* const testAssemblies[] = {"VortaEngineTests.dll", "GameTests.dll"};
-    StartScriptingTestRuntime({"VortaEngine.dll", "", testAssemblies[0], "Assembly-CSharp.dll", testAssemblies[1]});
+    StartScriptingTestRuntime(
+        {"VortaEngine.dll", "", testAssemblies[0], "Assembly-CSharp.dll", "Assembly-VortaScript.dll", testAssemblies[1]});
     MakeHostBuiltinResources();
     StartPhysicsForManagedTests();
     StartAudioForManagedTests();

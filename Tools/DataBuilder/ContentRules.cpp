@@ -94,8 +94,11 @@ void EachObject(const std::vector<GameObjectDescription>& objects,
     }
 }
 
-bool ClassMatches(const std::string& className, const std::string& wanted)
+bool ClassMatches(const std::string& described, const std::string& wanted)
 {
+    // A description may name the class's assembly before a colon; the rules name classes only.
+    const size_t colon = described.find(':');
+    const std::string className = colon == std::string::npos ? described : described.substr(colon + 1);
     if (className == wanted)
         return true;
     const size_t dot = className.rfind('.');

@@ -166,39 +166,71 @@ bool ScriptComponentWriter::Begin(MonoManager* manager, const std::vector<std::s
     return true;
 }
 
+MonoClass* ScriptComponentWriter::FindScriptClass(const std::string& className, const std::string& where) const
+{
+    // "Assembly-VortaScript:Ovx.Name" names the assembly; a bare name is looked for in all of them.
+    const size_t colon = className.find(':');
+    const std::string assembly = colon == std::string::npos ? std::string() : className.substr(0, colon);
+    const std::string qualified = colon == std::string::npos ? className : className.substr(colon + 1);
+    const size_t dot = qualified.rfind('.');
+    const std::string ns = dot == std::string::npos ? std::string() : qualified.substr(0, dot);
+    const std::string name = dot == std::string::npos ? qualified : qualified.substr(dot + 1);
+    bool assemblyListed = false;
+    std::vector<std::string> holders;
+    MonoClass* found = nullptr;
+    for (size_t i = 0; i < m_ScriptAssemblies.size(); ++i)
+    {
+        const std::string& file = m_ScriptAssemblies[i];
+        if (!assembly.empty() && assembly != file && assembly + ".dll" != file)
+            continue;
+        assemblyListed = true;
+        if (MonoClass* klass = mono_class_from_name(m_Manager->GetImage(kFirstGameAssembly + i), ns.c_str(), name.c_str()))
+        {
+            found = klass;
+            holders.push_back(file);
+        }
+    }
+    VORTA_FAIL_COND_V(!assemblyListed, nullptr,
+                      "%s: script class \"%s\" names the assembly \"%s\", which is not among the scriptAssemblies (%s)",
+                      where.c_str(), className.c_str(), assembly.c_str(), JoinNames(m_ScriptAssemblies).c_str());
+    VORTA_FAIL_COND_V(holders.empty(), nullptr, "%s: script class \"%s\" is not in the script assemblies (%s)",
+                      where.c_str(), className.c_str(),
+                      (assembly.empty() ? JoinNames(m_ScriptAssemblies) : assembly).c_str());
+    // Which of two classes of one name a stored script means is not for the builder to guess.
+    VORTA_FAIL_COND_V(holders.size() > 1, nullptr,
+                      "%s: script class \"%s\" is in more than one script assembly (%s); name the one meant as "
+                      "\"<assembly>:%s\", e.g. \"%s:%s\"",
+                      where.c_str(), className.c_str(), JoinNames(holders).c_str(), qualified.c_str(),
+                      holders[0].substr(0, holders[0].size() - (holders[0].ends_with(".dll") ? 4 : 0)).c_str(),
+                      qualified.c_str());
+    return found;
+}
+
 MonoScript* ScriptComponentWriter::ScriptForClass(const std::string& className, const std::string& where,
                                                   const std::function<void(Object&)>& madeScript, bool dataObject)
 {
-    auto known = m_Scripts.find(className);
-    if (known != m_Scripts.end())
-        return CheckScriptKind(*known->second, className, where, dataObject) ? known->second : nullptr;
     if (m_ScriptAssemblies.empty() || m_Manager == nullptr)
     {
         VORTA_ERROR("%s: script class \"%s\" cannot be used: the project lists no scriptAssemblies", where.c_str(),
                     className.c_str());
         return nullptr;
     }
-    const size_t dot = className.rfind('.');
-    const std::string ns = dot == std::string::npos ? std::string() : className.substr(0, dot);
-    const std::string name = dot == std::string::npos ? className : className.substr(dot + 1);
-    MonoClass* klass = nullptr;
-    for (size_t i = 0; i < m_ScriptAssemblies.size() && klass == nullptr; ++i)
-        klass = mono_class_from_name(m_Manager->GetImage(kFirstGameAssembly + i), ns.c_str(), name.c_str());
+    MonoClass* klass = FindScriptClass(className, where);
     if (klass == nullptr)
-    {
-        VORTA_ERROR("%s: script class \"%s\" is not in the script assemblies (%s)", where.c_str(), className.c_str(),
-                    JoinNames(m_ScriptAssemblies).c_str());
         return nullptr;
-    }
+    // One script asset per class, however the descriptions name it.
+    auto known = m_Scripts.find(klass);
+    if (known != m_Scripts.end())
+        return CheckScriptKind(*known->second, className, where, dataObject) ? known->second : nullptr;
     MonoScript* script = CreateMonoScriptForClass(klass);
     if (script == nullptr)
     {
         VORTA_ERROR("%s: cannot create the script asset of \"%s\"", where.c_str(), className.c_str());
         return nullptr;
     }
-    script->SetName(name.c_str());
+    script->SetName(mono_class_get_name(klass));
     madeScript(*script);
-    m_Scripts[className] = script;
+    m_Scripts[klass] = script;
     return CheckScriptKind(*script, className, where, dataObject) ? script : nullptr;
 }
 

@@ -36,8 +36,11 @@ public:
     bool Begin(MonoManager* manager, const std::vector<std::string>& scriptAssemblies);
 
     // The script asset for the class, made on first use; madeScript is called for each new one.
-    // Null, with the reason, when the class is not of the kind asked for: a behaviour class for a
-    // script component, a ScriptableObject class for a script data object.
+    // The class is "Namespace.Name", looked for in every listed assembly, or
+    // "Assembly:Namespace.Name" (the assembly's file name, with or without ".dll"). Null, with the
+    // reason, when no assembly or more than one holds a bare name, or the class is not of the kind
+    // asked for: a behaviour class for a script component, a ScriptableObject class for a script
+    // data object.
     MonoScript* ScriptForClass(const std::string& className, const std::string& where,
                                const std::function<void(Object&)>& madeScript, bool dataObject = false);
 
@@ -58,8 +61,9 @@ public:
 
 private:
     static bool CheckScriptKind(MonoScript& script, const std::string& className, const std::string& where, bool dataObject);
+    MonoClass* FindScriptClass(const std::string& className, const std::string& where) const;
 
     MonoManager* m_Manager = nullptr;
     std::vector<std::string> m_ScriptAssemblies;
-    std::map<std::string, MonoScript*> m_Scripts;
+    std::map<MonoClass*, MonoScript*> m_Scripts;
 };

@@ -501,6 +501,63 @@ TEST_F(ScriptComponentTest, ScriptAssembliesMustBeListedAndBuilt)
         EXPECT_TRUE(log.Contains(testCase.expected)) << testCase.expected << "\n" << log.Text();
     }
 }
+
+// The game's scripts and the small behaviours both hold a TimedDestroyer: a bare name two listed
+// assemblies hold is refused naming both, and the assembly-qualified form picks one; a name only
+// one holds needs no assembly.
+TEST_F(ScriptComponentTest, AScriptClassNamedByItsAssemblyIsTakenFromThatAssemblyAndAnAmbiguousNameIsRefused)
+{
+    const char* const assemblies = R"(["Assembly-CSharp.dll", "Assembly-VortaScript.dll"])";
+    const auto build = [&](const std::string& className, std::string& log, std::string& assembly) {
+        TemporaryFolder folder;
+        ProjectDescription project;
+        EXPECT_TRUE(ReadProject(folder, R"({"gameObjects": [{"name": "Holder", "scripts": [{"class": ")" + className +
+                                            R"("}]}]})",
+                                project, assemblies));
+        LogCapture capture;
+        DataBuilder builder;
+        const bool built = builder.CreateObjects(project);
+        log = capture.Text();
+        MonoBehaviour* behaviour = built ? ScriptComponentOf(builder, "Holder") : nullptr;
+        MonoScript* script = behaviour != nullptr ? static_cast<MonoScript*>(behaviour->GetScript()) : nullptr;
+        assembly = script != nullptr ? script->GetAssemblyName() : std::string();
+        return built;
+    };
+    struct Case
+    {
+        const char* className;
+        const char* assembly;  // the stored script's assembly, or the start of the refusal
+    };
+    const Case taken[] = {
+        {"Assembly-VortaScript:TimedDestroyer", "Assembly-VortaScript"},
+        {"Assembly-VortaScript.dll:TimedDestroyer", "Assembly-VortaScript"},
+        {"Assembly-CSharp:TimedDestroyer", "Assembly-CSharp"},
+        {"DebrisMotion", "Assembly-VortaScript"},
+        {"Assembly-VortaScript:DebrisMotion", "Assembly-VortaScript"},
+    };
+    for (const Case& testCase : taken)
+    {
+        std::string log, assembly;
+        EXPECT_TRUE(build(testCase.className, log, assembly)) << testCase.className << "\n" << log;
+        EXPECT_EQ(assembly.substr(0, assembly.find(',')), testCase.assembly) << testCase.className;
+    }
+    const Case refused[] = {
+        {"TimedDestroyer", "S.json: gameObjects[0].scripts[0]: script class \"TimedDestroyer\" is in more than one script "
+                           "assembly (Assembly-CSharp.dll, Assembly-VortaScript.dll); name the one meant as "
+                           "\"<assembly>:TimedDestroyer\""},
+        {"Assembly-CSharp:DebrisMotion",
+         "script class \"Assembly-CSharp:DebrisMotion\" is not in the script assemblies (Assembly-CSharp)"},
+        {"Elsewhere:TimedDestroyer", "script class \"Elsewhere:TimedDestroyer\" names the assembly \"Elsewhere\", which is "
+                                     "not among the scriptAssemblies (Assembly-CSharp.dll, Assembly-VortaScript.dll)"},
+    };
+    for (const Case& testCase : refused)
+    {
+        std::string log, assembly;
+        EXPECT_FALSE(build(testCase.className, log, assembly)) << testCase.className;
+        EXPECT_NE(log.find(testCase.assembly), std::string::npos) << testCase.assembly << "\n" << log;
+    }
+}
+
 } // namespace
 
 namespace

@@ -17,7 +17,7 @@ checkout="$work/an other checkout/of the game"
 out="$work/Managed"
 mkdir -p "$checkout/Content" "$out"
 cp -r "$root/ManagedAPI" "$root/Game" "$checkout/"
-cp -r "$root/Content/Scripts" "$checkout/Content/"
+cp -r "$root/Content/Scripts" "$root/Content/VortaScript" "$checkout/Content/"
 
 # The sources below the folders, in the byte order of their paths, as the build lists them.
 sources() { (cd "$checkout" && find "$@" -name '*.cs' | LC_ALL=C sort | sed "s|^|$checkout/|"); }
@@ -32,8 +32,11 @@ mapfile -t engine < <(sources ManagedAPI)
 compile VortaEngine.dll "${engine[@]}"
 mapfile -t game < <(sources Content/Scripts Game)
 compile Assembly-CSharp.dll "-r:$out/VortaEngine.dll" -r:Mono.Data.Sqlite.dll -r:System.Data.dll -r:Mono.Posix.dll "${game[@]}"
+mapfile -t small < <(sources Content/VortaScript)
+compile Assembly-VortaScript.dll "-r:$out/VortaEngine.dll" "-r:GameScripts=$out/Assembly-CSharp.dll" "${small[@]}"
 
-for file in VortaEngine.dll VortaEngine.dll.mdb Assembly-CSharp.dll Assembly-CSharp.dll.mdb; do
+for file in VortaEngine.dll VortaEngine.dll.mdb Assembly-CSharp.dll Assembly-CSharp.dll.mdb Assembly-VortaScript.dll \
+    Assembly-VortaScript.dll.mdb; do
     [[ -f "$managed/$file" ]] || { fail "$managed has no $file"; continue; }
     cmp -s "$managed/$file" "$out/$file" || fail "$file differs between $managed and a build from another checkout"
     if grep -q -F -- "$root" "$managed/$file"; then

@@ -1,0 +1,33 @@
+extern alias GameScripts;
+
+using VortaEngine;
+using Design = GameScripts::GameDesignData;
+
+/// Scales the sizes and velocities of its object's legacy particle emitter once, at start.
+public class EmitterScaler : MonoBehaviour
+{
+    public float scale = 1.0f;
+
+    bool warned;
+
+    void Start()
+    {
+        ParticleEmitter emitter = particleEmitter;
+        if (emitter == null)
+        {
+            SmallScriptWarnings.Missing(this, Design.SmallScripts.missingEmitter, ref warned);
+            return;
+        }
+        emitter.minSize *= scale;
+        emitter.maxSize *= scale;
+        emitter.worldVelocity *= scale;
+        emitter.localVelocity *= scale;
+        emitter.rndVelocity *= scale;
+        emitter.angularVelocity *= scale;
+        emitter.rndAngularVelocity *= scale;
+    }
+
+    public void Main()
+    {
+    }
+}
