@@ -41,7 +41,9 @@ SkinnedCloth::SkinnedCloth(MemLabelId label, int mode) : Cloth(label, mode)
 
 SkinnedCloth::~SkinnedCloth()
 {
-    SkinnedCloth::Cleanup();
+    // A game object destroyed whole may be freed before its components: nothing here reaches it.
+    // The renderer needs no unlinking, as it finds its cloth by instance ID.
+    ReleaseKitCloth();
     m_LateUpdateNode.RemoveFromManager();
 }
 
@@ -156,16 +158,18 @@ void SkinnedCloth::Create()
 
 void SkinnedCloth::Cleanup()
 {
+    ReleaseKitCloth();
+    if (GetGameObject() != nullptr)
+        LinkRenderer(nullptr);
+}
+
+void SkinnedCloth::ReleaseKitCloth()
+{
     if (m_Cloth != nullptr)
         if (PhysicsManager* manager = GetPhysicsManagerPtr())
             manager->RemoveSkinnedCloth(*this);
     Cloth::Cleanup();
-    m_SkinnedPositions = nullptr;
-    m_SkinnedNormals = nullptr;
-    m_SkinnedTangents = nullptr;
-    m_SkinnedStride = 0;
-    if (GetGameObject() != nullptr)
-        LinkRenderer(nullptr);
+    ForgetSkinnedBuffers();
 }
 
 void SkinnedCloth::ApplyCoefficients()
@@ -302,4 +306,15 @@ void SkinnedCloth::WriteSkinnedVertices()
             WriteVector(m_SkinnedTangents, i, m_SkinnedStride,
                         m_InverseRootRotation.MultiplyVector3(ReadVector(m_SkinnedTangents, i, m_SkinnedStride)));
     }
+    // The buffers belong to the renderer and live only until its next skinning (a new mesh makes
+    // them again, a destroyed renderer frees them): a frame it hands nothing over writes nothing.
+    ForgetSkinnedBuffers();
+}
+
+void SkinnedCloth::ForgetSkinnedBuffers()
+{
+    m_SkinnedPositions = nullptr;
+    m_SkinnedNormals = nullptr;
+    m_SkinnedTangents = nullptr;
+    m_SkinnedStride = 0;
 }

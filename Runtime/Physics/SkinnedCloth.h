@@ -78,8 +78,8 @@ public:
     // The renderer's freshly skinned vertices, one per mesh vertex, in buffers of the given byte
     // stride (normals and tangents may be null). Main thread.
     void SetSkinnedVertices(uint8_t* positions, uint8_t* normals, uint8_t* tangents, int stride);
-    // Writes the simulated vertices into the buffers of the last hand-over; nothing without one.
-    // Runs on the job worker stepping the cloth's pooled scene.
+    // Writes the simulated vertices into the buffers handed over this frame and forgets them;
+    // nothing without a hand-over. Runs on the job worker stepping the cloth's pooled scene.
     void WriteSkinnedVertices();
 
     float GetFade() const { return m_Fade; }
@@ -95,6 +95,9 @@ private:
     Transform* ActualRootBone(Vorta::Component& renderer) const;
     void LinkRenderer(Vorta::Component* cloth);
     void RestartFadeIn();
+    void ForgetSkinnedBuffers();
+    // The kit cloth and the renderer's buffers, without touching the game object.
+    void ReleaseKitCloth();
 
     float m_WorldVelocityScale = 0.5F;
     float m_WorldAccelerationScale = 1.0F;

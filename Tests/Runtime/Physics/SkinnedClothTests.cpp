@@ -388,9 +388,75 @@ protected:
         SetGfxDevice(nullptr);
         UninstallSkinnedMeshModule();
     }
+    // A game object of the given name with a skinned mesh renderer of the mesh on one bone at
+    // offset, made visible, and a skinned cloth whose vertices may stray 0.5 from the skin.
+    SkinnedCloth* MakeCape(const char* name, Mesh& mesh, const Vector3f& offset)
+    {
+        Vorta::GameObject* boneObject = MakeGameObject("Bone");
+        boneObject->GetTransform()->SetPosition(offset);
+        Vorta::GameObject* gameObject = MakeGameObject(name);
+        auto* renderer =
+            static_cast<SkinnedMeshRenderer*>(AddComponentByClassName(*gameObject, "SkinnedMeshRenderer", nullptr));
+        EXPECT_NE(renderer, nullptr);
+        renderer->SetMesh(mesh.GetInstanceID());
+        renderer->SetBones({boneObject->GetTransform()->GetInstanceID()});
+        MessageData data;
+        gameObject->SendMessageToComponents(kOnBecameVisible, data);
+        SkinnedCloth* cloth = Add<SkinnedCloth>(*gameObject, "SkinnedCloth");
+        LoosenCoefficients(*cloth);
+        return cloth;
+    }
+    static void LoosenCoefficients(SkinnedCloth& cloth)
+    {
+        std::vector<ClothConstrainCoefficients> records(cloth.GetCoefficients().size());
+        for (ClothConstrainCoefficients& record : records)
+        {
+            record.maxDistance = 0.5F;
+            record.collisionSphereRadius = 0.0F;
+        }
+        cloth.SetCoefficients(records.data());
+    }
+    static SkinnedMeshRenderer* RendererOf(SkinnedCloth& cloth)
+    {
+        return static_cast<SkinnedMeshRenderer*>(
+            cloth.GetGameObject()->FindComponentDerived(SkinnedCloth::kSkinnedMeshRendererClassID));
+    }
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            time.Frame(0.02);
+    }
+
     NullGfxDevice device{4, 4};
     DrivenTimeManager time;
 };
+
+// A square grid of side x side vertices one unit apart in the x-z plane facing up, every vertex
+// on bone 0 with the identity bind pose.
+Mesh* MakeSkinnedGrid(int side)
+{
+    std::vector<Vector3f> positions;
+    for (int z = 0; z < side; ++z)
+        for (int x = 0; x < side; ++x)
+            positions.emplace_back(static_cast<float>(x), 0.0F, static_cast<float>(z));
+    std::vector<int32_t> indices;
+    for (int z = 0; z + 1 < side; ++z)
+        for (int x = 0; x + 1 < side; ++x)
+        {
+            const int i = z * side + x;
+            indices.insert(indices.end(), {i, i + side, i + 1, i + 1, i + side, i + side + 1});
+        }
+    Mesh* mesh = MakeTestMesh(positions, indices);
+    const std::vector<Vector3f> normals(positions.size(), Vector3f(0, 1, 0));
+    mesh->SetNormals(normals.data(), normals.size());
+    std::vector<BoneInfluence> weights(positions.size());
+    for (BoneInfluence& influence : weights)
+        influence.weight[0] = 1.0F;
+    EXPECT_TRUE(mesh->SetBoneWeights(weights.data(), weights.size()));
+    const Matrix4x4f bindPose;
+    mesh->SetBindposes(&bindPose, 1);
+    return mesh;
+}
 
 TEST_F(RealSkinnedClothTest, TheRenderersSkinIsTheClothsConstraintAndTakesBackItsVertices)
 {
@@ -438,5 +504,53 @@ TEST_F(RealSkinnedClothTest, TheRenderersSkinIsTheClothsConstraintAndTakesBackIt
         EXPECT_NEAR(position.y, skin.y - 0.5F, 0.02F) << i;
         EXPECT_LE(Magnitude(position - skin), 0.5F + 1e-3F) << i;
     }
+}
+
+// The renderer owns the buffers it hands over, and makes them again for a mesh of another size or
+// frees them with itself: the cloth writes only into what it was handed in the same frame. (Run
+// under the address sanitizer, a write through a buffer of an earlier frame shows here.)
+TEST_F(RealSkinnedClothTest, TheClothWritesOnlyIntoTheBuffersHandedOverInTheSameFrame)
+{
+    Mesh* large = MakeSkinnedGrid(20);
+    Mesh* small = MakeSkinnedGrid(10);
+    SkinnedCloth* cloth = MakeCape("Cape", *large, Vector3f(0, 2, 0));
+    SkinnedMeshRenderer* renderer = RendererOf(*cloth);
+    ASSERT_NE(cloth->GetKitCloth(), nullptr);
+    Frames(3);
+
+    // A mesh of another vertex count: the renderer's buffer is made again and the cloth with it.
+    for (Mesh* mesh : {small, large, small})
+    {
+        renderer->SetMesh(mesh->GetInstanceID());
+        Frames(3);
+        const size_t vertices = mesh->GetVertexCount();
+        ASSERT_NE(cloth->GetKitCloth(), nullptr);
+        EXPECT_EQ(cloth->GetKitCloth()->GetParticleCount(), vertices);
+        EXPECT_EQ(renderer->GetCPUSkinBuffer().size(), vertices * 24);
+    }
+
+    // A renderer no camera sees skins nothing and hands nothing over: its buffer stays as it was
+    // while the cloth, pushed sideways, goes on moving.
+    cloth->SetExternalAcceleration(Vector3f(20, 0, 0));
+    renderer->BecameInvisible();
+    Frames(1);
+    const std::vector<uint8_t> before = renderer->GetCPUSkinBuffer();
+    Frames(5);
+    EXPECT_TRUE(renderer->GetCPUSkinBuffer() == before) << "the cloth wrote into a buffer it was not handed";
+    renderer->BecameVisible();
+    Frames(2);
+
+    // The renderer goes first: its buffers go with it, and the cloth steps on without them.
+    DestroyObjectImmediateChecked(renderer, true);
+    Frames(3);
+    EXPECT_NE(cloth->GetKitCloth(), nullptr);
+
+    // The cloth goes first: the renderer draws its plain skin again.
+    SkinnedCloth* second = MakeCape("Second", *small, Vector3f(0, 2, 0));
+    SkinnedMeshRenderer* secondRenderer = RendererOf(*second);
+    Frames(3);
+    DestroyObjectImmediateChecked(second, true);
+    Frames(3);
+    EXPECT_EQ(secondRenderer->GetSkinnedCloth(), nullptr);
 }
 } // namespace
