@@ -2594,6 +2594,36 @@ public static class GameDesignData
         public static readonly string spritesObjectName = "Run-time sprite";
     }
 
+    public static class ImageEffects
+    {
+        /// shader property name: the float the amount effect's shader reads: 0 leaves the frame as it is, 1 is the full effect
+        public static readonly string amountProperty = "_Amount";
+
+        /// shader property name: the float of the screen-point effect's strength and of the textured effect's second amount
+        public static readonly string strengthProperty = "_Strength";
+
+        /// shader property name: the vector of the screen-point effect's centre, as shares of the screen's width and height
+        public static readonly string centerProperty = "_Center";
+
+        /// shader property name: the texture of the textured effect
+        public static readonly string overlayTextureProperty = "_OverlayTex";
+
+        /// shader property name: the float of the textured effect's first amount
+        public static readonly string overlayAmountProperty = "_OverlayAmount";
+
+        /// shader property name: the object glow's result, which its final shader adds to the frame
+        public static readonly string glowTextureProperty = "_GlowTex";
+
+        /// shader tag name: the object glow's hidden camera draws only objects whose shader gives this tag the value its replacement shader answers ("Glow")
+        public static readonly string glowReplacementTag = "GlowType";
+
+        /// game object name: the hidden camera an object glow renders the glowing objects with
+        public static readonly string hiddenCameraName = "Object glow camera";
+
+        /// text: information of a glow's support check without a downsample shader
+        public static readonly string downsampleShaderMissingMessage = "Glow: there is no downsample shader, so the glow cannot run";
+    }
+
     public static class OperatorMenu
     {
         /// keyboard key: the keyboard's operator key 15, which opens the operator menu
