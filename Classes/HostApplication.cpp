@@ -22,6 +22,9 @@
 #include "Platform/Host/TouchTable.h"
 #include "Platform/Host/UrlOpener.h"
 #include "Platform/Services/AccountService.h"
+#include "Platform/Services/GameCenterService.h"
+#include "Runtime/Bindings/GameCenterServices.h"
+#include "Runtime/Core/DeviceServices.h"
 #include "Runtime/Bindings/ScriptRandom.h"
 #include "Runtime/Core/DisplayServices.h"
 #include "Runtime/Core/LogAssert.h"
@@ -215,6 +218,8 @@ HostApplication::~HostApplication()
     GetHostInput().SetGameControllers(nullptr, nullptr);
     GetPlayerLoopSubsystemCalls().deliverPlatformEvents = nullptr;
     GetPlayerLoopSubsystemCalls().applyResolutionChange = nullptr;
+    GetPlayerLoopSubsystemCalls().deliverGameCenterCallback = nullptr;
+    SetPlatformGameCenter(nullptr);
     UninstallHostDeviceServices();
     s_Instance = nullptr;
 }
@@ -254,7 +259,10 @@ void HostApplication::DidFinishLaunching()
     GetHostInput().SetGameControllers(&PollHostGameControllers, &HostGameControllerNames);
     GetPlayerLoopSubsystemCalls().deliverPlatformEvents = &DeliverPlatformEvents;
     GetPlayerLoopSubsystemCalls().applyResolutionChange = &ApplyRequestedScreenResolution;
+    GetPlayerLoopSubsystemCalls().deliverGameCenterCallback = &GameCenterServices::DeliverQueuedGameCenterCallback;
     InstallHostDeviceServices();
+    if (m_Options.gameCentre == "simulated")
+        SetPlatformGameCenter(&GameCenterService::Instance());
     // Scripts' resolution requests change the screen manager's size; the display's surface
     // follows on the next tick.
     m_ScreenManager = new HostScreenManager();

@@ -149,6 +149,14 @@ const Flag kFlags[] = {
          return true;
      },
      "succeed, fail or never"},
+    {"game-centre", "unsupported|simulated", "whether the device has a game centre: none, or the simulated service",
+     [](HostOptions& o, const std::string& v) {
+         if (v != "unsupported" && v != "simulated")
+             return false;
+         o.gameCentre = v;
+         return true;
+     },
+     "unsupported or simulated"},
     {"clear-color", "R,G,B", "the colour the display is cleared to (0 to 255 each)",
      [](HostOptions& o, const std::string& v) { return ParseColor(v, o.clearColor); }, "R,G,B from 0 to 255"},
     {"screen-size", "WxH", "the display's size in pixels (480x320 by default)",

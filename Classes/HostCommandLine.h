@@ -19,6 +19,8 @@ struct HostOptions
     std::string touches;
     std::string keyboard;
     std::string storeLogin;
+    // "simulated": the game centre is the host's simulated service; else the device has none.
+    std::string gameCentre;
     std::string openURL;
     std::string audioWav;
     // Where the once-per-installation hardware report goes; empty: it is not sent.

@@ -73,6 +73,7 @@ void RegisterHandheldBindings();
 void RegisterAdBindings();
 void RegisterNotificationBindings();
 void RegisterIOSDeviceBindings();
+void RegisterDeviceMediaBindings();
 void RegisterTextBindings();
 void RegisterPhysicsBindings();
 void RegisterNetworkBindings();
@@ -150,6 +151,7 @@ void RegisterBindingInternalCalls()
     RegisterAdBindings();
     RegisterNotificationBindings();
     RegisterIOSDeviceBindings();
+    RegisterDeviceMediaBindings();
     RegisterTextBindings();
     RegisterPhysicsBindings();
     RegisterPhysics2DBindings();

@@ -119,6 +119,7 @@ PlatformAds* s_Ads = nullptr;
 PlatformNotifications* s_Notifications = nullptr;
 PlatformCrashReports* s_CrashReports = nullptr;
 PlatformDevice* s_Device = nullptr;
+PlatformGameCenter* s_GameCenter = nullptr;
 } // namespace
 
 void SetPlatformKeyboard(PlatformKeyboard* keyboard)
@@ -179,4 +180,14 @@ void SetPlatformDevice(PlatformDevice* device)
 PlatformDevice& GetPlatformDevice()
 {
     return Installed(s_Device);
+}
+
+void SetPlatformGameCenter(PlatformGameCenter* gameCenter)
+{
+    s_GameCenter = gameCenter;
+}
+
+PlatformGameCenter& GetPlatformGameCenter()
+{
+    return Installed(s_GameCenter);
 }

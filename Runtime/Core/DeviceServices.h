@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -229,6 +230,94 @@ public:
     virtual void IncludeInBackup(const std::string& path) {}
 };
 
+// The device's game-centre service: the local player, friends and other players, achievements
+// and their descriptions, scores and leaderboards. Completions may run on any thread, once each.
+// Dates are whole seconds since 1970-01-01 00:00:00.
+struct GameCenterPlayer
+{
+    std::string alias;
+    std::string playerID;
+    bool isFriend = false;
+};
+
+struct GameCenterAchievementDescription
+{
+    std::string identifier;
+    std::string title;
+    std::string achievedDescription;
+    std::string unachievedDescription;
+    bool hidden = false;
+    int maximumPoints = 0;
+};
+
+struct GameCenterAchievement
+{
+    std::string identifier;
+    double percentComplete = 0.0;
+    bool completed = false;
+    bool hidden = false;
+    int64_t lastReportedDate = 0;
+};
+
+struct GameCenterScore
+{
+    std::string category;
+    int64_t value = 0;
+    int64_t date = 0;
+    std::string formattedValue;
+    std::string playerID;
+    int rank = 0;
+};
+
+struct GameCenterLeaderboardQuery
+{
+    std::string category;
+    int from = 1;
+    int count = 1;
+    int playerScope = 0;
+    // 0 today, 1 this week, 2 all time.
+    int timeScope = 2;
+    // Empty: everyone the scope covers.
+    std::vector<std::string> playerIDs;
+};
+
+struct GameCenterLeaderboard
+{
+    std::vector<GameCenterScore> scores;
+    std::optional<GameCenterScore> localPlayerScore;
+    uint32_t maxRange = 0;
+    std::string title;
+};
+
+class PlatformGameCenter
+{
+public:
+    template <class... Results>
+    using Done = std::function<void(bool ok, Results...)>;
+
+    virtual ~PlatformGameCenter() = default;
+    // False on a device without the service; every other member then answers empty or fails.
+    virtual bool IsSupported() { return false; }
+    virtual bool IsAuthenticated() { return false; }
+    virtual std::string GetAlias() { return std::string(); }
+    virtual std::string GetPlayerID() { return std::string(); }
+    virtual bool IsUnderage() { return false; }
+    // The text is the failure's description.
+    virtual void Authenticate(Done<const std::string&> done) { done(false, "the game centre is not supported"); }
+    virtual void LoadFriendIDs(Done<const std::vector<std::string>&> done) { done(false, {}); }
+    virtual void LoadPlayers(const std::vector<std::string>& playerIDs, Done<const std::vector<GameCenterPlayer>&> done) { done(false, {}); }
+    virtual void LoadAchievementDescriptions(Done<const std::vector<GameCenterAchievementDescription>&> done) { done(false, {}); }
+    virtual void LoadAchievements(Done<const std::vector<GameCenterAchievement>&> done) { done(false, {}); }
+    // Stores the achievement's new percentage (and completion) with the service.
+    virtual void ReportAchievement(const std::string& identifier, double percent, bool showsBanner, Done<> done) { done(false); }
+    virtual void ReportScore(const std::string& category, int64_t value, Done<> done) { done(false); }
+    virtual void ResetAchievements(Done<> done) { done(false); }
+    virtual void LoadScores(const GameCenterLeaderboardQuery& query, Done<const GameCenterLeaderboard&> done) { done(false, {}); }
+    virtual void ShowAchievements() {}
+    // Without category: every leaderboard.
+    virtual void ShowLeaderboard(const std::string& category, int timeScope) {}
+};
+
 // Not owned; null puts back the answers of a device without the service.
 void SetPlatformDevice(PlatformDevice* device);
 PlatformDevice& GetPlatformDevice();
@@ -242,3 +331,5 @@ void SetPlatformNotifications(PlatformNotifications* notifications);
 PlatformNotifications& GetPlatformNotifications();
 void SetPlatformCrashReports(PlatformCrashReports* reports);
 PlatformCrashReports& GetPlatformCrashReports();
+void SetPlatformGameCenter(PlatformGameCenter* gameCenter);
+PlatformGameCenter& GetPlatformGameCenter();

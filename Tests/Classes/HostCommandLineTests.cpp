@@ -24,7 +24,7 @@ Parsed Parse(std::vector<const char*> arguments)
 TEST(HostCommandLineTest, KnownFlagsSetTheirOptions)
 {
     const Parsed parsed = Parse({"-bundle", "/games/fish", "-FRAMES", "12", "-paced", "-BatchMode", "-automated", "-screenshot",
-                                 "shot.png", "-touches", "t.txt", "-keyboard", "k.txt", "-store-login", "never", "-clear-color", "255,0,51", "-random-seed", "-1",
+                                 "shot.png", "-touches", "t.txt", "-keyboard", "k.txt", "-store-login", "never", "-game-centre", "simulated", "-clear-color", "255,0,51", "-random-seed", "-1",
                                  "-screen-size", "1024x768"});
     EXPECT_TRUE(parsed.problems.empty());
     EXPECT_EQ(parsed.options.bundle, "/games/fish");
@@ -36,6 +36,7 @@ TEST(HostCommandLineTest, KnownFlagsSetTheirOptions)
     EXPECT_EQ(parsed.options.touches, "t.txt");
     EXPECT_EQ(parsed.options.keyboard, "k.txt");
     EXPECT_EQ(parsed.options.storeLogin, "never");
+    EXPECT_EQ(parsed.options.gameCentre, "simulated");
     EXPECT_FLOAT_EQ(parsed.options.clearColor[0], 1.0F);
     EXPECT_FLOAT_EQ(parsed.options.clearColor[1], 0.0F);
     EXPECT_FLOAT_EQ(parsed.options.clearColor[2], 0.2F);
@@ -82,6 +83,7 @@ TEST(HostCommandLineTest, WhatCannotBeUsedIsReportedAndLeavesTheOptionAlone)
         {{"-frames", " -3"}, "-frames  -3: not a frame count from 0 (ignored)"},
         {{"-frames", "999999999999"}, "-frames 999999999999: not a frame count from 0 (ignored)"},
         {{"-store-login", "maybe"}, "-store-login maybe: not succeed, fail or never (ignored)"},
+        {{"-game-centre", "real"}, "-game-centre real: not unsupported or simulated (ignored)"},
         {{"-clear-color", "1,2"}, "-clear-color 1,2: not R,G,B from 0 to 255 (ignored)"},
         {{"-clear-color", "1,2,256"}, "-clear-color 1,2,256: not R,G,B from 0 to 255 (ignored)"},
         {{"-clear-color", "1,-2,3"}, "-clear-color 1,-2,3: not R,G,B from 0 to 255 (ignored)"},

@@ -30,6 +30,7 @@ void RegisterBehaviourProbeInternalCalls();
 void RegisterLevelProbeInternalCalls();
 void RegisterMessageProbeInternalCalls();
 void RegisterNativeObjectProbeInternalCalls();
+void RegisterGameCenterProbeInternalCalls();
 void RegisterInputProbeInternalCalls();
 void RegisterWindowInputProbeInternalCalls();
 void RegisterPreferencesProbeInternalCalls();
@@ -164,6 +165,7 @@ int main(int argc, char** argv)
     AddModuleInternalCallRegistration(&RegisterLevelProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterMessageProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterNativeObjectProbeInternalCalls);
+    AddModuleInternalCallRegistration(&RegisterGameCenterProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterInputProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterWindowInputProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterPreferencesProbeInternalCalls);
