@@ -16,6 +16,8 @@
 #include <cstring>
 #include <limits>
 
+#include <xmmintrin.h>
+
 namespace
 {
 MeshBufferHooks* s_BufferHooks = nullptr;
@@ -31,28 +33,55 @@ AABB BoxOfMinMax(const Vector3f& smallest, const Vector3f& largest)
     return AABB((smallest + largest) * 0.5F, (largest - smallest) * 0.5F);
 }
 
-// The box of the points added; one float per bound, so that the loops that add keep them in
-// registers.
+// The box of the points added, in the order added, the three axes in the lanes of one register.
+// minps(p, bound) answers bound when p is NaN and p only when p < bound, as std::min(bound, p)
+// does (maxps alike), so the box is bit for bit the one a scalar loop gives in that order, signed
+// zeros included.
 struct MinMax
 {
-    static constexpr float kInfinity = std::numeric_limits<float>::infinity();
-    float minX = kInfinity, minY = kInfinity, minZ = kInfinity;
-    float maxX = -kInfinity, maxY = -kInfinity, maxZ = -kInfinity;
-    bool any = false;
-    void Add(const Vector3f& p)
+    __m128 smallest = _mm_set1_ps(std::numeric_limits<float>::infinity());
+    __m128 largest = _mm_set1_ps(-std::numeric_limits<float>::infinity());
+
+    void Add(__m128 p)
     {
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
-        minZ = std::min(minZ, p.z);
-        maxZ = std::max(maxZ, p.z);
-        any = true;
+        smallest = _mm_min_ps(p, smallest);
+        largest = _mm_max_ps(p, largest);
     }
-    AABB Box() const
+    void Add(const Vector3f& p) { Add(_mm_setr_ps(p.x, p.y, p.z, 0.0F)); }
+    // The empty box when no point was added.
+    AABB Box(bool any) const
     {
-        return any ? BoxOfMinMax(Vector3f(minX, minY, minZ), Vector3f(maxX, maxY, maxZ)) : AABB();
+        if (!any)
+            return AABB();
+        alignas(16) float low[4], high[4];
+        _mm_store_ps(low, smallest);
+        _mm_store_ps(high, largest);
+        return BoxOfMinMax(Vector3f(low[0], low[1], low[2]), Vector3f(high[0], high[1], high[2]));
     }
+};
+
+// Positions read four floats at a time: the lane after z is whatever follows it in the vertex
+// and is never read back. The last vertices, whose fourth float could lie past the buffer's
+// end, are read three floats at a time.
+class PositionReader
+{
+public:
+    PositionReader(const VertexData& data, const StrideIterator<Vector3f>& positions)
+        : m_Positions(positions)
+    {
+        const uint8_t* end = data.GetBuffer() + data.GetDataSize();
+        const ptrdiff_t room = end - positions.pointer;
+        m_WideCount = room >= 16 && positions.stride != 0 ? size_t(room - 16) / positions.stride + 1 : 0;
+    }
+    __m128 operator[](size_t vertex) const
+    {
+        const float* p = &m_Positions[vertex].x;
+        return vertex < m_WideCount ? _mm_loadu_ps(p) : _mm_setr_ps(p[0], p[1], p[2], 0.0F);
+    }
+
+private:
+    StrideIterator<Vector3f> m_Positions;
+    size_t m_WideCount = 0;
 };
 
 // Triangles of a strip: degenerate ones skipped, odd ones flipped back to the strip's winding.
@@ -988,29 +1017,47 @@ void Mesh::RecalculateSubMeshBounds(size_t subMesh)
     SubMesh& sub = m_SubMeshes[subMesh];
     StrideIterator<Vector3f> positions = m_VertexData.GetPositions();
     MinMax box;
-    const uint8_t* bytes = m_IndexBuffer.data() + sub.firstByte;
-    for (uint32_t i = 0; positions.IsValid() && i < sub.indexCount; ++i)
+    bool any = false;
+    if (positions.IsValid())
     {
-        const uint32_t index = IndexAt(bytes, i);
-        if (index < GetVertexCount())
-            box.Add(positions[index]);
+        const PositionReader points(m_VertexData, positions);
+        const uint8_t* bytes = m_IndexBuffer.data() + sub.firstByte;
+        const uint32_t vertexCount = GetVertexCount();
+        for (uint32_t i = 0; i < sub.indexCount; ++i)
+        {
+            // Written in the host's order (SetIndicesInternal), which is little-endian here.
+            uint16_t index;
+            memcpy(&index, bytes + 2 * size_t(i), 2);
+            if (index < vertexCount)
+            {
+                box.Add(points[index]);
+                any = true;
+            }
+        }
     }
-    sub.localAABB = box.Box();
+    sub.localAABB = box.Box(any);
 }
 
 void Mesh::RecalculateBoundsInternal()
 {
     MinMax box;
+    bool any = false;
     StrideIterator<Vector3f> positions = m_VertexData.GetPositions();
     if (positions.IsValid())
     {
-        for (uint32_t v = 0; v < GetVertexCount(); ++v)
-            box.Add(positions[v]);
+        const PositionReader points(m_VertexData, positions);
+        const uint32_t vertexCount = GetVertexCount();
+        for (uint32_t v = 0; v < vertexCount; ++v)
+            box.Add(points[v]);
+        any = vertexCount != 0;
         for (const BlendShapeVertex& shapeVertex : m_Shapes.vertices)
-            if (shapeVertex.index < GetVertexCount())
+            if (shapeVertex.index < vertexCount)
+            {
                 box.Add(positions[shapeVertex.index] + shapeVertex.vertex);
+                any = true;
+            }
     }
-    m_LocalAABB = box.Box();
+    m_LocalAABB = box.Box(any);
     for (size_t s = 0; s < m_SubMeshes.size(); ++s)
         RecalculateSubMeshBounds(s);
 }

@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
 
 namespace
 {
@@ -149,6 +153,77 @@ TEST_F(MeshTest, SameCountKeepsBoundsAndGrowingFillsDefaults)
     mesh->GetUV(1, uv1.data());
     EXPECT_EQ(uv1[3], Vector2f(0.5F, 0.5F));
     EXPECT_EQ(uv1[5], Vector2f(0, 0));
+}
+
+// The box of the points in the order given, one std::min and std::max per axis and point.
+AABB ScannedBox(const std::vector<Vector3f>& points)
+{
+    if (points.empty())
+        return AABB();
+    const float inf = std::numeric_limits<float>::infinity();
+    Vector3f low(inf, inf, inf), high(-inf, -inf, -inf);
+    for (const Vector3f& p : points)
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            low[axis] = std::min(low[axis], p[axis]);
+            high[axis] = std::max(high[axis], p[axis]);
+        }
+    return AABB((low + high) * 0.5F, (high - low) * 0.5F);
+}
+
+bool SameBits(const AABB& a, const AABB& b)
+{
+    return std::memcmp(&a.m_Center, &b.m_Center, sizeof(Vector3f)) == 0 &&
+           std::memcmp(&a.m_Extent, &b.m_Extent, sizeof(Vector3f)) == 0;
+}
+
+TEST_F(MeshTest, RecalculatedBoundsAreThoseOfAScanOfTheVerticesAndOfEachSubMeshsIndicesInOrder)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* what;
+        std::vector<Vector3f> positions;
+        std::vector<int32_t> indices; // sub-mesh 0; sub-mesh 1 holds them reversed
+        bool withNormalsAndUVs;       // positions in an interleaved stream, not alone
+    };
+    const Case cases[] = {
+        {"positions alone, the last one at the buffer's end", {{1, 2, 3}, {-4, 5, -6}, {7, -8, 9}}, {0, 1, 2}, false},
+        {"interleaved", {{1, 2, 3}, {-4, 5, -6}, {7, -8, 9}}, {0, 1, 2}, true},
+        {"a NaN coordinate never becomes a bound", {{nan, 1, 1}, {2, nan, -2}, {-3, 3, nan}}, {2, 0, 1}, false},
+        {"signed zeros keep the sign the scan meets first", {{0.0F, -0.0F, 1}, {-0.0F, 0.0F, 1}, {0.0F, -0.0F, 1}},
+         {1, 0, 2}, false},
+        {"only the vertices the indices name", {{0, 0, 0}, {100, 100, 100}, {1, 1, 1}, {2, -2, 2}}, {0, 2, 3}, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Mesh* mesh = NewMesh();
+        mesh->SetVertices(c.positions.data(), c.positions.size());
+        if (c.withNormalsAndUVs)
+        {
+            const std::vector<Vector3f> normals(c.positions.size(), Vector3f(0, 0, 1));
+            const std::vector<Vector2f> uvs(c.positions.size(), Vector2f(0.5F, 0.5F));
+            mesh->SetNormals(normals.data(), normals.size());
+            mesh->SetUV(0, uvs.data(), uvs.size());
+        }
+        mesh->SetSubMeshCount(2);
+        const std::vector<int32_t> reversed(c.indices.rbegin(), c.indices.rend());
+        ASSERT_TRUE(mesh->SetIndicesFromScript(c.indices.data(), c.indices.size(), 0, kPrimitiveTriangles));
+        ASSERT_TRUE(mesh->SetIndicesFromScript(reversed.data(), reversed.size(), 1, kPrimitiveTriangles));
+        mesh->RecalculateBounds();
+
+        EXPECT_TRUE(SameBits(mesh->GetBounds(), ScannedBox(c.positions)));
+        for (size_t sub = 0; sub < 2; ++sub)
+        {
+            std::vector<uint32_t> indices;
+            mesh->GetIndices(indices, sub);
+            std::vector<Vector3f> named;
+            for (uint32_t index : indices)
+                named.push_back(c.positions[index]);
+            EXPECT_TRUE(SameBits(mesh->GetSubMesh(sub).localAABB, ScannedBox(named))) << "sub-mesh " << sub;
+        }
+    }
 }
 
 TEST_F(MeshTest, ChannelSettersCheckSizesRemoveOnEmptyAndConvertColours)
