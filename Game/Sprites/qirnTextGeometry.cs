@@ -236,44 +236,53 @@ public static class qirnTextGeometry
                 g = kNoGlyph;
             float x = penX, y = yOffset + lineY;
             int v = firstVertex + 4 * n;
-            // Written field by field: the runtime copies a whole new vector through several
-            // temporaries before storing it.
+            // Written field by field through a reference to each vertex: the runtime copies a whole
+            // new vector through several temporaries before storing it, and checks the index and
+            // computes the element's address again at every field written through the array.
             float left = x + g.quadStart.x * sx, right = x + g.quadEnd.x * sx;
             float top = y + g.quadStart.y * sy, bottom = y + g.quadEnd.y * sy;
-            vertices[v].x = left;
-            vertices[v].y = top;
-            vertices[v].z = 0;
-            vertices[v + 1].x = right;
-            vertices[v + 1].y = top;
-            vertices[v + 1].z = 0;
-            vertices[v + 2].x = left;
-            vertices[v + 2].y = bottom;
-            vertices[v + 2].z = 0;
-            vertices[v + 3].x = right;
-            vertices[v + 3].y = bottom;
-            vertices[v + 3].z = 0;
+            ref Vector3 p0 = ref vertices[v];
+            ref Vector3 p1 = ref vertices[v + 1];
+            ref Vector3 p2 = ref vertices[v + 2];
+            ref Vector3 p3 = ref vertices[v + 3];
+            p0.x = left;
+            p0.y = top;
+            p0.z = 0;
+            p1.x = right;
+            p1.y = top;
+            p1.z = 0;
+            p2.x = left;
+            p2.y = bottom;
+            p2.z = 0;
+            p3.x = right;
+            p3.y = bottom;
+            p3.z = 0;
             float s0 = g.texStart.x, t0 = g.texStart.y, s1 = g.texEnd.x, t1 = g.texEnd.y;
+            ref Vector2 c0 = ref uvs[v];
+            ref Vector2 c1 = ref uvs[v + 1];
+            ref Vector2 c2 = ref uvs[v + 2];
+            ref Vector2 c3 = ref uvs[v + 3];
             if (g.texRotated)
             {
-                uvs[v].x = s1;
-                uvs[v].y = t1;
-                uvs[v + 1].x = s1;
-                uvs[v + 1].y = t0;
-                uvs[v + 2].x = s0;
-                uvs[v + 2].y = t1;
-                uvs[v + 3].x = s0;
-                uvs[v + 3].y = t0;
+                c0.x = s1;
+                c0.y = t1;
+                c1.x = s1;
+                c1.y = t0;
+                c2.x = s0;
+                c2.y = t1;
+                c3.x = s0;
+                c3.y = t0;
             }
             else
             {
-                uvs[v].x = s0;
-                uvs[v].y = t0;
-                uvs[v + 1].x = s1;
-                uvs[v + 1].y = t0;
-                uvs[v + 2].x = s0;
-                uvs[v + 2].y = t1;
-                uvs[v + 3].x = s1;
-                uvs[v + 3].y = t1;
+                c0.x = s0;
+                c0.y = t0;
+                c1.x = s1;
+                c1.y = t0;
+                c2.x = s0;
+                c2.y = t1;
+                c3.x = s1;
+                c3.y = t1;
             }
             if (gradient)
                 for (int k = 0; k < 4; ++k)
@@ -302,11 +311,13 @@ public static class qirnTextGeometry
             int v = firstVertex + 4 * q;
             for (int k = v; k < v + 4; ++k)
             {
-                vertices[k].x = 0;
-                vertices[k].y = 0;
-                vertices[k].z = 0;
-                uvs[k].x = 0;
-                uvs[k].y = 0;
+                ref Vector3 position = ref vertices[k];
+                position.x = 0;
+                position.y = 0;
+                position.z = 0;
+                ref Vector2 uv = ref uvs[k];
+                uv.x = 0;
+                uv.y = 0;
                 if (gradient)
                     uv2s[k] = Vector2.zero;
             }
