@@ -2,6 +2,7 @@
 #include "Classes/HostNetKit.h"
 
 #include "Platform/NetKit/NetKitNatPunchthroughClient.h"
+#include "Platform/NetKit/NetKitNatTypeDetectionClient.h"
 #include "Platform/NetKit/NetKitPeer.h"
 #include "Runtime/Networking/NetworkKit.h"
 
@@ -34,6 +35,16 @@ public:
 
 private:
     NetKit::NatPunchthroughClient m_Client;
+};
+
+class HostNatTypeDetector final : public INatTypeDetector
+{
+public:
+    bool DetectNatType(const SystemAddress& tester) override { return m_Client.DetectNatType(ToKit(tester)); }
+    NetKit::NatTypeDetectionClient& GetClient() { return m_Client; }
+
+private:
+    NetKit::NatTypeDetectionClient m_Client;
 };
 
 class HostNetworkPeer final : public INetworkPeer
@@ -129,6 +140,16 @@ public:
         if (auto* ours = dynamic_cast<HostNatPunchthroughClient*>(&client))
             m_Peer.DetachPlugin(ours->GetClient());
     }
+    bool AttachNatTypeDetector(INatTypeDetector& detector) override
+    {
+        auto* ours = dynamic_cast<HostNatTypeDetector*>(&detector);
+        return ours != nullptr && m_Peer.AttachPlugin(ours->GetClient());
+    }
+    void DetachNatTypeDetector(INatTypeDetector& detector) override
+    {
+        if (auto* ours = dynamic_cast<HostNatTypeDetector*>(&detector))
+            m_Peer.DetachPlugin(ours->GetClient());
+    }
 
 private:
     NetKit::Peer m_Peer;
@@ -141,6 +162,10 @@ public:
     std::unique_ptr<INatPunchthroughClient> CreateNatPunchthroughClient() override
     {
         return std::make_unique<HostNatPunchthroughClient>();
+    }
+    std::unique_ptr<INatTypeDetector> CreateNatTypeDetector() override
+    {
+        return std::make_unique<HostNatTypeDetector>();
     }
     uint64_t GetTime() const override { return NetKit::GetTime(); }
     bool ResolveHost(const char* name, std::string& dotted) const override

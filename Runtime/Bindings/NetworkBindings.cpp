@@ -23,8 +23,8 @@
 // and NetworkMessageInfo over the network manager (manager slot 13). Without a manager each call
 // logs that there is none and answers a neutral value. Players cross as their numbers, view
 // identifiers by reference in the engine's layout, addresses as dotted text without the port.
-// The connection tester and the master server are services the network manager does not hold
-// yet: their members log that the service is absent.
+// The master server is a service the network manager does not hold yet: its members log that the
+// service is absent.
 
 namespace
 {
@@ -578,16 +578,16 @@ void Network_set_natFacilitatorPort(int port)
     manager->SetFacilitatorAddress(address);
 }
 
-int Network_TestConnection(bool)
+int Network_TestConnection(bool forceTest)
 {
-    ServiceAbsent("connection tester");
-    return -1;
+    NetworkManager* manager = Manager();
+    return manager != nullptr ? manager->TestConnection(false, forceTest) : -2;
 }
 
-int Network_TestConnectionNAT(bool)
+int Network_TestConnectionNAT(bool forceTest)
 {
-    ServiceAbsent("connection tester");
-    return -1;
+    NetworkManager* manager = Manager();
+    return manager != nullptr ? manager->TestConnection(true, forceTest) : -2;
 }
 
 MonoString* Network_get_connectionTesterIP()

@@ -3,6 +3,7 @@
 #include "Runtime/Networking/NetworkManager.h"
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/Networking/ConnectionTester.h"
 #include "Runtime/Networking/NetworkView.h"
 
 #include <algorithm>
@@ -92,7 +93,12 @@ void NetworkManager::DispatchPacket(uint8_t identifier)
         SendNetworkScriptMessage(kOnFailedToConnect, kIDAlreadyConnected);
         break;
     case kIDNewIncomingConnection:
-        if (m_PeerType == kServer)
+        if (m_ConnectionTester && packet.sender == m_ConnectionTester->GetAddress())
+        {
+            m_ConnectionTestStatus = ConnectionTester::kPublicIPIsConnectable;
+            m_ConnectionTester->ReportConnectedBack();
+        }
+        else if (m_PeerType == kServer)
             NetworkInfo(0, "New connection established (%s)", sender.c_str());
         else
         {

@@ -9,7 +9,8 @@
 
 // What the network manager asks of the networking kit: one peer that starts a socket, accepts and
 // makes connections, sends bytes reliably or not, calls remote procedures by name, pings and
-// tells round-trip times, a NAT punch-through client to attach to it, and a clock. The host installs a kit at start-up; without one no peer
+// tells round-trip times, a NAT punch-through client and a NAT-type detection client to attach to
+// it, and a clock. The host installs a kit at start-up; without one no peer
 // can be made and every session operation fails as a peer that cannot start.
 
 // An IPv4 address as stored (network byte order) and a port. The unassigned address is all ones.
@@ -91,6 +92,18 @@ public:
     virtual void SetFacilitator(const SystemAddress& facilitator) = 0;
 };
 
+// The kit's NAT-type detection client, a plug-in of a peer.
+class INatTypeDetector
+{
+public:
+    virtual ~INatTypeDetector() = default;
+    // Asks the connection tester, to which the peer it is attached to holds a connection it opened,
+    // which kind of NAT stands between them. The answer arrives later as packet 108 from the
+    // tester, the type in byte 1 (0 none, 1 full cone, 2 address-restricted cone, 3 port-restricted
+    // cone, 4 symmetric). False when refused at once.
+    virtual bool DetectNatType(const SystemAddress& tester) = 0;
+};
+
 class INetworkPeer
 {
 public:
@@ -144,6 +157,8 @@ public:
     // without one refuses.
     virtual bool AttachNatPunchthroughClient(INatPunchthroughClient&) { return false; }
     virtual void DetachNatPunchthroughClient(INatPunchthroughClient&) {}
+    virtual bool AttachNatTypeDetector(INatTypeDetector&) { return false; }
+    virtual void DetachNatTypeDetector(INatTypeDetector&) {}
 };
 
 class INetworkKit
@@ -153,6 +168,8 @@ public:
     virtual std::unique_ptr<INetworkPeer> CreatePeer() = 0;
     // Null when the kit has no NAT punch-through client.
     virtual std::unique_ptr<INatPunchthroughClient> CreateNatPunchthroughClient() { return nullptr; }
+    // Null when the kit has no NAT-type detection client.
+    virtual std::unique_ptr<INatTypeDetector> CreateNatTypeDetector() { return nullptr; }
     // Milliseconds, monotonic.
     virtual uint64_t GetTime() const = 0;
     // A host name or dotted text as dotted text; false when it cannot be resolved.

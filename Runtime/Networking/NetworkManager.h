@@ -24,6 +24,7 @@ namespace Vorta
 {
 class GameObject;
 }
+class ConnectionTester;
 class NetworkView;
 class PingTime;
 class Transform;
@@ -202,9 +203,14 @@ public:
     void ChangeFacilitator(const SystemAddress& address);
     SystemAddress GetProxyAddress(bool resolve);
     void SetProxyAddress(const SystemAddress& address) { m_ProxyAddress = address; }
-    // connectionTesterIP and connectionTesterPort: the stored address (the tester itself is not built).
+    // connectionTesterIP and connectionTesterPort. A new address forgets the test result.
     const SystemAddress& GetConnectionTesterAddress() const { return m_ConnectionTesterAddress; }
-    void SetConnectionTesterAddress(const SystemAddress& address) { m_ConnectionTesterAddress = address; }
+    void SetConnectionTesterAddress(const SystemAddress& address);
+    // Whether other peers can reach this one (a ConnectionTester status): the last result unless
+    // `force`, else a new test (a NAT test when asked) and what it knows so far.
+    int TestConnection(bool natTest, bool force);
+    // Null until the first test or tester address.
+    ConnectionTester* GetConnectionTester() { return m_ConnectionTester.get(); }
     void SetUseProxy(bool useProxy) { m_UseProxy = useProxy; }
     bool GetUseProxy() const { return m_UseProxy; }
     void SetProxyPassword(const std::string& password) { m_ProxyPassword = password; }
@@ -429,6 +435,7 @@ private:
     std::deque<PingTime*> m_PingQueue;
     int m_ConnectionTestStatus = -1;
     SystemAddress m_ConnectionTesterAddress;
+    std::unique_ptr<ConnectionTester> m_ConnectionTester;
     int m_MaxConnections = 0;
     SystemAddress m_ProxyAddress;
     bool m_UseProxy = false;

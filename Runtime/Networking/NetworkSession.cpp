@@ -7,6 +7,7 @@
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Loading/EngineServices.h"
 #include "Runtime/Loading/TimeManager.h"
+#include "Runtime/Networking/ConnectionTester.h"
 #include "Runtime/Networking/LocalAddress.h"
 #include "Runtime/Networking/NetworkServiceSettings.h"
 #include "Runtime/Networking/NetworkView.h"
@@ -91,6 +92,7 @@ NetworkManager::NetworkManager(MemLabelId label, int mode) : GlobalGameManager(l
 NetworkManager::~NetworkManager()
 {
     StopPingThread();
+    m_ConnectionTester.reset();
     if (m_Peer)
         m_Peer->Shutdown(0);
     if (m_Peer && m_NatPunchthrough)
@@ -578,6 +580,8 @@ void NetworkManager::FrameUpdate()
         NetworkError(0, "Unable to connect internally to NAT target(s), no response.");
         SendScriptMessage(kOnFailedToConnect, kInternalDirectConnectFailed);
     }
+    if (m_ConnectionTester)
+        m_ConnectionTestStatus = m_ConnectionTester->Update();
     if (!m_PingQueue.empty() && !m_PingThread.IsRunning())
     {
         PingTime* next = m_PingQueue.front();
@@ -652,6 +656,7 @@ void NetworkManager::QuitReset()
     m_FacilitatorAddress = ServiceAddress(kDefaultFacilitatorPort);
     TellNatItsFacilitator();
     m_ConnectionTesterAddress = ServiceAddress(kDefaultConnectionTesterPort);
+    m_ConnectionTester.reset();
     m_MaxConnections = 0;
     m_ConnectionTestStatus = -1;
     StopPingThread();
@@ -689,4 +694,23 @@ void NetworkManager::StopPingThread()
         waiting->Release();
     }
     m_PingQueue.clear();
+}
+
+void NetworkManager::SetConnectionTesterAddress(const SystemAddress& address)
+{
+    m_ConnectionTesterAddress = address;
+    if (!m_ConnectionTester)
+        m_ConnectionTester = std::make_unique<ConnectionTester>(*this, m_ConnectionTesterAddress);
+    m_ConnectionTester->SetAddress(m_ConnectionTesterAddress);
+    m_ConnectionTestStatus = ConnectionTester::kUndetermined;
+}
+
+int NetworkManager::TestConnection(bool natTest, bool force)
+{
+    if (m_ConnectionTestStatus != ConnectionTester::kUndetermined && !force)
+        return m_ConnectionTestStatus;
+    if (!m_ConnectionTester)
+        m_ConnectionTester = std::make_unique<ConnectionTester>(*this, m_ConnectionTesterAddress);
+    m_ConnectionTestStatus = m_ConnectionTester->Start(natTest);
+    return m_ConnectionTestStatus;
 }

@@ -11,6 +11,7 @@
 #include "Runtime/Mono/ScriptingObjectToNative.h"
 #include "Runtime/Networking/NetworkManager.h"
 #include "Runtime/Networking/ScriptRPC.h"
+#include "Tests/Support/ForwardingNetworkPeer.h"
 #include "Tests/Support/NatFacilitatorDouble.h"
 
 #include <netinet/in.h>
@@ -43,10 +44,10 @@ std::vector<ShutdownRecordingPeer*> s_LivePeers;
 // The host's kit peer, which writes down the connections of each start-up and the wait of each
 // shutdown, and can take what its kit has received ahead of its manager and hold it, in order,
 // for the manager's next frames.
-class ShutdownRecordingPeer final : public INetworkPeer
+class ShutdownRecordingPeer final : public ForwardingNetworkPeer
 {
 public:
-    explicit ShutdownRecordingPeer(std::unique_ptr<INetworkPeer> peer) : m_Peer(std::move(peer))
+    explicit ShutdownRecordingPeer(std::unique_ptr<INetworkPeer> peer) : ForwardingNetworkPeer(std::move(peer))
     {
         s_LivePeers.push_back(this);
     }
@@ -56,9 +57,8 @@ public:
     // start with the identifier.
     int Hold(uint8_t identifier)
     {
-        while (std::unique_ptr<NetworkPacket> packet = m_Peer->Receive())
-            m_Held.push_back(std::move(packet));
-        return static_cast<int>(std::count_if(m_Held.begin(), m_Held.end(), [identifier](const auto& packet) {
+        HoldReceived();
+        return static_cast<int>(std::count_if(GetHeld().begin(), GetHeld().end(), [identifier](const auto& packet) {
             return !packet->data.empty() && packet->data[0] == identifier;
         }));
     }
@@ -66,74 +66,13 @@ public:
     bool Startup(uint16_t maxConnections, uint16_t port) override
     {
         s_LastStartupConnections = maxConnections;
-        return m_Peer->Startup(maxConnections, port);
+        return ForwardingNetworkPeer::Startup(maxConnections, port);
     }
     void Shutdown(uint32_t blockMilliseconds) override
     {
         s_LastShutdownWait = blockMilliseconds;
-        m_Peer->Shutdown(blockMilliseconds);
+        ForwardingNetworkPeer::Shutdown(blockMilliseconds);
     }
-    bool IsActive() const override { return m_Peer->IsActive(); }
-    void SetMaximumIncomingConnections(uint16_t count) override { m_Peer->SetMaximumIncomingConnections(count); }
-    void SetIncomingPassword(const void* bytes, size_t length) override { m_Peer->SetIncomingPassword(bytes, length); }
-    std::string GetIncomingPassword() const override { return m_Peer->GetIncomingPassword(); }
-    void InitializeSecurity() override { m_Peer->InitializeSecurity(); }
-    void DisableSecurity() override { m_Peer->DisableSecurity(); }
-    bool Connect(const char* host, uint16_t port, const void* password, size_t passwordLength, int attempts,
-                 int intervalMilliseconds) override
-    {
-        return m_Peer->Connect(host, port, password, passwordLength, attempts, intervalMilliseconds);
-    }
-    bool IsConnected(const SystemAddress& address) const override { return m_Peer->IsConnected(address); }
-    void CloseConnection(const SystemAddress& address, bool sendNotice) override
-    {
-        m_Peer->CloseConnection(address, sendNotice);
-    }
-    bool Send(const uint8_t* data, size_t bitCount, NetworkReliability reliability,
-              const SystemAddress& target) override
-    {
-        return m_Peer->Send(data, bitCount, reliability, target);
-    }
-    std::unique_ptr<NetworkPacket> Receive() override
-    {
-        if (m_Held.empty())
-            return m_Peer->Receive();
-        std::unique_ptr<NetworkPacket> packet = std::move(m_Held.front());
-        m_Held.pop_front();
-        return packet;
-    }
-    void RegisterRemoteProcedure(const char* name, RemoteCallHandler handler) override
-    {
-        m_Peer->RegisterRemoteProcedure(name, std::move(handler));
-    }
-    bool CallRemoteProcedure(const char* name, const uint8_t* bits, uint32_t bitCount, const SystemAddress& target,
-                             bool withTimestamp) override
-    {
-        return m_Peer->CallRemoteProcedure(name, bits, bitCount, target, withTimestamp);
-    }
-    bool SendRemoteCall(const OutgoingRemoteCall& call) override { return m_Peer->SendRemoteCall(call); }
-    std::string RunRemoteProcedurePacket(const uint8_t* data, size_t length, const SystemAddress& sender) override
-    {
-        return m_Peer->RunRemoteProcedurePacket(data, length, sender);
-    }
-    bool Ping(const char* host, uint16_t port) override { return m_Peer->Ping(host, port); }
-    int GetLastPing(const SystemAddress& address) const override { return m_Peer->GetLastPing(address); }
-    uint64_t GetGuid() const override { return m_Peer->GetGuid(); }
-    uint64_t GetGuidOf(const SystemAddress& address) const override { return m_Peer->GetGuidOf(address); }
-    SystemAddress GetInternalAddress() const override { return m_Peer->GetInternalAddress(); }
-    SystemAddress GetExternalAddress() const override { return m_Peer->GetExternalAddress(); }
-    bool AttachNatPunchthroughClient(INatPunchthroughClient& client) override
-    {
-        return m_Peer->AttachNatPunchthroughClient(client);
-    }
-    void DetachNatPunchthroughClient(INatPunchthroughClient& client) override
-    {
-        m_Peer->DetachNatPunchthroughClient(client);
-    }
-
-private:
-    std::unique_ptr<INetworkPeer> m_Peer;
-    std::deque<std::unique_ptr<NetworkPacket>> m_Held;
 };
 
 class ShutdownRecordingKit final : public INetworkKit
@@ -150,6 +89,7 @@ public:
     {
         return m_Kit.CreateNatPunchthroughClient();
     }
+    std::unique_ptr<INatTypeDetector> CreateNatTypeDetector() override { return m_Kit.CreateNatTypeDetector(); }
     uint64_t GetTime() const override { return m_Kit.GetTime(); }
     bool ResolveHost(const char* name, std::string& dotted) const override { return m_Kit.ResolveHost(name, dotted); }
 
