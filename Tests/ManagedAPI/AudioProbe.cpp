@@ -13,7 +13,9 @@
 #include <mono/metadata/loader.h>
 #include <mono/metadata/object.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -77,6 +79,42 @@ void AudioProbe_ListRecordDevices(MonoArray* names)
     AudioKit::SetListedDevices(true, pointers.data(), static_cast<int>(pointers.size()));
 }
 
+// Capture through SDL's disk driver, which reads these 16-bit samples in real time; null puts
+// back the driver the process had.
+void AudioProbe_UseDiskMicrophone(MonoArray* samples)
+{
+    static bool s_Saved = false;
+    static std::string s_Driver;
+    static bool s_HadDriver = false;
+    if (samples == nullptr)
+    {
+        if (s_Saved)
+        {
+            if (s_HadDriver)
+                setenv("SDL_AUDIODRIVER", s_Driver.c_str(), 1);
+            else
+                unsetenv("SDL_AUDIODRIVER");
+            unsetenv("SDL_DISKAUDIOFILEIN");
+            unsetenv("SDL_DISKAUDIOFILE");
+            s_Saved = false;
+        }
+        return;
+    }
+    if (!s_Saved)
+    {
+        const char* driver = getenv("SDL_AUDIODRIVER");
+        s_HadDriver = driver != nullptr;
+        s_Driver = driver != nullptr ? driver : "";
+        s_Saved = true;
+    }
+    const std::string in = *s_Folder / "microphone.raw";
+    AudioKitTest::WriteFile(in, mono_array_addr_with_size(samples, sizeof(int16_t), 0), mono_array_length(samples) * sizeof(int16_t));
+    const std::string out = *s_Folder / "unused-out.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILEIN", in.c_str(), 1);
+    setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+}
+
 void AudioProbe_GrantMicrophoneFromStart(MonoBoolean granted)
 {
     constexpr int kCamera = 1, kMicrophone = 2;
@@ -101,6 +139,8 @@ void RegisterAudioProbeInternalCalls()
                            reinterpret_cast<const void*>(&AudioProbe_BlockLength));
     mono_add_internal_call("VortaEngineTests.AudioProbe::ListRecordDevices",
                            reinterpret_cast<const void*>(&AudioProbe_ListRecordDevices));
+    mono_add_internal_call("VortaEngineTests.AudioProbe::UseDiskMicrophone",
+                           reinterpret_cast<const void*>(&AudioProbe_UseDiskMicrophone));
     mono_add_internal_call("VortaEngineTests.AudioProbe::GrantMicrophoneFromStart",
                            reinterpret_cast<const void*>(&AudioProbe_GrantMicrophoneFromStart));
 }

@@ -1,3 +1,4 @@
+using System;
 using System.Collections.Generic;
 using VortaEngine;
 
@@ -74,6 +75,66 @@ namespace VortaEngineTests
             {
                 AudioProbe.GrantMicrophoneFromStart(true);
                 AudioProbe.ListRecordDevices(null);
+            }
+        }
+
+        // Waits on the recording's own state, with a bound no loaded machine reaches.
+        private static void WaitUntilStopped(string device)
+        {
+            for (int i = 0; i < 6000 && Microphone.IsRecording(device); ++i)
+                System.Threading.Thread.Sleep(10);
+        }
+
+        // SDL's disk driver plays the part of the microphone: a second of a known ramp.
+        public static void ARecordingFillsTheMicrophoneClipWithWhatCameIn()
+        {
+            short[] ramp = new short[16000];
+            for (int i = 0; i < ramp.Length; ++i)
+                ramp[i] = (short)((i * 7) % 65536 - 32768);
+            AudioProbe.UseDiskMicrophone(ramp);
+            try
+            {
+                string device = Microphone.devices[0];
+                List<string> refusals = LogCapture.During(() =>
+                {
+                    Assert.IsNull(Microphone.Start(device, false, 0, 16000), "a length below 1");
+                    Assert.IsNull(Microphone.Start(device, false, 1, 0), "a frequency below 1");
+                });
+                Assert.AreEqual(2, refusals.Count, "each refusal is logged: " + string.Join("\n", refusals.ToArray()));
+                Assert.IsFalse(Microphone.IsRecording(device), "refusals record nothing");
+
+                AudioClip clip = Microphone.Start(device, false, 1, 16000);
+                Assert.IsNotNull(clip, "recording");
+                Assert.AreEqual("Microphone", clip.name, "the clip's name");
+                Assert.AreEqual(16000, clip.samples, "a second of samples");
+                Assert.AreEqual(16000, clip.frequency, "at the asked frequency");
+                Assert.IsTrue(Microphone.IsRecording(device), "recording until the clip is full");
+                WaitUntilStopped(device);
+                Assert.IsFalse(Microphone.IsRecording(device), "a recording that does not loop stops when full");
+                Assert.AreEqual(16000, Microphone.GetPosition(device), "written to the end");
+                Microphone.End(device);
+
+                float[] recorded = new float[16000];
+                clip.GetData(recorded, 0);
+                for (int i = 0; i < ramp.Length; ++i)
+                {
+                    if (Math.Abs(recorded[i] - ramp[i] / 32768.0f) > 1.0f / 32768.0f)
+                        Assert.AreEqual(ramp[i] / 32768.0f, recorded[i], "sample " + i);
+                }
+
+                // Looping: the recording goes on past the clip's end and wraps its position.
+                AudioClip looping = Microphone.Start(device, true, 1, 8000);
+                Assert.IsNotNull(looping, "a looping recording");
+                Assert.AreEqual(8000, looping.samples, "its length");
+                Assert.IsTrue(Microphone.IsRecording(device), "recording");
+                int position = Microphone.GetPosition(device);
+                Assert.IsTrue(position >= 0 && position < 8000, "the position stays inside the clip: " + position);
+                Microphone.End(device);
+                Assert.IsFalse(Microphone.IsRecording(device), "End stops it");
+            }
+            finally
+            {
+                AudioProbe.UseDiskMicrophone(null);
             }
         }
     }

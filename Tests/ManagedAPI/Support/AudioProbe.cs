@@ -14,5 +14,7 @@ namespace VortaEngineTests
         // Whether the platform grants the microphone from the start (it does); the user's
         // authorizations start over.
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void GrantMicrophoneFromStart(bool granted);
+        // Capture reads these samples through SDL's disk driver, in real time; null ends that.
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void UseDiskMicrophone(short[] samples);
     }
 }
