@@ -1,3 +1,4 @@
+using System;
 using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 
@@ -71,6 +72,66 @@ namespace VortaEngine
         public static extern string vendorIdentifier { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public static extern string advertisingIdentifier { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public static extern bool advertisingTrackingEnabled { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        [DllImport("__Internal")] private static extern IntPtr VortaNSObject_RetainObject(IntPtr obj);
+        [DllImport("__Internal")] private static extern void VortaNSObject_ReleaseObject(IntPtr obj);
+        [DllImport("__Internal")] private static extern int VortaNSError_Code(IntPtr error);
+        [DllImport("__Internal")] private static extern string VortaNSError_Description(IntPtr error);
+        [DllImport("__Internal")] private static extern string VortaNSError_Reason(IntPtr error);
+        [DllImport("__Internal")] private static extern string VortaNSNotification_Name(IntPtr notification);
+
+        // A native error a plug-in handed to scripts; the wrapper keeps it alive until it is
+        // finalised, and reads its texts afresh on each access.
+        public sealed class NSError
+        {
+            private IntPtr m_Handle;
+
+            private NSError(IntPtr handle)
+            {
+                m_Handle = handle;
+                VortaNSObject_RetainObject(m_Handle);
+            }
+
+            ~NSError()
+            {
+                VortaNSObject_ReleaseObject(m_Handle);
+            }
+
+            // Null for a zero handle.
+            public static NSError CreateNSError(IntPtr handle)
+            {
+                return handle == IntPtr.Zero ? null : new NSError(handle);
+            }
+
+            public int code { get { return VortaNSError_Code(m_Handle); } }
+            public string description { get { return VortaNSError_Description(m_Handle); } }
+            public string reason { get { return VortaNSError_Reason(m_Handle); } }
+        }
+
+        // A native notification a plug-in handed to scripts, kept alive as NSError is.
+        public sealed class NSNotification
+        {
+            private IntPtr m_Handle;
+
+            private NSNotification(IntPtr handle)
+            {
+                m_Handle = handle;
+                VortaNSObject_RetainObject(m_Handle);
+            }
+
+            ~NSNotification()
+            {
+                VortaNSObject_ReleaseObject(m_Handle);
+            }
+
+            // Null for a zero handle.
+            public static NSNotification CreateNSNotification(IntPtr handle)
+            {
+                return handle == IntPtr.Zero ? null : new NSNotification(handle);
+            }
+
+            public string name { get { return VortaNSNotification_Name(m_Handle); } }
+        }
     }
 
     // One touch as the older input class reports it.

@@ -1,5 +1,6 @@
 #include "Runtime/Bindings/GameCenterServices.h"
 #include "Runtime/Bindings/InternalCalls.h"
+#include "Runtime/Bindings/WindZoneBindings.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingObjectToNative.h"
 #include "Runtime/Scene/WindZone.h"
@@ -12,23 +13,29 @@
 // VortaEngine.WindZone and the game-centre classes VortaEngine.SocialPlatforms.GameCenter
 // .GameCenterPlatform and .GcLeaderboard.
 
-namespace
-{
 // ---- WindZone ---------------------------------------------------------------------------------
 
-template <class Value, Value (WindZone::*Getter)() const>
-Value WindZoneGet(MonoObject* self)
-{
-    WindZone* zone = ScriptingObjectToNativeOrRaise<WindZone>(&self);
-    return zone != nullptr ? (zone->*Getter)() : Value();
-}
+#define VORTA_WIND_ZONE_PROPERTY(Type, name, Name)                                \
+    Type WindZone_get_##name(MonoObject* self)                                    \
+    {                                                                             \
+        WindZone* zone = ScriptingObjectToNativeOrRaise<WindZone>(&self);         \
+        return zone != nullptr ? zone->Get##Name() : Type();                      \
+    }                                                                             \
+    void WindZone_set_##name(MonoObject* self, Type value)                        \
+    {                                                                             \
+        if (WindZone* zone = ScriptingObjectToNativeOrRaise<WindZone>(&self))     \
+            zone->Set##Name(value);                                               \
+    }
 
-template <class Value, void (WindZone::*Setter)(Value)>
-void WindZoneSet(MonoObject* self, Value value)
+VORTA_WIND_ZONE_PROPERTY(int, mode, Mode)
+VORTA_WIND_ZONE_PROPERTY(float, radius, Radius)
+VORTA_WIND_ZONE_PROPERTY(float, windMain, WindMain)
+VORTA_WIND_ZONE_PROPERTY(float, windTurbulence, WindTurbulence)
+VORTA_WIND_ZONE_PROPERTY(float, windPulseMagnitude, WindPulseMagnitude)
+VORTA_WIND_ZONE_PROPERTY(float, windPulseFrequency, WindPulseFrequency)
+
+namespace
 {
-    if (WindZone* zone = ScriptingObjectToNativeOrRaise<WindZone>(&self))
-        (zone->*Setter)(value);
-}
 
 // ---- Game centre ------------------------------------------------------------------------------
 
@@ -117,18 +124,18 @@ using InternalCalls::Add;
 
 void RegisterDeviceMediaBindings()
 {
-    VORTA_ADD("VortaEngine.WindZone::get_mode", (WindZoneGet<int, &WindZone::GetMode>));
-    VORTA_ADD("VortaEngine.WindZone::set_mode", (WindZoneSet<int, &WindZone::SetMode>));
-    VORTA_ADD("VortaEngine.WindZone::get_radius", (WindZoneGet<float, &WindZone::GetRadius>));
-    VORTA_ADD("VortaEngine.WindZone::set_radius", (WindZoneSet<float, &WindZone::SetRadius>));
-    VORTA_ADD("VortaEngine.WindZone::get_windMain", (WindZoneGet<float, &WindZone::GetWindMain>));
-    VORTA_ADD("VortaEngine.WindZone::set_windMain", (WindZoneSet<float, &WindZone::SetWindMain>));
-    VORTA_ADD("VortaEngine.WindZone::get_windTurbulence", (WindZoneGet<float, &WindZone::GetWindTurbulence>));
-    VORTA_ADD("VortaEngine.WindZone::set_windTurbulence", (WindZoneSet<float, &WindZone::SetWindTurbulence>));
-    VORTA_ADD("VortaEngine.WindZone::get_windPulseMagnitude", (WindZoneGet<float, &WindZone::GetWindPulseMagnitude>));
-    VORTA_ADD("VortaEngine.WindZone::set_windPulseMagnitude", (WindZoneSet<float, &WindZone::SetWindPulseMagnitude>));
-    VORTA_ADD("VortaEngine.WindZone::get_windPulseFrequency", (WindZoneGet<float, &WindZone::GetWindPulseFrequency>));
-    VORTA_ADD("VortaEngine.WindZone::set_windPulseFrequency", (WindZoneSet<float, &WindZone::SetWindPulseFrequency>));
+    VORTA_ADD("VortaEngine.WindZone::get_mode", WindZone_get_mode);
+    VORTA_ADD("VortaEngine.WindZone::set_mode", WindZone_set_mode);
+    VORTA_ADD("VortaEngine.WindZone::get_radius", WindZone_get_radius);
+    VORTA_ADD("VortaEngine.WindZone::set_radius", WindZone_set_radius);
+    VORTA_ADD("VortaEngine.WindZone::get_windMain", WindZone_get_windMain);
+    VORTA_ADD("VortaEngine.WindZone::set_windMain", WindZone_set_windMain);
+    VORTA_ADD("VortaEngine.WindZone::get_windTurbulence", WindZone_get_windTurbulence);
+    VORTA_ADD("VortaEngine.WindZone::set_windTurbulence", WindZone_set_windTurbulence);
+    VORTA_ADD("VortaEngine.WindZone::get_windPulseMagnitude", WindZone_get_windPulseMagnitude);
+    VORTA_ADD("VortaEngine.WindZone::set_windPulseMagnitude", WindZone_set_windPulseMagnitude);
+    VORTA_ADD("VortaEngine.WindZone::get_windPulseFrequency", WindZone_get_windPulseFrequency);
+    VORTA_ADD("VortaEngine.WindZone::set_windPulseFrequency", WindZone_set_windPulseFrequency);
 
     VORTA_ADD_GC(Internal_Authenticate);
     VORTA_ADD_GC(Internal_Authenticated);

@@ -1,4 +1,5 @@
 using System;
+using System.Collections.Generic;
 using System.Runtime.InteropServices;
 
 namespace VortaEngineTests
@@ -58,6 +59,50 @@ namespace VortaEngineTests
             VortaNSObject_ReleaseObject(IntPtr.Zero);
             string console = NativeProbe.StopConsoleCapture();
             Assert.IsTrue(console.Contains("is not a live native object"), "the refusal is logged: " + console);
+        }
+
+        // Made in a frame of its own, so that no stack slot of the caller keeps the wrapper.
+        private static void ReadThroughAWrapper(IntPtr handle)
+        {
+            VortaEngine.iPhone.NSError error = VortaEngine.iPhone.NSError.CreateNSError(handle);
+            Assert.AreEqual(2, NativeObjectProbe.RetainCount(handle), "the wrapper holds one reference");
+            Assert.AreEqual(-1009, error.code, "code");
+            Assert.AreEqual("The connection was lost", error.description, "description");
+            Assert.AreEqual("No network", error.reason, "reason");
+        }
+
+        public static void AnErrorWrapperHoldsItsObjectUntilItIsFinalised()
+        {
+            List<string> logged = LogCapture.During(() =>
+            {
+                Assert.IsNull(VortaEngine.iPhone.NSError.CreateNSError(IntPtr.Zero), "a zero handle is no error");
+                Assert.IsNull(VortaEngine.iPhone.NSNotification.CreateNSNotification(IntPtr.Zero), "nor a notification");
+            });
+            Assert.AreEqual(0, logged.Count, "and reaches no native function");
+
+            IntPtr handle = NativeObjectProbe.NewError(-1009, "The connection was lost", "No network");
+            ReadThroughAWrapper(handle);
+            Assert.IsTrue(Finalisers.CollectUntil(() => NativeObjectProbe.RetainCount(handle) == 1),
+                "the finalised wrapper gave its reference back");
+            VortaNSObject_ReleaseObject(handle);
+
+            IntPtr notification = NativeObjectProbe.NewNotification("kVortaOnOpenURL");
+            Assert.AreEqual("kVortaOnOpenURL", VortaEngine.iPhone.NSNotification.CreateNSNotification(notification).name, "name");
+        }
+
+        public static void AWrapperOfAReleasedObjectReadsNothing()
+        {
+            IntPtr handle = NativeObjectProbe.NewError(7, "short-lived", "gone");
+            VortaNSObject_ReleaseObject(handle);
+            NativeProbe.StartConsoleCapture();
+            VortaEngine.iPhone.NSError stale = VortaEngine.iPhone.NSError.CreateNSError(handle);
+            Assert.AreEqual(0, stale.code, "no code");
+            Assert.IsNull(stale.description, "no description");
+            Assert.IsNull(stale.reason, "no reason");
+            string console = NativeProbe.StopConsoleCapture();
+            Assert.Contains("is not a live native object", console, "the stale handle is refused");
+            // Its finaliser's release would be refused the same way, later, in another test's log.
+            GC.SuppressFinalize(stale);
         }
     }
 }
