@@ -1,0 +1,123 @@
+#pragma once
+
+#include "Runtime/Animator/kinetra/Allocator.h"
+#include "Runtime/Animator/kinetra/MathTypes.h"
+#include "Runtime/Animator/kinetra/OffsetPtr.h"
+
+#include <cstdint>
+#include <string>
+
+// A skeleton's node hierarchy with per-node axes, its poses, and the conversions between local and
+// global poses, rotations and axes values. Every parent index is below its node's own, which makes
+// the whole-pose conversions work in place.
+namespace kinetra::skeleton
+{
+struct Node
+{
+    std::int32_t m_ParentId = -1;
+    std::int32_t m_AxesId = -1;
+};
+
+// Angles in radians per lane. The new range is inverted (min 1, max -1): no limit.
+struct alignas(16) Limit
+{
+    math::float4 m_Min{1.0f, 1.0f, 1.0f, 1.0f};
+    math::float4 m_Max{-1.0f, -1.0f, -1.0f, -1.0f};
+};
+
+enum AxesType : std::uint32_t
+{
+    kAxesTangents = 0, // every value twice the arctangent of a half-angle tangent
+    kAxesTwistSwing = 1,
+    kAxesSwingTwist = 2,
+    kAxesEulerZYX = 3,
+};
+
+struct alignas(16) Axes
+{
+    math::float4 m_PreQ{0.0f, 0.0f, 0.0f, 1.0f};
+    math::float4 m_PostQ{0.0f, 0.0f, 0.0f, 1.0f}; // its x axis is the bone axis
+    math::float4 m_Sgn{1.0f, 1.0f, 1.0f, 1.0f};   // only the sign bits count
+    Limit m_Limit;
+    float m_Length = 1.0f;
+    std::uint32_t m_Type = kAxesEulerZYX;
+};
+
+struct Skeleton
+{
+    std::uint32_t m_NodeCount = 0;
+    OffsetPtr<Node> m_Node;
+    OffsetPtr<std::uint32_t> m_ID; // one name identifier per node
+    std::uint32_t m_AxesCount = 0;
+    OffsetPtr<Axes> m_AxesArray;
+};
+
+struct SkeletonPose
+{
+    std::uint32_t m_Count = 0;
+    OffsetPtr<math::xform> m_X;
+};
+
+// What SkeletonSetupAxes builds a node's axes from; angles in degrees.
+struct alignas(16) AxesTemplate
+{
+    math::float4 m_PreQ{0.0f, 0.0f, 0.0f, 1.0f};
+    math::float4 m_SecondaryAxis{0.0f, 0.0f, 1.0f, 0.0f};
+    math::float4 m_Min;
+    math::float4 m_Max;
+    math::float4 m_Signs{1.0f, 1.0f, 1.0f, 0.0f};
+    std::int32_t m_Type = kAxesEulerZYX;
+    // 1 = +x, 2 = +y, 3 = +z, -1 = -x, -2 = -y: the bone direction of a node without a child;
+    // 0: no bone direction, the template rotation alone.
+    std::int32_t m_BoneAxis = 1;
+};
+
+// Nodes (parentless, without axes), ids left for the caller and new axes; the record belongs to
+// the caller and goes with DestroySkeleton on the same allocator. Null when a block cannot be had.
+Skeleton* CreateSkeleton(std::uint32_t nodeCount, std::uint32_t axesCount, memory::Allocator& allocator);
+void DestroySkeleton(Skeleton* skeleton, memory::Allocator& allocator);
+// A pose of identity xforms, owned as above.
+SkeletonPose* CreateSkeletonPose(const Skeleton& skeleton, memory::Allocator& allocator);
+void DestroySkeletonPose(SkeletonPose* pose, memory::Allocator& allocator);
+
+// False, with the fault in `error`, when a node's parent is not below its own index or an axes
+// index lies outside the axes.
+bool ValidateSkeleton(const Skeleton& skeleton, std::string& error);
+
+void SkeletonPoseCopy(const SkeletonPose& source, SkeletonPose& destination);
+void SkeletonPoseCopyToIndices(const SkeletonPose& source, SkeletonPose& destination, std::uint32_t count,
+                               const std::int32_t* indices);
+std::int32_t SkeletonFindNode(const Skeleton& skeleton, std::uint32_t id);
+void SkeletonBuildIndexArray(std::int32_t* result, const Skeleton& a, const Skeleton& b);
+void SkeletonBuildReverseIndexArray(std::int32_t* result, const std::int32_t* indices, const Skeleton& a,
+                                    const Skeleton& b);
+void SkeletonPoseCopyById(const Skeleton& a, const SkeletonPose& poseA, const Skeleton& b, SkeletonPose& poseB);
+
+// Local and global may be the same pose.
+void SkeletonPoseComputeGlobal(const Skeleton& skeleton, const SkeletonPose& local, SkeletonPose& global);
+void SkeletonPoseComputeLocal(const Skeleton& skeleton, const SkeletonPose& global, SkeletonPose& local);
+// One node from its parents up to `stop` (whose global is already valid above it).
+void SkeletonPoseComputeGlobalNode(const Skeleton& skeleton, const SkeletonPose& local, SkeletonPose& global,
+                                   std::int32_t node, std::int32_t stop);
+void SkeletonPoseComputeGlobalRotationNode(const Skeleton& skeleton, const SkeletonPose& local, SkeletonPose& global,
+                                           std::int32_t node, std::int32_t stop);
+// The chain from `node` up to `stop` (inclusive).
+void SkeletonPoseComputeLocalChain(const Skeleton& skeleton, const SkeletonPose& global, SkeletonPose& local,
+                                   std::int32_t node, std::int32_t stop);
+void SkeletonPoseComputeLocalRotationChain(const Skeleton& skeleton, const SkeletonPose& global, SkeletonPose& local,
+                                           std::int32_t node, std::int32_t stop);
+
+// The limit-normalised values of the node's local rotation (lane w 0).
+math::float4 SkeletonGetAxesValues(const Skeleton& skeleton, const SkeletonPose& local, std::int32_t node);
+// Writes the node's local rotation from values (translation and scale unchanged).
+void SkeletonSetAxesValues(const Skeleton& skeleton, SkeletonPose& local, const math::float4& values,
+                           std::int32_t node);
+// Turns `rotation` by the shortest arc that brings its bone axis onto the target's.
+void SkeletonAlignBoneAxis(const Skeleton& skeleton, const math::float4& target, math::float4& rotation,
+                           std::int32_t node);
+void SkeletonSetupAxes(Skeleton& skeleton, const SkeletonPose& global, const AxesTemplate& axesTemplate,
+                       std::int32_t node, std::int32_t child, bool mirror, float lengthFactor);
+
+// The rotation of Euler angles (radians) applied x first, then y, then z: Rz Ry Rx.
+math::float4 EulerZYXToQuaternion(const math::float4& angles);
+} // namespace kinetra::skeleton
