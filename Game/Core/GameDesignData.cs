@@ -3039,4 +3039,97 @@ public static class GameDesignData
         /// composite format: warning at initialisation; {0} the event's game object
         public static readonly string texturedEffectUnsupportedMessage = "TexturedEffectEvent: the textured image effect cannot run here; the event {0} switches itself off";
     }
+
+    public static class ParticleDriver
+    {
+        /// composite format: information at start; {0} the driver's game object
+        public static readonly string delayedDestroyEditModeMessage = "ParticleDriver: delayed destruction of particle objects acts only while the game plays; in edit mode the objects of {0} go at once";
+
+        /// composite format: warning at start; {0} the driver's game object
+        public static readonly string noSourceTextureMessage = "ParticleDriver: {0} has no source texture, so texture-sampled waves give 0";
+
+        /// composite format: information at start; {0} the driver's game object, {1} the texture's name
+        public static readonly string sourceTextureReadyMessage = "ParticleDriver: {0} samples the texture {1}";
+
+        /// composite format: warning at start; {0} the driver's game object
+        public static readonly string noSourceAudioMessage = "ParticleDriver: {0} has no source audio clip, so audio-sampled waves give 0";
+
+        /// composite format: information at start; {0} the driver's game object, {1} the clip's name
+        public static readonly string sourceAudioReadyMessage = "ParticleDriver: {0} builds its audio grid from the clip {1}";
+
+        /// composite format: warning at start, once; {0} the driver's game object, {1} the clip's name
+        public static readonly string shortAudioMessage = "ParticleDriver: the clip {1} of {0} ends before the audio grid's reads; the missing samples are 0";
+
+        /// composite format: error at start; {0} the driver's game object, {1} the asked side, {2} the largest side built
+        public static readonly string audioGridTooLargeMessage = "ParticleDriver: {0} asks for an audio grid of side {1}, outside 0 to {2}; no grid is built";
+
+        /// composite format: warning; {0} the driver's game object
+        public static readonly string zeroValueXMessage = "ParticleDriver: {0} had a frequency or amplitude x of 0; it is now 0.001";
+
+        /// composite format: warning; {0} the driver's game object
+        public static readonly string zeroValueYMessage = "ParticleDriver: {0} had a frequency or amplitude y of 0; it is now 0.001";
+
+        /// composite format: warning; {0} the driver's game object
+        public static readonly string zeroValueZMessage = "ParticleDriver: {0} had a frequency or amplitude z of 0; it is now 0.001";
+
+        /// composite format: warning; {0} the driver's game object
+        public static readonly string zeroSpacingXMessage = "ParticleDriver: {0} had a field spacing x of 0; it is now 1";
+
+        /// composite format: warning; {0} the driver's game object
+        public static readonly string zeroSpacingYMessage = "ParticleDriver: {0} had a field spacing y of 0; it is now 1";
+
+        /// composite format: warning; {0} the driver's game object
+        public static readonly string zeroSpacingZMessage = "ParticleDriver: {0} had a field spacing z of 0; it is now 1";
+
+        /// composite format: warning; {0} the driver's game object, {1} the asked capacity, {2} the largest, {3} the capacity used
+        public static readonly string bufferSizeMessage = "ParticleDriver: {0} had a particle capacity of {1}, outside 0 to {2}; it is now {3}";
+
+        /// composite format: warning; {0} the driver's game object
+        public static readonly string noParticleSystemMessage = "ParticleDriver: {0} has no particle system to drive and is switched off";
+
+        /// composite format: warning; {0} the driver's game object, {1} the target's game object
+        public static readonly string meshTargetWithoutFilterMessage = "ParticleDriver: the mesh target {1} of {0} has no mesh filter with a mesh and is dropped";
+
+        /// composite format: warning of the mesh tools; {0} the driver's game object
+        public static readonly string noMeshTargetMessage = "ParticleDriver: {0} has no mesh target";
+
+        /// composite format: warning of the mesh restore tool; {0} the driver's game object
+        public static readonly string noSavedMeshMessage = "ParticleDriver: {0} has no saved mesh to restore";
+
+        /// composite format: information; {0} the driver's game object, {1} the limit
+        public static readonly string subdivisionLimitMessage = "ParticleDriver: the subdivision of the mesh target of {0} stops at {1} vertices";
+
+        /// composite format: error; {0} the driver's game object, {1} the worker count
+        public static readonly string noChunkMessage = "ParticleDriver: {0} has no chunk to process ({1} workers); the force pass is skipped";
+
+        /// composite format: error, once per driver; {0} the driver's game object, {1} the exception's message
+        public static readonly string workerFailedMessage = "ParticleDriver: a force worker of {0} failed and its chunk was left as it was: {1}";
+
+        /// text: followed by the number
+        public static readonly string meshVertexCountText = "ParticleDriver mesh target vertices: ";
+
+        /// text: followed by the number
+        public static readonly string meshIndexCountText = "ParticleDriver mesh target triangle indices: ";
+
+        /// text pair: the line joins the first text, the second smallest non-zero volume, the second text and the largest
+        public static readonly string[] meshVolumeRangeText = new string[]
+        {
+            "ParticleDriver mesh target tetrahedron volumes from ", " to ",
+        };
+
+        /// text pair: around the vertex count
+        public static readonly string[] meshVertexCountAgainText = new string[]
+        {
+            "ParticleDriver mesh target has ", " vertices",
+        };
+
+        /// text: followed by the number
+        public static readonly string subdivisionAddedVerticesText = "ParticleDriver subdivision added vertices: ";
+
+        /// text: followed by the number
+        public static readonly string subdivisionAddedIndicesText = "ParticleDriver subdivision added triangle indices: ";
+
+        /// text: followed by the number
+        public static readonly string subdivisionTotalVerticesText = "ParticleDriver subdivision total vertices: ";
+    }
 }
