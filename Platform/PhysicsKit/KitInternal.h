@@ -589,6 +589,8 @@ struct KitBroadphaseFilter final : public btOverlapFilterCallback
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
 };
 
+class JointRowsConstraint;
+
 class KitJoint final : public Joint
 {
 public:
@@ -614,8 +616,14 @@ public:
     bool Build();
     void Detach();
     bool Involves(const KitActor& actor) const { return m_Desc.actors[0] == &actor || m_Desc.actors[1] == &actor; }
-    // Before a step of dt: the springs of distance joints push and pull.
-    void ApplySpringForces();
+    // Before a step of dt: the springs of distance joints push and pull, a free-spinning motor
+    // lets go of a hinge turning faster than it drives, and the rows the library's six-axis
+    // constraint has no form for are set from the current poses (soft limits, the swing cone,
+    // the slerp drive).
+    void PrepareStep(float dt);
+    // After a step: a six-axis joint with projection moves a body that strayed too far back onto
+    // the joint.
+    void Project();
     // After a step: the force and torque the joint held, compared with its limits.
     bool CheckBreak(float& outBreakingImpulse);
     // The side's joint frame in the world.
@@ -625,7 +633,13 @@ public:
     JointDesc m_Desc;
     int m_State = kJointSimulating;
     std::unique_ptr<btTypedConstraint> m_Constraint;
+    // The six-axis joint's own rows beside the library constraint; null when it needs none.
+    std::unique_ptr<JointRowsConstraint> m_Rows;
     btJointFeedback m_Feedback;
+
+private:
+    void ApplySpringForces();
+    void RemoveConstraints();
 };
 
 class KitController final : public Controller

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace PhysicsKit
 {
@@ -108,6 +110,140 @@ private:
     const JointDesc& m_Desc;
     int m_Row = 0;
 };
+
+} // namespace
+
+// Rows of a six-axis joint that the library's constraint has no form for, set before each step
+// from the poses then (KitJoint::PrepareStep). A row acts on one direction of the two sides'
+// relative motion: the solver brings its rate Jv to the target with an impulse within its
+// bounds. A spring-damper is solved implicitly for the step when its row is made (Catto's soft
+// constraint: the impulse that the spring of the step's end position gives), and its row
+// carries the rate that impulse reaches; the library's own constraint-force mixing is not used,
+// as its iterations do not settle for springs soft against the bodies' inertia.
+class JointRowsConstraint final : public btTypedConstraint
+{
+public:
+    struct Row
+    {
+        // Jacobian parts: the linear one acts on B with +linear and on A with -linear.
+        btVector3 linear = btVector3(0, 0, 0);
+        btVector3 angularA = btVector3(0, 0, 0);
+        btVector3 angularB = btVector3(0, 0, 0);
+        float target = 0.0F;
+        float lower = -SIMD_INFINITY;
+        float upper = SIMD_INFINITY;
+    };
+
+    JointRowsConstraint(btRigidBody& a, btRigidBody& b) : btTypedConstraint(MAX_CONSTRAINT_TYPE, a, b) {}
+
+    void getInfo1(btConstraintInfo1* info) override
+    {
+        info->m_numConstraintRows = static_cast<int>(m_Rows.size());
+        info->nub = 6 - info->m_numConstraintRows;
+    }
+
+    void getInfo2(btConstraintInfo2* info) override
+    {
+        for (size_t r = 0; r < m_Rows.size(); ++r)
+        {
+            const Row& row = m_Rows[r];
+            const int at = static_cast<int>(r) * info->rowskip;
+            for (int k = 0; k < 3; ++k)
+            {
+                info->m_J1linearAxis[at + k] = -row.linear[k];
+                info->m_J2linearAxis[at + k] = row.linear[k];
+                info->m_J1angularAxis[at + k] = row.angularA[k];
+                info->m_J2angularAxis[at + k] = row.angularB[k];
+            }
+            info->m_constraintError[at] = row.target;
+            info->m_lowerLimit[at] = row.lower;
+            info->m_upperLimit[at] = row.upper;
+        }
+    }
+
+    void setParam(int, btScalar, int) override {}
+    btScalar getParam(int, int) const override { return 0.0F; }
+
+    std::vector<Row> m_Rows;
+};
+
+namespace
+{
+// How much of a hard row's position error a step removes (the library's own default for joints).
+constexpr float kHardRowErp = 0.2F;
+// Below this (radians) a swing limit is a plane, not the axis of a cone.
+constexpr float kSmallestConeLimit = 1e-3F;
+
+// The two sides' relative angular motion about a world direction (B = side 0 turning positive).
+JointRowsConstraint::Row AngularRow(const btVector3& axis)
+{
+    JointRowsConstraint::Row row;
+    row.angularA = -axis;
+    row.angularB = axis;
+    return row;
+}
+
+// The relative motion of B's pivot from A's along a world direction.
+JointRowsConstraint::Row LinearRow(const btVector3& direction, const btVector3& leverA, const btVector3& leverB)
+{
+    JointRowsConstraint::Row row;
+    row.linear = direction;
+    row.angularA = -leverA.cross(direction);
+    row.angularB = leverB.cross(direction);
+    return row;
+}
+
+// What the row's rate would be after the step without it (the forces and gravity of the step
+// included), and how much one unit of impulse along it changes that rate.
+struct RowResponse
+{
+    float rate = 0.0F;
+    float inverseMass = 0.0F;
+};
+
+RowResponse ResponseOf(const JointRowsConstraint::Row& row, const btRigidBody& a, const btRigidBody& b, float dt)
+{
+    auto part = [&](const btRigidBody& body, const btVector3& linear, const btVector3& angular, RowResponse& out) {
+        if (body.getInvMass() == 0.0F)
+            return;
+        const btVector3 v = body.getLinearVelocity() +
+                            (body.getTotalForce() * body.getInvMass() + body.getGravity()) * dt;
+        const btVector3 w = body.getAngularVelocity() + body.getInvInertiaTensorWorld() * body.getTotalTorque() * dt;
+        out.rate += linear.dot(v) + angular.dot(w);
+        out.inverseMass += body.getInvMass() * linear.length2() + angular.dot(body.getInvInertiaTensorWorld() * angular);
+    };
+    RowResponse response;
+    part(a, -row.linear, row.angularA, response);
+    part(b, row.linear, row.angularB, response);
+    return response;
+}
+
+// The rate a spring-damper (stiffness k, damping c) brings the row to over the step from the
+// position error (its target is `error` ahead) and toward the target rate; false when it has
+// nothing to act with.
+bool SpringRate(const RowResponse& response, float k, float c, float error, float targetRate, float dt,
+                float& outRate)
+{
+    const float stiffness = dt * k + c;
+    if (!(stiffness > 0.0F) || !(response.inverseMass > 0.0F))
+        return false;
+    const float softRate = (k * error + c * targetRate) / stiffness;
+    const float softness = 1.0F / (dt * stiffness);
+    outRate = response.rate + (softRate - response.rate) * response.inverseMass / (response.inverseMass + softness);
+    return true;
+}
+
+// A limit passed by `excess` (> 0) along the row: with a spring it pushes back as a spring-damper,
+// else as a hard stop that throws the motion back by the limit's restitution. It only pushes.
+void MakeLimitRow(JointRowsConstraint::Row& row, const JointSoftLimit& limit, float excess, const RowResponse& response,
+                  float dt)
+{
+    row.lower = -SIMD_INFINITY;
+    row.upper = 0.0F;
+    if (limit.spring > 0.0F && SpringRate(response, limit.spring, limit.damping, -excess, 0.0F, dt, row.target))
+        return;
+    row.target = std::min(-kHardRowErp * excess / dt, -limit.restitution * std::max(response.rate, 0.0F));
+}
 
 // The library constraint's first body is the description's second side and its second body the
 // first side, so that the library's angle is side 0's turn relative to side 1.
@@ -213,19 +349,76 @@ void SetDrive(btGeneric6DofSpring2Constraint& c, int index, const JointDrive& dr
     }
 }
 
+// The twist limit pair, low first, each with its own restitution, spring and damping.
+std::pair<JointSoftLimit, JointSoftLimit> OrderedTwistLimits(const JointDesc& d)
+{
+    if (d.twistLimitLow.value <= d.twistLimitHigh.value)
+        return {d.twistLimitLow, d.twistLimitHigh};
+    return {d.twistLimitHigh, d.twistLimitLow};
+}
+
+bool HasSoftTwistLimit(const JointDesc& d)
+{
+    return d.twistMotion == kMotionLimited && (d.twistLimitLow.spring > 0.0F || d.twistLimitHigh.spring > 0.0F);
+}
+
+// Both swings limited and neither flat: the swing is one elliptical cone.
+bool HasSwingCone(const JointDesc& d)
+{
+    return d.swing1Motion == kMotionLimited && d.swing2Motion == kMotionLimited &&
+           std::fabs(d.swing1Limit.value) > kSmallestConeLimit && std::fabs(d.swing2Limit.value) > kSmallestConeLimit;
+}
+
+// A limited motion whose limit has a spring: the joint's own rows hold it, the library leaves
+// the axis free.
+bool IsSoftAxis(const JointDesc& d, int index)
+{
+    switch (index)
+    {
+    case 0:
+        return d.xMotion == kMotionLimited && d.linearLimit.spring > 0.0F;
+    case 1:
+        return d.yMotion == kMotionLimited && d.linearLimit.spring > 0.0F;
+    case 2:
+        return d.zMotion == kMotionLimited && d.linearLimit.spring > 0.0F;
+    case 3:
+        return HasSoftTwistLimit(d);
+    case 4:
+        return d.swing1Motion == kMotionLimited && d.swing1Limit.spring > 0.0F;
+    default:
+        return d.swing2Motion == kMotionLimited && d.swing2Limit.spring > 0.0F;
+    }
+}
+
+bool UsesSlerpDrive(const JointDesc& d)
+{
+    return (d.d6Flags & kD6SlerpDrive) != 0;
+}
+
+bool NeedsOwnRows(const JointDesc& d)
+{
+    if (d.type != kJointD6)
+        return false;
+    for (int index = 0; index < 6; ++index)
+        if (IsSoftAxis(d, index))
+            return true;
+    return HasSwingCone(d) || (UsesSlerpDrive(d) && d.slerpDrive.driveType != 0);
+}
+
 void ConfigureD6(btGeneric6DofSpring2Constraint& c, const JointDesc& d)
 {
+    auto motion = [&](int index, int value) { return IsSoftAxis(d, index) ? kMotionFree : value; };
     float linear = std::fabs(d.linearLimit.value);
-    SetMotion(c, 0, d.xMotion, -linear, linear);
-    SetMotion(c, 1, d.yMotion, -linear, linear);
-    SetMotion(c, 2, d.zMotion, -linear, linear);
-    float low = std::min(d.twistLimitLow.value, d.twistLimitHigh.value);
-    float high = std::max(d.twistLimitLow.value, d.twistLimitHigh.value);
-    SetMotion(c, 3, d.twistMotion, low, high);
+    SetMotion(c, 0, motion(0, d.xMotion), -linear, linear);
+    SetMotion(c, 1, motion(1, d.yMotion), -linear, linear);
+    SetMotion(c, 2, motion(2, d.zMotion), -linear, linear);
+    auto [low, high] = OrderedTwistLimits(d);
+    SetMotion(c, 3, motion(3, d.twistMotion), low.value, high.value);
     float swing1 = std::min(std::fabs(d.swing1Limit.value), kSwingLimitMax);
     float swing2 = std::fabs(d.swing2Limit.value);
-    SetMotion(c, 4, d.swing1Motion, -swing1, swing1);
-    SetMotion(c, 5, d.swing2Motion, -swing2, swing2);
+    const bool cone = HasSwingCone(d);
+    SetMotion(c, 4, cone ? kMotionFree : motion(4, d.swing1Motion), -swing1, swing1);
+    SetMotion(c, 5, cone ? kMotionFree : motion(5, d.swing2Motion), -swing2, swing2);
     c.setBounce(0, d.linearLimit.restitution);
     c.setBounce(1, d.linearLimit.restitution);
     c.setBounce(2, d.linearLimit.restitution);
@@ -241,11 +434,13 @@ void ConfigureD6(btGeneric6DofSpring2Constraint& c, const JointDesc& d)
     btScalar pitch;
     btScalar roll;
     btMatrix3x3(target).getEulerYPR(yaw, pitch, roll);
-    // The slerp drive stands in for the twist and swing drives, on all three axes.
-    bool slerp = (d.d6Flags & kD6SlerpDrive) != 0;
-    SetDrive(c, 3, slerp ? d.slerpDrive : d.twistDrive, roll, d.driveAngularVelocity.x);
-    SetDrive(c, 4, slerp ? d.slerpDrive : d.swingDrive, pitch, d.driveAngularVelocity.y);
-    SetDrive(c, 5, slerp ? d.slerpDrive : d.swingDrive, yaw, d.driveAngularVelocity.z);
+    // The slerp drive is the joint's own rotation drive about the error axis: the library's
+    // twist and swing drives stay off.
+    const JointDrive none;
+    bool slerp = UsesSlerpDrive(d);
+    SetDrive(c, 3, slerp ? none : d.twistDrive, roll, d.driveAngularVelocity.x);
+    SetDrive(c, 4, slerp ? none : d.swingDrive, pitch, d.driveAngularVelocity.y);
+    SetDrive(c, 5, slerp ? none : d.swingDrive, yaw, d.driveAngularVelocity.z);
 }
 
 void ConfigureRevolute(btGeneric6DofSpring2Constraint& c, const JointDesc& d)
@@ -314,17 +509,22 @@ KitJoint::KitJoint(KitScene& scene, const JointDesc& desc) : m_Scene(scene), m_D
 
 KitJoint::~KitJoint()
 {
+    RemoveConstraints();
+}
+
+void KitJoint::RemoveConstraints()
+{
+    if (m_Rows)
+        m_Scene.m_World->removeConstraint(m_Rows.get());
+    m_Rows.reset();
     if (m_Constraint)
         m_Scene.m_World->removeConstraint(m_Constraint.get());
+    m_Constraint.reset();
 }
 
 bool KitJoint::Build()
 {
-    if (m_Constraint)
-    {
-        m_Scene.m_World->removeConstraint(m_Constraint.get());
-        m_Constraint.reset();
-    }
+    RemoveConstraints();
     if (m_State == kJointBroken)
         return false;
     // Library side A is the description's side 1.
@@ -349,6 +549,11 @@ bool KitJoint::Build()
     m_Constraint->enableFeedback(breakable);
     m_Constraint->setJointFeedback(breakable ? &m_Feedback : nullptr);
     m_Scene.m_World->addConstraint(m_Constraint.get(), true);
+    if (NeedsOwnRows(m_Desc))
+    {
+        m_Rows = std::make_unique<JointRowsConstraint>(a, b);
+        m_Scene.m_World->addConstraint(m_Rows.get(), true);
+    }
     // Joined bodies wake, as a joint changed under them.
     for (int side = 0; side < 2; ++side)
     {
@@ -361,11 +566,7 @@ bool KitJoint::Build()
 
 void KitJoint::Detach()
 {
-    if (m_Constraint)
-    {
-        m_Scene.m_World->removeConstraint(m_Constraint.get());
-        m_Constraint.reset();
-    }
+    RemoveConstraints();
     m_Desc.actors[0] = nullptr;
     m_Desc.actors[1] = nullptr;
     m_State = kJointBroken;
@@ -513,6 +714,217 @@ void KitJoint::ApplySpringForces()
     }
 }
 
+void KitJoint::PrepareStep(float dt)
+{
+    ApplySpringForces();
+    if (!m_Constraint || m_Desc.type == kJointDistance)
+        return;
+    auto& c = static_cast<btGeneric6DofSpring2Constraint&>(*m_Constraint);
+    if (m_Desc.type == kJointRevolute)
+    {
+        // A free-spinning motor only ever speeds the hinge up toward its target, never brakes it.
+        if ((m_Desc.revoluteFlags & kRevoluteMotorEnabled) != 0 && m_Desc.motor.freeSpin)
+        {
+            const float target = m_Desc.motor.velocityTarget;
+            const float velocity = GetVelocity();
+            c.enableMotor(3, (target > 0.0F && velocity < target) || (target < 0.0F && velocity > target));
+        }
+        return;
+    }
+    if (!m_Rows)
+        return;
+    m_Rows->m_Rows.clear();
+    c.calculateTransforms();
+    const btRigidBody& a = LibraryBody(m_Desc, 1);
+    const btRigidBody& b = LibraryBody(m_Desc, 0);
+    const btTransform& frameA = c.getCalculatedTransformA();
+    const btTransform& frameB = c.getCalculatedTransformB();
+    auto limitRow = [&](JointRowsConstraint::Row row, const JointSoftLimit& limit, float excess) {
+        MakeLimitRow(row, limit, excess, ResponseOf(row, a, b, dt), dt);
+        m_Rows->m_Rows.push_back(row);
+    };
+
+    // Soft linear limits: each limited axis of A's frame, the pivot's offset within +-limit.
+    const btVector3 leverA = frameA.getOrigin() - a.getCenterOfMassPosition();
+    const btVector3 leverB = frameB.getOrigin() - b.getCenterOfMassPosition();
+    const float linear = std::fabs(m_Desc.linearLimit.value);
+    for (int i = 0; i < 3; ++i)
+    {
+        if (!IsSoftAxis(m_Desc, i))
+            continue;
+        const float offset = c.getRelativePivotPosition(i);
+        const btVector3 direction = frameA.getBasis().getColumn(i);
+        if (offset > linear)
+            limitRow(LinearRow(direction, leverA, leverB), m_Desc.linearLimit, offset - linear);
+        else if (offset < -linear)
+            limitRow(LinearRow(-direction, leverA, leverB), m_Desc.linearLimit, -linear - offset);
+    }
+
+    // Soft angular limits on the library's own angles (which turn the other way round, so that
+    // side 0 turning along an axis raises the joint's angle): the twist pair, and the swings
+    // where they make no cone.
+    const auto [low, high] = OrderedTwistLimits(m_Desc);
+    const bool cone = HasSwingCone(m_Desc);
+    for (int i = 3; i < 6; ++i)
+    {
+        if (!IsSoftAxis(m_Desc, i) || (cone && i > 3))
+            continue;
+        const float angle = -c.getAngle(i - 3);
+        const btVector3 axis = c.getAxis(i - 3);
+        const JointSoftLimit& swing = i == 4 ? m_Desc.swing1Limit : m_Desc.swing2Limit;
+        const JointSoftLimit& upper = i == 3 ? high : swing;
+        const JointSoftLimit& lower = i == 3 ? low : swing;
+        const float upperValue = i == 3 ? high.value : std::fabs(swing.value);
+        const float lowerValue = i == 3 ? low.value : -std::fabs(swing.value);
+        if (angle > upperValue)
+            limitRow(AngularRow(axis), upper, angle - upperValue);
+        else if (angle < lowerValue)
+            limitRow(AngularRow(-axis), lower, lowerValue - angle);
+    }
+
+    // The swing cone: B's twist axis seen from A's frame, as the rotation vector r = (0, ry, rz)
+    // of the shortest turn from A's axis to it, stays inside (ry / s1)^2 + (rz / s2)^2 <= 1.
+    if (cone)
+    {
+        const btVector3 d = frameA.getBasis().transpose() * frameB.getBasis().getColumn(0);
+        const btVector3 turn(0.0F, -d.z(), d.y());
+        const float sine = turn.length();
+        const float s1 = std::fabs(m_Desc.swing1Limit.value);
+        const float s2 = std::fabs(m_Desc.swing2Limit.value);
+        if (sine > 1e-6F)
+        {
+            const btVector3 r = turn * (std::atan2(sine, d.x()) / sine);
+            const float g = (r.y() * r.y()) / (s1 * s1) + (r.z() * r.z()) / (s2 * s2);
+            if (g > 1.0F)
+            {
+                const btVector3 normal = btVector3(0.0F, r.y() / (s1 * s1), r.z() / (s2 * s2)).normalized();
+                // The part of r past the ellipse, along the ray from the centre, on the normal.
+                const float excess = (r * (1.0F - 1.0F / std::sqrt(g))).dot(normal);
+                // Only a turn across B's axis moves it on the cone: the row's axis is the
+                // normal's part across that axis, so B's spin about its own axis is left free.
+                const btVector3 across = frameB.getBasis().getColumn(0);
+                btVector3 axis = frameA.getBasis() * normal;
+                axis -= across * across.dot(axis);
+                if (axis.length2() > 1e-12F)
+                    limitRow(AngularRow(axis.normalized()), m_Desc.swing1Limit, excess);
+            }
+        }
+    }
+
+    // The slerp drive: one spring about the axis of the turn from the current orientation to
+    // the target, and its damper on all three axes. The target is taken the way round the
+    // library's angles run, as the twist and swing drives' targets are.
+    const JointDrive& drive = m_Desc.slerpDrive;
+    if (UsesSlerpDrive(m_Desc) && drive.driveType != 0)
+    {
+        btQuaternion current;
+        (frameA.getBasis().transpose() * frameB.getBasis()).getRotation(current);
+        btQuaternion error = current.inverse() * ToBt(m_Desc.driveOrientation).inverse();
+        if (error.w() < 0.0F)
+            error = -error;
+        const float angle = error.getAngle();
+        btVector3 axis = angle > 1e-6F ? frameB.getBasis() * error.getAxis() : frameA.getBasis().getColumn(0);
+        btVector3 second;
+        btVector3 third;
+        btPlaneSpace1(axis, second, third);
+        const bool position = (drive.driveType & kDrivePosition) != 0;
+        const bool velocity = (drive.driveType & kDriveVelocity) != 0;
+        const btVector3 targetVelocity = frameA.getBasis() * -ToBt(m_Desc.driveAngularVelocity);
+        const btVector3 axes[3] = {axis, second, third};
+        const float impulseLimit = std::min(drive.forceLimit, kLargestForce) * dt;
+        for (int k = 0; k < 3; ++k)
+        {
+            JointRowsConstraint::Row row = AngularRow(axes[k]);
+            row.lower = -impulseLimit;
+            row.upper = impulseLimit;
+            const float rate = velocity ? targetVelocity.dot(axes[k]) : 0.0F;
+            bool acts = true;
+            if (!position)
+                row.target = rate;
+            else
+                acts = SpringRate(ResponseOf(row, a, b, dt), k == 0 ? drive.spring : 0.0F, drive.damping,
+                                  k == 0 ? angle : 0.0F, rate, dt, row.target);
+            if (acts)
+                m_Rows->m_Rows.push_back(row);
+        }
+    }
+}
+
+void KitJoint::Project()
+{
+    if (m_Desc.type != kJointD6 || m_Desc.projectionMode == 0 || !m_Constraint)
+        return;
+    btRigidBody& a = LibraryBody(m_Desc, 1);
+    btRigidBody& b = LibraryBody(m_Desc, 0);
+    // The joint's own body moves back onto the joint; the connected one only when the own body
+    // cannot move.
+    const bool moveB = b.getInvMass() > 0.0F;
+    if (!moveB && !(a.getInvMass() > 0.0F))
+        return;
+    btRigidBody& moved = moveB ? b : a;
+    auto& c = static_cast<btGeneric6DofSpring2Constraint&>(*m_Constraint);
+    auto place = [&](const btTransform& frame) {
+        const btTransform com = frame * (moveB ? c.getFrameOffsetB() : c.getFrameOffsetA()).inverse();
+        moved.setWorldTransform(com);
+        moved.setInterpolationWorldTransform(com);
+        moved.activate();
+        c.calculateTransforms();
+    };
+    c.calculateTransforms();
+
+    if (m_Desc.projectionMode == 1)
+    {
+        // The nearest turn the motions allow: locked angles at 0, hard limits clamped (in the
+        // library's own angles), free and soft ones as they are.
+        const auto [low, high] = OrderedTwistLimits(m_Desc);
+        const int motions[3] = {m_Desc.twistMotion, m_Desc.swing1Motion, m_Desc.swing2Motion};
+        const float upper[3] = {-low.value, std::fabs(m_Desc.swing1Limit.value), std::fabs(m_Desc.swing2Limit.value)};
+        const float lower[3] = {-high.value, -upper[1], -upper[2]};
+        float allowed[3];
+        for (int i = 0; i < 3; ++i)
+        {
+            const float angle = c.getAngle(i);
+            allowed[i] = motions[i] == kMotionLocked                                  ? 0.0F
+                         : motions[i] == kMotionLimited && !IsSoftAxis(m_Desc, i + 3) ? std::clamp(angle, lower[i], upper[i])
+                                                                                     : angle;
+        }
+        const btQuaternion target = btQuaternion(btVector3(1, 0, 0), allowed[0]) *
+                                    btQuaternion(btVector3(0, 1, 0), allowed[1]) *
+                                    btQuaternion(btVector3(0, 0, 1), allowed[2]);
+        btQuaternion current;
+        (c.getCalculatedTransformA().getBasis().transpose() * c.getCalculatedTransformB().getBasis())
+            .getRotation(current);
+        if (current.angleShortestPath(target) > m_Desc.projectionAngle)
+        {
+            const btTransform frameA = c.getCalculatedTransformA();
+            const btTransform frameB = c.getCalculatedTransformB();
+            if (moveB)
+                place(btTransform(frameA.getBasis() * btMatrix3x3(target), frameB.getOrigin()));
+            else
+                place(btTransform(frameB.getBasis() * btMatrix3x3(target.inverse()), frameA.getOrigin()));
+        }
+    }
+
+    // The pivot's offset in A's frame: locked axes at 0, hard limits clamped.
+    const int motions[3] = {m_Desc.xMotion, m_Desc.yMotion, m_Desc.zMotion};
+    const float linear = std::fabs(m_Desc.linearLimit.value);
+    btVector3 offset;
+    btVector3 allowed;
+    for (int i = 0; i < 3; ++i)
+    {
+        offset[i] = c.getRelativePivotPosition(i);
+        allowed[i] = motions[i] == kMotionLocked                              ? 0.0F
+                     : motions[i] == kMotionLimited && !IsSoftAxis(m_Desc, i) ? std::clamp(offset[i], -linear, linear)
+                                                                             : offset[i];
+    }
+    if ((offset - allowed).length() <= m_Desc.projectionDistance)
+        return;
+    const btVector3 shift = c.getCalculatedTransformA().getBasis() * (allowed - offset);
+    btTransform frame = moveB ? c.getCalculatedTransformB() : c.getCalculatedTransformA();
+    frame.setOrigin(frame.getOrigin() + (moveB ? shift : -shift));
+    place(frame);
+}
+
 bool KitJoint::CheckBreak(float& outBreakingImpulse)
 {
     if (m_State == kJointBroken || !m_Constraint || m_Constraint->getJointFeedback() == nullptr)
@@ -531,8 +943,7 @@ bool KitJoint::CheckBreak(float& outBreakingImpulse)
     if (!byForce && !byTorque)
         return false;
     outBreakingImpulse = byForce ? forceMagnitude : torqueMagnitude;
-    m_Scene.m_World->removeConstraint(m_Constraint.get());
-    m_Constraint.reset();
+    RemoveConstraints();
     m_State = kJointBroken;
     return true;
 }

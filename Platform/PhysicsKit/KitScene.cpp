@@ -905,7 +905,7 @@ void KitScene::Simulate(float dt)
     if (dt > 0.0F)
     {
         for (KitJoint* joint : m_Joints)
-            joint->ApplySpringForces();
+            joint->PrepareStep(dt);
         for (KitCloth* cloth : m_Cloths)
             cloth->ApplyAccelerations();
         {
@@ -914,6 +914,10 @@ void KitScene::Simulate(float dt)
         }
         for (const auto& [actor, start] : m_CCDStarts)
             actor->ApplyCCD(start);
+        // In the order the joints were made, so that a chain built from its root is projected
+        // link by link from there.
+        for (KitJoint* joint : m_Joints)
+            joint->Project();
         for (KitCloth* cloth : m_Cloths)
         {
             cloth->ApplyConstraints();
