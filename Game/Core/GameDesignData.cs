@@ -2624,6 +2624,70 @@ public static class GameDesignData
         public static readonly string downsampleShaderMissingMessage = "Glow: there is no downsample shader, so the glow cannot run";
     }
 
+    public static class EffectSamples
+    {
+        /// game object name: the point the orbit camera makes in front of itself when it has no target
+        public static readonly string orbitTargetName = "Orbit target";
+
+        /// input axis name: the orbit camera's horizontal mouse movement: yaw, or sideways pan
+        public static readonly string orbitHorizontalAxis = "Mouse X";
+
+        /// input axis name: the orbit camera's vertical mouse movement: pitch, zoom with the modifier keys, or upward pan
+        public static readonly string orbitVerticalAxis = "Mouse Y";
+
+        /// input axis name: the orbit camera's zoom
+        public static readonly string orbitWheelAxis = "Mouse ScrollWheel";
+
+        /// text: the showcase panel's first title label
+        public static readonly string showcaseTitle = "Effects showcase";
+
+        /// text: the showcase panel's second title label
+        public static readonly string showcaseSubtitle = "Switch effects on and off, or start one";
+
+        /// text: the showcase's toggles in the order of its toggle lists; a toggle past the list shows its object's name
+        public static readonly string[] showcaseToggleCaptions = new string[]
+        {
+            "Sparks", "Smoke", "Bubbles", "Trail", "Cone", "Ring", "Mesh", "Glow", "Lightning", "Swirl", "Rain",
+            "Fire",
+        };
+
+        /// text: the buttons that start one effect, in the order of the showcase's list; one past the list shows the effect's name
+        public static readonly string[] showcaseEffectCaptions = new string[] { "Explosion", "Shock wave", "Flash" };
+
+        /// text: the buttons that launch a demo projectile, in the order of the showcase's list
+        public static readonly string[] showcaseProjectileCaptions = new string[]
+        {
+            "Projectile near", "Projectile far",
+        };
+
+        /// text: the buttons that start an effect group, in the order of the showcase's list
+        public static readonly string[] showcaseGroupCaptions = new string[] { "Fireworks", "Storm" };
+
+        /// text: the button that shows the information object again
+        public static readonly string showcaseInfoCaption = "Show the help";
+
+        /// text: the button that starts the collision effect at the targets
+        public static readonly string showcaseCollisionCaption = "Hit the targets";
+
+        /// effect name in the registry: played where a showcase layer's particle hits something, for the layers' default collision message
+        public static readonly string showcaseHitEffect = "Hit";
+
+        /// effect name in the registry: played where a showcase layer's particle hits something, for the message OnEffectSplash
+        public static readonly string showcaseSplashEffect = "Splash";
+
+        /// text: the auto-activate list's button, which starts its effects again
+        public static readonly string autoActivateCaption = "Play again";
+
+        /// shader property name: the colour the sphere feeder writes into its material
+        public static readonly string sphereColorProperty = "_Color";
+
+        /// shader property name: the sphere feeder's centre (x, y, z) and radius (w), in world units
+        public static readonly string sphereProperty = "_Sphere";
+
+        /// composite format: error at start; {0} the object's name
+        public static readonly string sphereRendererMissingMessage = "SphereMaterialFeeder: the object {0} has no renderer to feed";
+    }
+
     public static class OperatorMenu
     {
         /// keyboard key: the keyboard's operator key 15, which opens the operator menu
