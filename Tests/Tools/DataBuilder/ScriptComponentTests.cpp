@@ -11,6 +11,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Scene/Light.h"
 #include "Runtime/GraphicsDevice/TextureFormat.h"
 #include "Runtime/Textures/PNGEncoding.h"
 #include "Runtime/Textures/PixelImage.h"
@@ -24,8 +25,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -645,3 +648,66 @@ TEST_F(ScriptComponentTest, ScriptAssetsOfClassesThatAreNotDataObjectsAreRefused
     EXPECT_FALSE(ParseProjectDescription(text, "Project.json", folder.Path(), project, error));
     EXPECT_NE(error.find("scriptAssets[0]: a script asset needs a \"name\""), std::string::npos) << error;
 }
+
+namespace
+{
+// The effects' forms: a particle driver beside a particle system, and an event on an effect's
+// child with its enumerations as integers and its light as a component reference. The engine's
+// read of the written behaviours gives the described settings, and the rest keep their defaults.
+TEST_F(ScriptComponentTest, AParticleDriverAndAnEffectEventAreWrittenWithTheirSettings)
+{
+    TemporaryFolder folder;
+    ProjectDescription project;
+    ASSERT_TRUE(ReadProject(folder, R"({"gameObjects": [
+        {"name": "Lamp", "id": "lamp", "components": [{"class": "Light"}]},
+        {"name": "Driven", "components": [{"class": "ParticleSystem", "fields": {"playOnAwake": false}}],
+         "scripts": [{"class": "ParticleDriver", "fields": {"WaveX": 3, "Amplitude": [2, 1, 1], "Multithreaded": true}}]},
+        {"name": "Effect", "children": [{"name": "Flash", "scripts": [{"class": "Ovx.EffectEventComponent", "fields":
+            {"EventKind": 2, "CameraEffectType": 4, "StartTime": 0.5, "EventLight": {"ref": "lamp", "component": "Light"}}}]}]}
+      ]})", project, R"(["Assembly-CSharp.dll"])"));
+    DataBuilder builder;
+    {
+        LogCapture quiet;
+        ASSERT_TRUE(builder.CreateObjects(project)) << quiet.Text();
+        ASSERT_TRUE(builder.WriteFiles(folder.Path())) << quiet.Text();
+    }
+    const auto readBack = [&](const char* name, const std::function<void(MonoObject*)>& check) {
+        MonoBehaviour* built = ScriptComponentOf(builder, name);
+        ASSERT_NE(built, nullptr) << name;
+        size_t fileIndex = 0;
+        int32_t pathID = 0;
+        ASSERT_TRUE(builder.LocationOf(built->GetInstanceID(), fileIndex, pathID));
+        SerializedFile file;
+        ASSERT_TRUE(file.OpenFromPath(folder / builder.GetFiles()[fileIndex].fileName, nullptr,
+                                      kSerializedFileCacheBlockSize, 2, 0, 0));
+        BuiltReferences references(builder, file, fileIndex);
+        LogCapture log;
+        MonoBehaviour* copy = ReadBack<MonoBehaviour>(file, *file.FindObject(pathID));
+        check(copy->GetInstance());
+        EXPECT_FALSE(log.AnyMessageContains("error")) << log.Text();
+        DestroyObjectNowLocked(copy);
+    };
+    readBack("Driven", [](MonoObject* driver) {
+        EXPECT_EQ(ManagedValueField<int>(driver, "WaveX"), 3);
+        EXPECT_EQ(ManagedValueField<int>(driver, "WaveY"), 0);
+        const auto amplitude = ManagedValueField<std::array<float, 3>>(driver, "Amplitude");
+        EXPECT_EQ(amplitude, (std::array<float, 3>{2, 1, 1}));
+        EXPECT_TRUE(ManagedValueField<bool>(driver, "Multithreaded"));
+        EXPECT_EQ(ManagedValueField<int>(driver, "MaxParticles"), 100000);
+    });
+    const int lamp = [&] {
+        for (const BuiltFile& file : builder.GetFiles())
+            for (const BuiltFile::Entry& entry : file.objects)
+                if (Object* object = Object::FindLoaded(entry.instanceID); object != nullptr && object->GetClassID() == Light::kClassID)
+                    return object->GetInstanceID();
+        return 0;
+    }();
+    readBack("Flash", [&](MonoObject* event) {
+        EXPECT_EQ(ManagedValueField<int>(event, "EventKind"), 2);
+        EXPECT_EQ(ManagedValueField<int>(event, "CameraEffectType"), 4);
+        EXPECT_EQ(ManagedValueField<float>(event, "StartTime"), 0.5f);
+        EXPECT_EQ(ManagedValueField<float>(event, "EndTime"), -1.0f);
+        EXPECT_EQ(ManagedInstanceID(ManagedObjectField(event, "EventLight")), lamp);
+    });
+}
+} // namespace
