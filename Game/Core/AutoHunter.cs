@@ -29,6 +29,11 @@ public class AutoHunter : MonoBehaviour
 
     static Dictionary<string, int> s_SpecialKinds;
 
+    // The seat a running hunt holds (locked and firing), so that it can be let go when the hunt
+    // ends early: a seat left firing would spend its coins for good.
+    Player m_HeldSeat;
+    TargetLock m_HeldLock;
+
     void Start()
     {
         if (!GameDesignData.devSettings)
@@ -36,6 +41,27 @@ public class AutoHunter : MonoBehaviour
         if (manager == null)
             manager = (FishGameManager)Object.FindFirstObjectOfType(typeof(FishGameManager));
         StartCoroutineByName("HuntLoop");
+    }
+
+    // Disabling or destroying the hunter ends its hunt; its coroutine would otherwise stop (or
+    // carry on) with the seat still locked and firing.
+    void OnDisable()
+    {
+        StopCoroutine(kHunt);
+        LetGo();
+    }
+
+    void LetGo()
+    {
+        // Not while the lock's own object is going (a level unloading): its flight back could not start.
+        if (m_HeldLock != null && m_HeldLock.gameObject.activeInHierarchy)
+            m_HeldLock.Unlock();
+        // The seat's gun may have been replaced by a bet change while the fish lived.
+        if (m_HeldSeat != null && m_HeldSeat.gun != null)
+            m_HeldSeat.gun.ReleaseTrigger();
+        m_HeldSeat = null;
+        m_HeldLock = null;
+        busy = false;
     }
 
     void OnGUI()
@@ -135,7 +161,7 @@ public class AutoHunter : MonoBehaviour
     {
         while (GameDesignData.devSettings)
         {
-            Fish fish = PickNext();
+            Fish fish = enabled ? PickNext() : null;
             if (busy)
                 yield return new WaitForSeconds(kBusyWait);
             else if (fish == null || !fish.Alive)
@@ -164,6 +190,8 @@ public class AutoHunter : MonoBehaviour
         }
         var seatLock = (TargetLock)seat.GetComponent(typeof(TargetLock));
         Gun gun = seat.gun;
+        m_HeldSeat = seat;
+        m_HeldLock = seatLock;
         if (Inside(seat, fish))
         {
             if (seatLock != null)
@@ -176,11 +204,6 @@ public class AutoHunter : MonoBehaviour
         }
         while (fish != null && fish.Alive && Inside(seat, fish))
             yield return null;
-        if (seatLock != null)
-            seatLock.Unlock();
-        // The seat's gun may have been replaced by a bet change while the fish lived.
-        if (seat.gun != null)
-            seat.gun.ReleaseTrigger();
-        busy = false;
+        LetGo();
     }
 }

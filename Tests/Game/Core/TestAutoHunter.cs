@@ -161,4 +161,29 @@ public static class TestAutoHunter
             Assert.IsTrue(hunter.busy && rig.gun.Held, "with any kind on, the other kind is hunted next");
         });
     }
+
+    // A hunt ended by disabling the hunter or destroying its object lets the seat go: the lock
+    // flies back and the trigger is released, while the prey still lives, and no new hunt starts.
+    public static void AHunterDisabledOrDestroyedMidHuntLetsTheSeatGo()
+    {
+        var endings = new Dictionary<string, Action<AutoHunter>> {
+            { "disabled", hunter => hunter.enabled = false },
+            { "destroyed", hunter => VortaEngine.Object.Destroy(hunter.gameObject, 0.0F) },
+        };
+        foreach (KeyValuePair<string, Action<AutoHunter>> ending in endings)
+            M.Run(() => {
+                Rig rig = NewRig("HunterEnds" + ending.Key);
+                GameDesignData.devSettings = true;
+                L.LiveFish(rig.sea, 1, 300, 100);
+                int unlocked = 0;
+                rig.seatLock.Unlocked = player => ++unlocked;
+                AutoHunter hunter = NewHunter(rig);
+                BehaviourProbe.RunFrames(9);
+                Assert.IsTrue(rig.gun.Held, ending.Key + ": firing before");
+                ending.Value(hunter);
+                BehaviourProbe.RunFrames(80);
+                Assert.IsFalse(rig.gun.Held, ending.Key + ": the trigger is released");
+                Assert.AreEqual(1, unlocked, ending.Key + ": the lock is given up once");
+            });
+    }
 }
