@@ -109,6 +109,8 @@ bool DataBuilder::CreateShadersAndMaterials(const SceneDescription& scene, Scrip
         }
         shader->SetScriptToParseLater(text);
         shader->SetName(name.c_str());
+        // Script fields name a shader of the scene as they name any asset: by its name.
+        NoteNamedAsset(scene.path, name, *shader);
         shaderNames->AddShader(shader, name);
         shaders.push_back(shader);
         PlaceNext(fileIndex, *shader);

@@ -254,7 +254,7 @@ TEST_F(ScriptComponentTest, NamedAssetsAreTakenByTheClassTheirFieldDeclares)
     ASSERT_TRUE(ReadAssetProject(folder, R"({"picture": {"asset": "Shared"}, "look": {"asset": "Shared"},
         "sound": {"asset": "Tone"}, "face": {"asset": "Face"},
         "looks": [{"asset": "Other"}, {"asset": "Shared"}, null], "skin": {"picture": {"asset": "Shared"}},
-        "atlas": {"asset": "Fish"}, "clips": {"asset": "FishClips"}})",
+        "atlas": {"asset": "Fish"}, "clips": {"asset": "FishClips"}, "shading": "Test/Plain"})",
                                  project));
     DataBuilder builder;
     LogCapture log;
@@ -263,7 +263,7 @@ TEST_F(ScriptComponentTest, NamedAssetsAreTakenByTheClassTheirFieldDeclares)
     ASSERT_NE(holder, nullptr);
     EXPECT_EQ(Describe(*holder), "picture=Shared:Texture2D look=Shared:Material sound=Tone:AudioClip face=Face:Font "
                                  "looks=[ Other:Material Shared:Material none ] skin=Shared:Texture2D atlas=Fish:qirnSpriteAtlas "
-                                 "clips=FishClips:qirnSpriteAnimationClipLibrary");
+                                 "clips=FishClips:qirnSpriteAnimationClipLibrary shading=Test/Plain:Shader");
 }
 
 // A plain name in a reference field stands for the scene's asset of that name, chosen by the

@@ -199,6 +199,7 @@ namespace BuilderTests
         public Skin skin = new Skin();
         public qirnSpriteAtlas atlas;
         public qirnSpriteAnimationClipLibrary clips;
+        public Shader shading;
 
         static string N(VortaEngine.Object asset)
         {
@@ -211,7 +212,7 @@ namespace BuilderTests
                                                    " face=" + N(face) + " looks=[");
             foreach (Material each in looks)
                 text.Append(" " + N(each));
-            return text.Append(" ] skin=" + N(skin.picture) + " atlas=" + N(atlas) + " clips=" + N(clips)).ToString();
+            return text.Append(" ] skin=" + N(skin.picture) + " atlas=" + N(atlas) + " clips=" + N(clips) + " shading=" + N(shading)).ToString();
         }
     }
 
