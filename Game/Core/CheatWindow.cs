@@ -113,6 +113,16 @@ public class CheatWindow : MonoBehaviour
         return true;
     }
 
+    // A window that goes before its restore is due gives the value back at once: its invoke
+    // would never come, leaving the camera without its effect.
+    void OnDisable()
+    {
+        if (zeroedEffect == null)
+            return;
+        CancelInvoke(kRestoreEffect);
+        RestoreCameraEffect();
+    }
+
     void RestoreCameraEffect()
     {
         if (zeroedEffect != null && !(zeroedEffect is Object && (Object)zeroedEffect == null))

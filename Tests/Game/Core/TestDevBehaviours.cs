@@ -774,6 +774,32 @@ public static class TestDevBehaviours
             Assert.AreEqual(0.75F, effect.amount, "the first value back after the second press's tenth");
         });
     }
+
+    // A window disabled or destroyed before the tenth is up gives the effect its value back.
+    public static void ACheatWindowGoneBeforeTheRestoreGivesTheCameraEffectBack()
+    {
+        var endings = new Dictionary<string, Action<CheatWindow>> {
+            { "disabled", cheats => cheats.enabled = false },
+            { "destroyed", cheats => VortaEngine.Object.Destroy(cheats.gameObject, 0.0F) },
+        };
+        foreach (KeyValuePair<string, Action<CheatWindow>> ending in endings)
+            M.Run(() => {
+                BehaviourProbe.ResetFrames();
+                Time.captureFramerate = 60;
+                GameDesignData.devSettings = true;
+                var cheats = (CheatWindow)M.Made(new GameObject("Cheats")).AddComponentOfType(typeof(CheatWindow));
+                GameObject view = M.Made(new GameObject("Main"));
+                view.tag = "MainCamera";
+                view.AddComponentOfType(typeof(Camera));
+                var effect = (CameraAmountEffect)view.AddComponentOfType(typeof(CameraAmountEffect));
+                effect.amount = 0.5F;
+                Assert.IsTrue(cheats.BlankCameraEffect(), ending.Key + ": blanked");
+                BehaviourProbe.RunFrames(1);
+                ending.Value(cheats);
+                BehaviourProbe.RunFrames(12);
+                Assert.AreEqual(0.5F, effect.amount, ending.Key + ": the value is back");
+            });
+    }
 }
 
 /// A camera effect of one float for the cheat window's camera button.
