@@ -41,6 +41,8 @@ public:
     // Sizes the image, the device texture and the buffer, fills the buffer with 255 bytes and
     // makes the device texture.
     void InitVideoMemory(int width, int height);
+    // Frees the CPU copy of the frame; the device texture stays.
+    void ReleaseVideoMemory() { FreeBuffer(); }
     void CreateGfxTexture(bool uploadFrame);
     // The buffer (its last row and column repeated into the border) to the device.
     void UploadFrame();

@@ -120,6 +120,7 @@ PlatformNotifications* s_Notifications = nullptr;
 PlatformCrashReports* s_CrashReports = nullptr;
 PlatformDevice* s_Device = nullptr;
 PlatformGameCenter* s_GameCenter = nullptr;
+PlatformCameraCapture* s_CameraCapture = nullptr;
 } // namespace
 
 void SetPlatformKeyboard(PlatformKeyboard* keyboard)
@@ -190,4 +191,14 @@ void SetPlatformGameCenter(PlatformGameCenter* gameCenter)
 PlatformGameCenter& GetPlatformGameCenter()
 {
     return Installed(s_GameCenter);
+}
+
+void SetPlatformCameraCapture(PlatformCameraCapture* capture)
+{
+    s_CameraCapture = capture;
+}
+
+PlatformCameraCapture& GetPlatformCameraCapture()
+{
+    return Installed(s_CameraCapture);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -318,6 +319,56 @@ public:
     virtual void ShowLeaderboard(const std::string& category, int timeScope) {}
 };
 
+// One camera as the platform lists it.
+struct CameraDevice
+{
+    std::string name;
+    bool frontFacing = false;
+};
+
+// One camera frame: 2 bytes a pixel in Y0 U Y1 V order (kYUYV), or 4 bytes a pixel in R, G, B,
+// A order (kRGBA); rows top first, no padding.
+struct CameraFrame
+{
+    enum Format
+    {
+        kYUYV,
+        kRGBA,
+    };
+    Format format = kYUYV;
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> bytes;
+};
+
+// An open capture of one camera. Frames arrive on the platform's own thread; the owner takes
+// the newest on the main thread.
+class PlatformCameraSession
+{
+public:
+    virtual ~PlatformCameraSession() = default;
+    // Frames flow between Start and Pause; the capture stays open until the session is destroyed.
+    virtual bool Start() = 0;
+    virtual void Pause() = 0;
+    // Swaps the newest frame since the last call into `frame`; false when none came.
+    virtual bool TakeFrame(CameraFrame& frame) = 0;
+};
+
+class PlatformCameraCapture
+{
+public:
+    virtual ~PlatformCameraCapture() = default;
+    // False where the platform has no camera capture at all.
+    virtual bool IsAvailable() { return false; }
+    // Every camera in the platform's order, names made unique.
+    virtual std::vector<CameraDevice> ListDevices() { return {}; }
+    // The index-th camera of the list at about this size and rate (0: the camera's choice);
+    // null, with the reason logged, when it cannot be opened. Owned by the caller.
+    virtual std::unique_ptr<PlatformCameraSession> Open(int index, int width, int height, int fps) { return nullptr; }
+    // False where frames only reach the CPU (no texture cache): textures stay readable.
+    virtual bool HasTextureCache() { return false; }
+};
+
 // Not owned; null puts back the answers of a device without the service.
 void SetPlatformDevice(PlatformDevice* device);
 PlatformDevice& GetPlatformDevice();
@@ -333,3 +384,5 @@ void SetPlatformCrashReports(PlatformCrashReports* reports);
 PlatformCrashReports& GetPlatformCrashReports();
 void SetPlatformGameCenter(PlatformGameCenter* gameCenter);
 PlatformGameCenter& GetPlatformGameCenter();
+void SetPlatformCameraCapture(PlatformCameraCapture* capture);
+PlatformCameraCapture& GetPlatformCameraCapture();

@@ -1,0 +1,160 @@
+// Camera capture over the kernel's video protocol, against the in-process device double (this
+// machine has no camera and cannot load a loopback video module).
+
+#include "Platform/Video/CameraCapture.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/V4L2CameraDouble.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace
+{
+class CameraCaptureTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        V4L2CameraDouble::Instance().SetCameras({});
+        V4L2CameraDouble::Instance().SetFrameRate(0);
+    }
+
+    // Until the session hands over a frame; false after a minute.
+    static bool WaitForFrame(PlatformCameraSession& session, CameraFrame& frame)
+    {
+        for (int i = 0; i < 30000; ++i)
+        {
+            if (session.TakeFrame(frame))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+
+    CameraCapture m_Capture{V4L2CameraDouble::Calls()};
+};
+
+TEST_F(CameraCaptureTest, CamerasAreTheStreamingCaptureDevicesWithTheirNamesMadeUnique)
+{
+    V4L2CameraDouble::Camera codec;
+    codec.card = "Encoder";
+    codec.captures = false;
+    V4L2CameraDouble::Instance().SetCameras({{"Webcam"}, codec, {"Webcam"}, {"Webcam"}, {"Document camera"}});
+    const std::vector<CameraDevice> devices = m_Capture.ListDevices();
+    const char* expected[] = {"Webcam", "Webcam 1", "Webcam 1 2", "Document camera"};
+    ASSERT_EQ(devices.size(), 4u);
+    for (size_t i = 0; i < devices.size(); ++i)
+    {
+        EXPECT_EQ(devices[i].name, expected[i]);
+        EXPECT_FALSE(devices[i].frontFacing) << "the protocol tells no position";
+    }
+    EXPECT_EQ(V4L2CameraDouble::Instance().GetOpenCount(), 0) << "listing leaves no device open";
+
+    V4L2CameraDouble::Instance().SetCameras({});
+    EXPECT_TRUE(m_Capture.ListDevices().empty());
+    EXPECT_TRUE(m_Capture.IsAvailable());
+}
+
+TEST_F(CameraCaptureTest, TheSizeIsThePresetWidthClosestToTheRequestAmongThoseTheCameraOffers)
+{
+    struct Case
+    {
+        std::vector<std::pair<uint32_t, uint32_t>> offered;
+        int width;
+        uint32_t chosenWidth;
+        uint32_t chosenHeight;
+    };
+    const Case cases[] = {
+        {{{192, 144}, {480, 360}, {640, 480}, {1280, 720}}, 500, 480, 360},
+        {{{192, 144}, {480, 360}, {640, 480}, {1280, 720}}, 1000, 1280, 720},
+        {{{192, 144}, {480, 360}, {640, 480}, {1280, 720}}, 0, 192, 144},
+        // 560 lies halfway between 480 and 640: the earlier preset stays.
+        {{{192, 144}, {480, 360}, {640, 480}, {1280, 720}}, 560, 480, 360},
+        {{{640, 480}, {800, 600}}, 1280, 640, 480},
+    };
+    for (const Case& c : cases)
+    {
+        V4L2CameraDouble::Camera camera;
+        camera.card = "Webcam";
+        camera.sizes = c.offered;
+        V4L2CameraDouble::Instance().SetCameras({camera});
+        std::unique_ptr<PlatformCameraSession> session = m_Capture.Open(0, c.width, 0, 30);
+        ASSERT_NE(session, nullptr) << c.width;
+        const V4L2CameraDouble::Request request = V4L2CameraDouble::Instance().GetLastRequest();
+        EXPECT_EQ(request.width, c.chosenWidth) << c.width;
+        EXPECT_EQ(request.height, c.chosenHeight) << c.width;
+        EXPECT_EQ(request.rate, 30u) << "the rate is set as one frame per 1/30 s";
+    }
+}
+
+TEST_F(CameraCaptureTest, FramesFlowBetweenStartAndPauseAndTheSessionClosesItsDevice)
+{
+    V4L2CameraDouble::Instance().SetCameras({{"Webcam"}});
+    std::unique_ptr<PlatformCameraSession> session = m_Capture.Open(0, 192, 144, 0);
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(V4L2CameraDouble::Instance().GetOpenCount(), 1);
+    CameraFrame frame;
+    EXPECT_FALSE(session->TakeFrame(frame)) << "nothing before the start";
+    ASSERT_TRUE(session->Start());
+    ASSERT_TRUE(WaitForFrame(*session, frame));
+    EXPECT_EQ(frame.format, CameraFrame::kYUYV);
+    EXPECT_EQ(frame.width, 192);
+    EXPECT_EQ(frame.height, 144);
+    // The frame is one the device filled, whole.
+    bool matched = false;
+    for (uint64_t k = 0; k < 8 && !matched; ++k)
+        matched = frame.bytes == V4L2CameraDouble::BarsFrame(192, 144, k);
+    EXPECT_TRUE(matched) << "a frame of the device's bars";
+
+    session->Pause();
+    const uint64_t delivered = V4L2CameraDouble::Instance().GetFramesDelivered();
+    session->TakeFrame(frame);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(V4L2CameraDouble::Instance().GetFramesDelivered(), delivered) << "no frames while paused";
+    EXPECT_FALSE(session->TakeFrame(frame));
+
+    ASSERT_TRUE(session->Start()) << "a paused session starts again";
+    ASSERT_TRUE(WaitForFrame(*session, frame));
+    session.reset();
+    EXPECT_EQ(V4L2CameraDouble::Instance().GetOpenCount(), 0) << "the device is closed with its session";
+}
+
+TEST_F(CameraCaptureTest, AnIndexOutsideTheListOpensNothing)
+{
+    V4L2CameraDouble::Instance().SetCameras({{"Webcam"}});
+    LogCapture log;
+    EXPECT_EQ(m_Capture.Open(1, 640, 480, 0), nullptr);
+    EXPECT_TRUE(log.Contains("There is no camera 1 (1 listed)")) << log.Text();
+    EXPECT_EQ(V4L2CameraDouble::Instance().GetOpenCount(), 0);
+}
+
+// The capture thread fills its own frame and the main thread takes the newest under the lock:
+// a fast camera and a reader that takes as fast as it can see only whole frames.
+TEST_F(CameraCaptureTest, AFastCameraHandsOverOnlyWholeFrames)
+{
+    V4L2CameraDouble::Instance().SetCameras({{"Webcam"}});
+    V4L2CameraDouble::Instance().SetFrameRate(120);
+    std::unique_ptr<PlatformCameraSession> session = m_Capture.Open(0, 192, 144, 120);
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(session->Start());
+    std::vector<std::vector<uint8_t>> frames;
+    for (uint64_t k = 0; k < 8; ++k)
+        frames.push_back(V4L2CameraDouble::BarsFrame(192, 144, k));
+    int taken = 0;
+    CameraFrame frame;
+    for (int attempt = 0; attempt < 60000 && taken < 20; ++attempt)
+    {
+        if (!session->TakeFrame(frame))
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        ++taken;
+        ASSERT_TRUE(std::find(frames.begin(), frames.end(), frame.bytes) != frames.end()) << "frame " << taken << " is whole";
+    }
+    EXPECT_EQ(taken, 20);
+}
+} // namespace
