@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -145,5 +146,22 @@ TEST_F(CharacterControllerTest, TheSlopeLimitDecidesWhatRampTheControllerWalksUp
             EXPECT_GT(PositionOf(*controller).y, 1.0F) << "walked up";
         DestroyGameObjectHierarchy(*controller->GetGameObject());
     }
+}
+
+// The kit refuses a capsule it cannot make (here, a centre that is not a number): the component is
+// left without a kit controller and without a shape, says so, and moves nothing.
+TEST_F(CharacterControllerTest, AControllerTheKitRefusesIsLeftShapelessWithItsMessage)
+{
+    CharacterController* controller = MakeController(Vector3f(0, 0, 0));
+    ASSERT_NE(controller->GetShape(), nullptr);
+    ObjectLog log;
+    controller->SetCenter(Vector3f(std::numeric_limits<float>::quiet_NaN(), 0, 0));
+    EXPECT_EQ(controller->GetKitController(), nullptr);
+    EXPECT_EQ(controller->GetShape(), nullptr);
+    EXPECT_TRUE(log.Contains("This collider has some illegal parameters. Choose 'Reset' in the component popup menu "
+                             "to fix it."))
+        << log.AllMessages();
+    EXPECT_EQ(controller->Move(Vector3f(1, 0, 0)), 0u);
+    EXPECT_EQ(PositionOf(*controller), Vector3f(0, 0, 0));
 }
 } // namespace

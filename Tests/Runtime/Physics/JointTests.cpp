@@ -269,6 +269,56 @@ TEST_F(JointTest, TheKitJointGoesWithTheGameObjectsActivityAndComesBack)
     DestroyGameObjectHierarchy(*weight);
     EXPECT_EQ(GetDynamicsScene()->GetJointCount(), 0);
 }
+// A connected body whose object is inactive has no actor in the simulated scene: the joint ties
+// its own body to the world instead, without a message, and takes the body once it is active.
+TEST_F(JointTest, AConnectedBodyOfAnInactiveObjectLeavesTheJointToTheWorld)
+{
+    Vorta::GameObject* weight = MakeWeight("Weight", Vector3f(0, 0, 0));
+    Vorta::GameObject* frame = MakeObject("Frame", Vector3f(0, 2, 0), kKinematic);
+    Add<BoxCollider>(*frame, "BoxCollider");
+    frame->SetActive(false);
+    ObjectLog log;
+    auto* joint = Add<HingeJoint>(*weight, "HingeJoint");
+    joint->SetConnectedBody(PPtr<Rigidbody>(BodyOf(*frame)));
+    ASSERT_NE(joint->GetKitJoint(), nullptr);
+    EXPECT_EQ(KitDescOf(*joint).actors[0], BodyOf(*weight)->GetActor());
+    EXPECT_EQ(KitDescOf(*joint).actors[1], nullptr) << "to the world";
+    EXPECT_TRUE(log.Messages().empty()) << log.AllMessages();
+    EXPECT_EQ(GetDynamicsScene()->GetJointCount(), 1);
+
+    frame->SetActive(true);
+    weight->SetActive(false);
+    weight->SetActive(true);
+    EXPECT_EQ(KitDescOf(*joint).actors[1], BodyOf(*frame)->GetActor());
+}
+
+// Two joints break in the same step, and the handler of the first break removes the other
+// joint's game object (the engine's own kind of removal): its record is skipped, and nothing
+// reaches the freed objects (the address sanitizer build shows it).
+TEST_F(JointTest, AHandlerOfOneBreakMayRemoveTheNextBrokenJointsObject)
+{
+    Vorta::GameObject* weights[2] = {MakeWeight("First", Vector3f(0, 0, 0)), MakeWeight("Second", Vector3f(5, 0, 0))};
+    for (Vorta::GameObject* weight : weights)
+        Add<FixedJoint>(*weight, "FixedJoint")->SetBreakForce(0.01F);
+    ASSERT_EQ(GetDynamicsScene()->GetJointCount(), 2);
+    const int secondID = weights[1]->GetInstanceID();
+    int breaks = 0;
+    RecorderOf(*weights[0])->onMessage = [&](const std::string& message) {
+        if (message != "OnJointBreak")
+            return;
+        ++breaks;
+        SetImmediateDestructionGuard(false);
+        DestroyGameObjectHierarchy(*static_cast<Vorta::GameObject*>(Object::FindLoaded(secondID)));
+        SetImmediateDestructionGuard(true);
+    };
+    Step();
+    EXPECT_EQ(breaks, 1);
+    EXPECT_EQ(Object::FindLoaded(secondID), nullptr);
+    EXPECT_EQ(weights[0]->FindComponentDerived(Joint::kClassID), nullptr) << "the broken joint is destroyed";
+    EXPECT_EQ(GetDynamicsScene()->GetJointCount(), 0);
+    EXPECT_FALSE(IsImmediateDestructionGuarded());
+}
+
 TEST_F(JointTest, ACharacterJointStartsWithItsRagdollLimitsAndKeepsThemInRange)
 {
     auto* joint = Add<CharacterJoint>(*MakeWeight("Arm", Vector3f(0, 0, 0)), "CharacterJoint");

@@ -8,7 +8,16 @@
 #include "Runtime/Particles/ParticleRenderer.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Physics/CharacterController.h"
+#include "Runtime/Physics/CharacterJoint.h"
+#include "Runtime/Physics/ConfigurableJoint.h"
+#include "Runtime/Physics/InteractiveCloth.h"
+#include "Runtime/Physics/Joint.h"
 #include "Runtime/Physics/PrimitiveColliders.h"
+#include "Runtime/Physics/RaycastCollider.h"
+#include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Physics/SkinnedCloth.h"
+#include "Runtime/Physics/WheelCollider.h"
 #include "Runtime/Scene/Camera.h"
 #include "Runtime/Scene/Flare.h"
 #include "Runtime/Scene/Halo.h"
@@ -429,6 +438,124 @@ TEST(DataBuilderComponentsTest, FieldsGivenBySerializedNameAreSetThroughTheClass
     EXPECT_EQ(settings->GetFogColor(), (ColorRGBAf{1, 0, 0, 1}));
     for (Object* object : made)
         DestroyObjectNowLocked(object);
+}
+
+// Joints, controllers, wheels and cloths take the generic form: every field given by serialized
+// name comes back from the built file, a joint's connected body as a reference to the other
+// object's rigid body. A wheel transfers no collider material or trigger flag, so it is built
+// without them and the builder refuses those names for it.
+TEST(DataBuilderComponentsTest, JointsControllersWheelsAndClothsTakeTheirFieldsBySerializedName)
+{
+    TemporaryFolder folder;
+    ProjectDescription project;
+    ASSERT_TRUE(ParseProject(folder, std::string(R"({"meshes": [)") + kQuad + "], " + kMaterials + R"(,
+        "gameObjects": [
+        {"name": "Frame", "id": "door", "components": [{"class": "Rigidbody", "fields": {"m_IsKinematic": true}}]},
+        {"name": "Door", "components": [{"class": "HingeJoint", "fields": {
+            "m_ConnectedBody": {"ref": "door", "component": "Rigidbody"}, "m_Anchor": [0, 1, 0],
+            "m_UseLimits": true, "m_Limits": {"min": -30, "max": 60}, "m_BreakForce": 500}}]},
+        {"name": "Weight", "components": [{"class": "SpringJoint", "fields": {"m_Spring": 40, "m_MaxDistance": 2}}]},
+        {"name": "Weld", "components": [{"class": "FixedJoint", "fields": {"m_BreakTorque": 25}}]},
+        {"name": "Shoulder", "components": [{"class": "CharacterJoint", "fields": {
+            "m_Swing1Limit": {"limit": 30, "spring": 5}}}]},
+        {"name": "Rail", "components": [{"class": "ConfigurableJoint", "fields": {"m_XMotion": 1,
+            "m_LinearLimit": {"limit": 0.5}, "m_ProjectionMode": 2, "m_ProjectionDistance": 0.05}}]},
+        {"name": "Walker", "components": [{"class": "CharacterController", "fields": {"m_Radius": 0.4,
+            "m_SlopeLimit": 50, "m_StepOffset": 0.25}}]},
+        {"name": "Car", "components": [{"class": "Rigidbody", "fields": {"m_Mass": 1200}}]},
+        {"name": "Tyre", "components": [{"class": "WheelCollider", "fields": {"m_Radius": 0.35,
+            "m_SuspensionDistance": 0.2, "m_SuspensionSpring": {"spring": 35000, "damper": 4500},
+            "m_ForwardFriction": {"stiffnessFactor": 0.8}}}]},
+        {"name": "Probe", "components": [{"class": "RaycastCollider", "fields": {"m_Length": 0.75}}]},
+        {"name": "Sheet", "components": [{"class": "InteractiveCloth", "fields": {"m_Mesh": "Quad",
+            "m_Friction": 0.25, "m_Thickness": 0.05, "m_SelfCollision": true}}]},
+        {"name": "Cape", "components": [{"class": "SkinnedMeshRenderer", "fields": {"m_Mesh": "Quad"}},
+            {"class": "SkinnedCloth", "fields": {"m_WorldVelocityScale": 0.25, "m_Coefficients": [
+                {"maxDistance": 0, "maxDistanceBias": 0, "collisionSphereRadius": 0.5, "collisionSphereDistance": 0},
+                {"maxDistance": 0.2, "maxDistanceBias": 0.1, "collisionSphereRadius": 0.5, "collisionSphereDistance": 0}]}}]}]})",
+                             project));
+    DataBuilder builder;
+    {
+        LogCapture quiet;
+        ASSERT_TRUE(builder.CreateObjects(project)) << quiet.Text();
+        ASSERT_TRUE(builder.WriteFiles(folder.Path()));
+    }
+    std::vector<Object*> made;
+    auto keep = [&](Object* object) {
+        made.push_back(object);
+        return object != nullptr;
+    };
+
+    auto* frame = ReadBuilt<Rigidbody>(builder, folder, "Frame");
+    auto* hinge = ReadBuilt<Vorta::HingeJoint>(builder, folder, "Door");
+    ASSERT_TRUE(keep(frame) && keep(hinge));
+    EXPECT_EQ(hinge->GetAnchor(), Vector3f(0, 1, 0));
+    EXPECT_TRUE(hinge->GetUseLimits());
+    EXPECT_FLOAT_EQ(hinge->GetLimits().min, -30.0F);
+    EXPECT_FLOAT_EQ(hinge->GetLimits().max, 60.0F);
+    EXPECT_FLOAT_EQ(hinge->GetBreakForce(), 500.0F);
+    ASSERT_NE(hinge->GetConnectedBody(), nullptr);
+    EXPECT_STREQ(hinge->GetConnectedBody()->GetGameObject()->GetName(), "Frame");
+
+    auto* spring = ReadBuilt<Vorta::SpringJoint>(builder, folder, "Weight");
+    auto* weld = ReadBuilt<Vorta::FixedJoint>(builder, folder, "Weld");
+    auto* shoulder = ReadBuilt<Vorta::CharacterJoint>(builder, folder, "Shoulder");
+    auto* rail = ReadBuilt<Vorta::ConfigurableJoint>(builder, folder, "Rail");
+    ASSERT_TRUE(keep(spring) && keep(weld) && keep(shoulder) && keep(rail));
+    EXPECT_TRUE(keep(ReadBuilt<Rigidbody>(builder, folder, "Weight"))) << "a joint brings its rigid body";
+    EXPECT_FLOAT_EQ(spring->GetSpring(), 40.0F);
+    EXPECT_FLOAT_EQ(spring->GetMaxDistance(), 2.0F);
+    EXPECT_FLOAT_EQ(weld->GetBreakTorque(), 25.0F);
+    EXPECT_FLOAT_EQ(shoulder->GetSwing1Limit().limit, 30.0F);
+    EXPECT_FLOAT_EQ(shoulder->GetSwing1Limit().spring, 5.0F);
+    EXPECT_EQ(rail->GetXMotion(), 1);
+    EXPECT_FLOAT_EQ(rail->GetLinearLimit().limit, 0.5F);
+    EXPECT_EQ(rail->GetProjectionMode(), 2);
+    EXPECT_FLOAT_EQ(rail->GetProjectionDistance(), 0.05F);
+
+    auto* walker = ReadBuilt<CharacterController>(builder, folder, "Walker");
+    auto* tyre = ReadBuilt<WheelCollider>(builder, folder, "Tyre");
+    auto* probe = ReadBuilt<RaycastCollider>(builder, folder, "Probe");
+    ASSERT_TRUE(keep(walker) && keep(tyre) && keep(probe));
+    EXPECT_FLOAT_EQ(walker->GetRadius(), 0.4F);
+    EXPECT_FLOAT_EQ(walker->GetSlopeLimit(), 50.0F);
+    EXPECT_FLOAT_EQ(walker->GetStepOffset(), 0.25F);
+    EXPECT_FLOAT_EQ(tyre->GetRadius(), 0.35F);
+    EXPECT_FLOAT_EQ(tyre->GetSuspensionDistance(), 0.2F);
+    EXPECT_FLOAT_EQ(tyre->GetSuspensionSpring().spring, 35000.0F);
+    EXPECT_FLOAT_EQ(tyre->GetSuspensionSpring().damper, 4500.0F);
+    EXPECT_FLOAT_EQ(tyre->GetForwardFriction().stiffnessFactor, 0.8F);
+    EXPECT_EQ(tyre->GetMaterial().GetInstanceID(), 0);
+    EXPECT_FALSE(tyre->GetIsTrigger());
+    EXPECT_FLOAT_EQ(probe->GetLength(), 0.75F);
+
+    auto* sheet = ReadBuilt<InteractiveCloth>(builder, folder, "Sheet");
+    auto* cape = ReadBuilt<SkinnedCloth>(builder, folder, "Cape");
+    ASSERT_TRUE(keep(sheet) && keep(cape));
+    ASSERT_NE(sheet->GetMesh().GetInstanceID(), 0);
+    EXPECT_STREQ(sheet->GetMesh()->GetName(), "Quad");
+    EXPECT_FLOAT_EQ(sheet->GetFriction(), 0.25F);
+    EXPECT_FLOAT_EQ(sheet->GetThickness(), 0.05F);
+    EXPECT_TRUE(sheet->GetSelfCollision());
+    EXPECT_FLOAT_EQ(cape->GetWorldVelocityScale(), 0.25F);
+    ASSERT_EQ(cape->GetCoefficients().size(), 2u);
+    EXPECT_FLOAT_EQ(cape->GetCoefficients()[1].maxDistance, 0.2F);
+    EXPECT_FLOAT_EQ(cape->GetCoefficients()[1].maxDistanceBias, 0.1F);
+    for (Object* object : made)
+        DestroyObjectNowLocked(object);
+
+    for (const char* name : {"m_IsTrigger", "m_Material"})
+    {
+        SCOPED_TRACE(name);
+        TemporaryFolder other;
+        ProjectDescription refused;
+        ASSERT_TRUE(ParseProject(other, std::string(R"({"gameObjects": [{"name": "Car", "components": [
+            {"class": "Rigidbody"}, {"class": "WheelCollider", "fields": {")") + name + R"(": true}}]}]})", refused));
+        DataBuilder refusing;
+        LogCapture log;
+        EXPECT_FALSE(refusing.CreateObjects(refused));
+        EXPECT_NE(log.Text().find(name), std::string::npos) << log.Text();
+    }
 }
 
 TEST(DataBuilderComponentsTest, SerializedNamesTheClassDoesNotTransferAndValuesOfTheWrongKindOrClassAreRefused)
