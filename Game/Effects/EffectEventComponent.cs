@@ -142,10 +142,30 @@ namespace Ovx
             return null;
         }
 
-        // Null for a camera effect outside the five, as for an unknown kind.
+        // Null for a camera effect outside the five.
         EffectEvent CreateCameraEffectEvent()
         {
+            switch (CameraEffectType)
+            {
+                case CameraEffectKind.ScreenPoint:
+                    return new ScreenPointEffectEvent(this);
+                case CameraEffectKind.Textured:
+                    return new TexturedEffectEvent(this);
+                case CameraEffectKind.ScreenGlowKind:
+                    return new ScreenGlowEvent(this);
+                case CameraEffectKind.ObjectGlowKind:
+                    return new ObjectGlowEvent(this);
+                case CameraEffectKind.Amount:
+                    return new AmountEffectEvent(this);
+            }
             return null;
+        }
+
+        /// The glow tint at a time of the tint curve: the blend from GlowTintFrom to GlowTintTo,
+        /// the curve's value kept within 0 to 1.
+        public Color GlowTintAt(float time)
+        {
+            return Color.LerpClamped(GlowTintFrom, GlowTintTo, GlowTintCurve.Evaluate(time));
         }
 
         /// step: the effect's step in seconds.

@@ -372,4 +372,125 @@ public static class TestEffectEvents
             Assert.IsTrue(settings.ElapsedTime == 0 && camera.ElapsedTime == 0, "and no time is kept");
         });
     }
+
+    static void OnDeviceFrames(Action<List<GameObject>> test)
+    {
+        foreach (string script in new[] { "Ovx.ScreenPointEffect", "Ovx.ScreenGlow", "Ovx.ObjectGlow", "Ovx.AmountImageEffect", "Ovx.TexturedImageEffect" })
+            Assert.IsTrue(ServicesProbe.MakeScript(script), script + " is a script");
+        ImageEffectKit.OnDevice(() => OnFrames(test));
+    }
+
+    // The screen-point event centres its effect on the target's screen point and keeps the
+    // strength within 0.05 to 99, fixed or read from the curve over the event's time.
+    public static void AScreenPointEventCentresOnItsTargetAndBoundsItsStrength()
+    {
+        var cases = new[]
+        {
+            new { source = ValueSource.Constant, strength = 200f, sent = 99f },
+            new { source = ValueSource.Constant, strength = 0f, sent = 0.05f },
+            new { source = ValueSource.Constant, strength = 7f, sent = 7f },
+            new { source = (ValueSource)2, strength = 7f, sent = 0.05f },
+        };
+        foreach (var c in cases)
+            OnDeviceFrames(made =>
+            {
+                Camera camera = EventCamera(made, "PointCamera");
+                camera.transform.position = new Vector3(0, 0, -10);
+                Transform target = new GameObject("PointTarget").transform;
+                made.Add(target.gameObject);
+                target.position = new Vector3(1, 0.5f, 0);
+                EffectEventComponent settings = null;
+                Effect(made, e =>
+                {
+                    settings = e;
+                    e.EventKind = EffectEventKind.CameraEffect;
+                    e.CameraEffectType = CameraEffectKind.ScreenPoint;
+                    e.ScreenPointShader = ImageEffectKit.Content("ScreenPointEffect.shader");
+                    e.ScreenPointTarget = target;
+                    e.ScreenPointStrengthSource = c.source;
+                    e.ScreenPointStrength = c.strength;
+                    // Read at 1/32 s: 0 at the start of the curve, so below the least strength.
+                    e.ScreenPointCurve = new AnimationCurve(new Keyframe(0, 0, 0, 0), new Keyframe(1, 0, 0, 0));
+                });
+                ScreenPointEffect effect = camera.GetComponent(typeof(ScreenPointEffect)) as ScreenPointEffect;
+                Assert.IsTrue(effect != null && !effect.enabled, "initialising added the effect to the camera, switched off");
+                Frames(0, 1);
+                string what = c.source + " strength " + c.strength;
+                Assert.IsTrue(effect.enabled, what + ": the running event switches it on");
+                Assert.AreEqual(c.sent, effect.Strength, what + ": the strength sent");
+                LayeredEffectKit.AreNear(camera.WorldToScreenPoint(target.position), effect.Center, 1e-4f, what + ": the centre");
+                ((EffectComponent)settings.transform.parent.GetComponent(typeof(EffectComponent))).ResetEvents();
+                Assert.IsFalse(effect.enabled, what + ": a reset switches it off");
+            });
+    }
+
+    // The glow events blend their tint along the curve, clamped; the amount and textured events
+    // write their values; an image effect that cannot run turns its event's component off and
+    // is never switched on.
+    public static void ImageEffectEventsWriteTheirValuesOrSwitchThemselvesOff()
+    {
+        OnDeviceFrames(made =>
+        {
+            Camera camera = EventCamera(made, "EffectsCamera");
+            Texture2D overlay = SpriteTestKit.SolidTexture(2, 2, Color.white);
+            AnimationCurve rising = new AnimationCurve(new Keyframe(0, -1, 0, 0), new Keyframe(1, 2, 0, 0));
+            Action<EffectEventComponent> glow = e =>
+            {
+                e.EventKind = EffectEventKind.CameraEffect;
+                e.GlowDownsampleShader = ImageEffectKit.Content("GlowDownsample.shader");
+                e.GlowBlurShader = ImageEffectKit.Content("GlowBlur.shader");
+                e.GlowCompositeShader = ImageEffectKit.Content("GlowComposite.shader");
+                e.GlowReplacementShader = ImageEffectKit.Content("GlowReplacement.shader");
+                e.GlowFinalShader = ImageEffectKit.Content("GlowFinal.shader");
+                e.GlowTintCurve = rising;
+            };
+            EffectEventComponent objectGlow = null, broken = null;
+            List<string> warnings = LayeredEffectKit.Lines("Warning", () => Effect(made,
+                e => { glow(e); e.CameraEffectType = CameraEffectKind.ScreenGlowKind; },
+                e => { objectGlow = e; glow(e); e.CameraEffectType = CameraEffectKind.ObjectGlowKind; e.GlowIntensity = 4; },
+                e => { e.EventKind = EffectEventKind.CameraEffect; e.CameraEffectType = CameraEffectKind.Amount; e.AmountShader = ImageEffectKit.Content("AmountEffect.shader"); e.AmountCurve = rising; },
+                e => { e.EventKind = EffectEventKind.CameraEffect; e.CameraEffectType = CameraEffectKind.Textured; e.TexturedShader = ImageEffectKit.Content("TexturedEffect.shader");
+                       e.TexturedTexture = overlay; e.TexturedAmountBSource = ValueSource.Curve; e.TexturedCurve = rising; }));
+            Assert.AreEqual(0, warnings.Count, "every effect is supported: " + string.Join(" / ", warnings.ToArray()));
+            ScreenGlow screenGlow = (ScreenGlow)camera.GetComponent(typeof(ScreenGlow));
+            ObjectGlow glowing = (ObjectGlow)camera.GetComponent(typeof(ObjectGlow));
+            AmountImageEffect amountEffect = (AmountImageEffect)camera.GetComponent(typeof(AmountImageEffect));
+            TexturedImageEffect texturedEffect = (TexturedImageEffect)camera.GetComponent(typeof(TexturedImageEffect));
+            Color from = objectGlow.GlowTintFrom, to = objectGlow.GlowTintTo;
+            for (int frame = 0; frame < 40; ++frame)
+            {
+                Frames(frame, frame);
+                if (frame % 13 != 0)
+                    continue;
+                float at = frame * (float)kFrame;
+                float t = Mathf.ClampToUnit(rising.Evaluate(at));
+                Color tint = from + (to - from) * t;
+                foreach (Behaviour effect in new Behaviour[] { screenGlow, glowing, amountEffect, texturedEffect })
+                    Assert.IsTrue(effect.enabled, effect.GetType().Name + " runs at frame " + frame);
+                LayeredEffectKit.AreNear((Vector4)tint, (Vector4)screenGlow.GlowTint, 1e-6f, "the screen glow's tint at " + at);
+                LayeredEffectKit.AreNear((Vector4)tint, (Vector4)glowing.GlowTint, 1e-6f, "the object glow's tint at " + at);
+                LayeredEffectKit.AreNear(rising.Evaluate(at), amountEffect.AmountValue, 1e-6f, "the amount at " + at);
+                LayeredEffectKit.AreNear(rising.Evaluate(at), texturedEffect.AmountB, 1e-6f, "the second amount at " + at);
+                Assert.IsTrue(texturedEffect.AmountA == 3 && texturedEffect.OverlayTexture == overlay, "the first amount and the texture");
+            }
+            Assert.AreEqual(4f, glowing.GlowIntensity, "the object glow took its event's intensity");
+            glowing.GlowIntensity = 1;
+            ((EffectComponent)objectGlow.transform.parent.GetComponent(typeof(EffectComponent))).ResetEvents();
+            Assert.IsTrue(!screenGlow.enabled && !glowing.enabled && !amountEffect.enabled && !texturedEffect.enabled, "a reset switches every effect off");
+            Assert.AreEqual(4f, glowing.GlowIntensity, "and copies the object glow's settings again");
+
+            // On a camera of its own, whose glow has no materials yet, the first effect gone.
+            VortaEngine.Object.DestroyImmediate(objectGlow.transform.parent.gameObject, true);
+            VortaEngine.Object.DestroyImmediate(camera.gameObject, true);
+            Camera second = EventCamera(made, "SecondEffectsCamera");
+            List<string> refused = LayeredEffectKit.Lines("Warning", () =>
+                Effect(made, e => { broken = e; glow(e); e.GlowDownsampleShader = null; e.CameraEffectType = CameraEffectKind.ScreenGlowKind; }));
+            Assert.AreEqual(1, refused.Count, "a glow without its downsample shader is refused: " + string.Join(" / ", refused.ToArray()));
+            Assert.Contains(broken.gameObject.name, refused[0], "naming the event");
+            ScreenGlow unsupported = (ScreenGlow)second.GetComponent(typeof(ScreenGlow));
+            Frames(40, 41);
+            Assert.IsFalse(broken.enabled, "its component switched itself off");
+            Assert.IsFalse(unsupported.enabled, "and never switched the glow on");
+        });
+    }
 }
