@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The effects package's showcase level (EffectShowcase/: a registry with a template, a group of a
+# trail and a cone, a timeline of shake, light and time-scale events beside a white beacon, and two
+# of the small module's behaviours) built by the data builder and played paced by the player
+# headless. The probe's lines say each event fired within a frame of its time and did its work,
+# the registry took its template and one copy and then reused both, the group switched itself off
+# and played again, the trail grew, the cone spun and the small module's destroyer removed its
+# object.
+# Usage: player_effect_showcase.sh PLAYER BUILDER SOURCE_FOLDER CONTENT_SHADERS MANAGED_FOLDER PROBE_ASSEMBLY
+set -uo pipefail
+player=$1
+builder=$2
+source_folder=$3
+shaders=$4
+managed=$5
+probe=$6
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
+mkdir -p "$XDG_CACHE_HOME"
+source "$(dirname "$0")/lines_in_order.sh"
+failed=0
+
+# content NAME: the level's content folder, with the content's shaders it names.
+content() {
+    local folder=$work/$1/content
+    mkdir -p "$folder/Shaders"
+    cp -r "$source_folder/Project.json" "$source_folder/Scenes" "$source_folder/Prefabs" "$folder/"
+    for shader in EffectLayer Default; do
+        cp "$shaders/$shader.shader" "$folder/Shaders/"
+    done
+}
+# play NAME: builds the named content into its bundle and plays it; the output in NAME/out.txt.
+play() {
+    local bundle=$work/$1/bundle
+    mkdir -p "$bundle/Data/Managed"
+    cp "$managed"/VortaEngine.dll "$managed"/Assembly-CSharp.dll "$managed"/Assembly-VortaScript.dll "$probe" "$bundle/Data/Managed/"
+    if ! "$builder" "$work/$1/content/Project.json" "$bundle/Data" "$bundle/Data" >"$work/$1/build.txt" 2>&1; then
+        cat "$work/$1/build.txt"
+        echo "$1: the data builder failed"
+        exit 1
+    fi
+    env -u DISPLAY -u WAYLAND_DISPLAY "$player" -bundle "$bundle" -paced -frames 3000 -screenshot "$work/$1/shot.png" \
+        >"$work/$1/out.txt" 2>&1
+    local status=$?
+    grep -E '^ShowcaseProbe:' "$work/$1/out.txt"
+    if [[ $status -ne 0 ]]; then
+        echo "$1: the player ended with status $status"
+        failed=1
+    fi
+    # The layer's message handler takes the effect's step, which the engine's script check
+    # reports once when it reads the class; nothing else may go wrong.
+    if grep -v -x -F 'Script error (EffectLayer): Update() can not take parameters.' "$work/$1/out.txt" |
+        grep -E '(^|[ :])([Ee]rror|ERROR|[Ff]ailed)([ :.,!]|$)|Exception'; then
+        echo "$1: error lines above"
+        failed=1
+    fi
+}
+
+content showcase
+play showcase
+
+output=$(cat "$work/showcase/out.txt")
+p="ShowcaseProbe:"
+expect_lines_in_order showcase "$output" "$p registry holds Burst True, group of 2 effects, timeline of 3 events|$p event Shake fired within a frame of its time 0.5: True|$p the shake moves the camera: True|$p event Light fired within a frame of its time 1: True|$p the light is on at intensity 3 range 6: True|$p event Slow fired within a frame of its time 1.5: True|$p time runs at 0.5|$p time runs at 1 again once the event has held it for its duration: True|$p quitting"
+expect_lines_in_order registry "$output" "$p two plays in a frame take the template and a copy: True, instances 2|$p two more plays after they ended reuse them: True, instances 2"
+expect_lines_in_order group "$output" "$p the group switched itself off after its effects ended|$p the group plays again: True"
+expect_lines_in_order small "$output" "$p the trail grew: True|$p the small module's destroyer removed its object after its second: True"
+expect_lines_in_order cone "$output" "$p the cone spins under the small module's spinner: True, its geometry has 8 segments"
+if [[ $failed -ne 0 ]]; then
+    echo "--- the player's output"
+    cat "$work/showcase/out.txt"
+fi
+exit $failed
