@@ -23,7 +23,7 @@ public class OddsStatsWindow : MonoBehaviour
             return;
         if (skin != null)
             GUI.skin = skin;
-        windowRect = GUIAutoLayout.WindowText(0, windowRect, DrawWindow, texts[0]);
+        windowRect = GUIAutoLayout.WindowText(0, windowRect, DrawWindow, Text(0));
     }
 
     void DrawWindow(int id)
@@ -31,10 +31,16 @@ public class OddsStatsWindow : MonoBehaviour
         string[] areas = Areas();
         for (int i = 0; i < areas.Length; ++i)
         {
-            GUIAutoLayout.LabelText(texts[i + 1]);
+            GUIAutoLayout.LabelText(Text(i + 1));
             GUIAutoLayout.EditTextMultiLine(areas[i]);
         }
         GUI.DragWindowWhole();
+    }
+
+    // A scene that stores fewer texts leaves the missing labels empty.
+    string Text(int index)
+    {
+        return texts != null && index < texts.Length && texts[index] != null ? texts[index] : "";
     }
 
     /// The four areas' texts: the table's five entries, the entry at the store's difficulty, the

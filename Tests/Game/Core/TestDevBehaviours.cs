@@ -646,6 +646,16 @@ public static class TestDevBehaviours
                         Assert.AreEqual(0, log.FindAll(l => l.StartsWith("Exception:")).Count, "no exception: " + string.Join(" | ", log.ToArray()));
                         Assert.AreEqual(dev, windows.StartsWith("0@"), window.Name + " drawn with dev " + dev + ": " + windows);
                     }
+                    // A scene's shorter list of texts, or none, leaves labels empty and throws nothing.
+                    if (behaviour is OddsStatsWindow)
+                        foreach (string[] texts in new[] { new[] { "Odds", "Cut table" }, null })
+                        {
+                            ((OddsStatsWindow)behaviour).texts = texts;
+                            List<string> log;
+                            string windows = DrawnWindows(out log);
+                            Assert.AreEqual(0, log.FindAll(l => l.StartsWith("Exception:")).Count, "short texts: " + string.Join(" | ", log.ToArray()));
+                            Assert.IsTrue(windows.StartsWith("0@"), "drawn with short texts: " + windows);
+                        }
                     VortaEngine.Object.DestroyImmediateNoFlag(behaviour);
                 }
             }
