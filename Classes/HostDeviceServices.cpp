@@ -1,6 +1,7 @@
 #include "Classes/HostDeviceServices.h"
 
 #include "Classes/HostApplication.h"
+#include "Platform/Video/CameraCapture.h"
 
 #include "Classes/PlatformEvents.h"
 #include "Classes/PlayerHost.h"
@@ -303,6 +304,8 @@ HostHandheld s_HostHandheld;
 HostAds s_HostAds;
 HostNotifications s_HostNotifications;
 HostCrashReports s_HostCrashReports;
+// Over the kernel's video devices; a machine without one lists no camera.
+CameraCapture s_CameraCapture;
 
 void HideHostKeyboard()
 {
@@ -323,6 +326,7 @@ void InstallHostDeviceServices()
     SetPlatformNotifications(&s_HostNotifications);
     SetPlatformCrashReports(&s_HostCrashReports);
     SetPlatformDevice(&s_HostDevice);
+    SetPlatformCameraCapture(&s_CameraCapture);
     AdService::Instance().SetDelegate(&s_HostAds);
     NotificationService::Instance().SetReceiver(&s_HostNotifications);
     GetHostInputCalls().hideKeyboard = &HideHostKeyboard;
@@ -336,6 +340,7 @@ void UninstallHostDeviceServices()
     SetPlatformNotifications(nullptr);
     SetPlatformCrashReports(nullptr);
     SetPlatformDevice(nullptr);
+    SetPlatformCameraCapture(nullptr);
     AdService::Instance().SetDelegate(nullptr);
     NotificationService::Instance().SetReceiver(nullptr);
     GetHostInputCalls().hideKeyboard = nullptr;

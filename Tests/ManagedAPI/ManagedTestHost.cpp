@@ -31,6 +31,7 @@ void RegisterLevelProbeInternalCalls();
 void RegisterMessageProbeInternalCalls();
 void RegisterNativeObjectProbeInternalCalls();
 void RegisterGameCenterProbeInternalCalls();
+void RegisterCameraProbeInternalCalls();
 void RegisterInputProbeInternalCalls();
 void RegisterWindowInputProbeInternalCalls();
 void RegisterPreferencesProbeInternalCalls();
@@ -166,6 +167,7 @@ int main(int argc, char** argv)
     AddModuleInternalCallRegistration(&RegisterMessageProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterNativeObjectProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterGameCenterProbeInternalCalls);
+    AddModuleInternalCallRegistration(&RegisterCameraProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterInputProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterWindowInputProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterPreferencesProbeInternalCalls);
