@@ -37,8 +37,14 @@ namespace VortaEngine
             return !CompareBaseObjects(exists, null);
         }
 
+        // A handle with its native pointer cached is alive, as the native side reads it too, so
+        // when each side is that or a null reference the answer needs no call into the engine;
+        // a handle without the pointer (destroyed, or known by its ID only) is looked up there.
         private static bool CompareBaseObjects(Object lhs, Object rhs)
         {
+            bool lhsNull = (object)lhs == null, rhsNull = (object)rhs == null;
+            if ((lhsNull || lhs.cachedNativePtr != IntPtr.Zero) && (rhsNull || rhs.cachedNativePtr != IntPtr.Zero))
+                return lhsNull || rhsNull ? lhsNull == rhsNull : lhs.instanceId == rhs.instanceId;
             return CompareBaseObjectsInternal(lhs, rhs);
         }
 
