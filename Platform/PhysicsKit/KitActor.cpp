@@ -436,12 +436,14 @@ KitActor::KitActor(KitScene& scene, const ActorDesc& desc, uint32_t id)
     : m_Scene(scene), m_ID(id), m_UserData(desc.userData), m_Group(desc.group), m_Flags(desc.flags),
       m_StaticPose(ToBt(desc.globalPose))
 {
+    KeepMassLocalPose(m_MassLocalPose);
     if (desc.body == nullptr)
         return;
     const BodyDesc& body = *desc.body;
     m_Mass = body.mass;
-    m_MassLocalPose = body.massLocalPose;
-    m_MassLocalPose.rotation = FromBt(ToBt(body.massLocalPose.rotation));
+    Pose massPose = body.massLocalPose;
+    massPose.rotation = FromBt(ToBt(body.massLocalPose.rotation));
+    KeepMassLocalPose(massPose);
     m_Inertia = body.massSpaceInertia;
     m_BodyFlags = body.flags & (kBodyDisableGravity | kBodyFrozen | kBodyKinematic);
     m_LinearDamping = body.linearDamping;
@@ -452,7 +454,7 @@ KitActor::KitActor(KitScene& scene, const ActorDesc& desc, uint32_t id)
     m_SolverIterations = std::min(body.solverIterationCount, 255);
     m_CCDMotionThreshold = body.ccdMotionThreshold;
     btRigidBody::btRigidBodyConstructionInfo info(m_Mass, nullptr, &scene.m_EmptyShape, ToBt(m_Inertia));
-    info.m_startWorldTransform = ToBt(desc.globalPose) * ToBt(m_MassLocalPose);
+    info.m_startWorldTransform = ToBt(desc.globalPose) * m_MassFrame;
     // Our own friction and restitution come from the materials per contact point.
     info.m_friction = 0.5F;
     info.m_restitution = 0.0F;
@@ -494,14 +496,21 @@ Scene& KitActor::GetScene() const
 
 btTransform KitActor::BodyTransformFor(const btTransform& actorTransform) const
 {
-    return actorTransform * ToBt(m_MassLocalPose);
+    return actorTransform * m_MassFrame;
+}
+
+void KitActor::KeepMassLocalPose(const Pose& pose)
+{
+    m_MassLocalPose = pose;
+    m_MassFrame = ToBt(pose);
+    m_MassFrameInverse = m_MassFrame.inverse();
 }
 
 btTransform KitActor::ActorTransform() const
 {
     if (!m_Body)
         return m_StaticPose;
-    return m_Body->getWorldTransform() * ToBt(m_MassLocalPose).inverse();
+    return m_Body->getWorldTransform() * m_MassFrameInverse;
 }
 
 void KitActor::Rebuild()
@@ -583,7 +592,7 @@ void KitActor::Rebuild()
 
     // A body's solid shapes sit in one library shape in the centre-of-mass frame: the shape
     // itself when it is alone there, else a compound.
-    btTransform toMassFrame = ToBt(m_MassLocalPose).inverse();
+    const btTransform toMassFrame = m_MassFrameInverse;
     btCollisionShape* bodyShape = &m_Scene.m_EmptyShape;
     if (m_BodyRecord.shapes.size() == 1)
     {
@@ -1038,7 +1047,7 @@ void KitActor::SetMassLocalPose(const Pose& pose)
         return;
     // The actor stays where it is; the body frame moves under it.
     btTransform actorTransform = ActorTransform();
-    m_MassLocalPose = massPose;
+    KeepMassLocalPose(massPose);
     btTransform bodyTransform = BodyTransformFor(actorTransform);
     m_Body->setWorldTransform(bodyTransform);
     m_Body->setInterpolationWorldTransform(bodyTransform);

@@ -522,6 +522,8 @@ public:
     bool m_KinematicMoved = false;
     btTransform BodyTransformFor(const btTransform& actorTransform) const;
     btTransform ActorTransform() const;
+    // Sets m_MassLocalPose with its library transforms.
+    void KeepMassLocalPose(const Pose& pose);
 
     // What the step looks at in every actor before it, side by side: the body (none for a static
     // actor), its angular velocity limit (below 0 for the kit's), and whether it has wheels and
@@ -545,6 +547,10 @@ public:
     bool m_BodyInWorld = false;
     float m_Mass = 1.0F;
     Pose m_MassLocalPose;
+    // The centre-of-mass frame as a library transform and its inverse, set with m_MassLocalPose
+    // (KeepMassLocalPose): the actor's transform is asked for at every move, step and shape sync.
+    btTransform m_MassFrame;
+    btTransform m_MassFrameInverse;
     Vector3f m_Inertia = Vector3f(1.0F, 1.0F, 1.0F);
     uint32_t m_BodyFlags = 0;
     float m_LinearDamping = 0.0F;

@@ -277,7 +277,7 @@ btTransform LocalFrame(const JointDesc& desc, int side)
         return frame;
     if (!actor->m_Body)
         return actor->m_StaticPose * frame;
-    return ToBt(actor->m_MassLocalPose).inverse() * frame;
+    return actor->m_MassFrameInverse * frame;
 }
 
 void SetMotion(btGeneric6DofSpring2Constraint& c, int index, int motion, float low, float high)
