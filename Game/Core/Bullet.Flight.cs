@@ -143,7 +143,8 @@ public partial class Bullet : MonoBehaviour, IPoolItem
         previousPosition = t.position;
         if (locked && lockTarget != null)
             Steer(t);
-        t.position = t.position + t.worldAxisY * (speed * Time.deltaTime);
+        // Steering turns the bullet and leaves it where it was.
+        t.position = previousPosition + t.worldAxisY * (speed * Time.deltaTime);
         Vector3 p = t.position;
         if (p.y < bounceRect.y || p.y > bounceRect.y + bounceRect.height)
             Bounce(t, new Vector3(1, -1, 1));
