@@ -12,6 +12,16 @@
 class TestAllocator : public kinetra::memory::Allocator
 {
 public:
+    TestAllocator() = default;
+    // Blocks a fixture gave its records are given back with it.
+    ~TestAllocator()
+    {
+        for (void* block : m_Live)
+            std::free(block);
+    }
+    TestAllocator(const TestAllocator&) = delete;
+    TestAllocator& operator=(const TestAllocator&) = delete;
+
     // The request numbered `index` (from 0) is refused; -1 refuses none.
     void FailAt(int index)
     {
