@@ -1,6 +1,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 
 #include "Runtime/Animation/CurveEditing.h"
+#include "Runtime/Animator/kinetra/ClipMuscleEvaluation.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Loading/SerializationRenames.h"
 #include "Runtime/Loading/TransferFunctionRegistry.h"
@@ -399,6 +400,17 @@ void AnimationClip::TransferMuscleClip(TransferFunction& transfer)
             return;
         }
         transfer.Transfer(*m_MuscleClip, "m_MuscleClip");
+        // Nothing evaluates a muscle clip whose counts and indices disagree: it goes, and the clip
+        // plays without one.
+        std::string fault;
+        if (!transfer.HasFailed() && !kinetra::animation::ValidateClipMuscleConstant(*m_MuscleClip, fault))
+        {
+            VORTA_ERROR("The animation clip \"%s\" has a damaged muscle clip, which is dropped: %s", GetName(),
+                        fault.c_str());
+            m_MuscleClip = nullptr;
+            m_MuscleClipSize = 0;
+            m_ClipAllocator.Reset();
+        }
     }
     else if (m_MuscleClip != nullptr)
         transfer.Transfer(*m_MuscleClip, "m_MuscleClip");

@@ -217,15 +217,16 @@ TEST_F(AnimationClipFormatTest, FullMuscleClipFromTheIndependentWriterRoundTrips
     ASSERT_NE(muscle, nullptr);
     EXPECT_NE(clip->GetClipAllocator().GetFirstChunk()->next, nullptr);
     EXPECT_EQ(muscle->m_StopTime, 2.5f);
-    EXPECT_EQ(muscle->m_IndexArray[133], 133);
+    EXPECT_EQ(muscle->m_IndexArray[5], 5);
+    EXPECT_EQ(muscle->m_IndexArray[133], -1);
     EXPECT_EQ(muscle->m_DeltaPose.m_GoalArray[3].m_WeightR, 0.75f);
     EXPECT_EQ(muscle->m_DeltaPose.m_RightHandPose.m_DoFArray[19], 20 + 19 * 0.5f);
     const kinetra::animation::Clip& record = *muscle->m_Clip.Get();
     EXPECT_EQ(record.m_DenseClip.m_SampleArray.size(), 5u);
     EXPECT_EQ(record.m_DenseClip.m_SampleArray[4], 5.0f);
-    EXPECT_EQ(record.m_StreamedClip.data[3], 14u);
+    EXPECT_EQ(record.m_StreamedClip.data[6], 14u);
     const kinetra::animation::ValueArrayConstant& binding = *record.m_Binding.Get();
-    ASSERT_EQ(binding.m_ValueArray.size(), 3u);
+    ASSERT_EQ(binding.m_ValueArray.size(), 6u);
     EXPECT_EQ(binding.m_ValueArray[2].m_Type, 9u);
     EXPECT_EQ(muscle->m_ValueArrayDelta[1].m_Stop, 3.0f);
     EXPECT_TRUE(muscle->m_Mirror && muscle->m_LoopTime && !muscle->m_LoopBlend && !muscle->m_HeightFromFeet);
@@ -467,6 +468,40 @@ TEST_F(AnimationClipFormatTest, DamagedClipsAreRefusedNotLoadedAsZeros)
     }
 }
 
+TEST_F(AnimationClipFormatTest, ADamagedMuscleClipIsDroppedWithOneErrorNamingTheClip)
+{
+    const std::vector<uint8_t> good =
+        PythonBytes("{\"name\":\"Walk\",\"animationType\":2,\"muscle\":\"full\",\"muscleClipSize\":600}");
+    struct Damage
+    {
+        const char* what;
+        void (*apply)(ClipMuscleConstant&);
+        const char* fault;
+    };
+    const Damage damages[] = {
+        {"a humanoid curve past the curves", [](ClipMuscleConstant& m) { m.m_IndexArray[40] = 6; }, "names curve 6"},
+        {"a key of a curve that is not streamed",
+         [](ClipMuscleConstant& m) { m.m_Clip.Get()->m_StreamedClip.data[2] = 3; }, "names curve 3"},
+        {"fewer start and stop values than curves", [](ClipMuscleConstant& m) { m.m_ValueArrayDelta.m_Size = 5; },
+         "start and stop values"},
+    };
+    for (const Damage& damage : damages)
+    {
+        SCOPED_TRACE(damage.what);
+        AnimationClip* source = NewClip();
+        ASSERT_TRUE(ReadObject(*source, good));
+        ASSERT_NE(source->GetRuntimeAsset(), nullptr);
+        damage.apply(*const_cast<ClipMuscleConstant*>(source->GetMuscleClip()));
+        const std::vector<uint8_t> bytes = WriteObject(*source);
+        ObjectLog log;
+        AnimationClip* clip = NewClip();
+        EXPECT_TRUE(ReadObject(*clip, bytes)) << "the clip itself loads";
+        EXPECT_EQ(clip->GetRuntimeAsset(), nullptr);
+        EXPECT_TRUE(log.Contains("The animation clip \"Walk\" has a damaged muscle clip")) << log.AllMessages();
+        EXPECT_TRUE(log.Contains(damage.fault)) << log.AllMessages();
+    }
+}
+
 TEST_F(AnimationClipFormatTest, MuscleClipSizeIsOnlyAHint)
 {
     const struct
@@ -489,7 +524,7 @@ TEST_F(AnimationClipFormatTest, MuscleClipSizeIsOnlyAHint)
         ASSERT_NE(first, nullptr);
         EXPECT_LE(first->capacity, kinetra::animation::MaximumMuscleClipMemory(bytes.size()));
         EXPECT_EQ(first->next == nullptr, c.oneBlock);
-        EXPECT_EQ(clip->GetMuscleClip()->m_Clip.Get()->m_StreamedClip.data[0], 11u);
+        EXPECT_EQ(clip->GetMuscleClip()->m_Clip.Get()->m_StreamedClip.data[3], 11u);
         EXPECT_EQ(clip->GetRuntimeAsset() != nullptr, c.stored != 0);
     }
 }

@@ -175,9 +175,13 @@ def write_hand_pose(w, base):
 
 
 # Every record of a filled muscle clip; the test reads these values back.
-FULL_MUSCLE = dict(stop_time=2.5, index_last=133, goal_weight_r=0.75, value_types=[7, 8, 9],
-                   dense_samples=[1.0, 2.0, 3.0, 4.0, 5.0], streamed=[11, 12, 13, 14], constant=[0.25, 0.5],
-                   deltas=[(0.0, 1.0), (2.0, 3.0)])
+# A consistent muscle clip, as the runtime checks one at load: three streamed curves (one block at
+# time 0 keying curve 2, its coefficient words 11 to 14), one dense curve of five frames and two
+# constants: six curves, with six bound values, six start and stop pairs, and humanoid curve p
+# carried by curve p for p below 6.
+FULL_MUSCLE = dict(stop_time=2.5, curve_count=6, goal_weight_r=0.75, value_types=[7, 8, 9, 1, 1, 1],
+                   dense_samples=[1.0, 2.0, 3.0, 4.0, 5.0], streamed=[0, 1, 2, 11, 12, 13, 14],
+                   constant=[0.25, 0.5], deltas=[(0.0, 1.0), (2.0, 3.0), (0, 0), (0, 0), (0, 0), (0, 0)])
 
 
 def write_muscle_clip(w, full):
@@ -217,7 +221,7 @@ def write_muscle_clip(w, full):
         w.f(0.5, m["stop_time"], 0.1, 0.2, 0.3, 0.4)
         w.i32(134)
         for i in range(134):
-            w.i32(i)
+            w.i32(i if i < m["curve_count"] else -1)
         w.i32(len(m["deltas"]))
         for start, stop in m["deltas"]:
             w.f(start, stop)
