@@ -18,9 +18,16 @@ public class qirnDemoLayoutCycler : qirnDemoTransitions
     public int cycleIndex;
     public bool cycleReady = true;
 
+    // The cycle's six keyframes, or as many as a scene's shorter arrays hold.
+    int KeyframeCount()
+    {
+        int count = cornerMins != null && cornerMaxs != null ? System.Math.Min(cornerMins.Length, cornerMaxs.Length) : 0;
+        return System.Math.Min(count, 6);
+    }
+
     void Awake()
     {
-        if (layout == null)
+        if (layout == null || KeyframeCount() == 0)
             return;
         cornerMins[0] = layout.WorldMin;
         cornerMaxs[0] = layout.WorldMax;
@@ -29,10 +36,10 @@ public class qirnDemoLayoutCycler : qirnDemoTransitions
     void Start()
     {
         qirnScreenCamera screen = qirnScreenCamera.Instance;
-        if (screen == null)
+        if (screen == null || KeyframeCount() == 0)
             return;
         Rect view = screen.ViewExtents;
-        int last = cornerMins.Length - 1;
+        int last = KeyframeCount() - 1;
         cornerMins[last] = new Vector3(view.x, view.y, 0);
         cornerMaxs[last] = new Vector3(view.x + view.width, view.y + view.height, 0);
     }
@@ -44,10 +51,11 @@ public class qirnDemoLayoutCycler : qirnDemoTransitions
 
     IEnumerator NextLayoutRoutine()
     {
-        if (!cycleReady)
+        int count = KeyframeCount();
+        if (!cycleReady || count == 0 || layout == null)
             yield break;
         cycleReady = false;
-        cycleIndex = (cycleIndex + 1) % 6;
+        cycleIndex = (cycleIndex + 1) % count;
         yield return StartCoroutineFromEnumerator(TweenLayoutRoutine(layout, cornerMins[cycleIndex], cornerMaxs[cycleIndex], 0.15f));
         cycleReady = true;
     }

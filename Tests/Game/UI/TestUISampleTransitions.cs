@@ -136,6 +136,40 @@ public static class TestUISampleTransitions
         });
     }
 
+    // A scene's shorter keyframe arrays cycle over the keyframes both hold; empty ones, or no
+    // layout, leave the clicks without effect.
+    public static void NextLayoutCyclesOverTheKeyframesAScenesArraysHold()
+    {
+        var cases = new[] {
+            new { mins = 3, maxs = 4, withLayout = true, round = 3 },
+            new { mins = 0, maxs = 6, withLayout = true, round = 0 },
+            new { mins = 6, maxs = 6, withLayout = false, round = 0 },
+        };
+        foreach (var c in cases)
+            Run(scene =>
+            {
+                string name = c.mins + "/" + c.maxs + (c.withLayout ? "" : " without a layout") + ": ";
+                GameObject holder = Make(scene, "Cycler");
+                holder.SetActive(false);
+                qirnUILayout layout = Make(scene, "Layout").AddComponentGeneric<qirnUILayout>();
+                qirnDemoLayoutCycler cycler = holder.AddComponentGeneric<qirnDemoLayoutCycler>();
+                cycler.layout = c.withLayout ? layout : null;
+                cycler.cornerMins = new Vector3[c.mins];
+                cycler.cornerMaxs = new Vector3[c.maxs];
+                for (int i = 0; i < c.maxs; ++i)
+                    cycler.cornerMaxs[i] = new Vector3(1, 1, 0);
+                holder.SetActive(true);
+                BehaviourProbe.RunFrames(1);
+                for (int step = 1; step <= 4; ++step)
+                {
+                    cycler.NextLayout();
+                    UIFrames(12, null);
+                    Assert.AreEqual(c.round == 0 ? 0 : step % c.round, cycler.cycleIndex, name + "after step " + step);
+                    Assert.IsTrue(cycler.cycleReady, name + "ready after step " + step);
+                }
+            });
+    }
+
     public static void RotatingFrom300DegreesToZeroTurnsThroughMinus60()
     {
         Run(scene =>
