@@ -139,20 +139,25 @@ void WebCamTexture::UpdateFrame()
         return;
     if (GetPixelBuffer() == nullptr || width != GetDataWidth() || height != GetDataHeight())
         InitVideoMemory(width, height);
-    uint32_t* buffer = GetPixelBuffer();
-    if (buffer == nullptr)
+    if (GetPixelBuffer() == nullptr)
         return;
-    // The camera's top row goes to the image's last row: texture rows count up from the bottom.
-    for (int y = 0; y < height; ++y)
-    {
-        const uint8_t* source = m_Frame.bytes.data() + static_cast<size_t>(y) * width * bytesPerPixel;
-        uint8_t* target = reinterpret_cast<uint8_t*>(buffer + static_cast<size_t>(height - 1 - y) * GetBufferWidth());
-        if (m_Frame.format == CameraFrame::kYUYV)
-            ConvertYUYVRow(source, width, target);
-        else
-            ConvertRGBARow(source, width, target);
-    }
+    ConvertFrame(m_Frame, GetPixelBuffer(), GetBufferWidth());
     UploadFrame();
+}
+
+void WebCamTexture::ConvertFrame(const CameraFrame& frame, uint32_t* buffer, int bufferWidth)
+{
+    const size_t bytesPerPixel = frame.format == CameraFrame::kYUYV ? 2u : 4u;
+    // The camera's top row goes to the image's last row: texture rows count up from the bottom.
+    for (int y = 0; y < frame.height; ++y)
+    {
+        const uint8_t* source = frame.bytes.data() + static_cast<size_t>(y) * frame.width * bytesPerPixel;
+        uint8_t* target = reinterpret_cast<uint8_t*>(buffer + static_cast<size_t>(frame.height - 1 - y) * bufferWidth);
+        if (frame.format == CameraFrame::kYUYV)
+            ConvertYUYVRow(source, frame.width, target);
+        else
+            ConvertRGBARow(source, frame.width, target);
+    }
 }
 
 int WebCamTexture::GetVideoRotationAngle() const

@@ -43,6 +43,9 @@ public:
     // Whether a camera is open: from the first Play that found one until Stop.
     bool IsCaptureOpen() const { return m_Session != nullptr; }
 
+    // A whole frame (its size checked by the caller) into B, G, R, A pixels, bottom row first.
+    static void ConvertFrame(const CameraFrame& frame, uint32_t* buffer, int bufferWidth);
+
     // The cameras the platform lists, in its order; logs the platform's absence.
     static std::vector<CameraDevice> GetWebCamDevices();
     // The index of the named camera (the first for an empty name), or -1 with the reason logged.
