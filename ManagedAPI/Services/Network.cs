@@ -92,6 +92,19 @@ namespace VortaEngine
             return Connect(GUID, kDefaultPassword);
         }
 
+        // A NAT host with a GUID is reached through the facilitator, any other at its addresses.
+        public static NetworkConnectionError Connect(HostData hostData, string password)
+        {
+            if (hostData.guid.Length > 0 && hostData.useNat)
+                return Connect(hostData.guid, password);
+            return Connect(hostData.ip, hostData.port, password);
+        }
+
+        public static NetworkConnectionError Connect(HostData hostData)
+        {
+            return Connect(hostData, kDefaultPassword);
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void Disconnect(int timeout);
 

@@ -73,4 +73,14 @@ namespace VortaEngine
         NATpunchthroughFullCone = 7,
         NATpunchthroughAddressRestrictedCone = 8,
     }
+
+    // What "OnMasterServerEvent" reports.
+    public enum MasterServerEvent
+    {
+        RegistrationFailedGameType = 0,
+        RegistrationFailedGameName = 1,
+        RegistrationFailedNoServer = 2,
+        RegistrationSucceeded = 3,
+        HostListReceived = 4,
+    }
 }

@@ -6,6 +6,7 @@
 #include "Runtime/Mono/ScriptingObjectToNative.h"
 #include "Runtime/Networking/NetworkManager.h"
 #include "Runtime/Networking/LocalAddress.h"
+#include "Runtime/Networking/MasterServerInterface.h"
 #include "Runtime/Networking/NetworkView.h"
 #include "Runtime/Networking/PingTime.h"
 #include "Runtime/Networking/ScriptRPC.h"
@@ -23,8 +24,7 @@
 // and NetworkMessageInfo over the network manager (manager slot 13). Without a manager each call
 // logs that there is none and answers a neutral value. Players cross as their numbers, view
 // identifiers by reference in the engine's layout, addresses as dotted text without the port.
-// The master server is a service the network manager does not hold yet: its members log that the
-// service is absent.
+// MasterServer's members work on the master-server interface (manager slot 14) in the same way.
 
 namespace
 {
@@ -36,11 +36,6 @@ NetworkManager* Manager()
     if (manager == nullptr)
         LogFormatted(kLogModeError, 0, 0, "There is no network manager: the network is not available.");
     return manager;
-}
-
-void ServiceAbsent(const char* service)
-{
-    LogFormatted(kLogModeError, 0, 0, "The %s service is not available in this build.", service);
 }
 
 MonoString* Text(const std::string& text)
@@ -796,75 +791,168 @@ void BitStream_Serialize(MonoObject* self, MonoString** value)
         mono_gc_wbarrier_generic_store(value, reinterpret_cast<MonoObject*>(Text(text)));
 }
 
-// MasterServer: the master-server interface is not part of this build.
-MonoString* MasterServer_get_ipAddress()
+// MasterServer, over the master-server interface (manager slot 14).
+MasterServerInterface* MasterServerManager()
 {
-    ServiceAbsent("master server");
-    return Text(std::string());
+    MasterServerInterface* masterServer = GetMasterServerInterfacePtr();
+    if (masterServer == nullptr)
+        LogFormatted(kLogModeError, 0, 0, "There is no master server interface: the master server is not available.");
+    return masterServer;
 }
 
-void MasterServer_set_ipAddress(MonoString*)
+MonoString* MasterServer_get_ipAddress()
 {
-    ServiceAbsent("master server");
+    MasterServerInterface* masterServer = MasterServerManager();
+    return Text(masterServer != nullptr ? masterServer->GetMasterServerAddress().ToString(false) : std::string());
+}
+
+void MasterServer_set_ipAddress(MonoString* text)
+{
+    MasterServerInterface* masterServer = MasterServerManager();
+    if (masterServer == nullptr)
+        return;
+    SystemAddress address = masterServer->GetMasterServerAddress();
+    if (ParseAddress(ScriptingStringToUTF8(text), address))
+        masterServer->SetMasterServerAddress(address);
 }
 
 int MasterServer_get_port()
 {
-    ServiceAbsent("master server");
-    return 0;
+    MasterServerInterface* masterServer = MasterServerManager();
+    return masterServer != nullptr ? masterServer->GetMasterServerAddress().port : 0;
 }
 
-void MasterServer_set_port(int)
+void MasterServer_set_port(int port)
 {
-    ServiceAbsent("master server");
+    MasterServerInterface* masterServer = MasterServerManager();
+    if (masterServer == nullptr)
+        return;
+    SystemAddress address = masterServer->GetMasterServerAddress();
+    address.port = static_cast<uint16_t>(port);
+    masterServer->SetMasterServerAddress(address);
 }
 
-void MasterServer_RequestHostList(MonoString*)
+void MasterServer_RequestHostList(MonoString* gameType)
 {
-    ServiceAbsent("master server");
+    if (MasterServerInterface* masterServer = MasterServerManager())
+        masterServer->QueryHostList(ScriptingStringToUTF8(gameType));
+}
+
+// The managed HostData's fields, looked up by name once.
+struct HostDataFields
+{
+    MonoClassField* useNat;
+    MonoClassField* gameType;
+    MonoClassField* gameName;
+    MonoClassField* connectedPlayers;
+    MonoClassField* playerLimit;
+    MonoClassField* ip;
+    MonoClassField* port;
+    MonoClassField* passwordProtected;
+    MonoClassField* comment;
+    MonoClassField* guid;
+};
+
+const HostDataFields& FieldsOfHostData(MonoClass* klass)
+{
+    static const HostDataFields fields = {
+        mono_class_get_field_from_name(klass, "m_Nat"),          mono_class_get_field_from_name(klass, "m_GameType"),
+        mono_class_get_field_from_name(klass, "m_GameName"),     mono_class_get_field_from_name(klass, "m_ConnectedPlayers"),
+        mono_class_get_field_from_name(klass, "m_PlayerLimit"),  mono_class_get_field_from_name(klass, "m_IP"),
+        mono_class_get_field_from_name(klass, "m_Port"),         mono_class_get_field_from_name(klass, "m_PasswordProtected"),
+        mono_class_get_field_from_name(klass, "m_Comment"),      mono_class_get_field_from_name(klass, "m_GUID"),
+    };
+    return fields;
+}
+
+void SetField(MonoObject* object, MonoClassField* field, int value)
+{
+    if (field != nullptr)
+        mono_field_set_value(object, field, &value);
+}
+
+void SetField(MonoObject* object, MonoClassField* field, MonoObject* value)
+{
+    if (field != nullptr)
+        mono_field_set_value(object, field, value);
+}
+
+MonoObject* NewHostData(MonoClass* klass, const HostData& host)
+{
+    MonoObject* object = mono_object_new(mono_domain_get(), klass);
+    const HostDataFields& fields = FieldsOfHostData(klass);
+    SetField(object, fields.useNat, host.useNat);
+    SetField(object, fields.gameType, reinterpret_cast<MonoObject*>(Text(host.gameType)));
+    SetField(object, fields.gameName, reinterpret_cast<MonoObject*>(Text(host.gameName)));
+    SetField(object, fields.connectedPlayers, host.connectedPlayers);
+    SetField(object, fields.playerLimit, host.playerLimit);
+    MonoArray* addresses = mono_array_new(mono_domain_get(), mono_get_string_class(), host.ip.size());
+    for (size_t i = 0; i < host.ip.size(); ++i)
+        mono_array_setref(addresses, i, Text(host.ip[i]));
+    SetField(object, fields.ip, reinterpret_cast<MonoObject*>(addresses));
+    SetField(object, fields.port, host.port);
+    SetField(object, fields.passwordProtected, host.passwordProtected ? 1 : 0);
+    SetField(object, fields.comment, reinterpret_cast<MonoObject*>(Text(host.comment)));
+    SetField(object, fields.guid, reinterpret_cast<MonoObject*>(Text(host.guid)));
+    return object;
 }
 
 MonoArray* MasterServer_PollHostList()
 {
-    ServiceAbsent("master server");
-    return nullptr;
+    MasterServerInterface* masterServer = MasterServerManager();
+    MonoManager* mono = GetMonoManagerPtr();
+    MonoClass* klass = mono != nullptr ? mono->GetCommonClasses().hostData : nullptr;
+    if (klass == nullptr)
+        return nullptr;
+    const std::vector<HostData> empty;
+    const std::vector<HostData>& hosts = masterServer != nullptr ? masterServer->GetHostList() : empty;
+    MonoArray* list = mono_array_new(mono_domain_get(), klass, hosts.size());
+    for (size_t i = 0; i < hosts.size(); ++i)
+        mono_array_setref(list, i, NewHostData(klass, hosts[i]));
+    return list;
 }
 
-void MasterServer_RegisterHost(MonoString*, MonoString*, MonoString*)
+void MasterServer_RegisterHost(MonoString* gameType, MonoString* gameName, MonoString* comment)
 {
-    ServiceAbsent("master server");
+    if (MasterServerInterface* masterServer = MasterServerManager())
+        masterServer->RegisterHost(ScriptingStringToUTF8(gameType), ScriptingStringToUTF8(gameName),
+                                   ScriptingStringToUTF8(comment));
 }
 
 void MasterServer_UnregisterHost()
 {
-    ServiceAbsent("master server");
+    if (MasterServerInterface* masterServer = MasterServerManager())
+        masterServer->UnregisterHost();
 }
 
 void MasterServer_ClearHostList()
 {
-    ServiceAbsent("master server");
+    if (MasterServerInterface* masterServer = MasterServerManager())
+        masterServer->ClearHostList();
 }
 
 int MasterServer_get_updateRate()
 {
-    ServiceAbsent("master server");
-    return 0;
+    MasterServerInterface* masterServer = MasterServerManager();
+    return masterServer != nullptr ? masterServer->GetUpdateRate() : 0;
 }
 
-void MasterServer_set_updateRate(int)
+void MasterServer_set_updateRate(int seconds)
 {
-    ServiceAbsent("master server");
+    if (MasterServerInterface* masterServer = MasterServerManager())
+        masterServer->SetUpdateRate(seconds);
 }
 
 bool MasterServer_get_dedicatedServer()
 {
-    ServiceAbsent("master server");
-    return false;
+    MasterServerInterface* masterServer = MasterServerManager();
+    return masterServer != nullptr && masterServer->GetDedicatedServer();
 }
 
-void MasterServer_set_dedicatedServer(bool)
+void MasterServer_set_dedicatedServer(bool dedicated)
 {
-    ServiceAbsent("master server");
+    if (MasterServerInterface* masterServer = MasterServerManager())
+        masterServer->SetDedicatedServer(dedicated);
 }
 
 MonoObject* NetworkMessageInfo_NullNetworkView()

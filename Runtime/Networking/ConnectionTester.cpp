@@ -10,20 +10,18 @@
 
 namespace
 {
-constexpr int kConnectAttempts = 12;
-constexpr int kConnectIntervalMilliseconds = 500;
 constexpr uint32_t kShutdownBlockMilliseconds = 200;
 
-int64_t WallClockSeconds()
+int64_t TesterWallClock()
 {
     return static_cast<int64_t>(std::time(nullptr));
 }
 
-ConnectionTester::Clock s_Clock = WallClockSeconds;
+ConnectionTester::Clock s_TesterClock = TesterWallClock;
 
-int64_t Now()
+int64_t TesterNow()
 {
-    return s_Clock();
+    return s_TesterClock();
 }
 
 // The status a NAT type gives; -2 for a type the detection client does not produce.
@@ -49,7 +47,7 @@ int StatusOfNatType(int type)
 
 void ConnectionTester::SetClock(Clock clock)
 {
-    s_Clock = clock != nullptr ? clock : WallClockSeconds;
+    s_TesterClock = clock != nullptr ? clock : TesterWallClock;
 }
 
 ConnectionTester::ConnectionTester(NetworkManager& manager, const SystemAddress& address) : m_Manager(manager)
@@ -113,9 +111,9 @@ int ConnectionTester::Start(bool natTest)
 {
     if (m_Status == kError)
     {
-        if (Now() - m_StartTime <= kTestSeconds)
+        if (TesterNow() - m_StartTime <= kTestSeconds)
             return kError;
-        m_StartTime = Now();
+        m_StartTime = TesterNow();
         m_Status = kUndetermined;
     }
     if (m_TestKind > kNoTest)
@@ -125,7 +123,7 @@ int ConnectionTester::Start(bool natTest)
         NetworkError(0, "Failed to initialize network connection before NAT test.");
         return kError;
     }
-    m_StartTime = Now();
+    m_StartTime = TesterNow();
     // A tester still connected from a test that timed out will not say it accepted again: the
     // test is asked for at once.
     const bool connected = m_TesterPeer->IsConnected(m_TesterAddress);
@@ -183,7 +181,7 @@ void ConnectionTester::RequestTest()
 
 int ConnectionTester::Update()
 {
-    if (m_TestKind != kNoTest && Now() - m_StartTime > kTestSeconds)
+    if (m_TestKind != kNoTest && TesterNow() - m_StartTime > kTestSeconds)
     {
         LogFormatted(kLogModeLog, 0, 0, "Timeout during connection test");
         m_TestKind = kNoTest;

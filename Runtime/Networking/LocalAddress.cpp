@@ -20,7 +20,7 @@ const char kUnspecifiedAddress[] = "0.0.0.0";
 const char kLoopbackAddress[] = "127.0.0.1";
 
 // The system error printer's form: the message, then what the system said.
-void PrintSystemError(const char* message)
+void PrintAddressError(const char* message)
 {
     LogFormatted(kLogModeError, 0, 0, "%s: %s", message, std::strerror(errno));
 }
@@ -51,7 +51,7 @@ std::string GetLocalIP()
     const int socketHandle = socket(AF_INET, SOCK_DGRAM, 0);
     if (socketHandle <= 0)
     {
-        PrintSystemError("GetLocalIP: Error setting socket");
+        PrintAddressError("GetLocalIP: Error setting socket");
         if (socketHandle == 0)
             close(socketHandle);
         return kUnspecifiedAddress;
@@ -64,7 +64,7 @@ std::string GetLocalIP()
         result = FirstInterfaceAddress();
     else if (connect(socketHandle, reinterpret_cast<const sockaddr*>(&target), sizeof(target)) != 0)
     {
-        PrintSystemError("GetLocalIP: Error during connect");
+        PrintAddressError("GetLocalIP: Error during connect");
         result = FirstInterfaceAddress();
     }
     else
@@ -75,7 +75,7 @@ std::string GetLocalIP()
         if (getsockname(socketHandle, reinterpret_cast<sockaddr*>(&local), &length) != 0 ||
             inet_ntop(AF_INET, &local.sin_addr, text, sizeof(text)) == nullptr)
         {
-            PrintSystemError("GetLocalIP: Error using getsockname");
+            PrintAddressError("GetLocalIP: Error using getsockname");
             result = FirstInterfaceAddress();
         }
         else
@@ -91,7 +91,7 @@ int GetInterfaceAddresses(InterfaceAddressList& list)
     ifaddrs* interfaces = nullptr;
     if (getifaddrs(&interfaces) != 0)
     {
-        PrintSystemError("Error getting interface addresses");
+        PrintAddressError("Error getting interface addresses");
         return 0;
     }
     for (const ifaddrs* entry = interfaces; entry != nullptr && list.count < InterfaceAddressList::kMaximumSlots;

@@ -275,8 +275,9 @@ void NetworkManager::HandleConnectionAccepted()
 void NetworkManager::HandleDisconnection(uint8_t identifier)
 {
     const SystemAddress sender = m_CurrentPacket->sender;
-    if (m_PeerType == kServer && !m_PreviousFacilitatorAddress.IsUnassigned() &&
-        sender == m_PreviousFacilitatorAddress)
+    if (m_PeerType == kServer && ((!m_PreviousFacilitatorAddress.IsUnassigned() && sender == m_PreviousFacilitatorAddress) ||
+                                  (!m_PreviousMasterServerAddress.IsUnassigned() &&
+                                   sender == m_PreviousMasterServerAddress)))
         return;
     if (sender == m_ConnectionTesterAddress)
         return;

@@ -69,6 +69,10 @@ struct OutgoingRemoteCall
     SystemAddress finalTarget;
 };
 
+// How the manager and the services connect: 12 attempts, 500 ms apart.
+constexpr int kConnectAttempts = 12;
+constexpr int kConnectIntervalMilliseconds = 500;
+
 enum NetworkReliability
 {
     kNetworkReliableOrdered,

@@ -201,6 +201,8 @@ public:
     // The master server's redirect: the connection to the current facilitator is closed, and one
     // to the new address opened if the old one was connected.
     void ChangeFacilitator(const SystemAddress& address);
+    // The master server before its redirect: a server ignores that connection's end.
+    void SetPreviousMasterServerAddress(const SystemAddress& address) { m_PreviousMasterServerAddress = address; }
     SystemAddress GetProxyAddress(bool resolve);
     void SetProxyAddress(const SystemAddress& address) { m_ProxyAddress = address; }
     // connectionTesterIP and connectionTesterPort. A new address forgets the test result.
@@ -428,6 +430,7 @@ private:
     bool m_AwaitingPong = false;
     int64_t m_PingSentTime = 0;
     SystemAddress m_PreviousFacilitatorAddress;
+    SystemAddress m_PreviousMasterServerAddress;
     std::vector<bool> m_UsedInitIndices;
     // The ping thread measures the request it was started with; the queue holds one reference
     // each to those waiting, and is touched only on the main thread.

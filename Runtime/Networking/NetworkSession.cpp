@@ -9,6 +9,7 @@
 #include "Runtime/Loading/TimeManager.h"
 #include "Runtime/Networking/ConnectionTester.h"
 #include "Runtime/Networking/LocalAddress.h"
+#include "Runtime/Networking/MasterServerInterface.h"
 #include "Runtime/Networking/NetworkServiceSettings.h"
 #include "Runtime/Networking/NetworkView.h"
 #include "Runtime/Networking/PingTime.h"
@@ -22,8 +23,6 @@
 
 namespace
 {
-constexpr int kConnectAttempts = 12;
-constexpr int kConnectIntervalMilliseconds = 500;
 constexpr int kBatchSize = 50;
 constexpr int kPongWaitSeconds = 5;
 
@@ -122,6 +121,11 @@ bool NetworkManager::EnsurePeer()
 
 void NetworkManager::Disconnect(uint32_t blockMilliseconds, bool resetParameters)
 {
+    if (MasterServerInterface* masterServer = GetMasterServerInterfacePtr())
+    {
+        masterServer->UnregisterHost();
+        masterServer->ShutdownQueryPeer();
+    }
     if (m_Peer)
         m_Peer->Shutdown(blockMilliseconds);
     if (m_PeerType == kServer || m_PeerType == kClient)
@@ -596,7 +600,10 @@ void NetworkManager::FrameUpdate()
             uint8_t identifier = packet->data[0];
             if (identifier == kIDTimestamp && packet->data.size() > 9)
                 identifier = packet->data[9];
-            if (m_ClosedConnections.empty() || !IsFromClosedConnection(*packet, identifier))
+            MasterServerInterface* masterServer = GetMasterServerInterfacePtr();
+            if (masterServer != nullptr && packet->sender == masterServer->GetMasterServerAddress())
+                masterServer->HandlePacket(*packet);
+            else if (m_ClosedConnections.empty() || !IsFromClosedConnection(*packet, identifier))
                 DispatchPacket(identifier);
         }
         m_CurrentPacket = nullptr;

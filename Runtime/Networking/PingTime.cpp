@@ -98,7 +98,7 @@ namespace
 constexpr int kReplyWaitMilliseconds = 1000;
 std::atomic<bool> s_RawFallback{true};
 
-void PrintSystemError(const char* message)
+void PrintPingError(const char* message)
 {
     LogFormatted(kLogModeError, 0, 0, "%s: %s", message, std::strerror(errno));
 }
@@ -197,7 +197,7 @@ int Measure(const std::string& address)
     const int handle = OpenPingSocket(raw);
     if (handle < 0)
     {
-        PrintSystemError("Ping: Error creating socket");
+        PrintPingError("Ping: Error creating socket");
         return -1;
     }
     int result = -1;
@@ -206,20 +206,20 @@ int Measure(const std::string& address)
     target.sin_family = AF_INET;
     const std::array<uint8_t, kEchoRequestSize> request = BuildEchoRequest();
     if (setsockopt(handle, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout)) != 0)
-        PrintSystemError("Ping: Error setting socket options");
+        PrintPingError("Ping: Error setting socket options");
     else if (inet_pton(AF_INET, address.c_str(), &target.sin_addr) != 1)
     {
         errno = EINVAL;
-        PrintSystemError("Ping: Error during connect");
+        PrintPingError("Ping: Error during connect");
     }
     else if (connect(handle, reinterpret_cast<const sockaddr*>(&target), sizeof(target)) != 0)
-        PrintSystemError("Ping: Error during connect");
+        PrintPingError("Ping: Error during connect");
     else
     {
         const uint64_t sentAt = Milliseconds();
         const ssize_t sent = send(handle, request.data(), request.size(), 0);
         if (sent < static_cast<ssize_t>(request.size()))
-            PrintSystemError("Ping: Error sending ICMP packet");
+            PrintPingError("Ping: Error sending ICMP packet");
         else
         {
             const ReplyOutcome outcome = raw ? AwaitRawReply(handle, sentAt) : AwaitDatagramReply(handle);
@@ -228,11 +228,11 @@ int Measure(const std::string& address)
             else if (outcome == ReplyOutcome::kNothing)
                 std::printf("Ping: Nothing to receive\n");
             else
-                PrintSystemError("Ping: Error receiving ICMP packet response. Possibly a timeout.");
+                PrintPingError("Ping: Error receiving ICMP packet response. Possibly a timeout.");
         }
     }
     if (close(handle) != 0)
-        PrintSystemError("Ping: Error closing socket");
+        PrintPingError("Ping: Error closing socket");
     return result;
 }
 } // namespace

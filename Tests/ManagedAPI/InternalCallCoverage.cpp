@@ -265,7 +265,11 @@ const char* const kNetworkCalls[] = {
     "NetworkPlayer::Internal_GetLocalGUID", "NetworkViewID::get_unassigned", "NetworkViewID::INTERNAL_CALL_Internal_IsMine",
     "NetworkViewID::INTERNAL_CALL_Internal_GetOwner", "NetworkViewID::INTERNAL_CALL_Internal_GetString",
     "NetworkViewID::INTERNAL_CALL_Internal_Compare", "Ping::.ctor", "Ping::DestroyPing", "Ping::get_isDone",
-    "Ping::get_time", "Ping::get_ip", "NetworkView::Internal_RPC", "NetworkView::Internal_RPC_Target",
+    "Ping::get_time", "Ping::get_ip", "MasterServer::get_ipAddress", "MasterServer::set_ipAddress",
+    "MasterServer::get_port", "MasterServer::set_port", "MasterServer::RequestHostList", "MasterServer::PollHostList",
+    "MasterServer::RegisterHost", "MasterServer::UnregisterHost", "MasterServer::ClearHostList",
+    "MasterServer::get_updateRate", "MasterServer::set_updateRate", "MasterServer::get_dedicatedServer",
+    "MasterServer::set_dedicatedServer", "NetworkView::Internal_RPC", "NetworkView::Internal_RPC_Target",
     "NetworkView::get_observed", "NetworkView::set_observed", "NetworkView::get_stateSynchronization",
     "NetworkView::set_stateSynchronization", "NetworkView::Internal_GetViewID", "NetworkView::INTERNAL_CALL_Internal_SetViewID",
     "NetworkView::get_group", "NetworkView::set_group", "NetworkView::SetScope", "NetworkView::INTERNAL_CALL_Find",
@@ -300,41 +304,14 @@ TEST(InternalCallCoverageTest, TheNetworkCallsAreDeclaredAndRegisteredUnderTheir
     std::set<std::string> expected;
     for (const char* name : kNetworkCalls)
         expected.insert(std::string("VortaEngine.") + name);
-    EXPECT_EQ(expected.size(), 101u) << "9 + 5 + 5 + 12 + 58 + 11 + 1, no name listed twice";
+    EXPECT_EQ(expected.size(), 114u) << "9 + 5 + 5 + 13 + 12 + 58 + 11 + 1, no name listed twice";
     const std::set<std::string> networkClasses = {"VortaEngine.NetworkPlayer", "VortaEngine.NetworkViewID",
                                                   "VortaEngine.NetworkView",   "VortaEngine.Network",
                                                   "VortaEngine.BitStream",     "VortaEngine.NetworkMessageInfo",
-                                                  "VortaEngine.Ping"};
+                                                  "VortaEngine.Ping",          "VortaEngine.MasterServer"};
     const SelectedCalls calls =
         CollectInternalCalls(image, [&](const std::string& name) { return networkClasses.count(OwnerOf(name)) != 0; });
     ExpectExactlyTheListedCalls(calls, expected, "a network");
 }
 
-// The master-server class comes with its service; its stand-in declares the calls the engine
-// registers for it (13), which are found under their names.
-TEST(InternalCallCoverageTest, TheMasterServerCallsAreRegisteredBeforeTheirClassExists)
-{
-    const std::string path = GetTestDataFolder() + "/Managed/NetworkServiceStandIns.dll";
-    MonoAssembly* assembly = mono_domain_assembly_open(mono_domain_get(), path.c_str());
-    ASSERT_NE(assembly, nullptr) << path;
-    const std::set<std::string> expected = {
-        "VortaEngine.MasterServer::get_ipAddress",
-        "VortaEngine.MasterServer::set_ipAddress",
-        "VortaEngine.MasterServer::get_port",
-        "VortaEngine.MasterServer::set_port",
-        "VortaEngine.MasterServer::RequestHostList",
-        "VortaEngine.MasterServer::PollHostList",
-        "VortaEngine.MasterServer::RegisterHost",
-        "VortaEngine.MasterServer::UnregisterHost",
-        "VortaEngine.MasterServer::ClearHostList",
-        "VortaEngine.MasterServer::get_updateRate",
-        "VortaEngine.MasterServer::set_updateRate",
-        "VortaEngine.MasterServer::get_dedicatedServer",
-        "VortaEngine.MasterServer::set_dedicatedServer",
-    };
-    const SelectedCalls calls =
-        CollectInternalCalls(mono_assembly_get_image(assembly), [](const std::string&) { return true; });
-    EXPECT_EQ(calls.declared, expected);
-    EXPECT_EQ(calls.registered, expected);
-}
 } // namespace

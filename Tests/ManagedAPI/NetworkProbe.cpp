@@ -9,9 +9,11 @@
 #include "Runtime/Core/ObjectDefines.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingObjectToNative.h"
+#include "Runtime/Networking/MasterServerInterface.h"
 #include "Runtime/Networking/NetworkManager.h"
 #include "Runtime/Networking/ScriptRPC.h"
 #include "Tests/Support/ForwardingNetworkPeer.h"
+#include "Tests/Support/MasterServerDouble.h"
 #include "Tests/Support/NatFacilitatorDouble.h"
 
 #include <netinet/in.h>
@@ -99,6 +101,8 @@ private:
 
 std::unique_ptr<ShutdownRecordingKit> s_RecordingKit;
 std::unique_ptr<NatFacilitatorDouble> s_Facilitator;
+std::unique_ptr<MasterServerDouble> s_MasterServer;
+MasterServerInterface* s_MasterServerInterface = nullptr;
 
 void NetworkProbe_Install()
 {
@@ -113,11 +117,20 @@ void NetworkProbe_Install()
     for (NetworkManager*& manager : s_Managers)
         manager = CreateObjectFromCode<NetworkManager>();
     ManagerTable::SetManager(kNetworkManagerSlot, s_Managers[0]);
+    s_MasterServerInterface = CreateObjectFromCode<MasterServerInterface>();
+    ManagerTable::SetManager(kMasterServerInterfaceSlot, s_MasterServerInterface);
 }
 
 void NetworkProbe_Uninstall()
 {
     s_Facilitator.reset();
+    ManagerTable::SetManager(kMasterServerInterfaceSlot, nullptr);
+    if (s_MasterServerInterface != nullptr)
+    {
+        DestroyObjectNow(s_MasterServerInterface);
+        s_MasterServerInterface = nullptr;
+    }
+    s_MasterServer.reset();
     ManagerTable::SetManager(kNetworkManagerSlot, nullptr);
     for (NetworkManager*& manager : s_Managers)
         if (manager != nullptr)
@@ -212,6 +225,10 @@ void NetworkProbe_PumpPeers(int peers, int milliseconds)
                 s_Managers[peer]->FrameUpdate();
             }
         ManagerTable::SetManager(kNetworkManagerSlot, current);
+        if (s_MasterServerInterface != nullptr)
+            s_MasterServerInterface->NetworkUpdate();
+        if (s_MasterServer)
+            s_MasterServer->Pump();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     } while (std::chrono::steady_clock::now() < end);
 }
@@ -290,6 +307,19 @@ MonoString* NetworkProbe_HostProgram()
     const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
     return NewScriptingStringWithLength(path, length > 0 ? static_cast<size_t>(length) : 0);
 }
+// Starts a master-server double on loopback; its port, 0 when it cannot start. The peers' updates
+// let it read and answer.
+int NetworkProbe_StartMasterServer()
+{
+    s_MasterServer = std::make_unique<MasterServerDouble>();
+    if (!s_MasterServer->Start())
+    {
+        s_MasterServer.reset();
+        return 0;
+    }
+    return s_MasterServer->GetPort();
+}
+
 // Whether this process may open an ICMP socket of either kind, so a ping can be answered here.
 MonoBoolean NetworkProbe_IcmpAvailable()
 {
@@ -308,6 +338,8 @@ MonoBoolean NetworkProbe_IcmpAvailable()
 
 void RegisterNetworkProbeInternalCalls()
 {
+    mono_add_internal_call("VortaEngineTests.NetworkProbe::StartMasterServer",
+                           reinterpret_cast<const void*>(&NetworkProbe_StartMasterServer));
     mono_add_internal_call("VortaEngineTests.NetworkProbe::IcmpAvailable",
                            reinterpret_cast<const void*>(&NetworkProbe_IcmpAvailable));
     mono_add_internal_call("VortaEngineTests.NetworkProbe::SceneViewID",

@@ -9,9 +9,9 @@
 
 namespace
 {
-constexpr uint8_t kTestPort = 253;
-constexpr uint8_t kPortBlocked = 254;
-constexpr uint8_t kNewIncomingConnection = 17;
+constexpr uint8_t kTesterDoubleTestPort = 253;
+constexpr uint8_t kTesterDoublePortBlocked = 254;
+constexpr uint8_t kTesterDoubleNewConnection = 17;
 }
 
 ConnectionTesterDouble::ConnectionTesterDouble()
@@ -94,14 +94,14 @@ int ConnectionTesterDouble::Pump()
     {
         if (packet->data.empty())
             continue;
-        if (packet->data[0] == kNewIncomingConnection)
+        if (packet->data[0] == kTesterDoubleNewConnection)
         {
             m_Clients.push_back(packet->sender);
             ++m_ConnectionsSeen;
         }
         else if (packet->data[0] == 19 || packet->data[0] == 20)
             m_Clients.erase(std::remove(m_Clients.begin(), m_Clients.end(), packet->sender), m_Clients.end());
-        if (packet->data[0] != kTestPort || packet->data.size() != 5)
+        if (packet->data[0] != kTesterDoubleTestPort || packet->data.size() != 5)
             continue;
         ++m_PortsAsked;
         m_LastPortAsked = static_cast<uint16_t>(packet->data[3] << 8 | packet->data[4]);
@@ -109,7 +109,7 @@ int ConnectionTesterDouble::Pump()
             m_Peer.Connect("127.0.0.1", m_LastPortAsked, nullptr, 0, 12, 500);
         else
         {
-            const uint8_t blocked = kPortBlocked;
+            const uint8_t blocked = kTesterDoublePortBlocked;
             m_Peer.Send(&blocked, 1, NetKit::kReliableOrdered, packet->sender);
         }
     }

@@ -6,6 +6,8 @@ namespace VortaEngineTests
     internal static class NetworkProbe
     {
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Install();
+        // Starts a master-server double on loopback, read and answered while the peers update; its port.
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int StartMasterServer();
         // Whether this process may open an ICMP socket, so that a ping can be answered.
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool IcmpAvailable();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Uninstall();

@@ -12,12 +12,14 @@
 #include <gtest/gtest.h>
 
 void EnrolNetworkSessionTestClasses();
+void EnrolMasterServerTestClasses();
 
 void EnrolTestProgramClasses()
 {
     RegisterNetworkingClasses();
     TimeManager::EnrolClass();
     EnrolNetworkSessionTestClasses();
+    EnrolMasterServerTestClasses();
 }
 
 namespace

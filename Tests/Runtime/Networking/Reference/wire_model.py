@@ -2,8 +2,9 @@
 """Independent model of the network wire pieces, written from their tables: the bit order (each
 byte filled from its top bit, numbers big-endian), the text encoding, the compact view identifier
 layouts, the state packer's plain and delta encodings and the ping's ICMP echo request. Writes the
-case tables the C++ tests replay: ViewIDCases.txt, PackerCases.txt and EchoRequest.txt in the
-folder given."""
+case tables the C++ tests replay: ViewIDCases.txt, PackerCases.txt and EchoRequest.txt, and the
+directory service's messages (update row, query, remove row, query reply) in DatabaseMessages.txt,
+in the folder given."""
 
 import random
 import struct
@@ -288,7 +289,123 @@ def write_echo_request(path):
         out.write(request.hex() + "\n")
 
 
+# The directory service's messages. Texts use put_text's encoding with a limit per field; a cell is
+# an empty bit, then by kind: 0 a big-endian IEEE double, 1 a text, 2 a 32-bit length, zero bits to
+# the byte boundary and the bytes, 3 32 bits.
+NUMERIC, STRING, BINARY, POINTER = 0, 1, 2, 3
+
+
+def put_limited_text(bits, text, limit):
+    text = text[:limit]
+    bits.put(len(text), 16)
+    for byte in text:
+        if byte < 0x80:
+            bits.put(0, 1)
+            bits.put(byte, 7)
+        else:
+            bits.put(1, 1)
+            bits.put(byte, 8)
+
+
+def put_cell(bits, kind, value):
+    bits.put(1 if value is None else 0, 1)
+    if value is None:
+        return
+    if kind == NUMERIC:
+        bits.put(struct.unpack(">Q", struct.pack(">d", value))[0], 64)
+    elif kind == STRING:
+        put_limited_text(bits, value, 65535)
+    elif kind == BINARY:
+        bits.put(len(value), 32)
+        bits.put(0, -len(bits.bits) % 8)
+        for byte in value:
+            bits.put(byte, 8)
+    else:
+        bits.put(value, 32)
+
+
+def update_row(table, row_id, cells):
+    bits = Bits()
+    bits.put(76, 8)
+    for byte in (2, 0, 0):
+        bits.put(byte, 8)
+    put_limited_text(bits, table, 32)
+    bits.put(0, 1)  # no password
+    bits.put(1, 8)  # update mode
+    bits.put(0 if row_id is None else 1, 1)
+    if row_id is not None:
+        bits.put(row_id, 32)
+    bits.put(len(cells), 8)
+    for name, kind, value in cells:
+        put_limited_text(bits, name, 64)
+        bits.put(kind, 8)
+        put_cell(bits, kind, value)
+    return bits
+
+
+def query(table):
+    bits = Bits()
+    bits.put(75, 8)
+    for byte in (2, 0, 0):
+        bits.put(byte, 8)
+    put_limited_text(bits, table, 32)
+    bits.put(0, 1)
+    bits.put(0, 8)
+    bits.put(0, 8)
+    bits.put(0, 8)
+    return bits
+
+
+def remove_row(table, row_id):
+    bits = Bits()
+    bits.put(77, 8)
+    put_limited_text(bits, table, 32)
+    bits.put(0, 1)
+    bits.put(row_id, 32)
+    return bits
+
+
+def reply(columns, rows):
+    bits = Bits()
+    bits.put(len(columns), 32)
+    for name, kind in columns:
+        put_limited_text(bits, name, 32)
+        bits.put(kind, 8)
+    bits.put(len(rows), 32)
+    for row_id, cells in rows:
+        bits.put(row_id, 32)
+        bits.put(len(cells), 32)
+        for column, value in cells:
+            bits.put(column, 32)
+            put_cell(bits, columns[column][1], value)
+    return bits
+
+
+# The same inputs as Tests/Runtime/Networking/LightweightDatabaseClientTests.cpp.
+ADDRESSES = b"10.0.0.5".ljust(16, b"\0") + b"192.168.1.20".ljust(16, b"\0")
+REGISTRATION = [(b"NAT", NUMERIC, 1.0), (b"Game name", STRING, b"Caf\xc3\xa9 7"), (b"Connected players", NUMERIC, 4.0),
+                (b"Player limit", NUMERIC, 9.0), (b"Password protected", NUMERIC, 0.0), (b"IP address", BINARY, ADDRESSES),
+                (b"Port", NUMERIC, 25000.0), (b"Comment", STRING, b""), (b"Spare", POINTER, None)]
+REPLY_COLUMNS = [(b"Row", NUMERIC), (b"Updated", NUMERIC), (b"Address", BINARY), (b"Seen", STRING), (b"NAT", NUMERIC),
+                 (b"Game name", STRING), (b"Connected players", NUMERIC), (b"Player limit", NUMERIC),
+                 (b"Password protected", NUMERIC), (b"IP address", BINARY), (b"Port", NUMERIC), (b"Comment", STRING),
+                 (b"GUID", STRING), (b"Handle", POINTER)]
+REPLY_ROWS = [(3, [(1, 12.5), (5, b"Room"), (9, ADDRESSES), (10, 25000.0), (11, None), (12, b"123456789"),
+                   (13, 0xDEADBEEF)]),
+              (4, [])]
+
+
+def write_database_messages(path):
+    with open(path, "w") as out:
+        out.write("update-with-row %s\n" % update_row(b"fish", 7, REGISTRATION).hex())
+        out.write("update-new %s\n" % update_row(b"fish", None, REGISTRATION[:8]).hex())
+        out.write("query %s\n" % query(b"fish").hex())
+        out.write("remove %s\n" % remove_row(b"fish", 7).hex())
+        out.write("reply %s\n" % reply(REPLY_COLUMNS, REPLY_ROWS).hex())
+
+
 if __name__ == "__main__":
     write_view_cases(sys.argv[1] + "/ViewIDCases.txt")
     write_packer_cases(sys.argv[1] + "/PackerCases.txt")
     write_echo_request(sys.argv[1] + "/EchoRequest.txt")
+    write_database_messages(sys.argv[1] + "/DatabaseMessages.txt")
