@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The effects package's showcase level (EffectShowcase/: a registry with a template, a group of a
-# trail and a cone, a timeline of shake, light and time-scale events beside a white beacon, and two
-# of the small module's behaviours) built by the data builder and played paced by the player
-# headless. The probe's lines say each event fired within a frame of its time and did its work,
-# the registry took its template and one copy and then reused both, the group switched itself off
-# and played again, the trail grew, the cone spun and the small module's destroyer removed its
-# object.
+# trail and a cone, a timeline of screen-glow, shake, light and time-scale events beside a white
+# beacon, a particle driver, and two of the small module's behaviours) built by the data builder
+# and played paced by the player headless, twice: as it is and without its glow event. The
+# probe's lines say each event fired within a frame of its time and did its work, the registry
+# took its template and one copy and then reused both, the group switched itself off and played
+# again, the trail grew, the cone spun, the driver set its particles' velocities and the small
+# module's destroyer removed its object. Around the beacon, the screenshot with the glow is
+# brighter than the one without.
 # Usage: player_effect_showcase.sh PLAYER BUILDER SOURCE_FOLDER CONTENT_SHADERS MANAGED_FOLDER PROBE_ASSEMBLY
 set -uo pipefail
 player=$1
@@ -26,7 +28,7 @@ content() {
     local folder=$work/$1/content
     mkdir -p "$folder/Shaders"
     cp -r "$source_folder/Project.json" "$source_folder/Scenes" "$source_folder/Prefabs" "$folder/"
-    for shader in EffectLayer Default; do
+    for shader in EffectLayer Default GlowDownsample GlowBlur GlowComposite; do
         cp "$shaders/$shader.shader" "$folder/Shaders/"
     done
 }
@@ -57,18 +59,66 @@ play() {
     fi
 }
 
-content showcase
-play showcase
+content glow
+content plain
+# The plain level: no glow event, and one probe line fewer for it and its firing.
+/usr/bin/python3 - "$work/plain/content/Scenes/Showcase.json" <<'PYTHON'
+import json, sys
+path = sys.argv[1]
+with open(path) as f:
+    scene = json.load(f)
+objects = {o.get("name"): o for o in scene["gameObjects"]}
+timeline = objects["Timeline"]
+timeline["children"] = [c for c in timeline["children"] if c["name"] != "Glow"]
+objects["Probe"]["scripts"][0]["fields"]["expectedLines"] -= 2
+with open(path, "w") as f:
+    json.dump(scene, f)
+PYTHON
+play glow
+play plain
 
-output=$(cat "$work/showcase/out.txt")
+output=$(cat "$work/glow/out.txt")
 p="ShowcaseProbe:"
-expect_lines_in_order showcase "$output" "$p registry holds Burst True, group of 2 effects, timeline of 3 events|$p event Shake fired within a frame of its time 0.5: True|$p the shake moves the camera: True|$p event Light fired within a frame of its time 1: True|$p the light is on at intensity 3 range 6: True|$p event Slow fired within a frame of its time 1.5: True|$p time runs at 0.5|$p time runs at 1 again once the event has held it for its duration: True|$p quitting"
+expect_lines_in_order showcase "$output" "$p registry holds Burst True, group of 2 effects, timeline of 4 events|$p event Glow fired within a frame of its time 0.25: True|$p the camera glows: True|$p event Shake fired within a frame of its time 0.5: True|$p the shake moves the camera: True|$p event Light fired within a frame of its time 1: True|$p the light is on at intensity 3 range 6: True|$p event Slow fired within a frame of its time 1.5: True|$p time runs at 0.5|$p time runs at 1 again once the event has held it for its duration: True|$p quitting"
 expect_lines_in_order registry "$output" "$p two plays in a frame take the template and a copy: True, instances 2|$p two more plays after they ended reuse them: True, instances 2"
 expect_lines_in_order group "$output" "$p the group switched itself off after its effects ended|$p the group plays again: True"
-expect_lines_in_order small "$output" "$p the trail grew: True|$p the small module's destroyer removed its object after its second: True"
+expect_lines_in_order trail "$output" "$p the trail grew: True"
+expect_lines_in_order small "$output" "$p the small module's destroyer removed its object after its second: True"
 expect_lines_in_order cone "$output" "$p the cone spins under the small module's spinner: True, its geometry has 8 segments"
+expect_lines_in_order driver "$output" "$p the particle driver sets its particles' velocities: True"
+expect_lines_in_order plain "$(cat "$work/plain/out.txt")" "$p registry holds Burst True, group of 2 effects, timeline of 3 events|$p quitting"
+if grep -q -F "$p event Glow" "$work/plain/out.txt"; then
+    echo "plain: a glow event fired in the level without one"
+    failed=1
+fi
+
+# The beacon: a white unit square at (1, 0, 1) under the top-down camera of orthographic size 5;
+# the band from 0.2 to 1 unit beyond its edges.
+/usr/bin/python3 - "$work/glow/shot.png" "$work/plain/shot.png" <<'PYTHON' || failed=1
+import png, sys
+
+def band(path):
+    width, height, rows, _ = png.Reader(filename=path).asRGBA8()
+    rows = [bytes(row) for row in rows]
+    scale = height / 10.0
+    cx, cy = width / 2 + 1 * scale, height / 2 - 1 * scale
+    total = count = 0
+    for y in range(height):
+        for x in range(width):
+            d = max(abs(x + 0.5 - cx), abs(y + 0.5 - cy)) / scale
+            if 0.7 <= d <= 1.5:
+                total += sum(rows[y][4 * x:4 * x + 3])
+                count += 1
+    return total / (3.0 * count)
+
+glow, plain = band(sys.argv[1]), band(sys.argv[2])
+print("around the beacon: mean %.2f with the glow, %.2f without" % (glow, plain))
+if not glow > plain + 4:
+    print("the glow does not brighten the beacon's surroundings")
+    sys.exit(1)
+PYTHON
 if [[ $failed -ne 0 ]]; then
-    echo "--- the player's output"
-    cat "$work/showcase/out.txt"
+    echo "--- the player's output with the glow"
+    cat "$work/glow/out.txt"
 fi
 exit $failed

@@ -5,8 +5,8 @@ using VortaEngine;
 // Watches the showcase level in the player: each timed event of the timeline as it fires (and
 // what it did), the registry handing out its template and a copy and then the same two again,
 // the group switching itself off after its effects and playing again, the trail growing, the cone
-// spinning under the small module's spinner and the small module's destroyer removing its object;
-// then quits. Times are the effects' and the game's own, so a stalled frame delays the lines but
+// spinning under the small module's spinner, the particle driver setting its particles' velocities
+// and the small module's destroyer removing its object; then quits. Times are the effects' and the game's own, so a stalled frame delays the lines but
 // changes none.
 public class ShowcaseProbe : MonoBehaviour
 {
@@ -17,6 +17,7 @@ public class ShowcaseProbe : MonoBehaviour
     public EffectComponent timeline;
     public GameObject scratch;
     public Light lamp;
+    public ParticleDriver driver;
     /// Lines the probe waits for before it quits (a level without some of the events says fewer).
     public int expectedLines;
 
@@ -70,6 +71,17 @@ public class ShowcaseProbe : MonoBehaviour
             EffectNode node = LiveNode(cone);
             Say("the cone spins under the small module's spinner: " + (Quaternion.AngleDegrees(coneStart, cone.transform.rotation) > 20) +
                 ", its geometry has " + (node != null && node.ConeGeo != null ? node.ConeGeo.Segments : 0) + " segments");
+        }
+        if (game >= 1 && said.Add("driver"))
+        {
+            // The driver sets each particle's velocity to its force: a noise wave along x, none
+            // along y and z. A particle born since its pass this frame keeps its start velocity.
+            var particles = new ParticleSystem.Particle[driver.MaxParticles];
+            int count = driver.particleSystem.GetParticles(particles), set = 0;
+            for (int i = 0; i < count; ++i)
+                if (particles[i].velocity.y == 0 && particles[i].velocity.z == 0 && Mathf.Abs(particles[i].velocity.x) <= driver.FrameTime)
+                    ++set;
+            Say("the particle driver sets its particles' velocities: " + (count > 5 && set >= 0.9f * count));
         }
         // The destroyer's delay is game time; a frame's step is at most the time manager's maximum.
         Once("scratch", scratch == null, "the small module's destroyer removed its object after its second: " +
