@@ -1,5 +1,6 @@
 using System;
 using System.Collections.Generic;
+using System.Runtime.CompilerServices;
 using System.Threading;
 using VortaEngine;
 
@@ -426,26 +427,32 @@ public partial class ParticleDriver : MonoBehaviour
         }
     }
 
+    // The force step of every particle of the chunk, the settings read once for the chunk.
     void ForceChunk(int start, int count)
     {
         ParticleSystem.Particle[] buffer = ParticleBuffer;
+        bool toPosition = ForceTarget == TargetKind.Position, set = ForceApply == ApplyKind.Set;
+        bool attract = AttractorEnabled, kill = KillOnTransparent;
+        Vector3 attractor = AttractorPosition;
+        float strength = AttractorStrength, dt = FrameTime, window = KillAgeWindow;
         for (int i = start; i < start + count; ++i)
-            ForceStep(ref buffer[i]);
-    }
-
-    void ForceStep(ref ParticleSystem.Particle p)
-    {
-        bool hit;
-        Vector3 force = ForceAt(p.position, out hit);
-        bool set = ForceApply == ApplyKind.Set;
-        if (ForceTarget == TargetKind.Position)
-            p.position = set ? force : p.position + force;
-        else
-            p.velocity = set ? force : p.velocity + force;
-        if (AttractorEnabled)
-            p.velocity += (AttractorPosition - p.position).normalized * AttractorStrength * FrameTime;
-        if (KillOnTransparent && hit && p.lifetime >= p.startLifetime - KillAgeWindow)
-            p.lifetime = 0;
+        {
+            Vector3 position = buffer[i].position;
+            bool hit;
+            Vector3 force = ForceAt(position, out hit);
+            if (toPosition)
+            {
+                position = set ? force : position + force;
+                buffer[i].position = position;
+            }
+            else
+                buffer[i].velocity = set ? force : buffer[i].velocity + force;
+            if (attract)
+                buffer[i].velocity += (attractor - position).normalized * strength * dt;
+            // The hit belongs to this particle only; a particle younger than the window dies.
+            if (kill && hit && buffer[i].lifetime >= buffer[i].startLifetime - window)
+                buffer[i].lifetime = 0;
+        }
     }
 
     /// The field's force at the position; TransparentHit says whether a texture sample met a
@@ -458,41 +465,47 @@ public partial class ParticleDriver : MonoBehaviour
         return force;
     }
 
-    // The hit belongs to this evaluation alone, so that workers share no result.
+    // The hit belongs to this evaluation alone, so that workers share no result. Per component:
+    // the position and frequency of its sine argument, then the two scaled positions, with their
+    // phases, that its noise and samples read.
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
     Vector3 ForceAt(Vector3 p, out bool hit)
     {
         hit = false;
-        float sx = p.x / Frequency.x, sy = p.y / Frequency.y, sz = p.z / Frequency.z;
-        float fx = Component(WaveX, 0, p.z / Frequency.x - Phase.x, sz - Phase.z, sy - Phase.y,
-                             sz * 100 - Phase.z, sy * 100 - Phase.y, Amplitude.x, Offset.x, ref hit);
-        float fy = Component(WaveY, 1, p.z / Frequency.y - Phase.y, sx - Phase.x, sz - Phase.z,
-                             sx * 100 - Phase.x, sz * 100 - Phase.z, Amplitude.y, Offset.y, ref hit);
-        float fz = Component(WaveZ, 2, p.x / Frequency.z - Phase.z, sy - Phase.y, sx - Phase.x,
-                             sy * 100 - Phase.y, sx * 100 - Phase.x, Amplitude.z, Offset.z, ref hit);
+        Vector3 f = Frequency, phase = Phase;
+        float sx = p.x / f.x, sy = p.y / f.y, sz = p.z / f.z;
+        float fx = WaveX == ForceWave.None ? 0 : Component(WaveX, 0, p.z, f.x, phase.x, sz, phase.z, sy, phase.y, ref hit);
+        float fy = WaveY == ForceWave.None ? 0 : Component(WaveY, 1, p.z, f.y, phase.y, sx, phase.x, sz, phase.z, ref hit);
+        float fz = WaveZ == ForceWave.None ? 0 : Component(WaveZ, 2, p.x, f.z, phase.z, sy, phase.y, sx, phase.x, ref hit);
         return new Vector3(fx, fy, fz);
     }
 
-    // One force component: wave is the mode, axis 0-2 picks the sampled channel and grid order.
-    float Component(ForceWave wave, int axis, float waveArgument, float noiseA, float noiseB, float u, float v,
-                    float amplitude, float offset, ref bool hit)
+    // One force component: axis 0-2 picks its amplitude and offset, the sampled channel and the
+    // grid order; a and b are scaled positions, shifted by their phases for the noise and the
+    // samples (the samples scale them by 100 first).
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
+    float Component(ForceWave wave, int axis, float sinePosition, float sineFrequency, float sinePhase,
+                    float a, float aPhase, float b, float bPhase, ref bool hit)
     {
         float dt = FrameTime;
+        float amplitude = axis == 0 ? Amplitude.x : axis == 1 ? Amplitude.y : Amplitude.z;
+        float offset = axis == 0 ? Offset.x : axis == 1 ? Offset.y : Offset.z;
         switch (wave)
         {
             case ForceWave.Sine:
-                return (Mathf.Sin(waveArgument) * amplitude + offset) * dt;
+                return (Mathf.Sin(sinePosition / sineFrequency - sinePhase) * amplitude + offset) * dt;
             case ForceWave.Cosine:
-                return (Mathf.Cos(waveArgument) * amplitude + offset) * dt;
+                return (Mathf.Cos(sinePosition / sineFrequency - sinePhase) * amplitude + offset) * dt;
             case ForceWave.PerlinNoise:
-                return ((Mathf.PerlinNoise(noiseA, noiseB) * 2 - 1) * amplitude + offset) * dt;
+                return ((Mathf.PerlinNoise(a - aPhase, b - bPhase) * 2 - 1) * amplitude + offset) * dt;
             case ForceWave.TextureSample:
                 if (TexturePixels == null || TexturePixels.Length == 0)
                     return 0;
-                return (TextureSampleAt(u, v, axis, ref hit) * amplitude * dt + offset) * dt;
+                return (TextureSampleAt(a * 100 - aPhase, b * 100 - bPhase, axis, ref hit) * amplitude * dt + offset) * dt;
             case ForceWave.AudioSample:
                 if (AudioGrid == null || AudioGrid.Length == 0)
                     return 0;
-                return (AudioSampleAt(u, v, axis) * amplitude * dt + offset) * dt;
+                return (AudioSampleAt(a * 100 - aPhase, b * 100 - bPhase, axis) * amplitude * dt + offset) * dt;
         }
         return 0;
     }
