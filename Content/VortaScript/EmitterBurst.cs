@@ -1,7 +1,4 @@
-extern alias GameScripts;
-
 using VortaEngine;
-using Design = GameScripts::GameDesignData;
 
 /// Holds its object's legacy particle emitter off for delay seconds, lets it emit for duration
 /// seconds, then fades its emission out over one second.
@@ -20,12 +17,9 @@ public class EmitterBurst : MonoBehaviour
 
     void Start()
     {
-        ParticleEmitter emitter = particleEmitter;
+        ParticleEmitter emitter = SmallScriptWarnings.EmitterOf(this, ref warned);
         if (emitter == null)
-        {
-            SmallScriptWarnings.Missing(this, Design.SmallScripts.missingEmitter, ref warned);
             return;
-        }
         savedMinEmission = emitter.minEmission;
         savedMaxEmission = emitter.maxEmission;
         emitter.emit = false;
@@ -33,12 +27,9 @@ public class EmitterBurst : MonoBehaviour
 
     void Update()
     {
-        ParticleEmitter emitter = particleEmitter;
+        ParticleEmitter emitter = SmallScriptWarnings.EmitterOf(this, ref warned);
         if (emitter == null)
-        {
-            SmallScriptWarnings.Missing(this, Design.SmallScripts.missingEmitter, ref warned);
             return;
-        }
         float dt = Time.deltaTime;
         if (delay + duration > 0)
             delay -= dt;

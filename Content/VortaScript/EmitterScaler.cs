@@ -1,7 +1,4 @@
-extern alias GameScripts;
-
 using VortaEngine;
-using Design = GameScripts::GameDesignData;
 
 /// Scales the sizes and velocities of its object's legacy particle emitter once, at start.
 public class EmitterScaler : MonoBehaviour
@@ -12,12 +9,9 @@ public class EmitterScaler : MonoBehaviour
 
     void Start()
     {
-        ParticleEmitter emitter = particleEmitter;
+        ParticleEmitter emitter = SmallScriptWarnings.EmitterOf(this, ref warned);
         if (emitter == null)
-        {
-            SmallScriptWarnings.Missing(this, Design.SmallScripts.missingEmitter, ref warned);
             return;
-        }
         emitter.minSize *= scale;
         emitter.maxSize *= scale;
         emitter.worldVelocity *= scale;

@@ -16,4 +16,13 @@ internal static class SmallScriptWarnings
         Debug.LogWarningMessage(string.Format(Design.SmallScripts.missingObjectMessage, behaviour.GetType().Name,
                                        behaviour.gameObject.name, what));
     }
+
+    /// The legacy particle emitter of the behaviour's object; null, warned once, without one.
+    public static ParticleEmitter EmitterOf(MonoBehaviour behaviour, ref bool warned)
+    {
+        ParticleEmitter emitter = behaviour.particleEmitter;
+        if (emitter == null)
+            Missing(behaviour, Design.SmallScripts.missingEmitter, ref warned);
+        return emitter;
+    }
 }

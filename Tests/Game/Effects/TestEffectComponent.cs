@@ -379,7 +379,8 @@ public static class TestEffectComponent
         });
     }
 
-    static List<Transform> GravityTargetsOf(EffectLayer layer)
+    // The targets the gravity modifiers of the layer's idle nodes pull toward.
+    public static List<Transform> GravityTargetsOf(EffectLayer layer)
     {
         var targets = new List<Transform>();
         foreach (EffectNode node in layer.FreeNodes)

@@ -16,16 +16,6 @@ public static class TestEffectShowcase
         return made1;
     }
 
-    static List<Transform> GravityTargetsOf(EffectLayer layer)
-    {
-        var targets = new List<Transform>();
-        foreach (EffectNode node in layer.FreeNodes)
-            foreach (NodeModifier modifier in node.Modifiers)
-                if (modifier is GravityModifier)
-                    targets.Add(((GravityModifier)modifier).Target);
-        return targets;
-    }
-
     // At start the target reaches the pulling layer's nodes and the colliding layer, nothing
     // else and without a warning; a collision report is logged with the hit object's name and
     // the position.
@@ -46,11 +36,11 @@ public static class TestEffectShowcase
             List<string> warnings = LayeredEffectKit.Lines("Warning", () => LayeredEffectKit.FrameAt(0));
             EffectLayer pull = effect.Layers[0], hit = effect.Layers[1], plain = effect.Layers[2];
             Assert.AreEqual(0, warnings.Count, "no layer that did not opt in is told: " + string.Join("; ", warnings.ToArray()));
-            List<Transform> pulled = GravityTargetsOf(pull);
+            List<Transform> pulled = TestEffectComponent.GravityTargetsOf(pull);
             Assert.IsTrue(pulled.Count == 2 && pulled.TrueForAll(t => t == target), "the pulling layer's nodes pull toward the target");
             Assert.IsTrue(hit.CollisionTarget == target, "the colliding layer collides with the target");
             Assert.IsTrue(plain.CollisionTarget == null && pull.CollisionTarget == null, "the others take no collision target");
-            Assert.AreEqual(0, GravityTargetsOf(hit).Count + GravityTargetsOf(plain).Count, "and no gravity target");
+            Assert.AreEqual(0, TestEffectComponent.GravityTargetsOf(hit).Count + TestEffectComponent.GravityTargetsOf(plain).Count, "and no gravity target");
 
             GameObject rock = Make(made, "Rock");
             Vector3 where = new Vector3(1.5f, -2, 3);
