@@ -67,8 +67,11 @@ TEST_F(PhysicsKitControllerTest, AControllerClimbsAStepUnderItsOffsetAndStopsAtO
         float stepHeight;
         bool climbs;
     };
-    for (const Case& c : {Case{0.2F, true}, Case{0.45F, false}})
+    // Strides of 0.1 (a walk of 6 m/s at 60 frames a second); 0.25 and 0.35 sit just either side
+    // of the offset of 0.3.
+    for (const Case& c : {Case{0.2F, true}, Case{0.45F, false}, Case{0.25F, true}, Case{0.35F, false}})
     {
+        SCOPED_TRACE(testing::Message() << "step " << c.stepHeight);
         Actor* step = MakeStatic(Box(Vector3f(2, c.stepHeight * 0.5F, 2)), Vector3f(3, c.stepHeight * 0.5F, 0));
         Controller* controller = MakeController(Vector3f(0, 0, 0), 0.3F);
         ASSERT_NE(controller, nullptr);
