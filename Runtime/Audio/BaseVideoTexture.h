@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Core/VideoColorTables.h"
 #include "Runtime/GraphicsDevice/TextureFormat.h"
 #include "Runtime/Textures/Texture.h"
 
@@ -66,17 +67,8 @@ public:
     static void StopAll();
     static size_t GetVideoTextureCount();
 
-    // The colour conversion tables the subclasses share (made on first use): indexed 0..255.
-    struct ConversionTables
-    {
-        int redFromV[256];
-        int greenFromV[256];
-        int greenFromU[256];
-        int blueFromU[256];
-        int luma[256];
-        // 384 zeros, 0..255, 384 times 255: clamp[384 + x] for x in -384..639.
-        uint8_t clamp[1024];
-    };
+    // The colour conversion tables the subclasses share.
+    using ConversionTables = VideoColorTables;
     static const ConversionTables& GetConversionTables();
 
 protected:

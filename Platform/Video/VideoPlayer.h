@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+// What a video player tells its host.
+class VideoPlayerDelegate
+{
+public:
+    virtual ~VideoPlayerDelegate() = default;
+    virtual void OnPlayerReady() = 0;
+    // Once, when the clock reaches the video's end.
+    virtual void OnPlayerDidFinishPlayingVideo() = 0;
+};
+
+// Plays a video file into an OpenGL ES texture: the first video track is decoded in step with
+// the player's clock and each new frame is uploaded into the second of two GL texture names,
+// which then swap, so that the frame just written is the one answered. Planar 4:2:0 frames are
+// converted through the video colour tables, other formats by the scaling library. Audio tracks
+// are not played. Loading prepares the file at once and tells the delegate it is ready. Main
+// thread only, with the GL context current.
+class VideoPlayer
+{
+public:
+    // Seconds on the host's clock; the player runs its own from it.
+    using Clock = std::function<double()>;
+
+    VideoPlayer();
+    ~VideoPlayer();
+
+    // File addresses ("file://" or a plain path) only.
+    static bool CanPlayToTexture(const std::string& url);
+
+    // Not owned; must outlive its use.
+    void SetDelegate(VideoPlayerDelegate* delegate) { m_Delegate = delegate; }
+    void SetClock(Clock clock);
+
+    // False for an empty address; else true, with a failure printed under "prepareAsset".
+    bool LoadVideo(const std::string& url);
+    bool PlayToTexture();
+    // The texture of the frame the clock has reached, or 0 without frames to show.
+    uint32_t CurFrameTexture();
+
+    bool IsPlaying() const;
+    void Pause();
+    void Resume();
+    void Rewind();
+    // Whole seconds only: the time is made with one tick a second.
+    void SeekTo(float seconds);
+    void SeekToTimestamp(double seconds);
+    // Kept for the audio tracks, which this player does not play; false until ready.
+    bool SetAudioVolume(float volume);
+    bool ReadyToPlay() const { return m_PlayerReady; }
+    void GetVideoSize(float& width, float& height) const;
+    double GetDurationSeconds() const;
+    void UnloadPlayer();
+
+private:
+    struct Decoder;
+
+    bool PrepareReader();
+    void CleanupReader();
+    void CleanupTextures();
+    double Now() const;
+    // Decodes the next frame into the look-ahead; false at the end of the track.
+    bool ReadNextFrame();
+    void SeekClockTo(double seconds);
+    uint32_t SampleFrame();
+
+    VideoPlayerDelegate* m_Delegate = nullptr;
+    Clock m_Clock;
+    std::string m_URL;
+    bool m_IsFile = false;
+    std::unique_ptr<Decoder> m_Decoder;
+    bool m_Reading = false;
+    // The two texture names; the first holds the last frame sampled.
+    uint32_t m_Textures[2] = {0, 0};
+    double m_Duration = 0.0;
+    double m_CurTime = -1.0;
+    double m_ShownTimestamp = -1.0;
+    float m_VideoSize[2] = {0.0F, 0.0F};
+    float m_Volume = 1.0F;
+    bool m_PlayerReady = false;
+    bool m_Finished = false;
+    // The player's clock: `m_ClockBase` seconds when the host clock read `m_ClockStart`.
+    double m_ClockBase = 0.0;
+    double m_ClockStart = 0.0;
+    bool m_Running = false;
+};
