@@ -3,32 +3,16 @@ using VortaEngine;
 namespace Ovx
 {
     // Drives the amount image effect with the owner's amount curve over the event's time.
-    public class AmountEffectEvent : CameraEffectEvent
+    public class AmountEffectEvent : SingleShaderEffectEvent<AmountImageEffect>
     {
-        public AmountImageEffect ImageEffect;
-
         public AmountEffectEvent(EffectEventComponent owner) :
             base(owner, CameraEffectKind.Amount, GameDesignData.EffectEvents.amountEffectUnsupportedMessage)
         {
         }
 
-        public override void Configure(bool enable)
+        protected override Shader EffectShader
         {
-            ImageEffect = AttachEffect<AmountImageEffect>();
-            if (ImageEffect == null)
-                return;
-            ImageEffect.Configure(Owner.AmountShader);
-            ImageEffect.enabled = enable;
-        }
-
-        protected override MonoBehaviour CurrentEffect()
-        {
-            return ImageEffect;
-        }
-
-        protected override bool CheckSupport()
-        {
-            return ImageEffect.CheckSupport();
+            get { return Owner.AmountShader; }
         }
 
         public override void Update(float step)

@@ -28,19 +28,6 @@ namespace Ovx
         {
         }
 
-        /// The image effect of type T on the camera's object, added when missing; null without a
-        /// camera. The camera's object keeps it.
-        protected T AttachEffect<T>() where T : MonoBehaviour
-        {
-            Camera camera = GetCamera();
-            if (camera == null)
-                return null;
-            T effect = camera.gameObject.GetComponent(typeof(T)) as T;
-            if (effect == null)
-                effect = camera.gameObject.AddComponentOfType(typeof(T)) as T;
-            return effect;
-        }
-
         public override void Initialize()
         {
             ConfigureAndCheck();

@@ -4,27 +4,15 @@ namespace Ovx
 {
     // Drives the object glow as the screen-glow event drives the screen glow; a reset copies the
     // owner's glow settings into the effect again.
-    public class ObjectGlowEvent : CameraEffectEvent
+    public class ObjectGlowEvent : GlowEffectEvent<ObjectGlow>
     {
-        public ObjectGlow ImageEffect;
-
-        public ObjectGlowEvent(EffectEventComponent owner) :
-            base(owner, CameraEffectKind.ObjectGlowKind, GameDesignData.EffectEvents.glowUnsupportedMessage)
+        public ObjectGlowEvent(EffectEventComponent owner) : base(owner, CameraEffectKind.ObjectGlowKind)
         {
         }
 
-        public override void Configure(bool enable)
+        protected override void ConfigureEffect(ObjectGlow effect)
         {
-            ImageEffect = AttachEffect<ObjectGlow>();
-            if (ImageEffect == null)
-                return;
-            ImageEffect.Configure(Owner);
-            ImageEffect.enabled = enable;
-        }
-
-        protected override MonoBehaviour CurrentEffect()
-        {
-            return ImageEffect;
+            effect.Configure(Owner);
         }
 
         protected override bool CheckSupport()
@@ -32,24 +20,15 @@ namespace Ovx
             return ImageEffect.CheckSupport();
         }
 
-        public override void Initialize()
+        protected override void SetTint(Color tint)
         {
-            base.Initialize();
-            ElapsedTime = 0;
+            ImageEffect.GlowTint = tint;
         }
 
         public override void Reset()
         {
             base.Reset();
             Configure(false);
-        }
-
-        public override void Update(float step)
-        {
-            if (!UpdatesEffect(step))
-                return;
-            ImageEffect.GlowTint = Owner.GlowTintAt(ElapsedTime);
-            ImageEffect.enabled = true;
         }
     }
 }

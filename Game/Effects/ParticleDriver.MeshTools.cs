@@ -1,3 +1,4 @@
+using System;
 using System.Collections.Generic;
 using VortaEngine;
 
@@ -92,9 +93,9 @@ public partial class ParticleDriver
         s.WithN = s.N.Count == s.V.Count;
         int vertexCount = s.V.Count, indexCount = s.T.Count;
         if (SubdivideMode == SubdivisionKind.Centroid)
-            SplitAtCentroids(s);
+            SplitLarge(s, kCentroidVertexLimit, SplitAtCentroid);
         else
-            SplitAtMidpoints(s);
+            SplitLarge(s, kMidpointVertexLimit, SplitAtMidpoints);
         Mesh mesh = new Mesh();
         mesh.vertices = s.V.ToArray();
         mesh.triangles = s.T.ToArray();
@@ -109,49 +110,47 @@ public partial class ParticleDriver
         Debug.LogMessage(GameDesignData.ParticleDriver.subdivisionTotalVerticesText + s.V.Count);
     }
 
-    // Each large triangle (a, b, c) becomes (a, b, m), (m, b, c) and (a, m, c) around its
-    // centroid m; the first slot is split again while it is still large.
-    void SplitAtCentroids(Subdivision s)
+    // Splits each triangle larger than the threshold until the vertex limit; the triangle a
+    // split leaves in the slot is split again while it is still large.
+    void SplitLarge(Subdivision s, int vertexLimit, Action<Subdivision, int> split)
     {
         for (int t = 0; t + 2 < s.T.Count; t += 3)
         {
-            int a = s.T[t], b = s.T[t + 1], c = s.T[t + 2];
-            if (TetraVolume(s.V[a], s.V[b], s.V[c]) <= SubdivideThreshold)
+            if (SlotVolume(s, t) <= SubdivideThreshold)
                 continue;
-            if (s.V.Count > kCentroidVertexLimit)
+            if (s.V.Count > vertexLimit)
             {
-                Debug.LogMessage(string.Format(GameDesignData.ParticleDriver.subdivisionLimitMessage, OwnName, kCentroidVertexLimit));
+                Debug.LogMessage(string.Format(GameDesignData.ParticleDriver.subdivisionLimitMessage, OwnName, vertexLimit));
                 return;
             }
-            int m = s.Add(a, b, c);
-            s.T[t + 2] = m;
-            s.T.AddRange(new[] { m, b, c, a, m, c });
-            if (TetraVolume(s.V[a], s.V[b], s.V[m]) > SubdivideThreshold)
+            split(s, t);
+            if (SlotVolume(s, t) > SubdivideThreshold)
                 t -= 3;
         }
     }
 
-    // Each large triangle (a, b, c) becomes four around the midpoints i0 (ab), i1 (bc), i2 (ca);
-    // the corner slot (a, i0, i2) is split again while it is still large.
-    void SplitAtMidpoints(Subdivision s)
+    static float SlotVolume(Subdivision s, int t)
     {
-        for (int t = 0; t + 2 < s.T.Count; t += 3)
-        {
-            int a = s.T[t], b = s.T[t + 1], c = s.T[t + 2];
-            if (TetraVolume(s.V[a], s.V[b], s.V[c]) <= SubdivideThreshold)
-                continue;
-            if (s.V.Count > kMidpointVertexLimit)
-            {
-                Debug.LogMessage(string.Format(GameDesignData.ParticleDriver.subdivisionLimitMessage, OwnName, kMidpointVertexLimit));
-                return;
-            }
-            int i0 = s.Add(a, b), i1 = s.Add(b, c), i2 = s.Add(c, a);
-            s.T[t + 1] = i0;
-            s.T[t + 2] = i2;
-            s.T.AddRange(new[] { i0, i1, i2, i0, b, i1, i2, i1, c });
-            if (TetraVolume(s.V[a], s.V[i0], s.V[i2]) > SubdivideThreshold)
-                t -= 3;
-        }
+        return TetraVolume(s.V[s.T[t]], s.V[s.T[t + 1]], s.V[s.T[t + 2]]);
+    }
+
+    // (a, b, c) becomes (a, b, m), (m, b, c) and (a, m, c) around its centroid m.
+    static void SplitAtCentroid(Subdivision s, int t)
+    {
+        int a = s.T[t], b = s.T[t + 1], c = s.T[t + 2];
+        int m = s.Add(a, b, c);
+        s.T[t + 2] = m;
+        s.T.AddRange(new[] { m, b, c, a, m, c });
+    }
+
+    // (a, b, c) becomes four around the midpoints i0 (ab), i1 (bc), i2 (ca), (a, i0, i2) in its slot.
+    static void SplitAtMidpoints(Subdivision s, int t)
+    {
+        int a = s.T[t], b = s.T[t + 1], c = s.T[t + 2];
+        int i0 = s.Add(a, b), i1 = s.Add(b, c), i2 = s.Add(c, a);
+        s.T[t + 1] = i0;
+        s.T[t + 2] = i2;
+        s.T.AddRange(new[] { i0, i1, i2, i0, b, i1, i2, i1, c });
     }
 
     public void RestoreMeshTarget()

@@ -2,29 +2,16 @@ using VortaEngine;
 
 namespace Ovx
 {
-    // Drives the screen glow with the owner's glow settings, its tint blended from the owner's
-    // first to its second tint along the tint curve.
-    public class ScreenGlowEvent : CameraEffectEvent
+    // Drives the screen glow with the owner's glow settings and blended tint.
+    public class ScreenGlowEvent : GlowEffectEvent<ScreenGlow>
     {
-        public ScreenGlow ImageEffect;
-
-        public ScreenGlowEvent(EffectEventComponent owner) :
-            base(owner, CameraEffectKind.ScreenGlowKind, GameDesignData.EffectEvents.glowUnsupportedMessage)
+        public ScreenGlowEvent(EffectEventComponent owner) : base(owner, CameraEffectKind.ScreenGlowKind)
         {
         }
 
-        public override void Configure(bool enable)
+        protected override void ConfigureEffect(ScreenGlow effect)
         {
-            ImageEffect = AttachEffect<ScreenGlow>();
-            if (ImageEffect == null)
-                return;
-            ImageEffect.Configure(Owner);
-            ImageEffect.enabled = enable;
-        }
-
-        protected override MonoBehaviour CurrentEffect()
-        {
-            return ImageEffect;
+            effect.Configure(Owner);
         }
 
         protected override bool CheckSupport()
@@ -32,18 +19,9 @@ namespace Ovx
             return ImageEffect.CheckSupport();
         }
 
-        public override void Initialize()
+        protected override void SetTint(Color tint)
         {
-            base.Initialize();
-            ElapsedTime = 0;
-        }
-
-        public override void Update(float step)
-        {
-            if (!UpdatesEffect(step))
-                return;
-            ImageEffect.GlowTint = Owner.GlowTintAt(ElapsedTime);
-            ImageEffect.enabled = true;
+            ImageEffect.GlowTint = tint;
         }
     }
 }

@@ -4,35 +4,19 @@ namespace Ovx
 {
     // Centres the screen-point image effect on the screen position of the owner's target and
     // drives its strength, fixed or from the curve, kept within 0.05 to 99.
-    public class ScreenPointEffectEvent : CameraEffectEvent
+    public class ScreenPointEffectEvent : SingleShaderEffectEvent<ScreenPointEffect>
     {
         const float kMinStrength = 0.05f;
         const float kMaxStrength = 99;
-
-        public ScreenPointEffect ImageEffect;
 
         public ScreenPointEffectEvent(EffectEventComponent owner) :
             base(owner, CameraEffectKind.ScreenPoint, GameDesignData.EffectEvents.screenPointEffectUnsupportedMessage)
         {
         }
 
-        public override void Configure(bool enable)
+        protected override Shader EffectShader
         {
-            ImageEffect = AttachEffect<ScreenPointEffect>();
-            if (ImageEffect == null)
-                return;
-            ImageEffect.Configure(Owner.ScreenPointShader);
-            ImageEffect.enabled = enable;
-        }
-
-        protected override MonoBehaviour CurrentEffect()
-        {
-            return ImageEffect;
-        }
-
-        protected override bool CheckSupport()
-        {
-            return ImageEffect.CheckSupport();
+            get { return Owner.ScreenPointShader; }
         }
 
         public override void Update(float step)

@@ -4,32 +4,16 @@ namespace Ovx
 {
     // Drives the textured image effect with the owner's texture, first amount and second
     // amount, fixed or from the curve.
-    public class TexturedEffectEvent : CameraEffectEvent
+    public class TexturedEffectEvent : SingleShaderEffectEvent<TexturedImageEffect>
     {
-        public TexturedImageEffect ImageEffect;
-
         public TexturedEffectEvent(EffectEventComponent owner) :
             base(owner, CameraEffectKind.Textured, GameDesignData.EffectEvents.texturedEffectUnsupportedMessage)
         {
         }
 
-        public override void Configure(bool enable)
+        protected override Shader EffectShader
         {
-            ImageEffect = AttachEffect<TexturedImageEffect>();
-            if (ImageEffect == null)
-                return;
-            ImageEffect.Configure(Owner.TexturedShader);
-            ImageEffect.enabled = enable;
-        }
-
-        protected override MonoBehaviour CurrentEffect()
-        {
-            return ImageEffect;
-        }
-
-        protected override bool CheckSupport()
-        {
-            return ImageEffect.CheckSupport();
+            get { return Owner.TexturedShader; }
         }
 
         public override void Update(float step)
