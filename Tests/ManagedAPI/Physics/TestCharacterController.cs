@@ -52,6 +52,7 @@ namespace VortaEngineTests
 
                 CharacterController none = null;
                 Assert.Throws<NullReferenceException>(() => none.Move(Vector3.zero), "a null controller's move");
+                Assert.Throws<NullReferenceException>(() => none.SimpleMove(Vector3.zero), "a null controller's simple move");
                 Assert.Throws<NullReferenceException>(() => { Vector3 v = none.velocity; }, "a null controller's velocity");
             }
             finally
@@ -107,6 +108,80 @@ namespace VortaEngineTests
             finally
             {
                 ControllerHitRecorder.disableAtFirstHit = false;
+                scene.Dispose();
+            }
+        }
+    
+        // The flags of the last move are kept, also of a move by nothing; grounded is their Below
+        // bit, and what SimpleMove returns.
+        public static void TheLastMovesFlagsAreKeptAndGroundedIsTheirBelowBit()
+        {
+            PhysicsScene scene = new PhysicsScene();
+            try
+            {
+                scene.Box(new Vector3(0, -0.5f, 0), new Vector3(20, 1, 20));
+                CharacterController controller = Walker(scene, new Vector3(0, 3, 0));
+                controller.center = new Vector3(0, 1, 0);
+                foreach (Vector3 motion in new[] { new Vector3(0, -10, 0), Vector3.zero, new Vector3(0, 5, 0), Vector3.zero })
+                {
+                    CollisionFlags flags = controller.Move(motion);
+                    Assert.AreEqual(flags, controller.collisionFlags, "the flags of a move by " + motion);
+                    Assert.AreEqual((flags & CollisionFlags.Below) != 0, controller.isGrounded, "grounded after " + motion);
+                }
+                bool grounded = controller.SimpleMove(new Vector3(1, 0, 0));
+                Assert.AreEqual(controller.isGrounded, grounded, "SimpleMove answers grounded");
+            }
+            finally
+            {
+                scene.Dispose();
+            }
+        }
+
+        // Walking in strides of 0.1 (and 0.2 down, as gravity would): a 40 degree ramp is walked up
+        // at a slope limit of 45, a 50 degree one is not; against a wall at 30 degrees to the walk
+        // the controller slides along it by the walk's part along the wall, 0.1 cos 30 a stride.
+        public static void SlopesPastTheLimitAreRefusedAndWallsSlidTheirTangentialPart()
+        {
+            PhysicsScene scene = new PhysicsScene();
+            try
+            {
+                scene.Box(new Vector3(0, -0.5f, 0), new Vector3(100, 1, 100));
+                int at = 0;
+                foreach (float degrees in new float[] { 40, 50 })
+                {
+                    float z = 10 * at++;
+                    BoxCollider ramp = scene.Box(new Vector3(6, 0, z), new Vector3(8, 0.2f, 4));
+                    ramp.transform.rotation = Quaternion.AngleAxis(degrees, new Vector3(0, 0, 1));
+                    CharacterController walker = Walker(scene, new Vector3(0, 0.1f, z));
+                    walker.center = new Vector3(0, 1, 0);
+                    walker.slopeLimit = 45;
+                    for (int i = 0; i < 100; ++i)
+                        walker.Move(new Vector3(0.1f, -0.2f, 0));
+                    float y = walker.transform.position.y;
+                    if (degrees < 45)
+                        Assert.IsTrue(y > 1, "walked up the " + degrees + " degree ramp: " + y);
+                    else
+                        Assert.IsTrue(y < 0.5f, "stopped at the " + degrees + " degree ramp: " + y);
+                }
+
+                // The wall's face passes through (2, 0, -30) with its normal (-sin 30, 0, cos 30).
+                float sine = 0.5f, cosine = (float)Math.Sqrt(3) / 2;
+                Vector3 normal = new Vector3(-sine, 0, cosine);
+                BoxCollider wall = scene.Box(new Vector3(2, 1.5f, -30) - normal * 0.1f, new Vector3(0.2f, 3, 40));
+                wall.transform.rotation = Quaternion.AngleAxis(-120, new Vector3(0, 1, 0));
+                CharacterController slider = Walker(scene, new Vector3(0, 0, -30));
+                slider.center = new Vector3(0, 1, 0);
+                for (int i = 0; i < 30; ++i)
+                    slider.Move(new Vector3(0.1f, -0.2f, 0));
+                Vector3 before = slider.transform.position;
+                Assert.IsTrue((slider.Move(new Vector3(0.1f, -0.2f, 0)) & CollisionFlags.Sides) != 0, "against the wall");
+                Vector3 along = slider.transform.position - before;
+                Vector3 tangent = new Vector3(cosine, 0, sine);
+                Assert.IsTrue(Math.Abs(Vector3.Dot(along, tangent) - 0.1f * cosine) < 0.002f, "along the wall: " + along);
+                Assert.IsTrue(Math.Abs(Vector3.Dot(along, normal)) < 0.002f, "not into it or off it: " + along);
+            }
+            finally
+            {
                 scene.Dispose();
             }
         }
