@@ -1,4 +1,4 @@
-// VORTA_OWN_UNIT: the codec libraries' and GL headers stay out of the other platform tests' unit.
+// VORTA_OWN_UNIT: the GL headers stay out of the other platform tests' unit.
 // The video player on the real OpenGL ES 2.0 device over a headless surface, playing a lossless
 // fixture (FFV1 in Matroska, planar 4:2:0) written at test time from seeded frames by the same
 // libraries' encoder and muxer, on a clock the test moves.
@@ -7,15 +7,10 @@
 #include "Platform/Video/VideoPlayer.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryFolder.h"
+#include "Tests/Support/VideoFixture.h"
 
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
-
-extern "C"
-{
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
 
 #include <algorithm>
 #include <cmath>
@@ -31,92 +26,7 @@ constexpr int kFrames = 10;
 // Four frames a second: frame k is shown from k / 4 s.
 constexpr int kRate = 4;
 
-struct Planes
-{
-    std::vector<uint8_t> y, u, v;
-};
-
-// Seeded frames kept inside the studio range, so that no channel of the model clamps.
-std::vector<Planes> SeededFrames()
-{
-    std::mt19937 random(108);
-    std::uniform_int_distribution<int> luma(40, 200), chroma(90, 166);
-    std::vector<Planes> frames(kFrames);
-    for (Planes& p : frames)
-    {
-        p.y.resize(kWidth * kHeight);
-        p.u.resize(kWidth * kHeight / 4);
-        p.v.resize(kWidth * kHeight / 4);
-        for (uint8_t& value : p.y)
-            value = static_cast<uint8_t>(luma(random));
-        for (size_t i = 0; i < p.u.size(); ++i)
-        {
-            p.u[i] = static_cast<uint8_t>(chroma(random));
-            p.v[i] = static_cast<uint8_t>(chroma(random));
-        }
-    }
-    return frames;
-}
-
-bool Drain(AVCodecContext* codec, AVFormatContext* format, AVStream* stream)
-{
-    AVPacket* packet = av_packet_alloc();
-    while (avcodec_receive_packet(codec, packet) == 0)
-    {
-        av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
-        packet->stream_index = stream->index;
-        if (av_interleaved_write_frame(format, packet) < 0)
-            return av_packet_free(&packet), false;
-    }
-    av_packet_free(&packet);
-    return true;
-}
-
-bool WriteFixture(const std::string& path, const std::vector<Planes>& frames)
-{
-    AVFormatContext* format = nullptr;
-    if (avformat_alloc_output_context2(&format, nullptr, "matroska", path.c_str()) < 0)
-        return false;
-    const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_FFV1);
-    AVStream* stream = avformat_new_stream(format, nullptr);
-    AVCodecContext* codec = avcodec_alloc_context3(encoder);
-    codec->width = kWidth;
-    codec->height = kHeight;
-    codec->pix_fmt = AV_PIX_FMT_YUV420P;
-    codec->time_base = AVRational{1, kRate};
-    codec->framerate = AVRational{kRate, 1};
-    if ((format->oformat->flags & AVFMT_GLOBALHEADER) != 0)
-        codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    bool ok = avcodec_open2(codec, encoder, nullptr) == 0 && avcodec_parameters_from_context(stream->codecpar, codec) >= 0;
-    stream->time_base = codec->time_base;
-    ok = ok && avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(format, nullptr) >= 0;
-    AVFrame* frame = av_frame_alloc();
-    for (int k = 0; ok && k < kFrames; ++k)
-    {
-        frame->format = AV_PIX_FMT_YUV420P;
-        frame->width = kWidth;
-        frame->height = kHeight;
-        ok = av_frame_get_buffer(frame, 0) >= 0 && av_frame_make_writable(frame) >= 0;
-        for (int y = 0; ok && y < kHeight; ++y)
-        {
-            std::copy_n(&frames[k].y[y * kWidth], kWidth, frame->data[0] + y * frame->linesize[0]);
-            if (y % 2 == 0)
-            {
-                std::copy_n(&frames[k].u[y / 2 * kWidth / 2], kWidth / 2, frame->data[1] + y / 2 * frame->linesize[1]);
-                std::copy_n(&frames[k].v[y / 2 * kWidth / 2], kWidth / 2, frame->data[2] + y / 2 * frame->linesize[2]);
-            }
-        }
-        frame->pts = k;
-        ok = ok && avcodec_send_frame(codec, frame) == 0 && Drain(codec, format, stream);
-        av_frame_unref(frame);
-    }
-    ok = ok && avcodec_send_frame(codec, nullptr) == 0 && Drain(codec, format, stream) && av_write_trailer(format) == 0;
-    av_frame_free(&frame);
-    avcodec_free_context(&codec);
-    avio_closep(&format->pb);
-    avformat_free_context(format);
-    return ok;
-}
+using VideoFixture::Planes;
 
 // The studio-range conversion in real numbers, rounded: the tables' integer steps stay within 2.
 uint8_t Channel(double value)
@@ -158,9 +68,9 @@ protected:
         std::string error;
         m_Surface = HeadlessGLSurface::Create(16, 16, &error);
         ASSERT_NE(m_Surface, nullptr) << error;
-        m_Frames = SeededFrames();
+        m_Frames = VideoFixture::SeededFrames(kWidth, kHeight, kFrames, 108);
         m_Path = m_Folder / "seeded.mkv";
-        ASSERT_TRUE(WriteFixture(m_Path, m_Frames));
+        ASSERT_TRUE(VideoFixture::Write(m_Path, kWidth, kHeight, kRate, m_Frames));
         m_Player.SetDelegate(&m_Listener);
         m_Player.SetClock([this]() { return m_Time; });
     }
