@@ -59,6 +59,10 @@ TEST_F(CharacterControllerTest, ANewControllerHasItsDefaultsAndIsNeverATrigger)
     EXPECT_FLOAT_EQ(controller->GetSkinWidth(), 0.08F);
     EXPECT_FLOAT_EQ(controller->GetMinMoveDistance(), 0.0F);
     ASSERT_NE(controller->GetKitController(), nullptr);
+    // A reset alone gives the component's own radius; only adding one fits it.
+    controller->Reset();
+    EXPECT_FLOAT_EQ(controller->GetRadius(), 0.3F) << "a reset component";
+    EXPECT_FLOAT_EQ(controller->GetHeight(), 2.0F);
     ObjectLog log;
     controller->SetIsTrigger(true);
     EXPECT_TRUE(log.Contains("A Character Controller cannot be a trigger."));
