@@ -25,7 +25,7 @@ private:
 struct GlobalCallbacks
 {
     CallbackArray didLoadLevel;               // 0: after a newly loaded level is integrated
-    CallbackArray terrainRegistration;        // 1: registered into by terrains, never invoked
+    CallbackArray terrainRegistration;        // 1: script-class clean-ups, run before script classes go
     CallbackArray didUnloadPreviousLevel;     // 2: while the previous level's objects are unloaded
     CallbackArray unused3;                    // 3
     CallbackArray willValidateGlobalManagers; // 4: after the global managers are loaded

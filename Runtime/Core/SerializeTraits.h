@@ -63,6 +63,8 @@ enum TransferMetaFlags : uint32_t
     kNoMetaFlags = 0,
     // A reference the strong-reference collector follows.
     kStrongPPtrMetaFlag = 0x40,
+    // A byte field that holds a bool (animation binds it as one).
+    kTreatIntegerValueAsBooleanMetaFlag = 0x100,
     kIgnoreInIndexMetaFlag = 0x1000,
     // The field is followed by alignment to 4 bytes.
     kAlignBytesMetaFlag = 0x4000,
@@ -70,6 +72,8 @@ enum TransferMetaFlags : uint32_t
     kAnyChildUsesAlignBytesMetaFlag = 0x8000,
     // Value records such as vectors and quaternions.
     kValueRecordMetaFlag = 0x200000,
+    // Animation clips do not bind the field itself (its children still can be).
+    kDontAnimateMetaFlag = 0x800000,
 };
 
 // The default: a record with its own Transfer member and a static GetTypeString().

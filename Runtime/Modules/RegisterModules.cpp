@@ -1,6 +1,7 @@
 #include "Runtime/Modules/RegisterModules.h"
 
 #include "Runtime/Animation/AnimationModule.h"
+#include "Runtime/Animator/AnimatorModule.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Bindings/BindingsModule.h"
 #include "Runtime/GraphicsDevice/GraphicsDeviceModule.h"
@@ -37,6 +38,7 @@ constexpr ModuleRegistration kModuleRegistrations[] = {
     RegisterParticlesModule,
     RegisterIMGUIModule,
     RegisterAnimationModule,
+    RegisterAnimatorModule,
     RegisterNetworkingModule,
     RegisterDownloadModule,
     RegisterBindingsModule,

@@ -2,6 +2,7 @@
 
 #include "Runtime/Loading/ModuleInterfaces.h"
 #include "Runtime/Loading/SerializationRenames.h"
+#include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/GUIExceptionFilter.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -205,10 +206,12 @@ void MonoBehaviour::InitializeClass()
     // scripting runtime) has no stored skins to read.
     if (SerializationRenames::Get() != nullptr)
         RegisterFieldNameConversion("GUISkin", "customStyles", "m_CustomStyles");
+    RegisterMonoBehaviourPropertyBinding();
 }
 
 void MonoBehaviour::CleanupClass()
 {
+    UnregisterMonoBehaviourPropertyBinding();
 }
 
 // Script and instance -------------------------------------------------------------------------

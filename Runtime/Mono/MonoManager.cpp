@@ -1,5 +1,7 @@
 #include "Runtime/Mono/MonoManager.h"
 
+#include "Runtime/Core/GlobalCallbacks.h"
+
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -109,6 +111,8 @@ int MonoManager::BeginReloadAssembly(double& startTime)
     m_FailedAssemblies.clear();
     if (!m_Images.empty())
         VORTA_ERROR("Reload Assembly may not be called multiple times in the player");
+    // Native tables that refer to the old script classes go before the classes do.
+    GlobalCallbacks::Get().terrainRegistration.Invoke();
 
     std::vector<Object*> behaviours;
     Object::FindObjectsOfTypeArray(kMonoBehaviourClassID, &behaviours, 0);

@@ -1,4 +1,6 @@
 #include "Runtime/Mono/ScriptingRuntime.h"
+
+#include "Runtime/Core/GlobalCallbacks.h"
 #include "Runtime/Core/MainThread.h"
 
 #include "Runtime/Mono/InternalCalls.h"
@@ -128,6 +130,8 @@ void CleanupScriptingRuntime()
 {
     if (s_RootDomain == nullptr)
         return;
+    // Native tables that refer to script classes go before the classes do.
+    GlobalCallbacks::Get().terrainRegistration.Invoke();
     SetLogPreprocessHook(nullptr);
     if (GetScriptingHost() == &s_ScriptingHost)
         SetScriptingHost(nullptr);

@@ -61,6 +61,13 @@ void BaseRenderer::SetPropertyBlock(const MaterialPropertyBlockData* block)
     HashPropertyBlock();
 }
 
+MaterialPropertyBlockData& BaseRenderer::GetOrCreatePropertyBlock()
+{
+    if (!m_CustomProperties)
+        m_CustomProperties = std::make_unique<MaterialPropertyBlockData>();
+    return *m_CustomProperties;
+}
+
 void BaseRenderer::HashPropertyBlock()
 {
     constexpr uint32_t kSeed = 0x9747b28c;

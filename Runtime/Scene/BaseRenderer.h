@@ -114,6 +114,9 @@ public:
     void SetPropertyBlock(const MaterialPropertyBlockData* block);
     const MaterialPropertyBlockData* GetPropertyBlock() const { return m_CustomProperties.get(); }
     uint32_t GetPropertyBlockHash() const { return m_CustomPropertiesHash; }
+    // The renderer's own block, made empty when it has none; HashPropertyBlock after changing it.
+    MaterialPropertyBlockData& GetOrCreatePropertyBlock();
+    void HashPropertyBlock();
 
     uint32_t GetSortingKey() const { return m_SortingKey; }
 
@@ -129,7 +132,6 @@ public:
     }
 
 protected:
-    void HashPropertyBlock();
     void RefreshTransformInfo()
     {
         if (m_TransformDirty || m_BoundsDirty)

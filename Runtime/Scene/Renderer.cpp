@@ -12,6 +12,7 @@
 #include "Runtime/Scene/FrustumGeometry.h"
 #include "Runtime/Scene/LODGroup.h"
 #include "Runtime/Scene/ObjectRenderSetup.h"
+#include "Runtime/Scene/RendererAnimationBinding.h"
 #include "Runtime/Scene/RendererStandIn.h"
 #include "Runtime/Shading/Glyphon/ChannelBindings.h"
 #include "Runtime/Shading/Glyphon/Program.h"
@@ -91,11 +92,13 @@ void Renderer::InitializeClass()
         kClassID, kShiftLightmapIndex,
         [](Object* o, int, MessageData& data) { static_cast<Renderer*>(o)->ShiftLightmapIndex(data.GetInt()); },
         kMessageParameterInt);
+    RegisterRendererAnimationBindings();
 }
 
 void Renderer::CleanupClass()
 {
     s_IdentityTransformID = 0;
+    UnregisterRendererAnimationBindings();
 }
 
 // Also gives the renderer classes whose own module has not enrolled a stand-in of this class's

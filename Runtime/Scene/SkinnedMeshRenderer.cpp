@@ -12,6 +12,7 @@
 #include "Runtime/Loading/SerializationRenames.h"
 #include "Runtime/Loading/TransferFunctionRegistry.h"
 #include "Runtime/Rendering/DrawMeshSubMesh.h"
+#include "Runtime/Scene/BlendshapePropertyBinding.h"
 #include "Runtime/Scene/FrustumGeometry.h"
 #include "Runtime/Scene/SkinnedMeshModule.h"
 
@@ -113,11 +114,13 @@ void SkinnedMeshRenderer::InitializeClass()
             kOnDidModifyMesh.parameterClass);
     }
     InstallSkinnedMeshModule();
+    RegisterBlendshapePropertyBinding();
 }
 
 void SkinnedMeshRenderer::CleanupClass()
 {
     UninstallSkinnedMeshModule();
+    UnregisterBlendshapePropertyBinding();
     // The renderers left are destroyed with every other object; none is skinned after this.
     List<SkinnedMeshRenderer>& list = GetSkinningList();
     while (!list.IsEmpty())

@@ -1,4 +1,5 @@
 #include "Runtime/Scene/SpriteRenderer.h"
+#include "Runtime/Scene/SpriteRendererAnimationBinding.h"
 
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/GlobalCallbacks.h"
@@ -78,6 +79,7 @@ void SpriteRenderer::InitializeClass()
     s_MainTexTexelSize.Init("_MainTex_TexelSize");
     RegisterBatchRenderMultiple(kRendererSprite, &SpriteRenderer::RenderMultiple);
     GlobalCallbacks::Get().initializedGraphics.Register(LoadDefaultMaterial);
+    RegisterSpriteRendererAnimationBinding();
 }
 
 void SpriteRenderer::CleanupClass()
@@ -85,6 +87,7 @@ void SpriteRenderer::CleanupClass()
     GlobalCallbacks::Get().initializedGraphics.Unregister(LoadDefaultMaterial);
     RegisterBatchRenderMultiple(kRendererSprite, nullptr);
     s_DefaultMaterial = PPtr<Material>();
+    UnregisterSpriteRendererAnimationBinding();
 }
 
 void SpriteRenderer::EnrolClass()

@@ -1,0 +1,11 @@
+#pragma once
+
+// The animator module: at start-up the shared CRC-32 table and the humanoid curve names are built
+// and the generic binding cache is created; at shut-down the cache goes.
+void RegisterAnimatorModule();
+void InitializeAnimatorRuntime();
+void CleanupAnimatorRuntime();
+
+// Files that name a state's path identifier "m_ID" load it into "m_PathID". The animator class
+// registration calls this once.
+void RegisterStateConstantRename();
