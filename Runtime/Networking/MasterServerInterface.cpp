@@ -156,14 +156,17 @@ MasterServerInterface::Connection MasterServerInterface::EnsureGamePeerConnectio
     if (peer != nullptr && peer->IsConnected(m_MasterServerAddress) && peer->IsActive())
         return Connection::kReady;
     const std::string host = m_MasterServerAddress.ToString(false);
-    if (peer == nullptr ||
-        !peer->Connect(host.c_str(), m_MasterServerAddress.port, nullptr, 0, kConnectAttempts, kConnectIntervalMilliseconds))
+    const bool started = peer != nullptr && peer->Connect(host.c_str(), m_MasterServerAddress.port, nullptr, 0,
+                                                          kConnectAttempts, kConnectIntervalMilliseconds);
+    if (!started)
     {
         NetworkError(0, "Internal error while attempting to connect to master server\n");
         SendNetworkScriptMessage(kOnFailedToConnectToMasterServer, kInternalDirectConnectFailed);
     }
     NetworkInfo(0, "Attempting to connect to master server at %s:%d", host.c_str(), m_MasterServerAddress.port);
-    m_Connecting = true;
+    // Only a connection that was started is waited for: a refused one would hold every later
+    // registration back with no answer to come.
+    m_Connecting = started;
     return Connection::kNotYet;
 }
 

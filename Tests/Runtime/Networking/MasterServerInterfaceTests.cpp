@@ -8,6 +8,7 @@
 #include "Runtime/Core/MessageDispatchTable.h"
 #include "Runtime/Networking/NetworkManager.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
+#include "Tests/Support/ForwardingNetworkPeer.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MasterServerDouble.h"
 #include "Tests/Support/NetworkNamespace.h"
@@ -574,5 +575,72 @@ TEST_F(MasterServerInterfaceTest, ARedirectMovesQueriesAndRegistrationsToTheNewM
         else
             EXPECT_EQ(next.GetQueries()[0], "fish");
     }
+}
+// The host's kit, whose peers refuse to start or to connect while the test says so.
+bool s_RefuseStartup = false;
+bool s_RefuseConnect = false;
+
+class RefusingPeer final : public ForwardingNetworkPeer
+{
+public:
+    using ForwardingNetworkPeer::ForwardingNetworkPeer;
+    bool Startup(uint16_t maxConnections, uint16_t port) override
+    {
+        return !s_RefuseStartup && ForwardingNetworkPeer::Startup(maxConnections, port);
+    }
+    bool Connect(const char* host, uint16_t port, const void* password, size_t passwordLength, int attempts,
+                 int intervalMilliseconds) override
+    {
+        return !s_RefuseConnect &&
+               ForwardingNetworkPeer::Connect(host, port, password, passwordLength, attempts, intervalMilliseconds);
+    }
+};
+
+class RefusingKit final : public INetworkKit
+{
+public:
+    explicit RefusingKit(INetworkKit& kit) : m_Kit(kit) {}
+    std::unique_ptr<INetworkPeer> CreatePeer() override { return std::make_unique<RefusingPeer>(m_Kit.CreatePeer()); }
+    uint64_t GetTime() const override { return m_Kit.GetTime(); }
+    bool ResolveHost(const char* name, std::string& dotted) const override { return m_Kit.ResolveHost(name, dotted); }
+
+private:
+    INetworkKit& m_Kit;
+};
+
+TEST_F(MasterServerInterfaceTest, APeerThatCannotStartOrConnectReachesScriptsAndHoldsNothingBack)
+{
+    INetworkKit* hostKit = GetNetworkKit();
+    RefusingKit kit(*hostKit);
+    SetNetworkKit(&kit);
+    {
+        MasterServerRig rig;
+        ASSERT_TRUE(rig.StartServer(4));
+        LogCapture log;
+        s_RefuseConnect = true;
+        rig.interface->RegisterHost("fish", "Room", "");
+        EXPECT_TRUE(rig.Heard("OnFailedToConnectToMasterServer -5")) << "the game's peer refused to connect";
+        EXPECT_TRUE(log.Contains("Internal error while attempting to connect to master server\n"));
+        // Nothing waits for the refused attempt: the next registration goes out.
+        s_RefuseConnect = false;
+        rig.interface->RegisterHost("fish", "Room", "");
+        EXPECT_TRUE(rig.StepUntil([&] { return !rig.masterServer.GetUpdates().empty(); }));
+        s_RefuseConnect = true;
+
+        rig.interface->QueryHostList("fish");
+        EXPECT_TRUE(rig.Heard("OnFailedToConnectToMasterServer -3")) << "the query peer refused to connect";
+        s_RefuseConnect = false;
+        s_RefuseStartup = true;
+        rig.interface->ShutdownQueryPeer();
+        rig.interface->QueryHostList("fish");
+        EXPECT_TRUE(rig.Heard("OnFailedToConnectToMasterServer -2")) << "the query peer did not start";
+        s_RefuseStartup = false;
+        // Nothing waits for the refused attempts: the next query goes out.
+        rig.interface->QueryHostList("fish");
+        EXPECT_TRUE(rig.StepUntil([&] { return !rig.masterServer.GetQueries().empty(); }));
+    }
+    s_RefuseConnect = false;
+    s_RefuseStartup = false;
+    SetNetworkKit(hostKit);
 }
 } // namespace
