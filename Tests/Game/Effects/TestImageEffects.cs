@@ -188,11 +188,12 @@ public static class TestImageEffects
     public static void SingleShaderEffectsHandTheirValuesToTheShader()
     {
         Assert.IsTrue(GUIProbe.UseScreen(1024, 768), "a 1024 x 768 screen");
-        Texture2D overlay = SpriteTestKit.SolidTexture(4, 4, Color.red);
         try
         {
             WithMade(made =>
             {
+                Texture2D overlay = SpriteTestKit.SolidTexture(4, 4, Color.red);
+                made.Add(overlay);
                 Assert.AreEqual(1024, Screen.width, "screen width");
                 var cases = new[]
                 {
@@ -255,7 +256,6 @@ public static class TestImageEffects
         finally
         {
             GUIProbe.UseScreen(0, 0);
-            Object.DestroyImmediate(overlay, true);
         }
     }
 
@@ -416,50 +416,44 @@ public static class TestImageEffects
     // overlay displaces nothing).
     public static void ContentShadersChangeTheFrameByTheirAmounts()
     {
-        Texture2D grey = SpriteTestKit.SolidTexture(4, 4, new Color(0.5f, 0.5f, 0.5f, 1));
-        try
+        WithMade(made =>
         {
-            WithMade(made =>
+            Texture2D grey = SpriteTestKit.SolidTexture(4, 4, new Color(0.5f, 0.5f, 0.5f, 1));
+            made.Add(grey);
+            // amount: the one value each effect offers the cheat window (the amount, the
+            // strength, the second amount).
+            var cases = new[]
             {
-                // amount: the one value each effect offers the cheat window (the amount, the
-                // strength, the second amount).
-                var cases = new[]
+                new { what = "amount 0", type = typeof(AmountImageEffect), file = "AmountEffect.shader", amount = 0f,
+                      frame = Color.red, expected = new Color32(255, 0, 0, 255) },
+                new { what = "amount 1: the red's grey", type = typeof(AmountImageEffect), file = "AmountEffect.shader", amount = 1f,
+                      frame = Color.red, expected = new Color32(76, 76, 76, 255) },
+                new { what = "amount 0.5", type = typeof(AmountImageEffect), file = "AmountEffect.shader", amount = 0.5f,
+                      frame = Color.red, expected = new Color32(166, 38, 38, 255) },
+                new { what = "screen point of strength 99", type = typeof(ScreenPointEffect), file = "ScreenPointEffect.shader", amount = 99f,
+                      frame = Kit.Bytes(40, 80, 120), expected = new Color32(40, 80, 120, 255) },
+                new { what = "textured, overlay at 100 hundredths", type = typeof(TexturedImageEffect), file = "TexturedEffect.shader", amount = 100f,
+                      frame = Kit.Bytes(40, 80, 120), expected = new Color32(168, 208, 248, 255) },
+                new { what = "textured, overlay at 0", type = typeof(TexturedImageEffect), file = "TexturedEffect.shader", amount = 0f,
+                      frame = Kit.Bytes(40, 80, 120), expected = new Color32(40, 80, 120, 255) },
+            };
+            foreach (var c in cases)
+                using (var shot = new Kit.Shot(16, 8, c.frame))
                 {
-                    new { what = "amount 0", type = typeof(AmountImageEffect), file = "AmountEffect.shader", amount = 0f,
-                          frame = Color.red, expected = new Color32(255, 0, 0, 255) },
-                    new { what = "amount 1: the red's grey", type = typeof(AmountImageEffect), file = "AmountEffect.shader", amount = 1f,
-                          frame = Color.red, expected = new Color32(76, 76, 76, 255) },
-                    new { what = "amount 0.5", type = typeof(AmountImageEffect), file = "AmountEffect.shader", amount = 0.5f,
-                          frame = Color.red, expected = new Color32(166, 38, 38, 255) },
-                    new { what = "screen point of strength 99", type = typeof(ScreenPointEffect), file = "ScreenPointEffect.shader", amount = 99f,
-                          frame = Kit.Bytes(40, 80, 120), expected = new Color32(40, 80, 120, 255) },
-                    new { what = "textured, overlay at 100 hundredths", type = typeof(TexturedImageEffect), file = "TexturedEffect.shader", amount = 100f,
-                          frame = Kit.Bytes(40, 80, 120), expected = new Color32(168, 208, 248, 255) },
-                    new { what = "textured, overlay at 0", type = typeof(TexturedImageEffect), file = "TexturedEffect.shader", amount = 0f,
-                          frame = Kit.Bytes(40, 80, 120), expected = new Color32(40, 80, 120, 255) },
-                };
-                foreach (var c in cases)
-                    using (var shot = new Kit.Shot(16, 8, c.frame))
+                    SingleShaderImageEffect effect = (SingleShaderImageEffect)shot.Camera.gameObject.AddComponentOfType(c.type);
+                    effect.enabled = true;
+                    effect.Configure(Kit.Content(c.file));
+                    ((IScreenEffectAmount)effect).Amount = c.amount;
+                    TexturedImageEffect textured = effect as TexturedImageEffect;
+                    if (textured != null)
                     {
-                        SingleShaderImageEffect effect = (SingleShaderImageEffect)shot.Camera.gameObject.AddComponentOfType(c.type);
-                        effect.enabled = true;
-                        effect.Configure(Kit.Content(c.file));
-                        ((IScreenEffectAmount)effect).Amount = c.amount;
-                        TexturedImageEffect textured = effect as TexturedImageEffect;
-                        if (textured != null)
-                        {
-                            textured.OverlayTexture = grey;
-                            textured.AmountA = 3;
-                        }
-                        shot.Render();
-                        Kit.AreNear(c.expected, shot.Middle(), c.what);
+                        textured.OverlayTexture = grey;
+                        textured.AmountA = 3;
                     }
-            });
-        }
-        finally
-        {
-            Object.DestroyImmediate(grey, true);
-        }
+                    shot.Render();
+                    Kit.AreNear(c.expected, shot.Middle(), c.what);
+                }
+        });
     }
 
     // Two grey quads, one whose shader carries the glow tag: with the content folder's shaders
@@ -479,6 +473,10 @@ public static class TestImageEffects
             // x 92..99, y 12..19; the glow reaches about 14 pixels.
             var quads = new[] { new { name = "Tagged", shader = tagged, at = new Vector3(-4, 2, 0) },
                                 new { name = "Untagged", shader = untagged, at = new Vector3(4, -2, 0) } };
+            // The replacement shader reads the objects' textures: their own white one, not
+            // whatever another case left as the default.
+            Texture2D white = SpriteTestKit.SolidTexture(4, 4, Color.white);
+            made.Add(white);
             foreach (var q in quads)
             {
                 GameObject quad = new GameObject(q.name);
@@ -488,6 +486,7 @@ public static class TestImageEffects
                 GraphicsProbe.AddQuad(quad);
                 Material material = new Material(q.shader);
                 material.mainColor = grey;
+                material.mainTexture = white;
                 made.Add(material);
                 renderer.material = material;
             }
