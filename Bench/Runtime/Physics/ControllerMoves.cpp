@@ -16,80 +16,36 @@
 //
 // CONTROLLER_MOVES_REPETITIONS=N changes the number of rebuilds (default 5).
 
-#include "Bench/Support/ThreadClock.h"
-#include "Platform/PhysicsKit/PhysicsKit.h"
-#include "Runtime/Core/GameObject.h"
-#include "Runtime/Core/GameObjectUtility.h"
-#include "Runtime/Core/Log.h"
-#include "Runtime/Core/MainThread.h"
-#include "Runtime/Core/ManagerTable.h"
-#include "Runtime/Core/MemoryManager.h"
-#include "Runtime/Core/StartupShutdownCallbacks.h"
+#include "Bench/Runtime/Physics/PhysicsManagerBench.h"
 #include "Runtime/Core/Transform.h"
-#include "Runtime/GraphicsDevice/NullGfxDevice.h"
-#include "Runtime/Loading/EngineInitialization.h"
-#include "Runtime/Modules/RegisterModules.h"
 #include "Runtime/Physics/CharacterController.h"
-#include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PrimitiveColliders.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace
 {
+using namespace PhysicsManagerBench;
+
 constexpr int kControllers = 200;
 constexpr int kFrames = 300;
 constexpr int kBlock = 10;
 constexpr int kTerraces = 10;
 
-PhysicsManager* StartEngine()
-{
-    static PhysicsManager* s_Manager = nullptr;
-    if (s_Manager != nullptr)
-        return s_Manager;
-    static std::unique_ptr<PhysicsKit::Kit> s_Kit = CreateBulletPhysicsKit();
-    SetPhysicsKit(s_Kit.get());
-    RecordMainThread();
-    GetMemoryManager().SetupThreadTempAllocatorDefault();
-    SetConsoleFile(fopen("/dev/null", "w"));
-    RunStartupCallbacks();
-    RegisterModules();
-    InitializeEngine();
-    InitializeEngineGraphics();
-    CreateNullGfxDevice(64, 64);
-    s_Manager = GetPhysicsManagerPtr();
-    if (s_Manager == nullptr)
-    {
-        s_Manager = CreateObjectFromCode<PhysicsManager>();
-        ManagerTable::SetManager(kPhysicsManagerSlot, s_Manager);
-    }
-    s_Manager->Reset();
-    s_Manager->AwakeAfterLoad(0);
-    return s_Manager;
-}
 
-template <typename T>
-T* AddPhysicsComponent(Vorta::GameObject& gameObject, const char* className)
-{
-    std::string error;
-    return static_cast<T*>(AddComponentByClassName(gameObject, className, &error));
-}
-
-// Terrace i rises to 0.2 (i + 1) from z = 2 i, across the whole width.
-Vector3f TerraceCentre(int i)
-{
-    return Vector3f(0, 0.1F * (i + 1), 2.0F * i + 1.0F + 100.0F);
-}
+// Terrace i is 0.2 (i + 1) high from z = 100 + 2 i to the level's far end, across its width.
 Vector3f TerraceSize(int i)
 {
     return Vector3f(200, 0.2F * (i + 1), 2.0F * (kTerraces - i));
+}
+Vector3f TerracePosition(int i)
+{
+    return Vector3f(0, 0.1F * (i + 1), 100.0F + 2.0F * i + 0.5F * TerraceSize(i).z);
 }
 
 // Controller k's displacement in frame f: up the terraces along +z with a weave along x, and a
@@ -106,40 +62,21 @@ Vector3f StartFeet(int k)
     return Vector3f(-95.0F + 1.9F * (k % 100), 0.0F, 96.0F - 2.5F * (k / 100));
 }
 
-class ComponentSide
+class ComponentSide : public EngineObjects
 {
 public:
-    ComponentSide() = default;
-    ComponentSide(const ComponentSide&) = delete;
-    ComponentSide& operator=(const ComponentSide&) = delete;
-    ~ComponentSide()
-    {
-        if (m_Manager != nullptr)
-            Clear();
-    }
-
     void Build()
     {
-        m_Manager = StartEngine();
-        Clear();
-        Vorta::GameObject* ground = CreateGameObjectWithFlags("Ground", 1, 0, {"Transform"});
-        ground->GetTransform()->SetPosition(Vector3f(0, -0.5F, 100));
-        AddPhysicsComponent<BoxCollider>(*ground, "BoxCollider")->SetSize(Vector3f(200, 1, 200));
-        m_Objects.push_back(ground);
+        Begin();
+        m_Controllers.clear();
+        AddPhysicsComponent<BoxCollider>(*Make("Ground", Vector3f(0, -0.5F, 100)), "BoxCollider")
+            ->SetSize(Vector3f(200, 1, 200));
         for (int i = 0; i < kTerraces; ++i)
-        {
-            Vorta::GameObject* terrace = CreateGameObjectWithFlags("Terrace", 1, 0, {"Transform"});
-            terrace->GetTransform()->SetPosition(TerraceCentre(i) + Vector3f(0, 0, 0.5F * (TerraceSize(i).z - 2.0F)));
-            AddPhysicsComponent<BoxCollider>(*terrace, "BoxCollider")->SetSize(TerraceSize(i));
-            m_Objects.push_back(terrace);
-        }
+            AddPhysicsComponent<BoxCollider>(*Make("Terrace", TerracePosition(i)), "BoxCollider")->SetSize(TerraceSize(i));
         for (int k = 0; k < kControllers; ++k)
         {
-            Vorta::GameObject* walker = CreateGameObjectWithFlags("Walker", 1, 0, {"Transform"});
-            walker->GetTransform()->SetPosition(StartFeet(k));
-            auto* controller = AddPhysicsComponent<CharacterController>(*walker, "CharacterController");
+            auto* controller = AddPhysicsComponent<CharacterController>(*Make("Walker", StartFeet(k)), "CharacterController");
             controller->SetCenter(Vector3f(0, 1, 0));
-            m_Objects.push_back(walker);
             m_Controllers.push_back(controller);
         }
         m_Frame = 0;
@@ -154,17 +91,6 @@ public:
     Vector3f Position(int k) const { return m_Controllers[k]->GetGameObject()->GetTransform()->GetPosition(); }
 
 private:
-    void Clear()
-    {
-        for (Vorta::GameObject* gameObject : m_Objects)
-            DestroyGameObjectHierarchy(*gameObject);
-        m_Objects.clear();
-        m_Controllers.clear();
-        m_Manager->RecreateSceneIfEmpty();
-    }
-
-    PhysicsManager* m_Manager = nullptr;
-    std::vector<Vorta::GameObject*> m_Objects;
     std::vector<CharacterController*> m_Controllers;
     int m_Frame = 0;
 };
@@ -181,13 +107,10 @@ public:
         Release();
         if (!m_Kit)
             m_Kit = CreateBulletPhysicsKit();
-        PhysicsKit::SceneDesc sceneDesc;
-        sceneDesc.cloth = true;
-        m_Scene = m_Kit->CreateScene(sceneDesc);
-        m_Scene->SetGravity(Vector3f(0.0F, -9.81F, 0.0F));
+        m_Scene = MakeKitScene(*m_Kit);
         AddBox(Vector3f(0, -0.5F, 100), Vector3f(200, 1, 200));
         for (int i = 0; i < kTerraces; ++i)
-            AddBox(TerraceCentre(i) + Vector3f(0, 0, 0.5F * (TerraceSize(i).z - 2.0F)), TerraceSize(i));
+            AddBox(TerracePosition(i), TerraceSize(i));
         for (const CharacterController* component : components.Controllers())
         {
             const std::pair<float, float> extents = component->GetGlobalExtents();
@@ -248,29 +171,12 @@ private:
     int m_Frame = 0;
 };
 
-double Quantile(std::vector<double> values, double q)
-{
-    std::sort(values.begin(), values.end());
-    double position = q * (values.size() - 1);
-    size_t below = static_cast<size_t>(position);
-    size_t above = std::min(below + 1, values.size() - 1);
-    return values[below] + (values[above] - values[below]) * (position - below);
-}
-
-template <typename Side>
-double TimeBlock(Side& side)
-{
-    double begin = bench::ThreadCpuMicroseconds();
-    for (int i = 0; i < kBlock; ++i)
-        side.Step();
-    return bench::ThreadCpuMicroseconds() - begin;
-}
 
 void Paired(benchmark::State& state)
 {
     const char* repetitionsText = std::getenv("CONTROLLER_MOVES_REPETITIONS");
     const int repetitions = repetitionsText != nullptr ? std::max(1, std::atoi(repetitionsText)) : 5;
-    std::vector<double> componentPerFrame, kitPerFrame, ratios;
+    PairedTimes times;
     double difference = 0.0;
     float climbed = 0.0F;
     ComponentSide components;
@@ -281,24 +187,7 @@ void Paired(benchmark::State& state)
         {
             components.Build();
             kit.Build(components);
-            double componentTime = 0.0;
-            double kitTime = 0.0;
-            for (int block = 0; block < kFrames / kBlock; ++block)
-            {
-                if ((block + repetition) % 2 == 0)
-                {
-                    componentTime += TimeBlock(components);
-                    kitTime += TimeBlock(kit);
-                }
-                else
-                {
-                    kitTime += TimeBlock(kit);
-                    componentTime += TimeBlock(components);
-                }
-            }
-            componentPerFrame.push_back(componentTime / kFrames);
-            kitPerFrame.push_back(kitTime / kFrames);
-            ratios.push_back(componentTime / kitTime);
+            StepPairedWindow(components, kit, kFrames, kBlock, repetition, times);
             for (int k = 0; k < kControllers; ++k)
             {
                 difference = std::max(difference, static_cast<double>(Magnitude(components.Position(k) - kit.Position(k))));
@@ -306,11 +195,11 @@ void Paired(benchmark::State& state)
             }
         }
     }
-    state.counters["component_us"] = Quantile(componentPerFrame, 0.5);
-    state.counters["kit_us"] = Quantile(kitPerFrame, 0.5);
-    state.counters["ratio"] = Quantile(ratios, 0.5);
-    state.counters["ratio_q1"] = Quantile(ratios, 0.25);
-    state.counters["ratio_q3"] = Quantile(ratios, 0.75);
+    state.counters["component_us"] = Quantile(times.firstPerStep, 0.5);
+    state.counters["kit_us"] = Quantile(times.secondPerStep, 0.5);
+    state.counters["ratio"] = Quantile(times.ratios, 0.5);
+    state.counters["ratio_q1"] = Quantile(times.ratios, 0.25);
+    state.counters["ratio_q3"] = Quantile(times.ratios, 0.75);
     state.counters["position_difference"] = difference;
     state.counters["highest_feet"] = climbed;
 }

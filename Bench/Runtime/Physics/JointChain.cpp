@@ -14,97 +14,44 @@
 //
 // JOINT_CHAIN_REPETITIONS=N changes the number of rebuilds (default 5).
 
-#include "Bench/Support/ThreadClock.h"
-#include "Platform/PhysicsKit/PhysicsKit.h"
-#include "Runtime/Core/GameObject.h"
-#include "Runtime/Core/GameObjectUtility.h"
-#include "Runtime/Core/Log.h"
-#include "Runtime/Core/MainThread.h"
-#include "Runtime/Core/ManagerTable.h"
-#include "Runtime/Core/MemoryManager.h"
-#include "Runtime/Core/StartupShutdownCallbacks.h"
+#include "Bench/Runtime/Physics/PhysicsManagerBench.h"
 #include "Runtime/Core/Transform.h"
-#include "Runtime/GraphicsDevice/NullGfxDevice.h"
-#include "Runtime/Loading/EngineInitialization.h"
-#include "Runtime/Modules/RegisterModules.h"
 #include "Runtime/Physics/Joint.h"
-#include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PrimitiveColliders.h"
 #include "Runtime/Physics/Rigidbody.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace
 {
+using namespace PhysicsManagerBench;
+
 constexpr int kLinks = 100;
 constexpr int kWindow = 600;
 constexpr int kBlock = 10;
 constexpr float kLinkLength = 0.5F;
 const Vector3f kLinkHalfExtents(0.2F, 0.05F, 0.05F);
 
-PhysicsManager* StartEngine()
-{
-    static PhysicsManager* s_Manager = nullptr;
-    if (s_Manager != nullptr)
-        return s_Manager;
-    static std::unique_ptr<PhysicsKit::Kit> s_Kit = CreateBulletPhysicsKit();
-    SetPhysicsKit(s_Kit.get());
-    RecordMainThread();
-    GetMemoryManager().SetupThreadTempAllocatorDefault();
-    SetConsoleFile(fopen("/dev/null", "w"));
-    RunStartupCallbacks();
-    RegisterModules();
-    InitializeEngine();
-    InitializeEngineGraphics();
-    CreateNullGfxDevice(64, 64);
-    s_Manager = GetPhysicsManagerPtr();
-    if (s_Manager == nullptr)
-    {
-        s_Manager = CreateObjectFromCode<PhysicsManager>();
-        ManagerTable::SetManager(kPhysicsManagerSlot, s_Manager);
-    }
-    s_Manager->Reset();
-    s_Manager->AwakeAfterLoad(0);
-    return s_Manager;
-}
-
-template <typename T>
-T* AddPhysicsComponent(Vorta::GameObject& gameObject, const char* className)
-{
-    std::string error;
-    return static_cast<T*>(AddComponentByClassName(gameObject, className, &error));
-}
 
 // The chain of game objects: each link a rigid body with a box collider and a hinge to the link
 // before it (the first to the world), about z at the link's near end.
-class ManagerSide
+class ManagerSide : public EngineObjects
 {
 public:
-    ManagerSide() = default;
-    ManagerSide(const ManagerSide&) = delete;
-    ManagerSide& operator=(const ManagerSide&) = delete;
-    ~ManagerSide()
-    {
-        if (m_Manager != nullptr)
-            Clear();
-    }
-
     void Build()
     {
-        m_Manager = StartEngine();
-        Clear();
+        m_Manager = &Begin();
+        m_Bodies.clear();
+        m_Joints.clear();
         Rigidbody* previous = nullptr;
         for (int i = 0; i < kLinks; ++i)
         {
-            Vorta::GameObject* link = CreateGameObjectWithFlags("Link", 1, 0, {"Transform"});
-            link->GetTransform()->SetPosition(Vector3f(kLinkLength * (i + 0.5F), 0, 0));
+            Vorta::GameObject* link = Make("Link", Vector3f(kLinkLength * (i + 0.5F), 0, 0));
             Rigidbody* body = AddPhysicsComponent<Rigidbody>(*link, "Rigidbody");
             AddPhysicsComponent<BoxCollider>(*link, "BoxCollider")->SetSize(kLinkHalfExtents * 2.0F);
             auto* hinge = AddPhysicsComponent<Vorta::HingeJoint>(*link, "HingeJoint");
@@ -122,7 +69,6 @@ public:
             motor.force = 5.0F;
             hinge->SetMotor(motor);
             hinge->SetUseMotor(true);
-            m_Objects.push_back(link);
             m_Bodies.push_back(body);
             m_Joints.push_back(hinge);
             previous = body;
@@ -134,18 +80,7 @@ public:
     Vector3f Position(int i) const { return m_Bodies[i]->GetGameObject()->GetTransform()->GetPosition(); }
 
 private:
-    void Clear()
-    {
-        for (Vorta::GameObject* gameObject : m_Objects)
-            DestroyGameObjectHierarchy(*gameObject);
-        m_Objects.clear();
-        m_Bodies.clear();
-        m_Joints.clear();
-        m_Manager->RecreateSceneIfEmpty();
-    }
-
     PhysicsManager* m_Manager = nullptr;
-    std::vector<Vorta::GameObject*> m_Objects;
     std::vector<Rigidbody*> m_Bodies;
     std::vector<Vorta::HingeJoint*> m_Joints;
 };
@@ -162,10 +97,7 @@ public:
         Release();
         if (!m_Kit)
             m_Kit = CreateBulletPhysicsKit();
-        PhysicsKit::SceneDesc sceneDesc;
-        sceneDesc.cloth = true;
-        m_Scene = m_Kit->CreateScene(sceneDesc);
-        m_Scene->SetGravity(Vector3f(0.0F, -9.81F, 0.0F));
+        m_Scene = MakeKitScene(*m_Kit);
         for (const Rigidbody* body : manager.Bodies())
         {
             PhysicsKit::BodyDesc bodyDesc;
@@ -208,29 +140,12 @@ private:
     std::vector<PhysicsKit::Actor*> m_Actors;
 };
 
-double Quantile(std::vector<double> values, double q)
-{
-    std::sort(values.begin(), values.end());
-    double position = q * (values.size() - 1);
-    size_t below = static_cast<size_t>(position);
-    size_t above = std::min(below + 1, values.size() - 1);
-    return values[below] + (values[above] - values[below]) * (position - below);
-}
-
-template <typename Side>
-double TimeBlock(Side& side)
-{
-    double begin = bench::ThreadCpuMicroseconds();
-    for (int i = 0; i < kBlock; ++i)
-        side.Step();
-    return bench::ThreadCpuMicroseconds() - begin;
-}
 
 void Paired(benchmark::State& state)
 {
     const char* repetitionsText = std::getenv("JOINT_CHAIN_REPETITIONS");
     const int repetitions = repetitionsText != nullptr ? std::max(1, std::atoi(repetitionsText)) : 5;
-    std::vector<double> managerPerStep, kitPerStep, ratios;
+    PairedTimes times;
     double difference = 0.0;
     ManagerSide manager;
     KitSide kit;
@@ -240,33 +155,16 @@ void Paired(benchmark::State& state)
         {
             manager.Build();
             kit.Build(manager);
-            double managerTime = 0.0;
-            double kitTime = 0.0;
-            for (int block = 0; block < kWindow / kBlock; ++block)
-            {
-                if ((block + repetition) % 2 == 0)
-                {
-                    managerTime += TimeBlock(manager);
-                    kitTime += TimeBlock(kit);
-                }
-                else
-                {
-                    kitTime += TimeBlock(kit);
-                    managerTime += TimeBlock(manager);
-                }
-            }
-            managerPerStep.push_back(managerTime / kWindow);
-            kitPerStep.push_back(kitTime / kWindow);
-            ratios.push_back(managerTime / kitTime);
+            StepPairedWindow(manager, kit, kWindow, kBlock, repetition, times);
             for (int i = 0; i < kLinks; ++i)
                 difference = std::max(difference, static_cast<double>(Magnitude(manager.Position(i) - kit.Position(i))));
         }
     }
-    state.counters["manager_us"] = Quantile(managerPerStep, 0.5);
-    state.counters["kit_us"] = Quantile(kitPerStep, 0.5);
-    state.counters["ratio"] = Quantile(ratios, 0.5);
-    state.counters["ratio_q1"] = Quantile(ratios, 0.25);
-    state.counters["ratio_q3"] = Quantile(ratios, 0.75);
+    state.counters["manager_us"] = Quantile(times.firstPerStep, 0.5);
+    state.counters["kit_us"] = Quantile(times.secondPerStep, 0.5);
+    state.counters["ratio"] = Quantile(times.ratios, 0.5);
+    state.counters["ratio_q1"] = Quantile(times.ratios, 0.25);
+    state.counters["ratio_q3"] = Quantile(times.ratios, 0.75);
     state.counters["pose_difference"] = difference;
 }
 

@@ -16,6 +16,7 @@
 // PHYSICS_STEP_REPETITIONS=N changes the number of rebuilds (default 9).
 
 #include "Bench/Platform/PhysicsKit/ReferenceScene.h"
+#include "Bench/Runtime/Physics/PhysicsManagerBench.h"
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/GameObjectUtility.h"
@@ -41,39 +42,8 @@
 namespace
 {
 using namespace PhysicsBench;
-
-PhysicsManager* StartEngine()
-{
-    static PhysicsManager* s_Manager = nullptr;
-    if (s_Manager != nullptr)
-        return s_Manager;
-    static std::unique_ptr<PhysicsKit::Kit> s_Kit = CreateBulletPhysicsKit();
-    SetPhysicsKit(s_Kit.get());
-    RecordMainThread();
-    GetMemoryManager().SetupThreadTempAllocatorDefault();
-    SetConsoleFile(fopen("/dev/null", "w"));
-    RunStartupCallbacks();
-    RegisterModules();
-    InitializeEngine();
-    InitializeEngineGraphics();
-    CreateNullGfxDevice(64, 64);
-    s_Manager = GetPhysicsManagerPtr();
-    if (s_Manager == nullptr)
-    {
-        s_Manager = CreateObjectFromCode<PhysicsManager>();
-        ManagerTable::SetManager(kPhysicsManagerSlot, s_Manager);
-    }
-    s_Manager->Reset();
-    s_Manager->AwakeAfterLoad(0);
-    return s_Manager;
-}
-
-template <typename T>
-T* AddPhysicsComponent(Vorta::GameObject& gameObject, const char* className)
-{
-    std::string error;
-    return static_cast<T*>(AddComponentByClassName(gameObject, className, &error));
-}
+using PhysicsManagerBench::AddPhysicsComponent;
+using PhysicsManagerBench::StartEngine;
 
 class ManagerSide
 {
