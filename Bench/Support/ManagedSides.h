@@ -29,6 +29,10 @@ struct ManagedSides
     const char* counter;       // the per-unit counter ("ns_per_entry")
     int units;                 // units of work per call (entries, children)
     const char* sides;         // the two sides in words, for the failure lines
+    // A second hand-written side (optional): its method and its benchmark name. It is checked
+    // against the side under test as the first is.
+    const char* secondHandMethod = nullptr;
+    const char* secondHandName = nullptr;
 };
 
 using VoidThunk = void (*)(MonoObject**);
@@ -67,6 +71,18 @@ inline int RunManagedSides(int argc, char** argv, const ManagedSides& bench)
         std::fprintf(stderr, "%s differ after a %s\n", bench.sides, bench.operation);
         return 1;
     }
+    VoidThunk secondHand = nullptr;
+    if (bench.secondHandMethod != nullptr)
+    {
+        secondHand = reinterpret_cast<VoidThunk>(mono_method_get_unmanaged_thunk(bench.scene.Method(bench.secondHandMethod, 0)));
+        CallSide(operation, bench);
+        CallSide(secondHand, bench);
+        if (!SceneAnswers(bench, "Same"))
+        {
+            std::fprintf(stderr, "%s differ after a %s and a %s\n", bench.sides, bench.operation, bench.secondHandMethod);
+            return 1;
+        }
+    }
     auto side = [&bench](benchmark::State& state, VoidThunk thunk) {
         for (auto _ : state)
             CallSide(thunk, bench);
@@ -75,6 +91,8 @@ inline int RunManagedSides(int argc, char** argv, const ManagedSides& bench)
     };
     benchmark::RegisterBenchmark(bench.operationName, side, operation)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(bench.handName, side, hand)->Unit(benchmark::kMicrosecond);
+    if (secondHand != nullptr)
+        benchmark::RegisterBenchmark(bench.secondHandName, side, secondHand)->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

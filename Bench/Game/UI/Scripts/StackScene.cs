@@ -6,7 +6,8 @@ namespace UIBench
     // A column stack of 100 child layouts, each holding a nine-slice sprite, a mask quad and a
     // plain object snapped to its edges, and beside it the same objects in a hand-made hierarchy.
     // Relayout resizes the stack through SetWorldBounds; Hand computes the same child corners and
-    // makes the same ResizeBounds, ResizeByCorners and position calls. Each call alternates
+    // makes the same ResizeBounds, ResizeByCorners and position calls; HandReadingMatrices does
+    // that with the matrix and place reads of the stack's reshape. Each call alternates
     // between two sizes, so that every call changes every child.
     public static class StackScene
     {
@@ -146,6 +147,48 @@ namespace UIBench
                 handMasks[i].ResizeByCorners(dMin - drift, dMax - drift);
                 Transform plain = handPlains[i];
                 plain.position = plain.position + (dMax - drift);
+                handCorners[i] = new Vector3(kWidth, size, 0);
+            }
+        }
+
+        // The hand-written loop with the reads the stack's reshape must make as well: per child the
+        // child's world-to-local matrix for the new corners, its two matrices for the move, every
+        // item's place before and after the move, and the sprite's and mask's world-to-local
+        // matrices for their deltas, each used as the reshape uses it. It shares the hand's
+        // objects and its turn, so that every call of either changes every child.
+        public static void HandReadingMatrices()
+        {
+            float height = kHeights[handTurn++ & 1];
+            handRoot.position = Vector3.zero;
+            float size = height / Children;
+            for (int i = 0; i < Children; ++i)
+            {
+                Transform child = handChildren[i];
+                Vector3 old = handCorners[i];
+                Matrix4x4 boundsToLocal = child.worldToLocalMatrix;
+                Vector3 dMin = boundsToLocal.MultiplyPoint(new Vector3(0, -i * size - size, 0)) - new Vector3(0, -old.y, 0);
+                Vector3 dMax = boundsToLocal.MultiplyPoint(new Vector3(kWidth, -i * size, 0)) - new Vector3(old.x, 0, 0);
+                Transform spriteTransform = handSprites[i].transform;
+                Transform maskTransform = handMasks[i].transform;
+                Transform plain = handPlains[i];
+                Vector3 spriteBefore = spriteTransform.position;
+                Vector3 maskBefore = maskTransform.position;
+                Vector3 plainBefore = plain.position;
+                Matrix4x4 toWorld = child.localToWorldMatrix;
+                Matrix4x4 toLocal = child.worldToLocalMatrix;
+                Vector3 move = toWorld.MultiplyVector(new Vector3(dMin.x, dMax.y, 0));
+                child.position = child.position + move;
+                Vector3 drift = toLocal.MultiplyVector(spriteTransform.position - spriteBefore);
+                Matrix4x4 spriteToLocal = spriteTransform.worldToLocalMatrix;
+                handSprites[i].ResizeBounds(toWorld.MultiplyVector(spriteToLocal.MultiplyVector(dMin - drift)),
+                                            toWorld.MultiplyVector(spriteToLocal.MultiplyVector(dMax - drift)));
+                drift = toLocal.MultiplyVector(maskTransform.position - maskBefore);
+                Matrix4x4 maskToLocal = maskTransform.worldToLocalMatrix;
+                handMasks[i].ResizeByCorners(toWorld.MultiplyVector(maskToLocal.MultiplyVector(dMin - drift)),
+                                             toWorld.MultiplyVector(maskToLocal.MultiplyVector(dMax - drift)));
+                Vector3 plainNow = plain.position;
+                drift = toLocal.MultiplyVector(plainNow - plainBefore);
+                plain.position = plainNow + (dMax - drift);
                 handCorners[i] = new Vector3(kWidth, size, 0);
             }
         }
