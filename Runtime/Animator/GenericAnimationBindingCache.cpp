@@ -127,7 +127,12 @@ ClassBindingTable* BuildClassBindingTable(Object& target, MonoClass* scriptClass
         build.instanceBase = reinterpret_cast<const char*>(static_cast<MonoBehaviour&>(target).GetInstance());
         build.instanceSize = static_cast<size_t>(mono_class_instance_size(scriptClass));
     }
-    for (const std::unique_ptr<TypeTree>& field : tree.m_Children)
+    // A class that describes itself under a root of its own (script behaviours do) has its
+    // fields one level down.
+    const TypeTree* root = &tree;
+    if (root->m_Children.size() == 1 && root->m_Children[0]->m_Name == "Base")
+        root = root->m_Children[0].get();
+    for (const std::unique_ptr<TypeTree>& field : root->m_Children)
         AddAnimatableFields(*field, CRC32Begin(), true, build);
     std::sort(build.entries.begin(), build.entries.end(),
               [](const BindingTableEntry& a, const BindingTableEntry& b) { return a.attributeHash < b.attributeHash; });
