@@ -7,6 +7,7 @@
 #include "Runtime/Core/LabeledString.h"
 #include "Runtime/Core/Transform.h"
 #include "Runtime/GraphicsDevice/FastPropertyName.h"
+#include "Runtime/Loading/SerializationRenames.h"
 #include "Runtime/Rendering/Mesh.h"
 #include "Runtime/Scene/BlendshapePropertyBinding.h"
 #include "Runtime/Scene/Light.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -300,6 +302,17 @@ TEST_F(AnimationBindingTest, BlendShapeCurvesBindToTheChannelOfTheirName)
     EXPECT_EQ(GetRegisteredAnimationBinding(kBlendShapeBinding)
                   ->SerializedPropertyPathToCurveAttribute(*renderer, "m_BlendShapeWeights.Array.data[0]"),
               "blendShape.Smile");
+}
+
+TEST_F(AnimationBindingTest, StatesStoredWithTheirOldPathFieldNameLoadIntoTheNewOne)
+{
+    const bool created = SerializationRenames::Get() == nullptr;
+    if (created)
+        SerializationRenames::Create();
+    RegisterStateConstantRename();
+    EXPECT_EQ(FindFieldNameConversions("StateConstant", "m_PathID"), (std::set<std::string>{"m_ID"}));
+    if (created)
+        SerializationRenames::Destroy();
 }
 
 TEST_F(AnimationBindingTest, ScriptTablesGoWhenScriptClassesAre)
