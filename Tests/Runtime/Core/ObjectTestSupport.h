@@ -45,6 +45,7 @@ constexpr int kMismatchedHandler = 229;
 constexpr int kLoadTestAsset = 231;
 constexpr int kLoadTestManager = 232;
 constexpr int kLoadTestComponent = 234;
+constexpr int kAnimatableFields = 233;
 constexpr int kMeshUser = 223;
 constexpr int kPhysicsMessageRecorder = 221;
 constexpr int kPhysics2DMessageRecorder = 219;

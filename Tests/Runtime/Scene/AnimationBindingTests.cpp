@@ -20,6 +20,7 @@
 #include "Runtime/Shading/Shader.h"
 #include "Runtime/Textures/Sprite.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
+#include "Tests/Runtime/Scene/AnimatableFields.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,38 @@ TEST_F(AnimationBindingTest, ActiveFlagsAnimatorCurvesAndNativeFields)
     EXPECT_EQ(GetBoundCurveFloatValue(none), 0.0f);
     SetBoundCurvePPtrValue(none, 5);
     EXPECT_EQ(GetBoundCurvePPtrValue(none), 0);
+}
+
+TEST_F(AnimationBindingTest, FieldsFlaggedNotAnimatableAndPlainBytesAreSkipped)
+{
+    Vorta::GameObject* gameObject = Make("Fields", {"Transform"});
+    auto* fields = static_cast<AnimatableFields*>(AddComponentByClassName(*gameObject, "AnimatableFields", nullptr));
+    ASSERT_NE(fields, nullptr);
+    struct Case
+    {
+        const char* attribute;
+        uint32_t type;
+    };
+    // Type trees hand a record's metaflags down to its fields, so the fields of a record flagged not
+    // animatable carry the flag too.
+    for (const Case& row : {Case{"plain", kBindFloat}, Case{"hidden.inner", kUnboundCurve}, Case{"hidden", kUnboundCurve},
+                            Case{"hiddenFloat", kUnboundCurve}, Case{"flag", kBindFloatToBool},
+                            Case{"byte", kUnboundCurve}})
+    {
+        GenericBinding binding;
+        binding.path = 2;
+        binding.classID = AnimatableFields::kClassID;
+        binding.attribute = ComputeCRC32(row.attribute);
+        BoundCurve bound;
+        m_Cache->BindFloatCurve(binding, *gameObject->GetComponent<Transform>(), bound);
+        EXPECT_EQ(bound.targetType, row.type) << row.attribute;
+        if (bound.targetType != kUnboundCurve)
+            SetBoundCurveFloatValue(bound, 0.75f);
+    }
+    EXPECT_EQ(fields->plain, 0.75f);
+    EXPECT_EQ(fields->hidden.inner, 0.0f);
+    EXPECT_EQ(fields->flag, 1);
+    EXPECT_EQ(fields->byte, 0);
 }
 
 TEST_F(AnimationBindingTest, MaterialPropertyPathsBindByKindAndComponent)

@@ -28,7 +28,9 @@
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/LightmapSettings.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Loading/TransferFunctionRegistry.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
+#include "Tests/Runtime/Scene/AnimatableFields.h"
 
 // The scene module's classes in place of the core's stand-ins, as the module enrols them.
 void EnrolTestProgramClasses()
@@ -72,4 +74,17 @@ void EnrolTestProgramClasses()
     LensFlare::EnrolClass();
     FlareLayer::EnrolClass();
     LightProbes::EnrolClass();
+    AnimatableFields::Enrol();
+}
+
+void AnimatableFields::Enrol()
+{
+    Object::RegisterClassCallbacks(
+        kClassID,
+        [] {
+            Object::RegisterClassType(kClassID, Vorta::Component::kClassID, "AnimatableFields", sizeof(AnimatableFields),
+                                      ProduceObject<AnimatableFields>, false);
+            ::RegisterTransferFunctions<AnimatableFields>();
+        },
+        nullptr, nullptr, nullptr);
 }
