@@ -5,15 +5,16 @@
 # and played paced by the player headless, twice: as it is and without its glow event. The
 # probe's lines say each event fired within a frame of its time and did its work, the registry
 # took its template and one copy and then reused both, the group switched itself off and played
-# again, the trail grew, the cone spun, the driver set its particles' velocities and the small
-# module's destroyer removed its object. Around the beacon, the screenshot with the glow is
-# brighter than the one without.
-# Usage: player_effect_showcase.sh PLAYER BUILDER SOURCE_FOLDER CONTENT_SHADERS MANAGED_FOLDER PROBE_ASSEMBLY
+# again, the trail grew, the cone spun, the driver set its particles' velocities, the beam demo
+# stretched its beam and the small module's destroyer removed its object. Around the beacon, the
+# screenshot with the glow is brighter than the one without; the one without shows the beam demo's
+# caption where its label goes.
+# Usage: player_effect_showcase.sh PLAYER BUILDER SOURCE_FOLDER CONTENT_FOLDER MANAGED_FOLDER PROBE_ASSEMBLY
 set -uo pipefail
 player=$1
 builder=$2
 source_folder=$3
-shaders=$4
+game_content=$4
 managed=$5
 probe=$6
 work=$(mktemp -d)
@@ -23,14 +24,14 @@ mkdir -p "$XDG_CACHE_HOME"
 source "$(dirname "$0")/lines_in_order.sh"
 failed=0
 
-# content NAME: the level's content folder, with the content's shaders it names.
+# content NAME: the level's content folder, with the content's shaders (the level's and the
+# built-in ones) and the built-in GUI skin with its pictures.
 content() {
     local folder=$work/$1/content
-    mkdir -p "$folder/Shaders"
-    cp -r "$source_folder/Project.json" "$source_folder/Scenes" "$source_folder/Prefabs" "$folder/"
-    for shader in EffectLayer Default GlowDownsample GlowBlur GlowComposite; do
-        cp "$shaders/$shader.shader" "$folder/Shaders/"
-    done
+    mkdir -p "$folder/Art"
+    cp -r "$source_folder/Project.json" "$source_folder/Scenes" "$source_folder/Prefabs" "$game_content/Shaders" \
+        "$game_content/Skin" "$folder/"
+    cp -r "$game_content/Art/GameSkin" "$folder/Art/"
 }
 # play NAME: builds the named content into its bundle and plays it; the output in NAME/out.txt.
 play() {
@@ -86,6 +87,7 @@ expect_lines_in_order trail "$output" "$p the trail grew: True"
 expect_lines_in_order small "$output" "$p the small module's destroyer removed its object after its second: True"
 expect_lines_in_order cone "$output" "$p the cone spins under the small module's spinner: True, its geometry has 8 segments"
 expect_lines_in_order driver "$output" "$p the particle driver sets its particles' velocities: True"
+expect_lines_in_order beam "$output" "$p the beam demo stretches its beam to its end point and faces it: True"
 expect_lines_in_order plain "$(cat "$work/plain/out.txt")" "$p registry holds Burst True, group of 2 effects, timeline of 3 events|$p quitting"
 if grep -q -F "$p event Glow" "$work/plain/out.txt"; then
     echo "plain: a glow event fired in the level without one"
@@ -115,6 +117,16 @@ glow, plain = band(sys.argv[1]), band(sys.argv[2])
 print("around the beacon: mean %.2f with the glow, %.2f without" % (glow, plain))
 if not glow > plain + 4:
     print("the glow does not brighten the beacon's surroundings")
+    sys.exit(1)
+
+# The beam demo's caption: a label at (150, 0) of the GUI, 25 pixels high, over an empty top band.
+width, height, rows, _ = png.Reader(filename=sys.argv[2]).asRGBA8()
+rows = [bytes(row) for row in rows]
+caption = sum(1 for y in range(25) for x in range(150, width) if sum(rows[y][4 * x:4 * x + 3]) > 300)
+left = sum(1 for y in range(25) for x in range(0, 150) if sum(rows[y][4 * x:4 * x + 3]) > 300)
+print("the caption lights %d pixels right of 150 and %d left of it" % (caption, left))
+if caption < 50 or left != 0:
+    print("the beam demo's caption is not drawn where its label goes")
     sys.exit(1)
 PYTHON
 if [[ $failed -ne 0 ]]; then

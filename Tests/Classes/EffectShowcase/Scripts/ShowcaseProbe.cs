@@ -5,8 +5,9 @@ using VortaEngine;
 // Watches the showcase level in the player: each timed event of the timeline as it fires (and
 // what it did), the registry handing out its template and a copy and then the same two again,
 // the group switching itself off after its effects and playing again, the trail growing, the cone
-// spinning under the small module's spinner, the particle driver setting its particles' velocities
-// and the small module's destroyer removing its object; then quits. Times are the effects' and the game's own, so a stalled frame delays the lines but
+// spinning under the small module's spinner, the particle driver setting its particles' velocities,
+// the beam demo stretching its beam and the small module's destroyer removing its object; then
+// quits. Times are the effects' and the game's own, so a stalled frame delays the lines but
 // changes none.
 public class ShowcaseProbe : MonoBehaviour
 {
@@ -18,6 +19,8 @@ public class ShowcaseProbe : MonoBehaviour
     public GameObject scratch;
     public Light lamp;
     public ParticleDriver driver;
+    public EffectComponent beam;
+    public Transform beamEnd;
     /// Lines the probe waits for before it quits (a level without some of the events says fewer).
     public int expectedLines;
 
@@ -82,6 +85,14 @@ public class ShowcaseProbe : MonoBehaviour
                 if (particles[i].velocity.y == 0 && particles[i].velocity.z == 0 && Mathf.Abs(particles[i].velocity.x) <= driver.FrameTime)
                     ++set;
             Say("the particle driver sets its particles' velocities: " + (count > 5 && set >= 0.9f * count));
+        }
+        if (game >= 0.5f && said.Add("beam"))
+        {
+            EffectNode node = LiveNode(beam);
+            float length = Vector3.Distance(beamEnd.position, beam.transform.position);
+            Vector3 facing = (beamEnd.position - beam.transform.position).normalized;
+            Say("the beam demo stretches its beam to its end point and faces it: " +
+                (node != null && node.Scale == new Vector2(1, length) && (beam.transform.worldAxisZ - facing).magnitude < 1e-4f));
         }
         // The destroyer's delay is game time; a frame's step is at most the time manager's maximum.
         Once("scratch", scratch == null, "the small module's destroyer removed its object after its second: " +
