@@ -391,8 +391,9 @@ public static class TestEffectEvents
             new { source = ValueSource.Constant, strength = 7f, sent = 7f },
             new { source = (ValueSource)2, strength = 7f, sent = 0.05f },
         };
-        foreach (var c in cases)
-            OnDeviceFrames(made =>
+        OnDeviceFrames(made =>
+        {
+            foreach (var c in cases)
             {
                 Camera camera = EventCamera(made, "PointCamera");
                 camera.transform.position = new Vector3(0, 0, -10);
@@ -421,7 +422,10 @@ public static class TestEffectEvents
                 LayeredEffectKit.AreNear(camera.WorldToScreenPoint(target.position), effect.Center, 1e-4f, what + ": the centre");
                 ((EffectComponent)settings.transform.parent.GetComponent(typeof(EffectComponent))).ResetEvents();
                 Assert.IsFalse(effect.enabled, what + ": a reset switches it off");
-            });
+                VortaEngine.Object.DestroyImmediate(camera.gameObject, true);
+                VortaEngine.Object.DestroyImmediate(settings.transform.parent.gameObject, true);
+            }
+        });
     }
 
     // The glow events blend their tint along the curve, clamped; the amount and textured events
@@ -491,6 +495,7 @@ public static class TestEffectEvents
             Frames(40, 41);
             Assert.IsFalse(broken.enabled, "its component switched itself off");
             Assert.IsFalse(unsupported.enabled, "and never switched the glow on");
+            VortaEngine.Object.DestroyImmediate(overlay, true);
         });
     }
 }

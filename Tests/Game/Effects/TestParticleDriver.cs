@@ -731,4 +731,84 @@ public static class TestParticleDriver
             Assert.IsNull(huge.AudioGrid, "and none is built");
         });
     }
+
+    // While the game plays, a dying particle's clone goes after the delay, or never at -1; the
+    // particle dies at the write-back either way.
+    public static void DelayedDestructionWaitsItsDelayOrKeepsTheClone()
+    {
+        OnFrames(made =>
+        {
+            Assert.IsTrue(Application.isPlaying, "the host plays");
+            GameObject prefab = new GameObject("DelayedObject");
+            made.Add(prefab);
+            var cases = new[] { new { delay = 0.5f, gone = true }, new { delay = -1f, gone = false } };
+            foreach (var c in cases)
+            {
+                ParticleDriver driver = Driver(made, d =>
+                {
+                    d.ObjectPerParticle = true;
+                    d.ParticleObjectPrefab = prefab;
+                    d.DelayedObjectDestroy = true;
+                    d.ObjectDestroyDelay = c.delay;
+                });
+                ParticleSystem.Particle[] particles = Seeded(2, 12);
+                Give(driver, particles);
+                driver.FrameUpdate();
+                GameObject clone = driver.ParticleObjects[1];
+                ParticleSystem.Particle[] dying = Take(driver);
+                dying[1].lifetime = 0.5f;
+                Give(driver, dying);
+                driver.FrameUpdate();
+                Assert.IsTrue(driver.ParticleObjects[1] == null && clone != null, "delay " + c.delay + ": the entry is emptied, the clone still there");
+                Assert.AreEqual(1, SystemOf(driver).particleCount, "delay " + c.delay + ": the particle died");
+                BehaviourProbe.RunFrames(32);
+                Assert.AreEqual(c.gone, clone == null, "delay " + c.delay + ": the clone after a second");
+                if (clone != null)
+                    made.Add(clone);
+            }
+        });
+    }
+
+    // A random phase at start draws x, y and z in that order from the engine's generator.
+    public static void ARandomPhaseIsDrawnAtStartWithinItsRange()
+    {
+        OnFrames(made =>
+        {
+            ParticleDriver driver = Driver(made, d => { d.RandomPhase = true; d.RandomPhaseMin = -3; d.RandomPhaseMax = 5; });
+            VortaEngine.Random.seed = 77;
+            driver.Init();
+            VortaEngine.Random.seed = 77;
+            Vector3 drawn = new Vector3(VortaEngine.Random.Range(-3f, 5f), VortaEngine.Random.Range(-3f, 5f), VortaEngine.Random.Range(-3f, 5f));
+            Assert.AreEqual(drawn, driver.Phase, "the three draws");
+            Assert.IsTrue(drawn.x != drawn.y, "distinct draws");
+        });
+    }
+
+    // The debug field's grid counts its ends on every axis; a negative step walks the same grid
+    // rather than never reaching the far side, and transparent samples draw nothing.
+    public static void TheDebugFieldDrawsItsGridWhateverTheStepsSign()
+    {
+        OnFrames(made =>
+        {
+            ParticleDriver driver = Driver(made, d => { d.FieldExtent = new Vector3(1, 0, 1); d.WaveX = ParticleDriver.ForceWave.Sine; });
+            var cases = new[] { new Vector3(0.5f, 1, 0.5f), new Vector3(-0.5f, 1, -0.5f), new Vector3(0.5f, -1, 0.25f) };
+            int[] lines = { 25, 25, 45 };
+            for (int i = 0; i < cases.Length; ++i)
+            {
+                driver.FieldSpacing = cases[i];
+                Assert.AreEqual(lines[i], driver.DrawFieldLines(), "spacing " + cases[i]);
+            }
+            Color32[] clear = { new Color32(0, 0, 0, 0) };
+            ParticleDriver hidden = Driver(made, d =>
+            {
+                d.FieldExtent = new Vector3(1, 0, 1);
+                d.FieldSpacing = new Vector3(0.5f, 1, 0.5f);
+                d.SourceTexture = TextureOf(1, 1, clear);
+                d.WaveX = ParticleDriver.ForceWave.TextureSample;
+                d.KillOnTransparent = true;
+            });
+            hidden.Init();
+            Assert.AreEqual(0, hidden.DrawFieldLines(), "nothing where the texture is transparent");
+        });
+    }
 }
