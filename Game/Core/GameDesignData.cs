@@ -3167,7 +3167,7 @@ public static class GameDesignData
         public static readonly string noChunkMessage = "ParticleDriver: {0} has no chunk to process ({1} workers); the force pass is skipped";
 
         /// composite format: error, once per driver; {0} the driver's game object, {1} the exception's message
-        public static readonly string workerFailedMessage = "ParticleDriver: a force worker of {0} failed and its chunk was left as it was: {1}";
+        public static readonly string workerFailedMessage = "ParticleDriver: a force worker of {0} failed, and the rest of its chunk was not moved: {1}";
 
         /// text: followed by the number
         public static readonly string meshVertexCountText = "ParticleDriver mesh target vertices: ";
