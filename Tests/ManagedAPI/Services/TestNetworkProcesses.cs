@@ -112,6 +112,37 @@ namespace VortaEngineTests
             throw new Exception("no outcome: " + string.Join(" | ", RpcReceiver.heard.ToArray()));
         }
 
+        // A client that asks the master server on the port it is given for the "fish" hosts, writes
+        // the first as "host GUID name", and joins it through its HostData (at the loopback address,
+        // where the test's server listens), then stays until it is killed (or gives up after 30 seconds).
+        public static void RunHostListClient()
+        {
+            NetworkProbe.Install();
+            MasterServer.ipAddress = "127.0.0.1";
+            MasterServer.port = int.Parse(Environment.GetEnvironmentVariable("VORTA_MASTER_SERVER_PORT"));
+            MasterServer.RequestHostList("fish");
+            for (int i = 0; i < 3000; ++i)
+            {
+                NetworkProbe.Pump(10);
+                HostData[] hosts = MasterServer.PollHostList();
+                if (hosts.Length == 0)
+                {
+                    if (i % 100 == 99)
+                        MasterServer.RequestHostList("fish");
+                    continue;
+                }
+                Console.WriteLine("host " + hosts[0].guid + " " + hosts[0].gameName);
+                Console.Out.Flush();
+                hosts[0].ip = new string[] { "127.0.0.1" };
+                if (Network.Connect(hosts[0], "sesame") != NetworkConnectionError.NoError)
+                    throw new Exception("the connection did not start");
+                for (int j = 0; j < 3000; ++j)
+                    NetworkProbe.Pump(10);
+                throw new Exception("the client was not ended");
+            }
+            throw new Exception("no host was listed");
+        }
+
         // A server with the password it is given, which writes its port to the standard output as
         // "port N", and shuts down in order when a client calls "Hit" with 19 (or gives up after 60
         // seconds).
@@ -387,6 +418,30 @@ namespace VortaEngineTests
                 Assert.IsTrue(Heard("connected 1", 20000) && Heard("connected 2", 20000), "once it runs, the other joins: " +
                                                                                           string.Join(" | ", RpcReceiver.heard.ToArray()));
                 Assert.AreEqual(2, Network.connections.Length, "both are players");
+            });
+        }
+
+        public static void AClientProcessFindsTheServerAtTheMasterServerAndJoinsItThroughItsHostData()
+        {
+            WithClientProcesses(1, clients => {
+                StartServerHere();
+                int port = NetworkProbe.StartMasterServer();
+                Assert.IsTrue(port > 0, "the master server started");
+                MasterServer.ipAddress = "127.0.0.1";
+                MasterServer.port = port;
+                MasterServerListener.heard.Clear();
+                Assert.IsTrue(ServicesProbe.MakeScript("MasterServerListener"), "the listener is a script");
+                GameObject.Find("Server").AddComponentGeneric<MasterServerListener>();
+                MasterServer.RegisterHost("fish", "Room");
+                for (int i = 0; i < 2000 && !MasterServerListener.heard.Contains("event 3"); ++i)
+                    NetworkProbe.Pump(5);
+                Assert.IsTrue(MasterServerListener.heard.Contains("event 3"), "registered");
+                string line;
+                clients[0] = StartPeer("RunHostListClient", "VORTA_MASTER_SERVER_PORT", port.ToString(), "host ", out line, 1);
+                Assert.AreEqual("host " + Network.player.guid + " Room", line, "the other process lists this server");
+                for (int i = 0; i < 3000 && Network.connections.Length == 0; ++i)
+                    NetworkProbe.Pump(10);
+                Assert.AreEqual(1, Network.connections.Length, "and joins it");
             });
         }
 
