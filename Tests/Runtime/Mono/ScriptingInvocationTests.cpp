@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -547,6 +548,19 @@ TEST_F(ScriptingInvocationTest, EntryTableHoldsTheEngineEntryPointsThatExist)
         EXPECT_NE(nullptr, method);
     EXPECT_STREQ("MoveNext", GetScriptingMethodName(table.iEnumeratorMoveNext));
     EXPECT_EQ(nullptr, table.unused43);
-    EXPECT_EQ(nullptr, table.gameCenterPlatform);
+    // The game-centre classes live outside the engine namespace and are found under their own.
+    const std::pair<MonoClass*, const char*> gameCenterClasses[] = {
+        {table.gameCenterPlatform, "GameCenterPlatform"},
+        {table.gcScoreData, "GcScoreData"},
+        {table.gcAchievementData, "GcAchievementData"},
+        {table.gcAchievementDescriptionData, "GcAchievementDescriptionData"},
+        {table.gcUserProfileData, "GcUserProfileData"},
+    };
+    for (const auto& [klass, name] : gameCenterClasses)
+    {
+        ASSERT_NE(nullptr, klass) << name;
+        EXPECT_STREQ(name, mono_class_get_name(klass));
+        EXPECT_STREQ("VortaEngine.SocialPlatforms.GameCenter", mono_class_get_namespace(klass));
+    }
 }
 }
