@@ -124,8 +124,7 @@ TEST(AudioBindingsTest, EveryMemberOfTheAudioClassesIsRegisteredOnceInListOrderA
 
     for (const ClassMembers& entry : kAudioMembers)
     {
-        const bool microphone = std::string(entry.className) == "Microphone";
-        MonoImage* image = FindLoadedImage(microphone ? "VortaEngineTests.dll" : "VortaEngine.dll");
+        MonoImage* image = FindLoadedImage("VortaEngine.dll");
         ASSERT_NE(image, nullptr) << entry.className;
         MonoClass* klass = mono_class_from_name(image, "VortaEngine", entry.className);
         ASSERT_NE(klass, nullptr) << entry.className;
