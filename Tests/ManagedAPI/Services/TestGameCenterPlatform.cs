@@ -104,7 +104,9 @@ namespace VortaEngineTests
         }
 
         // Completions of one frame are delivered one a frame, in the order they completed, on
-        // the thread that runs the frame.
+        // the thread that runs the frame. The friends' load takes two service round trips, so it
+        // is left to finish before the reset starts: otherwise which of the two completes first
+        // depends on the service thread's timing.
         public static void ThreeCompletionsOfOneFrameArriveOverThreeFramesInOrder()
         {
             GameCenterPlatform platform = SignedIn();
@@ -118,6 +120,7 @@ namespace VortaEngineTests
             };
             platform.ReportScore(10, "reef", ok => hear("score " + ok));
             platform.LoadFriends(platform.localPlayer, ok => hear("friends " + ok));
+            Assert.IsTrue(GameCenterProbe.WaitForService(), "the friends' load completes");
             GameCenterPlatform.ResetAllAchievements(ok => hear("reset " + ok));
             Assert.IsTrue(GameCenterProbe.WaitForService(), "the service completes");
             Assert.AreEqual(3, GameCenterProbe.Queued(), "three results wait for the frame");
