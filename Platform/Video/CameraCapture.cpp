@@ -69,6 +69,8 @@ bool DecodeJpeg(const uint8_t* data, size_t size, uint32_t width, uint32_t heigh
     JpegError error{};
     info.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = JpegFail;
+    // A damaged frame is dropped without a word on the console.
+    error.manager.output_message = [](j_common_ptr) {};
     if (setjmp(error.jump) != 0)
     {
         jpeg_destroy_decompress(&info);

@@ -1,4 +1,5 @@
 #include "Runtime/Bindings/BindingsModule.h"
+#include "Runtime/Bindings/DeviceMediaBindings.h"
 
 #include "Runtime/Bindings/AudioBindings.h"
 #include "Runtime/Bindings/BehaviourBindings.h"
@@ -73,7 +74,6 @@ void RegisterHandheldBindings();
 void RegisterAdBindings();
 void RegisterNotificationBindings();
 void RegisterIOSDeviceBindings();
-void RegisterDeviceMediaBindings();
 void RegisterTextBindings();
 void RegisterPhysicsBindings();
 void RegisterNetworkBindings();

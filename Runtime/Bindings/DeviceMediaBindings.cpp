@@ -1,3 +1,5 @@
+#include "Runtime/Bindings/DeviceMediaBindings.h"
+
 #include "Runtime/Audio/WebCamTexture.h"
 #include "Runtime/Bindings/GameCenterServices.h"
 #include "Runtime/Bindings/InternalCalls.h"
@@ -5,6 +7,8 @@
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Mono/ScriptingManagedWrappers.h"
+#include "Runtime/Mono/CommonScriptingClasses.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingObjectToNative.h"
 #include "Runtime/Scene/WindZone.h"
@@ -129,7 +133,8 @@ void WebCamTexture_MarkNonReadable(MonoObject* self)
 MonoArray* WebCamTexture_get_devices()
 {
     const std::vector<CameraDevice> devices = WebCamTexture::GetWebCamDevices();
-    MonoClass* klass = GetEngineScriptingClass("WebCamDevice", false);
+    MonoManager* manager = GetMonoManagerPtr();
+    MonoClass* klass = manager != nullptr ? manager->GetCommonClasses().webCamDevice : nullptr;
     if (klass == nullptr)
         return nullptr;
     MonoArray* array = mono_array_new(mono_domain_get(), klass, devices.size());
@@ -371,15 +376,32 @@ void GcLeaderboard_Dispose(MonoObject* self)
         GameCenterServices::DisposeLeaderboard(self);
 }
 
-using InternalCalls::Add;
-#define VORTA_ADD(name, function) Add(name, reinterpret_cast<const void*>(&function))
+std::vector<const char*>& RegisteredNames()
+{
+    static std::vector<const char*> names;
+    return names;
+}
+
+void AddInOrder(const char* name, const void* function)
+{
+    RegisteredNames().push_back(name);
+    InternalCalls::Add(name, function);
+}
+
+#define VORTA_ADD(name, function) AddInOrder(name, reinterpret_cast<const void*>(&function))
 #define VORTA_ADD_CAMERA(member) VORTA_ADD("VortaEngine.WebCamTexture::" #member, WebCamTexture_##member)
 #define VORTA_ADD_GC(member) VORTA_ADD("VortaEngine.SocialPlatforms.GameCenter.GameCenterPlatform::" #member, GameCenterPlatform_##member)
 #define VORTA_ADD_BOARD(member) VORTA_ADD("VortaEngine.SocialPlatforms.GameCenter.GcLeaderboard::" #member, GcLeaderboard_##member)
 } // namespace
 
+const std::vector<const char*>& GetDeviceMediaBindingOrder()
+{
+    return RegisteredNames();
+}
+
 void RegisterDeviceMediaBindings()
 {
+    RegisteredNames().clear();
     VORTA_ADD_CAMERA(Internal_CreateWebCamTexture);
     VORTA_ADD_CAMERA(INTERNAL_CALL_Play);
     VORTA_ADD_CAMERA(INTERNAL_CALL_Pause);

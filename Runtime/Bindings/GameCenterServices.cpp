@@ -4,6 +4,7 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/Object.h"
 #include "Runtime/GraphicsDevice/TextureFormat.h"
+#include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
@@ -105,6 +106,8 @@ struct NativeLeaderboard
     // Weak: the managed request lives as its platform keeps it.
     uint32_t managed = 0;
 };
+// The managed request's finaliser disposes of its native partner on the collector's thread.
+std::mutex s_LeaderboardLock;
 std::unordered_map<NativeLeaderboard*, std::shared_ptr<NativeLeaderboard>> s_Leaderboards;
 
 State& GetState()
@@ -119,11 +122,11 @@ State& GetState()
     return s_State;
 }
 
-MonoClass* RecordClass(const char* name)
+// A class of the game-centre namespace, from the engine's common-class table.
+MonoClass* RecordClass(MonoClass* CommonScriptingClasses::*entry, const char* name)
 {
     MonoManager* manager = GetMonoManagerPtr();
-    MonoImage* image = manager != nullptr ? manager->GetEngineImage() : nullptr;
-    MonoClass* klass = image != nullptr ? mono_class_from_name(image, kNamespace, name) : nullptr;
+    MonoClass* klass = manager != nullptr ? manager->GetCommonClasses().*entry : nullptr;
     if (klass == nullptr)
         VORTA_ERROR("The game-centre class %s.%s is missing from the engine assembly", kNamespace, name);
     return klass;
@@ -132,7 +135,7 @@ MonoClass* RecordClass(const char* name)
 // Calls the static method of GameCenterPlatform with these arguments.
 void Invoke(const char* method, void** arguments)
 {
-    if (MonoClass* platform = RecordClass("GameCenterPlatform"))
+    if (MonoClass* platform = RecordClass(&CommonScriptingClasses::gameCenterPlatform, "GameCenterPlatform"))
         CallStaticMethodByName(platform, method, arguments);
 }
 
@@ -180,9 +183,10 @@ MonoString* Text(const std::string& text)
 
 // An array of a record class filled by `fill` (element address, index).
 template <class Record, class Source, class Fill>
-MonoArray* NewRecordArray(const char* className, const std::vector<Source>& sources, Fill fill)
+MonoArray* NewRecordArray(MonoClass* CommonScriptingClasses::*entry, const char* className, const std::vector<Source>& sources,
+                          Fill fill)
 {
-    MonoClass* klass = RecordClass(className);
+    MonoClass* klass = RecordClass(entry, className);
     if (klass == nullptr)
         return nullptr;
     MonoArray* array = mono_array_new(mono_domain_get(), klass, sources.size());
@@ -209,7 +213,7 @@ void FillScore(GcScoreData& record, const GameCenterScore& score)
 
 MonoArray* NewScoreArray(const std::vector<GameCenterScore>& scores)
 {
-    return NewRecordArray<GcScoreData>("GcScoreData", scores, FillScore);
+    return NewRecordArray<GcScoreData>(&CommonScriptingClasses::gcScoreData, "GcScoreData", scores, FillScore);
 }
 
 // Friends (true) or other users (false): the clear, each profile, then the trigger.
@@ -295,6 +299,7 @@ std::shared_ptr<NativeLeaderboard> RequestOf(MonoObject* leaderboard)
         return nullptr;
     NativeLeaderboard* pointer = nullptr;
     mono_field_get_value(leaderboard, field, &pointer);
+    std::lock_guard<std::mutex> lock(s_LeaderboardLock);
     auto found = s_Leaderboards.find(pointer);
     return found != s_Leaderboards.end() ? found->second : nullptr;
 }
@@ -322,7 +327,11 @@ void InvokeOnLeaderboard(MonoObject* leaderboard, const char* name, void** argum
 // Hands a leaderboard's answer to its managed request: scores, local score, range and title.
 void DeliverLeaderboard(const std::shared_ptr<NativeLeaderboard>& request, const GameCenterLeaderboard& board)
 {
-    MonoObject* leaderboard = request->managed != 0 ? mono_gchandle_get_target(request->managed) : nullptr;
+    MonoObject* leaderboard = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(s_LeaderboardLock);
+        leaderboard = request->managed != 0 ? mono_gchandle_get_target(request->managed) : nullptr;
+    }
     if (leaderboard == nullptr)
         return;
     void* scores[] = {NewScoreArray(board.scores)};
@@ -351,7 +360,10 @@ void StartLeaderboard(MonoObject* leaderboard, const GameCenterLeaderboardQuery&
         DisposeLeaderboard(leaderboard);
     auto request = std::make_shared<NativeLeaderboard>();
     request->managed = mono_gchandle_new_weakref(leaderboard, false);
-    s_Leaderboards.emplace(request.get(), request);
+    {
+        std::lock_guard<std::mutex> lock(s_LeaderboardLock);
+        s_Leaderboards.emplace(request.get(), request);
+    }
     SetRequestField(leaderboard, request.get());
     GetPlatformGameCenter().LoadScores(query, [request](bool ok, const GameCenterLeaderboard& board) {
         request->loading = false;
@@ -503,7 +515,7 @@ void LoadAchievements()
         const std::vector<GameCenterAchievement> delivered = ok ? list : std::vector<GameCenterAchievement>();
         Queue({[delivered]() {
                    void* arguments[] = {NewRecordArray<GcAchievementData>(
-                       "GcAchievementData", delivered, [](GcAchievementData& record, const GameCenterAchievement& a) {
+                       &CommonScriptingClasses::gcAchievementData, "GcAchievementData", delivered, [](GcAchievementData& record, const GameCenterAchievement& a) {
                            record = {Text(a.identifier), a.percentComplete, a.completed ? 1 : 0, a.hidden ? 1 : 0,
                                      static_cast<int32_t>(a.lastReportedDate)};
                        })};
@@ -624,6 +636,7 @@ void DisposeLeaderboard(MonoObject* leaderboard)
 {
     if (std::shared_ptr<NativeLeaderboard> request = RequestOf(leaderboard))
     {
+        std::lock_guard<std::mutex> lock(s_LeaderboardLock);
         if (request->managed != 0)
             mono_gchandle_free(request->managed);
         request->managed = 0;

@@ -1,7 +1,5 @@
 // The audio binding file against the audio classes' member list: each call registered once, in
-// the list's order, and each served through the runtime: the engine assembly declares them all
-// but the microphone's, which the test assembly declares until the engine's microphone class
-// exists.
+// the list's order, and each served through the runtime: the engine assembly declares them all.
 
 #include "Runtime/Bindings/AudioBindings.h"
 #include "Tests/Support/ScriptingTestRuntime.h"

@@ -5,6 +5,7 @@
 // that are registered already but answer through the interface of a module not built yet
 // (they report its absence); it is emptied when that module fills its interface.
 
+#include "Runtime/Bindings/DeviceMediaBindings.h"
 #include "Runtime/Bindings/LegacyParticleBindings.h"
 #include "Runtime/Core/Object.h"
 #include "Tests/Support/ScriptingTestRuntime.h"
@@ -254,6 +255,70 @@ TEST(InternalCallCoverageTest, TheLegacyParticleCallsAreRegisteredInOrderUnderTh
     EXPECT_EQ(calls.declared, std::set<std::string>(expected.begin(), expected.end()));
     EXPECT_EQ(calls.registered, calls.declared);
 }
+// The camera texture's 22, the wind zone's 12 and the game centre's 18 and 4, in registration order.
+const char* const kDeviceMediaCalls[] = {
+    "WebCamTexture::Internal_CreateWebCamTexture", "WebCamTexture::INTERNAL_CALL_Play", "WebCamTexture::INTERNAL_CALL_Pause",
+    "WebCamTexture::INTERNAL_CALL_Stop", "WebCamTexture::get_isPlaying", "WebCamTexture::get_deviceName",
+    "WebCamTexture::set_deviceName", "WebCamTexture::get_requestedFPS", "WebCamTexture::set_requestedFPS",
+    "WebCamTexture::get_requestedWidth", "WebCamTexture::set_requestedWidth", "WebCamTexture::get_requestedHeight",
+    "WebCamTexture::set_requestedHeight", "WebCamTexture::get_isReadable", "WebCamTexture::MarkNonReadable",
+    "WebCamTexture::get_devices", "WebCamTexture::GetPixel", "WebCamTexture::GetPixels", "WebCamTexture::GetPixels32",
+    "WebCamTexture::get_videoRotationAngle", "WebCamTexture::get_videoVerticallyMirrored",
+    "WebCamTexture::get_didUpdateThisFrame", "WindZone::get_mode", "WindZone::set_mode", "WindZone::get_radius",
+    "WindZone::set_radius", "WindZone::get_windMain", "WindZone::set_windMain", "WindZone::get_windTurbulence",
+    "WindZone::set_windTurbulence", "WindZone::get_windPulseMagnitude", "WindZone::set_windPulseMagnitude",
+    "WindZone::get_windPulseFrequency", "WindZone::set_windPulseFrequency",
+    "SocialPlatforms.GameCenter.GameCenterPlatform::Internal_Authenticate",
+    "SocialPlatforms.GameCenter.GameCenterPlatform::Internal_Authenticated",
+    "SocialPlatforms.GameCenter.GameCenterPlatform::Internal_UserName",
+    "SocialPlatforms.GameCenter.GameCenterPlatform::Internal_UserID",
+    "SocialPlatforms.GameCenter.GameCenterPlatform::Internal_Underage",
+    "SocialPlatforms.GameCenter.GameCenterPlatform::Internal_UserImage",
+    "SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadFriends",
+    "SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadAchievementDescriptions",
+    "SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadAchievements",
+    "SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ReportProgress",
+    "SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ReportScore",
+    "SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadScores",
+    "SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowAchievementsUI",
+    "SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowLeaderboardUI",
+    "SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadUsers",
+    "SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ResetAllAchievements",
+    "SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowDefaultAchievementBanner",
+    "SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowSpecificLeaderboardUI",
+    "SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScores",
+    "SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScoresWithUsers",
+    "SocialPlatforms.GameCenter.GcLeaderboard::Loading", "SocialPlatforms.GameCenter.GcLeaderboard::Dispose",
+};
+
+// The engine registers them in this order, and every one whose class the engine assembly has
+// (all but the wind zone's, whose class comes later) is declared there as an internal call and
+// resolves, with no other internal call in those classes.
+TEST(InternalCallCoverageTest, TheCameraWindAndGameCentreCallsAreRegisteredInOrder)
+{
+    std::vector<std::string> expected;
+    for (const char* name : kDeviceMediaCalls)
+        expected.push_back(std::string("VortaEngine.") + name);
+    EXPECT_EQ(expected.size(), 56u);
+    const std::vector<std::string> order(GetDeviceMediaBindingOrder().begin(), GetDeviceMediaBindingOrder().end());
+    EXPECT_EQ(order, expected);
+
+    MonoImage* image = FindLoadedImage("VortaEngine.dll");
+    ASSERT_NE(image, nullptr);
+    const std::set<std::string> classes = {"VortaEngine.WebCamTexture", "VortaEngine.SocialPlatforms.GameCenter.GameCenterPlatform",
+                                           "VortaEngine.SocialPlatforms.GameCenter.GcLeaderboard"};
+    const SelectedCalls calls =
+        CollectInternalCalls(image, [&](const std::string& name) { return classes.count(OwnerOf(name)) != 0; });
+    std::set<std::string> declaredHere;
+    for (const std::string& name : expected)
+    {
+        if (name.find("WindZone::") == std::string::npos)
+            declaredHere.insert(name);
+    }
+    EXPECT_EQ(calls.declared, declaredHere);
+    EXPECT_EQ(calls.registered, calls.declared);
+}
+
 // The network bindings' internal calls whose managed classes exist, "Class::member" in the
 // engine's namespace: NetworkPlayer (9), NetworkViewID (5), NetworkView (12), Network (58),
 // BitStream (11), NetworkMessageInfo (1). Ping's 5 and MasterServer's 13 are registered too, but

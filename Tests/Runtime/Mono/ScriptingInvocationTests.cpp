@@ -562,5 +562,6 @@ TEST_F(ScriptingInvocationTest, EntryTableHoldsTheEngineEntryPointsThatExist)
         EXPECT_STREQ(name, mono_class_get_name(klass));
         EXPECT_STREQ("VortaEngine.SocialPlatforms.GameCenter", mono_class_get_namespace(klass));
     }
+    EXPECT_NE(nullptr, table.webCamDevice);
 }
 }
