@@ -553,4 +553,31 @@ TEST_F(RealSkinnedClothTest, TheClothWritesOnlyIntoTheBuffersHandedOverInTheSame
     Frames(3);
     EXPECT_EQ(secondRenderer->GetSkinnedCloth(), nullptr);
 }
+
+// The renderer's root (its own Transform, as it names no root bone) moving at constant velocity
+// adds only the velocity term to the cloth's acceleration; at rest it adds nothing.
+TEST_F(RealSkinnedClothTest, ARootMovingAtConstantVelocityAddsOnlyTheVelocityTerm)
+{
+    Mesh* grid = MakeSkinnedGrid(4);
+    SkinnedCloth* cloth = MakeCape("Cape", *grid, Vector3f(0, 2, 0));
+    cloth->SetWorldVelocityScale(0.5F);
+    cloth->SetWorldAccelerationScale(1.0F);
+    Frames(3);
+    ASSERT_NE(cloth->GetKitCloth(), nullptr);
+    EXPECT_EQ(cloth->GetKitCloth()->GetExternalAcceleration(), Vector3f(0, 0, 0));
+
+    Transform* root = cloth->GetGameObject()->GetTransform();
+    const float speed = 2.0F;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        root->SetPosition(root->GetPosition() + Vector3f(0, 0, speed * 0.02F));
+        Frames(1);
+    }
+    const Vector3f v(0, 0, -speed);
+    const Vector3f expected = v * (0.5F * Magnitude(v));
+    const Vector3f actual = cloth->GetKitCloth()->GetExternalAcceleration();
+    EXPECT_NEAR(actual.z, expected.z, 1e-2F);
+    EXPECT_NEAR(actual.x, 0.0F, 1e-4F);
+    EXPECT_NEAR(actual.y, 0.0F, 1e-4F);
+}
 } // namespace
