@@ -330,9 +330,13 @@ void Peer::Shutdown(uint32_t blockMilliseconds)
         std::lock_guard<std::mutex> lock(m_Mutex);
         if (m_Host == nullptr)
             return;
+        // With time to wait, what was sent before the shutdown (a last message to a service) goes
+        // out before the notice; a plain disconnection would drop what is still queued.
         for (const std::unique_ptr<Connection>& connection : m_Connections)
         {
-            if (!connection->closing)
+            if (!connection->closing && blockMilliseconds > 0)
+                enet_peer_disconnect_later(connection->enetPeer, kNoticeData);
+            else if (!connection->closing)
                 enet_peer_disconnect(connection->enetPeer, kNoticeData);
             connection->closing = true;
         }

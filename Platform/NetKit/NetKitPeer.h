@@ -164,7 +164,8 @@ public:
     // starts the network thread. False when the socket cannot be opened.
     bool Startup(uint16_t maxConnections, uint16_t port, const Timeouts& timeouts = Timeouts());
     // Sends a disconnection notice on every connection, waits up to `blockMilliseconds` for them to
-    // go, and closes the socket.
+    // go, and closes the socket. With time to wait, the messages sent before go out ahead of the
+    // notice; without it they may be lost.
     void Shutdown(uint32_t blockMilliseconds);
     bool IsActive() const;
 

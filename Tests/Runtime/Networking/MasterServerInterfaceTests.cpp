@@ -274,12 +274,23 @@ TEST_F(MasterServerInterfaceTest, ADedicatedServerDoesNotCountItself)
         rig.interface->SetDedicatedServer(dedicated);
         s_Now += 3.0;
         rig.interface->RegisterHost("fish", "Room", "");
-        ASSERT_TRUE(rig.StepUntil([&] { return rig.masterServer.GetUpdates().size() == before + 1; }));
+        ASSERT_TRUE(rig.StepUntil([&] { return rig.interface->GetHostIdentifier() != -1; }));
+        ASSERT_EQ(rig.masterServer.GetUpdates().size(), before + 1);
         const MasterServerDouble::Update& update = rig.masterServer.GetUpdates().back();
         EXPECT_EQ(CellNamed(update, "Connected players").number, dedicated ? 3.0 : 4.0);
         EXPECT_EQ(CellNamed(update, "Player limit").number, dedicated ? 8.0 : 9.0);
         rig.interface->UnregisterHost();
     }
+    // Ending the session takes the registration away too.
+    s_Now += 3.0;
+    rig.interface->RegisterHost("fish", "Room", "");
+    ASSERT_TRUE(rig.StepUntil([&] { return rig.interface->GetHostIdentifier() != -1; }));
+    const size_t removals = rig.masterServer.GetRemovals().size();
+    const int identifier = rig.interface->GetHostIdentifier();
+    rig.manager->Disconnect(200, true);
+    ASSERT_TRUE(rig.StepUntil([&] { return rig.masterServer.GetRemovals().size() == removals + 1; }));
+    EXPECT_EQ(rig.masterServer.GetRemovals().back(), "fish/" + std::to_string(identifier)) << "its own row";
+    EXPECT_FALSE(rig.interface->IsRegistered());
 }
 
 TEST_F(MasterServerInterfaceTest, ARefusedRegistrationOrQuerySendsNothingAndSaysWhy)
