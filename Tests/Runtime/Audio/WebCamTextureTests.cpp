@@ -7,6 +7,7 @@
 #include "Runtime/GraphicsDevice/TextureIdMap.h"
 #include "Runtime/Loading/EngineServices.h"
 #include "Runtime/Loading/ScreenManager.h"
+#include "Tests/Runtime/Audio/VideoTextureReadback.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
 #include "Tests/Runtime/GraphicsDevice/HeadlessDisplaySurface.h"
 #include "Tests/Support/BuildPaths.h"
@@ -69,20 +70,9 @@ protected:
         }
         return false;
     }
-    std::vector<uint32_t> Read(const WebCamTexture& texture, int width, int height)
+    std::vector<uint32_t> Read(const BaseVideoTexture& texture, int width, int height)
     {
-        GLuint framebuffer = 0;
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
-                               TextureIdMap::Find(texture.GetTextureID()), 0);
-        std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0xEEEEEEEEu);
-        EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        glBindFramebuffer(GL_FRAMEBUFFER, m_Surface->GetFramebuffer());
-        glDeleteFramebuffers(1, &framebuffer);
-        m_Device->InvalidateState();
-        return pixels;
+        return ReadVideoTexture(texture, width, height, *m_Surface, *m_Device);
     }
 
     std::unique_ptr<HeadlessDisplaySurface> m_Surface;
