@@ -10,8 +10,13 @@ listed. The per-fish figure is the fish-only frame's less the empty frame's over
 per-bullet one the whole frame's less the fish-only frame's over the bullets; each share is of the
 whole frame's count outside GL. Nested rows overlap (each includes what it calls).
 
-usage: play-frame-split.py WHOLE FISH_ONLY EMPTY [ROWS]
+Compiled script code has no symbol in callgrind's parts, only its address; with --jit-map FILE
+(the map BenchPlayFrame writes under VORTA_PLAY_FRAME_JIT_MAP) such a function is listed by the
+name of the compiled method it lies in.
+
+usage: play-frame-split.py [--jit-map FILE] WHOLE FISH_ONLY EMPTY [ROWS]
 """
+import bisect
 import re
 import sys
 from collections import defaultdict
@@ -24,6 +29,36 @@ FRAMES = (11, 10, 10)
 FISH, BULLETS = 200, 60
 
 
+ADDRESS = re.compile(r"^0x([0-9a-f]+)$")
+# Compiled methods from --jit-map: sorted starts, and (end, name) for each.
+JIT_STARTS, JIT_METHODS = [], []
+
+
+def read_jit_map(path):
+    rows = []
+    with open(path, errors="replace") as lines:
+        for line in lines:
+            fields = line.rstrip("\n").split(" ", 2)
+            if len(fields) == 3:
+                start, size = int(fields[0], 16), int(fields[1], 16)
+                rows.append((start, start + size, fields[2]))
+    rows.sort()
+    JIT_STARTS.extend(row[0] for row in rows)
+    JIT_METHODS.extend((row[1], row[2]) for row in rows)
+
+
+def compiled_name(name):
+    """The compiled method an address-only function lies in, or the name as it was."""
+    match = ADDRESS.match(name)
+    if not match or not JIT_STARTS:
+        return name
+    address = int(match.group(1), 16)
+    at = bisect.bisect_right(JIT_STARTS, address) - 1
+    if at >= 0 and address < JIT_METHODS[at][0]:
+        return "(script) " + JIT_METHODS[at][1]
+    return name
+
+
 def parse(path):
     """Self costs and call costs (caller -> callee -> inclusive Ir) of one callgrind part."""
     names = {}
@@ -34,9 +69,9 @@ def parse(path):
     def name_of(entry):
         match = re.match(r"\((\d+)\)(?: (.*))?", entry)
         if not match:
-            return entry
+            return compiled_name(entry)
         if match.group(2) is not None:
-            names[match.group(1)] = match.group(2)
+            names[match.group(1)] = compiled_name(match.group(2))
         return names[match.group(1)]
 
     with open(path, errors="replace") as lines:
@@ -100,10 +135,14 @@ def outside_gl(path):
 
 
 def main():
-    if len(sys.argv) < 4:
+    arguments = sys.argv[1:]
+    if len(arguments) >= 2 and arguments[0] == "--jit-map":
+        read_jit_map(arguments[1])
+        arguments = arguments[2:]
+    if len(arguments) < 3:
         sys.exit(__doc__)
-    rows = int(sys.argv[4]) if len(sys.argv) > 4 else 10
-    whole, fish_only, empty = (outside_gl(path) for path in sys.argv[1:4])
+    rows = int(arguments[3]) if len(arguments) > 3 else 10
+    whole, fish_only, empty = (outside_gl(path) for path in arguments[0:3])
     frame = [part.get(ROOT, 0) / frames for part, frames in zip((whole, fish_only, empty), FRAMES)]
     print(f"a whole frame {frame[0]:,.0f}, fish only {frame[1]:,.0f}, empty {frame[2]:,.0f}")
     print(f"per fish {(frame[1] - frame[2]) / FISH:,.0f}, per bullet {(frame[0] - frame[1]) / BULLETS:,.0f}")

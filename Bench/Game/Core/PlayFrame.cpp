@@ -55,6 +55,9 @@
 //     --toggle-collect='(anonymous namespace)::CountFrames(int, (anonymous namespace)::CountedBlocks&)' \
 //     --toggle-collect='*StepFish*' --toggle-collect='*StepBullets*' \
 //     --dump-after='(anonymous namespace)::Park(bool, bool)' BenchPlayFrame --benchmark_filter='^(Reference|FrameSplit)/'
+// With VORTA_PLAY_FRAME_JIT_MAP=<file> as well, every method the runtime compiles is written there
+// ("start size name", hexadecimal), so that scripts/play-frame-split.py --jit-map can name the
+// compiled code callgrind knows only by its address.
 #include "Bench/Runtime/Scene/EngineAgainstBatcher.h"
 
 #include "Bench/Game/Core/PlayFrameReference.h"
@@ -83,6 +86,7 @@
 #include <mono/metadata/class.h>
 #include <mono/metadata/image.h>
 #include <mono/metadata/object.h>
+#include <mono/metadata/profiler.h>
 #include <mono/metadata/debug-helpers.h>
 
 #include <benchmark/benchmark.h>
@@ -143,6 +147,25 @@ int SplitFrames()
     return s_Profiled ? kProfiledSplitFrames : kCountedFrames;
 }
 constexpr int kSettleFrames = 3;
+
+// The file VORTA_PLAY_FRAME_JIT_MAP names, open while the program runs; null without it.
+FILE* s_JitMap = nullptr;
+
+void NoteCompiledMethod(MonoProfiler*, MonoMethod* method, MonoJitInfo* info)
+{
+    char* name = mono_method_full_name(method, 1);
+    std::fprintf(s_JitMap, "%lx %x %s\n", reinterpret_cast<unsigned long>(mono_jit_info_get_code_start(info)),
+                 unsigned(mono_jit_info_get_code_size(info)), name);
+    mono_free(name);
+}
+
+void StartJitMap()
+{
+    const char* path = std::getenv("VORTA_PLAY_FRAME_JIT_MAP");
+    if (path == nullptr || (s_JitMap = std::fopen(path, "w")) == nullptr)
+        return;
+    mono_profiler_set_jit_done_callback(mono_profiler_create(nullptr), NoteCompiledMethod);
+}
 
 enum GLIndex
 {
@@ -619,6 +642,7 @@ int main(int argc, char** argv)
     InstallHostPhysicsKit();
     InstallHostFontFolders();
     StartupRuntime();
+    StartJitMap();
     GlobalCallbacks::Get().didLoadLevel.Register(BackHeapWithLargePagesNow);
     // The engine's command line is the program's name alone: the benchmark's flags are not its.
     char* engineArguments[] = {argv[0]};
@@ -688,5 +712,7 @@ int main(int argc, char** argv)
     RemoveHostAudioKit();
     RemoveHostPhysicsKit();
     RemoveHostOcclusionKit();
+    if (s_JitMap != nullptr)
+        std::fclose(s_JitMap);
     return status;
 }
