@@ -43,12 +43,12 @@ public class qirnDemoListFiller : qirnDemoTransitions
         return row;
     }
 
-    // Before the container's last entry, which ends its content.
+    // Before the container's last entry, which ends its content; first in a container without one.
     void AddRowToContainer()
     {
         qirnUIContainerLayout container = layoutScrollArea.ContentLayout;
         qirnUILayout row = (qirnUILayout)Object.Instantiate(itemPrefab);
-        container.InsertLayout(row, qirnUILayoutItem.NewSizedByLayout(), container.ItemCount - 1);
+        container.InsertLayout(row, qirnUILayoutItem.NewSizedByLayout(), System.Math.Max(0, container.ItemCount - 1));
         row.gameObject.SetActive(true);
         FillRow(row.transform);
     }

@@ -11,7 +11,8 @@ public static class TestUISampleTransitions
 {
     static readonly string[] kScripts = {
         "qirnDemoTransitions", "qirnDemoLayoutCycler", "qirnDemoPopup", "qirnDemoPanelSwitcher", "qirnUILayout",
-        "qirnUIProgressMeter", "qirnUIScrollbar", "qirnUIToggleButton",
+        "qirnUIProgressMeter", "qirnUIScrollbar", "qirnUIToggleButton", "qirnDemoListFiller", "qirnUIScrollableArea",
+        "qirnUIStackLayout",
     };
 
     // A UI scene (camera and pointer manager, which ticks the UI clock) in which the case runs.
@@ -167,6 +168,41 @@ public static class TestUISampleTransitions
                     Assert.AreEqual(c.round == 0 ? 0 : step % c.round, cycler.cycleIndex, name + "after step " + step);
                     Assert.IsTrue(cycler.cycleReady, name + "ready after step " + step);
                 }
+            });
+    }
+
+    // The list filler's ten rows go before the container's end entry, or into a container that
+    // has none.
+    public static void TheListFillerFillsItsContainerBeforeItsEndEntryOrWithoutOne()
+    {
+        foreach (bool withEnd in new[] { true, false })
+            Run(scene =>
+            {
+                string name = withEnd ? "with an end entry: " : "without an end entry: ";
+                GameObject holder = Make(scene, "Filler");
+                holder.SetActive(false);
+                qirnUILayout prefab = Make(scene, "Row").AddComponentGeneric<qirnUILayout>();
+                prefab.cornerMin = new Vector3(0, -1, 0);
+                prefab.cornerMax = new Vector3(2, 0, 0);
+                qirnUILayout end = Make(scene, "End").AddComponentGeneric<qirnUILayout>();
+                qirnUIScrollableArea rows = Make(scene, "Rows").AddComponentGeneric<qirnUIScrollableArea>();
+                rows.contentRoot = Make(scene, "Rows content");
+                qirnUIScrollableArea laidOut = Make(scene, "Laid out").AddComponentGeneric<qirnUIScrollableArea>();
+                qirnUIStackLayout stack = Make(scene, "Stack").AddComponentGeneric<qirnUIStackLayout>();
+                qirnUILayout stackEnd = Make(scene, "Stack end").AddComponentGeneric<qirnUILayout>();
+                if (withEnd)
+                    stack.AddLayout(stackEnd, qirnUILayoutItem.NewSizedByLayout());
+                laidOut.contentRoot = stack.gameObject;
+                laidOut.ContentLayout = stack;
+                qirnDemoListFiller filler = holder.AddComponentGeneric<qirnDemoListFiller>();
+                filler.itemPrefab = prefab;
+                filler.scrollArea = rows;
+                filler.contentEnd = end;
+                filler.layoutScrollArea = laidOut;
+                holder.SetActive(true);
+                BehaviourProbe.RunFrames(2);
+                Assert.AreEqual(withEnd ? 11 : 10, stack.layoutItems.Count, name + "ten rows");
+                Assert.IsTrue(!withEnd || stack.layoutItems[10].layout == stackEnd, name + "the end entry stays last");
             });
     }
 
