@@ -230,6 +230,7 @@ TEST_F(ConnectionTesterTest, ATestThatRunsForMoreThanAMinuteTimesOut)
     ASSERT_TRUE(rig.started);
     rig.tester.HoldResults(true);
     EXPECT_EQ(rig.manager->TestConnection(true, false), -1);
+    ASSERT_TRUE(rig.StepUntil([&] { return rig.tester.GetProbesSeen() == 1; })) << "asked, and never answered";
     s_Now += 60;
     rig.manager->FrameUpdate();
     EXPECT_EQ(rig.manager->TestConnection(true, false), -1) << "still running at 60 s";
@@ -239,6 +240,14 @@ TEST_F(ConnectionTesterTest, ATestThatRunsForMoreThanAMinuteTimesOut)
     EXPECT_EQ(rig.manager->TestConnection(true, false), -2) << "timed out";
     EXPECT_TRUE(log.Contains("Timeout during connection test"));
     EXPECT_EQ(rig.manager->GetConnectionTester()->GetTestKind(), ConnectionTester::kNoTest);
+
+    // The tester is still connected: a new test asks it at once rather than wait for an
+    // acceptance that already came.
+    rig.tester.SetNatType(4);
+    rig.tester.HoldResults(false);
+    EXPECT_EQ(rig.manager->TestConnection(true, true), -1);
+    EXPECT_EQ(rig.Result(true), 6);
+    EXPECT_EQ(rig.tester.GetNatRequests(), 2);
 }
 
 TEST_F(ConnectionTesterTest, ANewTesterAddressForgetsTheResult)
