@@ -134,7 +134,8 @@ TEST(ClipEvaluationTest, AWrittenClipMatchesHermiteSplinesForwardBackwardAndOnJu
     std::uint32_t s = 0, d = 0, c = 0;
     header >> word >> s >> d >> c;
     std::vector<std::uint32_t> words;
-    for (const std::string& w : animator_reference::Groups(lines[1])[0])
+    const auto streamGroups = animator_reference::Groups(lines[1]);
+    for (const std::string& w : streamGroups[0])
         if (w != "stream")
             words.push_back(static_cast<std::uint32_t>(std::stoul(w, nullptr, 16)));
     const auto dense = animator_reference::Groups(lines[2]);
