@@ -7,6 +7,9 @@
 #include "Runtime/Core/LabeledString.h"
 #include "Runtime/Core/Transform.h"
 #include "Runtime/GraphicsDevice/FastPropertyName.h"
+#include "Runtime/Core/ManagerTable.h"
+#include "Runtime/Loading/ModuleInterfaces.h"
+#include "Runtime/Loading/PlayerSettings.h"
 #include "Runtime/Loading/SerializationRenames.h"
 #include "Runtime/Rendering/Mesh.h"
 #include "Runtime/Scene/BlendshapePropertyBinding.h"
@@ -24,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -270,6 +274,47 @@ TEST_F(AnimationBindingTest, MaterialPropertiesGoToTheRendererAloneAndSlotsBeyon
     animated->SetMaterialCount(3);
     SetBoundCurvePPtrValue(third, other->GetInstanceID());
     EXPECT_EQ(GetBoundCurvePPtrValue(third), other->GetInstanceID());
+}
+
+TEST_F(AnimationBindingTest, ColourChannelsConvertBetweenGammaAndALinearProject)
+{
+    auto* settings = CreateObjectFromCode<PlayerSettings>();
+    settings->m_ActiveColorSpace = 1;
+    ManagerTable::SetManager(kPlayerSettingsSlot, settings);
+    PlayerSettingsGraphicsQueries queries;
+    queries.hasColorSpaceCapability = [] { return true; };
+    SetPlayerSettingsGraphicsQueries(queries);
+    ASSERT_EQ(GetActiveColorSpace(), 1);
+
+    // The names the curves bind to are shader property names the engine knows.
+    FastPropertyName("_Color");
+    FastPropertyName("_Offset");
+    Vorta::GameObject* gameObject = Make("Linear", {"Transform", "MeshRenderer"});
+    auto* renderer = gameObject->GetComponent<MeshRenderer>();
+    struct Case
+    {
+        const char* path;
+        float value, stored;
+    };
+    // Gamma 0.5 is linear 0.214; alpha and vector components are stored as they come.
+    for (const Case& row : {Case{"material._Color.r", 0.5f, 0.21404114f}, Case{"material._Color.a", 0.5f, 0.5f},
+                            Case{"material._Offset.x", 0.5f, 0.5f}})
+    {
+        BoundCurve bound;
+        m_Cache->BindFloatCurve(Custom(kRendererMaterialPropertyBinding, 25, row.path, false),
+                                *gameObject->GetComponent<Transform>(), bound);
+        ASSERT_NE(bound.targetType, kUnboundCurve) << row.path;
+        SetBoundCurveFloatValue(bound, row.value);
+        const MaterialPropertyBlockData& block = *renderer->GetPropertyBlock();
+        const MaterialPropertyBlockData::Entry& entry = block.entries.back();
+        const int component = row.path[std::strlen(row.path) - 1] == 'a' ? 3 : 0;
+        EXPECT_NEAR(block.values[size_t(entry.offset + component)], row.stored, 1e-5f) << row.path;
+        EXPECT_NEAR(GetBoundCurveFloatValue(bound), row.value, 1e-5f) << row.path << " reads back in gamma";
+    }
+
+    SetPlayerSettingsGraphicsQueries(PlayerSettingsGraphicsQueries());
+    ManagerTable::SetManager(kPlayerSettingsSlot, nullptr);
+    DestroyObjectNow(settings);
 }
 
 TEST_F(AnimationBindingTest, SpriteCurvesBindOnlyTheExactObjectReferenceName)
