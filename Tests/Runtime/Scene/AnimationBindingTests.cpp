@@ -380,6 +380,23 @@ TEST_F(AnimationBindingTest, BlendShapeCurvesBindToTheChannelOfTheirName)
     EXPECT_EQ(GetRegisteredAnimationBinding(kBlendShapeBinding)
                   ->SerializedPropertyPathToCurveAttribute(*renderer, "m_BlendShapeWeights.Array.data[0]"),
               "blendShape.Smile");
+
+    // A channel bound before the renderer took a mesh with fewer channels: writes are refused with
+    // their message and reads give 0.
+    BoundCurve blink;
+    m_Cache->BindFloatCurve(Custom(kBlendShapeBinding, 137, "blendShape.Blink", false),
+                            *gameObject->GetComponent<Transform>(), blink);
+    Mesh* smaller = CreateObjectFromCode<Mesh>(kMemGeometry);
+    m_Assets.push_back(smaller);
+    MeshBlendShapeChannel only;
+    only.name = "Smile";
+    only.nameHash = ComputeCRC32("Smile");
+    smaller->GetBlendShapeData().channels.push_back(only);
+    renderer->SetMesh(smaller->GetInstanceID());
+    ObjectLog log;
+    SetBoundCurveFloatValue(blink, 10.0f);
+    EXPECT_TRUE(log.Contains("Array index (2) is out of bounds")) << log.AllMessages();
+    EXPECT_EQ(GetBoundCurveFloatValue(blink), 0.0f);
 }
 
 TEST_F(AnimationBindingTest, StatesStoredWithTheirOldPathFieldNameLoadIntoTheNewOne)
