@@ -132,6 +132,30 @@ void GameCenterService::LoadPlayers(const std::vector<std::string>& playerIDs, D
     });
 }
 
+void GameCenterService::LoadPlayerPhoto(const std::string& playerID, Done<const GameCenterImage&, const std::string&> done)
+{
+    Post([this, playerID, done]() {
+        std::unique_lock<std::mutex> lock(m_Lock);
+        auto found = m_Data.photos.find(playerID);
+        const bool ok = found != m_Data.photos.end();
+        const GameCenterImage photo = ok ? found->second : GameCenterImage();
+        lock.unlock();
+        done(ok, photo, ok ? std::string() : "The requested photo is not available.");
+    });
+}
+
+void GameCenterService::LoadAchievementImage(const std::string& identifier, Done<const GameCenterImage&> done)
+{
+    Post([this, identifier, done]() {
+        std::unique_lock<std::mutex> lock(m_Lock);
+        auto found = m_Data.achievementImages.find(identifier);
+        const bool ok = found != m_Data.achievementImages.end();
+        const GameCenterImage image = ok ? found->second : GameCenterImage();
+        lock.unlock();
+        done(ok, image);
+    });
+}
+
 void GameCenterService::LoadAchievementDescriptions(Done<const std::vector<GameCenterAchievementDescription>&> done)
 {
     Post([this, done]() {

@@ -31,7 +31,9 @@ public:
     void Authenticate(Done<const std::string&> done) override;
     void LoadFriendIDs(Done<const std::vector<std::string>&> done) override;
     void LoadPlayers(const std::vector<std::string>& playerIDs, Done<const std::vector<GameCenterPlayer>&> done) override;
+    void LoadPlayerPhoto(const std::string& playerID, Done<const GameCenterImage&, const std::string&> done) override;
     void LoadAchievementDescriptions(Done<const std::vector<GameCenterAchievementDescription>&> done) override;
+    void LoadAchievementImage(const std::string& identifier, Done<const GameCenterImage&> done) override;
     void LoadAchievements(Done<const std::vector<GameCenterAchievement>&> done) override;
     void ReportAchievement(const std::string& identifier, double percent, bool showsBanner, Done<> done) override;
     void ReportScore(const std::string& category, int64_t value, Done<> done) override;
@@ -47,7 +49,11 @@ public:
         bool acceptsLogin = true;
         std::string refusal = "The requested operation has been cancelled.";
         std::vector<GameCenterPlayer> players;
+        // Player identifier to photo; a player without one has none.
+        std::map<std::string, GameCenterImage> photos;
         std::vector<GameCenterAchievementDescription> descriptions;
+        // Achievement identifier to image.
+        std::map<std::string, GameCenterImage> achievementImages;
         std::vector<GameCenterAchievement> achievements;
         // Leaderboard category to its title.
         std::map<std::string, std::string> leaderboardTitles;

@@ -16,6 +16,7 @@
 #include <mono/metadata/object.h>
 
 #include <atomic>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <map>
@@ -176,6 +177,34 @@ MonoObject* NewEmptyImage()
     return GetManagedWrapperForObject(texture);
 }
 
+// Sides a service's image may have before its pixels are allocated.
+constexpr int kMaxImageSide = 4096;
+
+// The service's image as a new texture (its top row last, as textures count rows up), or the
+// empty one for an image of no or too large a size.
+MonoObject* NewImage(const GameCenterImage& image)
+{
+    if (image.width <= 0 || image.height <= 0 || image.width > kMaxImageSide || image.height > kMaxImageSide ||
+        image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4u)
+        return NewEmptyImage();
+    Texture2D* texture = CreateObjectFromCode<Texture2D>(kMemTexture);
+    if (texture == nullptr)
+        return nullptr;
+    texture->Reset();
+    if (!texture->InitTexture(image.width, image.height, kTexFormatRGBA32, 0, 1, 0))
+    {
+        DestroyObjectNow(texture);
+        return NewEmptyImage();
+    }
+    const size_t row = static_cast<size_t>(image.width) * 4u;
+    uint8_t* pixels = texture->GetRawImageData();
+    for (int y = 0; y < image.height; ++y)
+        std::memcpy(pixels + row * (image.height - 1 - y), image.rgba.data() + row * y, row);
+    texture->UpdateImageData();
+    texture->AwakeAfterLoad(4);
+    return GetManagedWrapperForObject(texture);
+}
+
 MonoString* Text(const std::string& text)
 {
     return NewScriptingStringFromStdString(text);
@@ -232,13 +261,32 @@ void ProcessPlayers(bool ok, const std::vector<GameCenterPlayer>& players, bool 
                for (size_t i = 0; i < players.size(); ++i)
                {
                    GcUserProfileData record{Text(players[i].alias), Text(players[i].playerID),
-                                            players[i].isFriend ? 1 : 0, NewEmptyImage()};
+                                            players[i].isFriend ? 1 : 0, nullptr};
                    int index = static_cast<int>(i);
                    void* arguments[] = {&record, &index};
                    Invoke(friends ? "SetFriends" : "SetUser", arguments);
                }
            },
-           trigger, signal});
+           nullptr, kNoValue});
+    // Each photo as it arrives; this load's own count of arrivals tells when the last one came.
+    auto arrivals = std::make_shared<std::atomic<size_t>>(0);
+    const size_t count = players.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        GetPlatformGameCenter().LoadPlayerPhoto(
+            players[i].playerID, [arrivals, count, i, friends, trigger, signal](bool ok, const GameCenterImage& photo, const std::string& error) {
+                if (!ok)
+                    PrintConsole("Failed to download image: %s\n", error.c_str());
+                const bool last = ++*arrivals == count;
+                Queue({[ok, photo, i, friends]() {
+                           MonoObject* texture = ok ? NewImage(photo) : NewEmptyImage();
+                           int index = static_cast<int>(i);
+                           void* arguments[] = {texture, &index};
+                           Invoke(friends ? "SetFriendImage" : "SetUserImage", arguments);
+                       },
+                       last ? trigger : nullptr, last ? signal : kNoValue});
+            });
+    }
 }
 
 void LoadPlayers(const std::vector<std::string>& playerIDs, bool friends)
@@ -480,7 +528,6 @@ void LoadAchievementDescriptions()
         }
         if (list.empty())
             PrintConsole("Achievement description loading was successful but none were returned\n");
-        // This service gives no description images, so the trigger follows the records.
         Queue({[list]() {
                    InvokeWithValue("ClearAchievementDescriptions", static_cast<int>(list.size()));
                    for (size_t i = 0; i < list.size(); ++i)
@@ -494,7 +541,26 @@ void LoadAchievementDescriptions()
                        Invoke("SetAchievementDescription", arguments);
                    }
                },
-               "TriggerAchievementDescriptionCallback", kNoValue});
+               list.empty() ? "TriggerAchievementDescriptionCallback" : nullptr, kNoValue});
+        // Each image as it arrives, counted for this load alone; the trigger follows the last.
+        auto arrivals = std::make_shared<std::atomic<size_t>>(0);
+        const size_t count = list.size();
+        for (size_t i = 0; i < count; ++i)
+        {
+            GetPlatformGameCenter().LoadAchievementImage(list[i].identifier, [arrivals, count, i](bool ok, const GameCenterImage& image) {
+                if (!ok)
+                    PrintConsole("Failed to load achievement image nr %d\n", static_cast<int>(i));
+                const bool last = ++*arrivals == count;
+                Queue({[ok, image, i]() {
+                           if (!ok)
+                               return;
+                           int index = static_cast<int>(i);
+                           void* arguments[] = {NewImage(image), &index};
+                           Invoke("SetAchievementDescriptionImage", arguments);
+                       },
+                       last ? "TriggerAchievementDescriptionCallback" : nullptr, kNoValue});
+            });
+        }
     });
 }
 

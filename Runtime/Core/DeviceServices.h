@@ -270,6 +270,14 @@ struct GameCenterScore
     int rank = 0;
 };
 
+// A player's photo or an achievement's image: R, G, B, A bytes, the top row first.
+struct GameCenterImage
+{
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+};
+
 struct GameCenterLeaderboardQuery
 {
     std::string category;
@@ -307,7 +315,13 @@ public:
     virtual void Authenticate(Done<const std::string&> done) { done(false, "the game centre is not supported"); }
     virtual void LoadFriendIDs(Done<const std::vector<std::string>&> done) { done(false, {}); }
     virtual void LoadPlayers(const std::vector<std::string>& playerIDs, Done<const std::vector<GameCenterPlayer>&> done) { done(false, {}); }
+    // The text is the failure's description (a player without a photo is a failure).
+    virtual void LoadPlayerPhoto(const std::string& playerID, Done<const GameCenterImage&, const std::string&> done)
+    {
+        done(false, {}, "the game centre is not supported");
+    }
     virtual void LoadAchievementDescriptions(Done<const std::vector<GameCenterAchievementDescription>&> done) { done(false, {}); }
+    virtual void LoadAchievementImage(const std::string& identifier, Done<const GameCenterImage&> done) { done(false, {}); }
     virtual void LoadAchievements(Done<const std::vector<GameCenterAchievement>&> done) { done(false, {}); }
     // Stores the achievement's new percentage (and completion) with the service.
     virtual void ReportAchievement(const std::string& identifier, double percent, bool showsBanner, Done<> done) { done(false); }

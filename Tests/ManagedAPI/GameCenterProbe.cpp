@@ -11,8 +11,9 @@
 
 namespace
 {
-// A local player with two friends and a stranger, two descriptions, one achievement at 60 %
-// and a leaderboard whose local score needs all 64 bits' low half unsigned (2147483648).
+// A local player with two friends (one with a photo) and a stranger, two descriptions (one with
+// an image), one achievement at 60 % and a leaderboard whose local score needs all 64 bits' low
+// half unsigned (2147483648).
 GameCenterService::Data SampleData()
 {
     GameCenterService::Data data;
@@ -22,6 +23,10 @@ GameCenterService::Data SampleData()
                          {"secret-reef", "Secret reef", "Found it", "Find it", true, 25}};
     data.achievements = {{"first-catch", 60.0, false, false, 86400}};
     data.leaderboardTitles = {{"reef", "Reef records"}};
+    // A photo of two pixels, red then blue, for the first friend only; an image of two rows, green
+    // over black, for the first description only.
+    data.photos["G:201"] = {2, 1, {255, 0, 0, 255, 0, 0, 255, 255}};
+    data.achievementImages["first-catch"] = {1, 2, {0, 255, 0, 255, 0, 0, 0, 255}};
     data.scores = {{"reef", 2147483648LL, 86400, "2147483648 pts", "G:100", 0},
                    {"reef", 500, 0, "500 pts", "G:201", 0},
                    {"reef", 9000000000LL, 0, "9000000000 pts", "G:300", 0},

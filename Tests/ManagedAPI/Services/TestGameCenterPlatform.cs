@@ -118,14 +118,16 @@ namespace VortaEngineTests
                 otherThread |= System.Threading.Thread.CurrentThread.ManagedThreadId != thread;
                 heard.Add(what);
             };
+            // Each of these completes in one step of the service, so they complete in this order.
+            ILeaderboard board = platform.CreateLeaderboard();
+            board.id = "reef";
             platform.ReportScore(10, "reef", ok => hear("score " + ok));
-            platform.LoadFriends(platform.localPlayer, ok => hear("friends " + ok));
-            Assert.IsTrue(GameCenterProbe.WaitForService(), "the friends' load completes");
+            board.LoadScores(ok => hear("board " + ok));
             GameCenterPlatform.ResetAllAchievements(ok => hear("reset " + ok));
             Assert.IsTrue(GameCenterProbe.WaitForService(), "the service completes");
             Assert.AreEqual(3, GameCenterProbe.Queued(), "three results wait for the frame");
             Assert.AreEqual(0, heard.Count, "none before the frame ends");
-            string[] expected = { "score True", "friends True", "reset True" };
+            string[] expected = { "score True", "board True", "reset True" };
             for (int frame = 0; frame < 3; ++frame)
             {
                 GameCenterProbe.EndFrame();
@@ -133,9 +135,36 @@ namespace VortaEngineTests
                 Assert.AreEqual(expected[frame], heard[frame], "in order");
             }
             Assert.IsFalse(otherThread, "every callback ran on the frame's thread");
-            Assert.AreEqual(2, platform.localPlayer.friends.Length, "the friends arrived with their signal");
-            Assert.AreEqual("Angler", platform.localPlayer.friends[0].userName, "in order");
-            Assert.IsTrue(platform.localPlayer.friends[1].isFriend, "as friends");
+            Assert.AreEqual(5, board.scores.Length, "the board's data arrived with its signal, the new score among them");
+        }
+
+        // Friends arrive as profiles, then each photo as it comes, the signal after the last one.
+        public static void FriendsArriveWithTheirPhotosBeforeTheirSignal()
+        {
+            GameCenterPlatform platform = SignedIn();
+            bool? loaded = null;
+            NativeProbe.StartConsoleCapture();
+            platform.LoadFriends(platform.localPlayer, ok => loaded = ok);
+            Assert.IsTrue(GameCenterProbe.WaitForService(), "the service completes");
+            Assert.AreEqual(3, GameCenterProbe.Queued(), "the profiles, then a photo each, the last with the signal");
+            for (int frame = 0; frame < 2; ++frame)
+            {
+                GameCenterProbe.EndFrame();
+                Assert.IsTrue(loaded == null, "no signal before the last photo, frame " + frame);
+            }
+            GameCenterProbe.EndFrame();
+            string console = NativeProbe.StopConsoleCapture();
+            Assert.IsTrue(loaded == true, "the signal");
+            IUserProfile[] friends = platform.localPlayer.friends;
+            Assert.AreEqual(2, friends.Length, "two friends");
+            Assert.AreEqual("Angler", friends[0].userName, "in order");
+            Assert.IsTrue(friends[1].isFriend, "as friends");
+            Assert.AreEqual(2, friends[0].image.width, "the first friend's own photo");
+            Color left = friends[0].image.GetPixel(0, 0);
+            Assert.AreEqual(1.0f, left.r, "its left pixel is red");
+            Assert.AreEqual(1.0f, friends[0].image.GetPixel(1, 0).b, "its right pixel blue");
+            Assert.AreEqual(76, friends[1].image.width, "no photo: the empty 76 x 76 image");
+            Assert.Contains("Failed to download image: The requested photo is not available.", console, "and says so");
         }
 
         public static void UsersAndAchievementsArriveAsRecords()
@@ -164,6 +193,9 @@ namespace VortaEngineTests
             Assert.AreEqual("secret-reef", descriptions[1].id, "in order");
             Assert.IsTrue(descriptions[1].hidden, "hidden");
             Assert.AreEqual(25, descriptions[1].points, "its points");
+            Assert.AreEqual(2, descriptions[0].image.height, "the first description's image");
+            Assert.AreEqual(1.0f, descriptions[0].image.GetPixel(0, 1).g, "its top pixel green");
+            Assert.IsNull(descriptions[1].image, "no image for the second");
             Assert.AreEqual(1, achievements.Length, "one achievement");
             Assert.AreEqual(60.0, achievements[0].percentComplete, "at 60");
             Assert.AreEqual(new DateTime(1970, 1, 2, 0, 0, 0), achievements[0].lastReportedDate, "86400 s after 1970");
