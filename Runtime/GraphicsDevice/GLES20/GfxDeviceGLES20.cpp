@@ -1090,6 +1090,10 @@ void DestroyGfxDeviceGLES20()
     GetEngineSubsystemHooks().finishGraphicsDeviceRendering = nullptr;
     delete s_InstalledDevice;
     s_InstalledDevice = nullptr;
+    // The device's GL names belong to its context, which its surface ends with it: a later
+    // device must not bind them (its context hands the same numbers out again), nor delete them.
+    ++s_ContextGeneration;
+    TextureIdMap::Clear();
 }
 
 std::string GetGPUUnsupportedReason()

@@ -905,6 +905,43 @@ TEST_F(TextureDeviceTest, BuiltinTexturesAreUploadedAndPublishedUnderTheirNames)
     EXPECT_EQ(values.textures[white].textureID, 0);
 }
 
+// A device closed with its context and a new one opened: a texture uploaded before and one made
+// after each get a name of their own in the new context, whichever is uploaded first.
+TEST_F(TextureDeviceTest, TexturesOfAClosedDeviceGetNamesOfTheirOwnOnTheNextDevice)
+{
+    const auto solid = [this](const Rgba& colour) {
+        Texture2D* texture = Make<Texture2D>();
+        EXPECT_TRUE(texture->InitTexture(2, 2, kTexFormatRGBA32, 0, 1));
+        for (int i = 0; i < 16; ++i)
+            texture->GetRawImageData()[i] = uint8_t(colour[i % 4]);
+        texture->Apply(false, false);
+        return texture;
+    };
+    const Rgba green{0, 255, 0, 255}, red{255, 0, 0, 255};
+    Texture2D* before = solid(green);
+    ASSERT_NE(NameOf(before->GetTextureID()), 0u);
+
+    DestroyGfxDeviceGLES20();
+    m_Surface.reset();
+    std::string error;
+    m_Surface = HeadlessDisplaySurface::Create(kSize, kSize, &error);
+    ASSERT_NE(m_Surface, nullptr) << error;
+    {
+        LogCapture quiet;
+        ASSERT_TRUE(InitializeGfxDevice(GfxDeviceSetup{m_Surface.get(), 1024}));
+    }
+    m_Device = static_cast<GfxDeviceGLES20*>(GetGfxDevicePtr());
+    Texture2D* after = solid(red);
+    // What a host does once its new device is open.
+    Texture::ReloadAllTextures(false, true, false);
+
+    EXPECT_NE(NameOf(before->GetTextureID()), NameOf(after->GetTextureID()));
+    const std::vector<uint8_t> drawnAfter = Draw(after->GetTextureID(), 2, 2);
+    EXPECT_EQ((Rgba{drawnAfter[0], drawnAfter[1], drawnAfter[2], drawnAfter[3]}), red);
+    const std::vector<uint8_t> drawnBefore = Draw(before->GetTextureID(), 2, 2);
+    EXPECT_EQ((Rgba{drawnBefore[0], drawnBefore[1], drawnBefore[2], drawnBefore[3]}), green);
+}
+
 TEST_F(TextureDeviceTest, AfterAContextLossTexturesAreUploadedAgain)
 {
     static std::vector<uint32_t> calls;
