@@ -77,7 +77,7 @@ namespace Ovx
             Vector3 world;
             if (!node.ReadWorldPosition(out world))
                 return;
-            Vector3 d = DirectionInSourceSpace ? SourceFrame.Rotation * Direction : Direction;
+            Vector3 d = DirectionInSourceSpace ? SourceFrame.Turn(Direction) : Direction;
             Vector3 s = (sourcePosition - LastSourcePosition) * InheritVelocity / step;
             LastSourcePosition = sourcePosition;
             float m = Strength(UseCurve != 0, Curve, Magnitude);

@@ -38,13 +38,16 @@ namespace Ovx
                 Vector3 world;
                 if (!CenterFrame.Read(node.Owner.UpdateStamp) || !node.ReadWorldPosition(out world))
                     return;
-                Vector3 e = Vector3.one;
-                if (UseDirection && Direction != Vector3.zero)
-                    e = Vector3.NormalizedOf(CenterFrame.Rotation * Direction);
                 float dist = (world - CenterFrame.Position).magnitude;
                 if (UseMaxDistance && MaxDistance < dist)
                     return;
-                float h = UseDirection ? Vector3.Dot(Vector3.NormalizedOf(node.Velocity), e) : 1;
+                // Along (1, 1, 1) when the direction is zero.
+                float h = 1;
+                if (UseDirection)
+                {
+                    Vector3 e = Direction != Vector3.zero ? Vector3.NormalizedOf(CenterFrame.Turn(Direction)) : Vector3.one;
+                    h = Vector3.Dot(Vector3.NormalizedOf(node.Velocity), e);
+                }
                 k = Magnitude * step * h / (1 + dist * Attenuation);
                 node.Velocity = k >= 1 ? Vector3.zero : node.Velocity - k * node.Velocity;
                 return;

@@ -1,4 +1,5 @@
 using System.Collections.Generic;
+using System.Runtime.CompilerServices;
 using VortaEngine;
 
 namespace Ovx
@@ -190,7 +191,8 @@ namespace Ovx
             InModifierUpdate = false;
             ModifierWorldValid = false;
             Position += Velocity * step;
-            CheckCollision();
+            if (Owner.CollisionEnabled && !Collided)
+                CheckCollision();
             CurrentPosition = LocalSpace ? Position + GetFollowPositionScaled() : Position;
             UpdateGeometry(step);
             LastPosition = CurrentPosition;
@@ -407,6 +409,8 @@ namespace Ovx
         // The world position as the modifiers see it, from the follow transform as read once in
         // this layer update; false when the follow transform is gone. During the node's update it
         // is worked out when a modifier first asks, and again after a modifier moved the node.
+        // Every force modifier asks: the kept value is handed out inline.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public bool ReadWorldPosition(out Vector3 world)
         {
             if (ModifierWorldValid)
@@ -414,6 +418,11 @@ namespace Ovx
                 world = ModifierWorldPosition;
                 return true;
             }
+            return WorkOutWorldPosition(out world);
+        }
+
+        bool WorkOutWorldPosition(out Vector3 world)
+        {
             if (!ComputeWorldPosition(out world))
                 return false;
             ModifierWorldPosition = world;

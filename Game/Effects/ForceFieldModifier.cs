@@ -53,7 +53,7 @@ namespace Ovx
                 return;
             float m = Strength(UseCurve != 0, Curve, Magnitude);
             // The point field needs no axis.
-            Vector3 a = Type == kAwayFromPoint ? Axis : CenterFrame.Rotation * Axis;
+            Vector3 a = Type == kAwayFromPoint ? Axis : CenterFrame.Turn(Axis);
             Vector3 r = world - CenterFrame.Position;
             float dist = r.magnitude;
             if (FalloffMode != kNoFalloff && (FalloffDistance < dist || !(FalloffDistance > 0)))

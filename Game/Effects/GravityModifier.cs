@@ -46,7 +46,7 @@ namespace Ovx
                 ReferenceFrame follow = node.ReadFollowFrame();
                 if (follow == null)
                     return;
-                Vector3 pull = (follow.Rotation * Direction) * m * step;
+                Vector3 pull = follow.Turn(Direction) * m * step;
                 if (MovesVelocity)
                     node.Velocity += pull;
                 else

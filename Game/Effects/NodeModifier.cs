@@ -1,3 +1,4 @@
+using System.Runtime.CompilerServices;
 using VortaEngine;
 
 namespace Ovx
@@ -32,7 +33,9 @@ namespace Ovx
         }
 
         // The modifier's strength: its magnitude, or its curve at the node's age. A curve mode
-        // without a curve has no strength rather than failing every update.
+        // without a curve has no strength rather than failing every update. Inlined: every force
+        // of every node asks it in every update.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         protected float Strength(bool useCurve, AnimationCurve curve, float magnitude)
         {
             return useCurve ? CurveStrength(curve) : magnitude;

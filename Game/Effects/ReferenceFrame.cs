@@ -1,3 +1,4 @@
+using System.Runtime.CompilerServices;
 using VortaEngine;
 
 namespace Ovx
@@ -21,14 +22,47 @@ namespace Ovx
             Source = source;
         }
 
-        // Reads the source once per stamp; false when it is missing or destroyed. Kept this small
-        // so that the runtime inlines it into every modifier's update.
+        // Reads the source once per stamp; false when it is missing or destroyed. Inlined into
+        // every modifier's update.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public bool Read(int stamp)
         {
             if (Stamp != stamp)
                 Refresh(stamp);
             return Present;
         }
+
+        /// Rotation × v. Every node's modifier of a layer turns the same setting by the same
+        /// rotation: the last product is kept for the read it was made in and handed out again
+        /// for the same vector, bit for bit. Only after a true Read.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
+        public Vector3 Turn(Vector3 v)
+        {
+            if (m_TurnedStamp != Stamp || !SameBits(v, m_TurnedFrom))
+                TurnAnew(v);
+            return m_Turned;
+        }
+
+        void TurnAnew(Vector3 v)
+        {
+            m_Turned = Rotation * v;
+            m_TurnedFrom = v;
+            m_TurnedStamp = Stamp;
+        }
+
+        // Bits, not values: a zero of the other sign turns to a zero of the other sign. Widening
+        // to double keeps every bit that tells two floats apart.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
+        static bool SameBits(Vector3 a, Vector3 b)
+        {
+            return System.BitConverter.DoubleToInt64Bits(a.x) == System.BitConverter.DoubleToInt64Bits(b.x)
+                && System.BitConverter.DoubleToInt64Bits(a.y) == System.BitConverter.DoubleToInt64Bits(b.y)
+                && System.BitConverter.DoubleToInt64Bits(a.z) == System.BitConverter.DoubleToInt64Bits(b.z);
+        }
+
+        Vector3 m_TurnedFrom;
+        Vector3 m_Turned;
+        int m_TurnedStamp = -1;
 
         void Refresh(int stamp)
         {

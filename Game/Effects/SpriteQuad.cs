@@ -1,3 +1,4 @@
+using System.Runtime.CompilerServices;
 using VortaEngine;
 
 namespace Ovx
@@ -239,9 +240,16 @@ namespace Ovx
             {
                 // Looking from the placement toward the camera's up with the camera's back as up:
                 // the camera's rotation after a quarter turn that takes local Z to Y and Y to -Z.
-                Placement.Rotation = view.rotation * kFaceCamera;
+                Quaternion c = view.rotation;
+                if (!s_FacedValid || !SameBits(c, s_FacedView))
+                    FaceAnew(c);
+                // Every billboard of the frame has the same rotation and so the same rotation part
+                // of its placement matrix; only the translation is its own.
+                Placement.Rotation = s_Faced;
+                Faced(Placement.Position, ref PlacementMatrix);
             }
-            RotationScale(Placement.Rotation, kUnitScale, Placement.Position, ref PlacementMatrix);
+            else
+                RotationScale(Placement.Rotation, kUnitScale, Placement.Position, ref PlacementMatrix);
             Vector3 p0, p1, p2, p3;
             Place(ref PlacementMatrix, ref LocalMatrix, out p0, out p1, out p2, out p3);
             if (FacingMode == 1 && view != null)
@@ -260,6 +268,53 @@ namespace Ovx
         static readonly Quaternion kFaceCamera = new Quaternion(-0.70710678f, 0, 0, 0.70710678f);
         static readonly Vector3 kNoTranslation = new Vector3(0, 0, 0);
         static readonly Vector3 kUnitScale = new Vector3(1, 1, 1);
+
+        // The last camera rotation a billboard was turned to, and what it gave (the placement's
+        // rotation and its matrix without translation), for the next billboard of the same view.
+        static bool s_FacedValid;
+        static Quaternion s_FacedView;
+        static Quaternion s_Faced;
+        static Matrix4x4 s_FacedMatrix;
+
+        static void FaceAnew(Quaternion view)
+        {
+            s_FacedView = view;
+            s_Faced = view * kFaceCamera;
+            RotationScale(s_Faced, kUnitScale, kNoTranslation, ref s_FacedMatrix);
+            s_FacedValid = true;
+        }
+
+        // The kept billboard matrix with a translation, entry by entry (a whole-matrix copy is a
+        // block copy call in this runtime).
+        static void Faced(Vector3 t, ref Matrix4x4 m)
+        {
+            m.m00 = s_FacedMatrix.m00;
+            m.m10 = s_FacedMatrix.m10;
+            m.m20 = s_FacedMatrix.m20;
+            m.m30 = 0;
+            m.m01 = s_FacedMatrix.m01;
+            m.m11 = s_FacedMatrix.m11;
+            m.m21 = s_FacedMatrix.m21;
+            m.m31 = 0;
+            m.m02 = s_FacedMatrix.m02;
+            m.m12 = s_FacedMatrix.m12;
+            m.m22 = s_FacedMatrix.m22;
+            m.m32 = 0;
+            m.m03 = t.x;
+            m.m13 = t.y;
+            m.m23 = t.z;
+            m.m33 = 1;
+        }
+
+        // Bits, not values, so that the kept result is exactly the one the rotation gives.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
+        static bool SameBits(Quaternion a, Quaternion b)
+        {
+            return System.BitConverter.DoubleToInt64Bits(a.x) == System.BitConverter.DoubleToInt64Bits(b.x)
+                && System.BitConverter.DoubleToInt64Bits(a.y) == System.BitConverter.DoubleToInt64Bits(b.y)
+                && System.BitConverter.DoubleToInt64Bits(a.z) == System.BitConverter.DoubleToInt64Bits(b.z)
+                && System.BitConverter.DoubleToInt64Bits(a.w) == System.BitConverter.DoubleToInt64Bits(b.w);
+        }
 
         // The transform of `ViewCamera`, looked up again only when the node gives another camera.
         Transform ViewTransform()

@@ -60,7 +60,7 @@ namespace Ovx
                 ReferenceFrame follow = node.ReadFollowFrame();
                 if (follow == null)
                     return;
-                a = follow.Rotation * Axis;
+                a = follow.Turn(Axis);
             }
             Vector3 radial = r - a * Vector3.Dot(a, r);
             Vector3 t = radial == Vector3.zero ? radial : Vector3.NormalizedOf(Vector3.Cross(a, radial));

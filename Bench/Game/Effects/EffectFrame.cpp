@@ -16,6 +16,11 @@
 // Rows: Effect, ByHand (microseconds per frame of 4,000 billboards); the ratio report after them.
 //
 //   BenchEffectFrame --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
+// For counting instructions, --frames=N --side=0 (the effect) or 1 (by hand) runs N frames of one
+// side in ProfiledFrames after the same set-up and check, and no benchmark:
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*ProfiledFrames*'
+//            BenchEffectFrame --frames=20 --side=0
+#include "Bench/Support/IntOption.h"
 #include "Bench/Support/RatioReport.h"
 #include "Bench/Support/SceneScripts.h"
 #include "Runtime/Core/BehaviourManager.h"
@@ -93,6 +98,13 @@ void RunSide(benchmark::State& state, Side side)
         Frame();
     state.counters["billboards"] = kBillboards;
 }
+
+// Not inlined: a profiler counts what runs inside it.
+__attribute__((noinline)) void ProfiledFrames(int count)
+{
+    for (int i = 0; i < count; ++i)
+        Frame();
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -120,6 +132,14 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr, "only %d of %d billboards moved in %d frames\n", moved, kBillboards, kCheckFrames);
         return 1;
+    }
+    const int profiled = bench::IntOption(argc, argv, "--frames");
+    if (profiled >= 0)
+    {
+        int which = bench::IntOption(argc, argv, "--side") == 1 ? kByHand : kEffect;
+        Invoke("Activate", {&which});
+        ProfiledFrames(profiled);
+        return 0;
     }
     for (const auto& row : {std::pair{"Effect", kEffect}, std::pair{"ByHand", kByHand}})
         benchmark::RegisterBenchmark(row.first, [side = row.second](benchmark::State& state) { RunSide(state, side); })

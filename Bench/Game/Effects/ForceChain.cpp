@@ -14,6 +14,11 @@
 // Rows: Modifiers, Flat (microseconds per step of 10,000 nodes); the ratio report after them.
 //
 //   BenchForceChain --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
+// For counting instructions, --steps=N --side=0 (modifiers) or 1 (flat) runs N steps of one side
+// in ProfiledSteps after the same set-up and check, and no benchmark:
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*ProfiledSteps*'
+//            BenchForceChain --steps=20 --side=0
+#include "Bench/Support/IntOption.h"
 #include "Bench/Support/RatioReport.h"
 #include "Bench/Support/SceneScripts.h"
 #include "Runtime/Core/MainThread.h"
@@ -67,6 +72,16 @@ void RunSide(benchmark::State& state, const char* step)
         Invoke(step, {});
     state.counters["nodes"] = kNodes;
 }
+
+// Not inlined: a profiler counts what runs inside it. The step method is looked up outside.
+__attribute__((noinline)) void ProfiledSteps(MonoMethod* step, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        MonoObject* exception = nullptr;
+        mono_runtime_invoke(step, nullptr, nullptr, &exception);
+    }
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -89,6 +104,13 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr, "only %d of %d nodes moved in %d steps\n", moved, kNodes, kCheckSteps);
         return 1;
+    }
+    const int profiled = bench::IntOption(argc, argv, "--steps");
+    if (profiled >= 0)
+    {
+        Invoke("Rewind", {});
+        ProfiledSteps(kScene.Method(bench::IntOption(argc, argv, "--side") == 1 ? "StepFlat" : "StepNodes", 0), profiled);
+        return 0;
     }
     for (const auto& row : {std::pair{"Modifiers", "StepNodes"}, std::pair{"Flat", "StepFlat"}})
         benchmark::RegisterBenchmark(row.first, [step = row.second](benchmark::State& state) { RunSide(state, step); })

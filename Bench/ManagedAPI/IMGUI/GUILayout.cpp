@@ -18,6 +18,7 @@
 //            BenchGUILayout --frames=100 --side=0
 
 #include "Bench/ManagedAPI/IMGUI/GUIBenchDevice.h"
+#include "Bench/Support/IntOption.h"
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/GameObjectUtility.h"
 #include "Runtime/Core/MainThread.h"
@@ -36,7 +37,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -97,15 +97,6 @@ __attribute__((noinline)) void ProfiledFrames(int side, int count)
         GetOnGUIManager()->Repaint();
 }
 
-// The value of --name=N among the arguments, or -1.
-int IntOption(int argc, char** argv, const char* name)
-{
-    const size_t length = std::strlen(name);
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], name, length) == 0 && argv[i][length] == '=')
-            return std::atoi(argv[i] + length + 1);
-    return -1;
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -167,10 +158,10 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const int frames = IntOption(argc, argv, "--frames");
+    const int frames = bench::IntOption(argc, argv, "--frames");
     if (frames >= 0)
     {
-        ProfiledFrames(IntOption(argc, argv, "--side") == 1 ? 1 : 0, frames);
+        ProfiledFrames(bench::IntOption(argc, argv, "--side") == 1 ? 1 : 0, frames);
         return 0;
     }
     benchmark::Initialize(&argc, argv);
