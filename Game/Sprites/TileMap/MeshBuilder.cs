@@ -62,14 +62,18 @@ namespace qirnRuntime.TileMap
             asset.GetRowOffset(out rowX, out rowY);
             Vector3 size = asset.tileSize;
             int vertexCount;
-            if (!FitsVertexLimit(map, block, defs, prefabs, skipPrefabTiles, baseX, baseY, out vertexCount))
+            int[] indexCounts = new int[variant.materials.Length];
+            if (!FitsVertexLimit(map, block, defs, prefabs, skipPrefabTiles, baseX, baseY, indexCounts, out vertexCount))
                 return;
-            var vertices = new List<Vector3>(vertexCount);
-            var uvs = new List<Vector2>(vertexCount);
-            var colors = new List<Color>(vertexCount);
-            var lists = new List<int>[variant.materials.Length];
+            // Sized by the count pass, filled in place.
+            var vertices = new Vector3[vertexCount];
+            var uvs = new Vector2[vertexCount];
+            var colors = new Color[vertexCount];
+            var lists = new int[indexCounts.Length][];
+            var listCounts = new int[indexCounts.Length];
             for (int m = 0; m < lists.Length; ++m)
-                lists[m] = new List<int>();
+                lists[m] = new int[indexCounts[m]];
+            int written = 0;
             for (int ly = y0; ly != y1; ly += dy)
             {
                 for (int lx = x0; lx != x1; lx += dx)
@@ -82,7 +86,7 @@ namespace qirnRuntime.TileMap
                     bool flipX = BuildHelpers.HasTileBits(value, qirnTileFlags.FlipX);
                     bool flipY = BuildHelpers.HasTileBits(value, qirnTileFlags.FlipY);
                     bool rotate90 = BuildHelpers.HasTileBits(value, qirnTileFlags.Rotate90);
-                    int firstVertex = vertices.Count;
+                    int firstVertex = written;
                     Vector3 cell = new Vector3(size.x * (lx + ((baseY + ly) & 1) * rowX), size.y * ly, 0);
                     Color c00 = Color.white, c10 = Color.white, c01 = Color.white, c11 = Color.white;
                     if (useTint)
@@ -99,26 +103,28 @@ namespace qirnRuntime.TileMap
                         {
                             Vector3 q = p - def.fullFrameBounds[0] + size * 0.5f;
                             float u = Mathf.ClampToUnit(q.x / size.x), v = Mathf.ClampToUnit(q.y / size.y);
-                            colors.Add(Color.LerpClamped(Color.LerpClamped(c00, c10, u), Color.LerpClamped(c01, c11, u), v));
+                            colors[written] = Color.LerpClamped(Color.LerpClamped(c00, c10, u), Color.LerpClamped(c01, c11, u), v);
                         }
                         else
-                            colors.Add(flat);
-                        vertices.Add(cell + p);
-                        uvs.Add(def.uvs[k]);
+                            colors[written] = flat;
+                        vertices[written] = cell + p;
+                        uvs[written] = def.uvs[k];
+                        ++written;
                     }
-                    AppendIndices(lists[def.materialId], def.indices, firstVertex, flipX != flipY);
+                    int material = def.materialId;
+                    listCounts[material] = WriteIndices(lists[material], listCounts[material], def.indices, firstVertex, flipX != flipY);
                 }
             }
             if (block.mesh == null)
                 block.mesh = new Mesh();
             Mesh mesh = block.mesh;
             TileMeshWrites.Note(mesh);
-            mesh.vertices = vertices.ToArray();
-            mesh.uv = uvs.ToArray();
-            mesh.colors = colors.ToArray();
+            mesh.vertices = vertices;
+            mesh.uv = uvs;
+            mesh.colors = colors;
             var materials = new List<Material>();
             for (int m = 0; m < lists.Length; ++m)
-                if (lists[m].Count > 0)
+                if (lists[m].Length > 0)
                     materials.Add(variant.platformMaterials[m]);
             if (materials.Count > 0)
             {
@@ -126,8 +132,8 @@ namespace qirnRuntime.TileMap
                 ((Renderer)block.gameObject.renderer).materials = materials.ToArray();
                 int subMesh = 0;
                 for (int m = 0; m < lists.Length; ++m)
-                    if (lists[m].Count > 0)
-                        mesh.SetTriangles(lists[m].ToArray(), subMesh++);
+                    if (lists[m].Length > 0)
+                        mesh.SetTriangles(lists[m], subMesh++);
             }
             mesh.RecalculateBounds();
             if (buildNormals)
@@ -158,18 +164,32 @@ namespace qirnRuntime.TileMap
                     target.Add(index + first);
         }
 
+        // The same into an array from at onward; answers the end.
+        internal static int WriteIndices(int[] target, int at, int[] indices, int first, bool reverse)
+        {
+            if (reverse)
+                for (int k = indices.Length - 1; k >= 0; --k)
+                    target[at++] = indices[k] + first;
+            else
+                foreach (int index in indices)
+                    target[at++] = index + first;
+            return at;
+        }
+
         // A block whose tiles would pass the mesh's vertex limit keeps its cleared mesh, with an
-        // error naming it, instead of wrapped indices.
+        // error naming it, instead of wrapped indices. indexCounts gets the indices per material.
         static bool FitsVertexLimit(qirnTileMap map, TileBlock block, qirnSpriteDef[] defs, GameObject[] prefabs, bool skipPrefabTiles,
-                                    int baseX, int baseY, out int vertexCount)
+                                    int baseX, int baseY, int[] indexCounts, out int vertexCount)
         {
             long count = 0;
             vertexCount = 0;
             foreach (int value in block.tiles)
             {
                 int id = DrawnTileId(value, defs, prefabs, skipPrefabTiles);
-                if (id >= 0)
-                    count += defs[id].positions.Length;
+                if (id < 0)
+                    continue;
+                count += defs[id].positions.Length;
+                indexCounts[defs[id].materialId] += defs[id].indices.Length;
             }
             if (count <= kMaxBlockVertexCount)
             {

@@ -44,14 +44,19 @@ namespace qirnRuntime.TileMap
             }
         }
 
+        // Points that are not finite share a cell below every other, two cells clear of the
+        // outermost cells of far-out points, so that it neighbours none of them.
+        const long kFarCell = 1000000000000000L;
+        const long kNaNCell = -kFarCell - 3;
+
         static long CellOf(float value)
         {
             double scaled = Math.Floor((double)value / kWeldDistance);
             // Points that are not finite, or far out, share the outermost cells; they still weld
             // only by the distance test.
             if (double.IsNaN(scaled))
-                return long.MinValue;
-            return (long)Math.Max(Math.Min(scaled, 1e15), -1e15);
+                return kNaNCell;
+            return (long)Math.Max(Math.Min(scaled, kFarCell), -kFarCell);
         }
 
         // Two points weld when no axis differs by more than the weld distance.
@@ -72,18 +77,60 @@ namespace qirnRuntime.TileMap
             return i;
         }
 
-        // Whether point a comes before point b: by cell, then by coordinates, then by index, so
-        // that every group has one first member whatever the input order.
-        static int Order(Vector3[] points, Cell[] cells, List<int> distinct, int a, int b)
+        static int CompareCells(Cell a, Cell b)
         {
-            int c = cells[a].x.CompareTo(cells[b].x);
-            if (c == 0) c = cells[a].y.CompareTo(cells[b].y);
-            if (c == 0) c = cells[a].z.CompareTo(cells[b].z);
-            Vector3 pa = points[distinct[a]], pb = points[distinct[b]];
-            if (c == 0) c = pa.x.CompareTo(pb.x);
-            if (c == 0) c = pa.y.CompareTo(pb.y);
-            if (c == 0) c = pa.z.CompareTo(pb.z);
+            int c = a.x.CompareTo(b.x);
+            if (c == 0) c = a.y.CompareTo(b.y);
+            if (c == 0) c = a.z.CompareTo(b.z);
             return c;
+        }
+
+        // Distinct points in order: by cell, then by coordinates, then by first appearance, so
+        // that every group has one first member whatever the input order.
+        sealed class PointOrder : IComparer<int>
+        {
+            readonly Vector3[] points;
+            readonly Cell[] cells;
+            readonly int[] source;
+
+            public PointOrder(Vector3[] points, Cell[] cells, int[] source)
+            {
+                this.points = points;
+                this.cells = cells;
+                this.source = source;
+            }
+
+            public int Compare(int a, int b)
+            {
+                int c = CompareCells(cells[a], cells[b]);
+                if (c != 0)
+                    return c;
+                Vector3 pa = points[source[a]], pb = points[source[b]];
+                c = pa.x.CompareTo(pb.x);
+                if (c == 0) c = pa.y.CompareTo(pb.y);
+                if (c == 0) c = pa.z.CompareTo(pb.z);
+                return c != 0 ? c : a.CompareTo(b);
+            }
+        }
+
+        // The neighbouring cells that come after a cell in cell order: a pair of points in
+        // neighbouring cells is met once, from the earlier cell.
+        static readonly Cell[] kLaterNeighbours2D = LaterNeighbours(0);
+        static readonly Cell[] kLaterNeighbours3D = LaterNeighbours(1);
+
+        static Cell[] LaterNeighbours(int zRange)
+        {
+            var offsets = new List<Cell>();
+            Cell none = new Cell();
+            for (long dx = -1; dx <= 1; ++dx)
+                for (long dy = -1; dy <= 1; ++dy)
+                    for (long dz = -zRange; dz <= zRange; ++dz)
+                    {
+                        Cell offset = new Cell { x = dx, y = dy, z = dz };
+                        if (CompareCells(offset, none) > 0)
+                            offsets.Add(offset);
+                    }
+            return offsets.ToArray();
         }
 
         // The welded points, one per group in the order of their first members; remap[i] is the
@@ -92,9 +139,10 @@ namespace qirnRuntime.TileMap
         {
             int n = points.Length;
             // Points given more than once (the corners neighbouring tiles share) weld in any case:
-            // the neighbour search runs over the distinct ones, each standing for its copies.
+            // the search runs over the distinct ones, each standing for its copies.
             int[] distinctOf = new int[n];
-            var distinct = new List<int>(n);
+            int[] source = new int[n];
+            int m = 0;
             var byValue = new Dictionary<ExactPoint, int>(n);
             for (int i = 0; i < n; ++i)
             {
@@ -102,84 +150,82 @@ namespace qirnRuntime.TileMap
                 int d;
                 if (!byValue.TryGetValue(key, out d))
                 {
-                    d = distinct.Count;
+                    d = m++;
                     byValue.Add(key, d);
-                    distinct.Add(i);
+                    source[d] = i;
                 }
                 distinctOf[i] = d;
             }
-            int m = distinct.Count;
-            // Cells by distinct point (a copy lies in its original's cell).
             Cell[] cells = new Cell[m];
+            int[] byRank = new int[m];
             for (int d = 0; d < m; ++d)
             {
-                Vector3 p = points[distinct[d]];
+                Vector3 p = points[source[d]];
                 cells[d] = new Cell { x = CellOf(p.x), y = CellOf(p.y), z = dims == 2 ? 0 : CellOf(p.z) };
+                byRank[d] = d;
             }
-            // The distinct points of each cell as a chain: head by cell, then next.
-            var headOf = new Dictionary<Cell, int>(m);
-            int[] next = new int[m];
-            for (int d = 0; d < m; ++d)
+            // Ranked, the points of a cell stand together and the cells follow in cell order.
+            Array.Sort(byRank, new PointOrder(points, cells, source));
+            Cell[] rankCells = new Cell[m];
+            Vector3[] rankPoints = new Vector3[m];
+            int[] rankOf = new int[m];
+            for (int r = 0; r < m; ++r)
             {
-                Cell cell = cells[d];
-                int head;
-                next[d] = headOf.TryGetValue(cell, out head) ? head : -1;
-                headOf[cell] = d;
+                rankCells[r] = cells[byRank[r]];
+                rankPoints[r] = points[source[byRank[r]]];
+                rankOf[byRank[r]] = r;
             }
-            // Groups over the distinct points; a group's root is its least member whatever the
-            // order of the unions.
+            // Groups over the ranks; a group's root is its least rank, its first member.
             int[] parent = new int[m];
-            for (int d = 0; d < m; ++d)
-                parent[d] = d;
-            int zRange = dims == 2 ? 0 : 1;
-            for (int d = 0; d < m; ++d)
+            for (int r = 0; r < m; ++r)
+                parent[r] = r;
+            Cell[] later = dims == 2 ? kLaterNeighbours2D : kLaterNeighbours3D;
+            // Per later neighbour, the first rank not before the current cell's neighbour there:
+            // the neighbours of cells in order come in order too.
+            int[] ahead = new int[later.Length];
+            for (int start = 0, end; start < m; start = end)
             {
-                Cell own = cells[d];
-                Vector3 p = points[distinct[d]];
-                for (long dx = -1; dx <= 1; ++dx)
-                for (long dy = -1; dy <= 1; ++dy)
-                for (long dz = -zRange; dz <= zRange; ++dz)
+                Cell own = rankCells[start];
+                for (end = start + 1; end < m && CompareCells(rankCells[end], own) == 0; ++end)
                 {
-                    int e;
-                    if (!headOf.TryGetValue(new Cell { x = own.x + dx, y = own.y + dy, z = own.z + dz }, out e))
-                        continue;
-                    for (; e >= 0; e = next[e])
-                    {
-                        if (e <= d || !Close(p, points[distinct[e]], dims))
-                            continue;
-                        int rd = Root(parent, d), re = Root(parent, e);
-                        if (rd != re)
-                            parent[Math.Max(rd, re)] = Math.Min(rd, re);
-                    }
+                }
+                for (int r = start; r < end; ++r)
+                    for (int q = r + 1; q < end; ++q)
+                        if (Close(rankPoints[r], rankPoints[q], dims))
+                            Join(parent, r, q);
+                for (int k = 0; k < later.Length; ++k)
+                {
+                    Cell target = new Cell { x = own.x + later[k].x, y = own.y + later[k].y, z = own.z + later[k].z };
+                    int q = ahead[k];
+                    while (q < m && CompareCells(rankCells[q], target) < 0)
+                        ++q;
+                    ahead[k] = q;
+                    for (; q < m && CompareCells(rankCells[q], target) == 0; ++q)
+                        for (int r = start; r < end; ++r)
+                            if (Close(rankPoints[r], rankPoints[q], dims))
+                                Join(parent, r, q);
                 }
             }
-            // The first member of every group, then the groups in the order of those members. A
-            // copy orders equal to its original, which comes first: the distinct points decide.
-            int[] first = new int[m];
-            for (int d = 0; d < m; ++d)
-                first[d] = -1;
-            for (int d = 0; d < m; ++d)
-            {
-                int r = Root(parent, d);
-                if (first[r] < 0 || Order(points, cells, distinct, d, first[r]) < 0)
-                    first[r] = d;
-            }
-            var leaders = new List<int>();
-            for (int d = 0; d < m; ++d)
-                if (first[d] >= 0)
-                    leaders.Add(first[d]);
-            leaders.Sort((a, b) => Order(points, cells, distinct, a, b));
             int[] outputOf = new int[m];
-            Vector3[] welded = new Vector3[leaders.Count];
-            for (int k = 0; k < leaders.Count; ++k)
-            {
-                welded[k] = points[distinct[leaders[k]]];
-                outputOf[Root(parent, leaders[k])] = k;
-            }
+            int count = 0;
+            for (int r = 0; r < m; ++r)
+                if (parent[r] == r)
+                    outputOf[r] = count++;
+            Vector3[] welded = new Vector3[count];
+            for (int r = 0; r < m; ++r)
+                if (parent[r] == r)
+                    welded[outputOf[r]] = rankPoints[r];
             remap = new int[n];
             for (int i = 0; i < n; ++i)
-                remap[i] = outputOf[Root(parent, distinctOf[i])];
+                remap[i] = outputOf[Root(parent, rankOf[distinctOf[i]])];
             return welded;
+        }
+
+        static void Join(int[] parent, int a, int b)
+        {
+            int ra = Root(parent, a), rb = Root(parent, b);
+            if (ra != rb)
+                parent[Math.Max(ra, rb)] = Math.Min(ra, rb);
         }
 
         // The indices of one run (a triangle's three or an edge's two), sorted.
@@ -198,6 +244,27 @@ namespace qirnRuntime.TileMap
             }
         }
 
+        // A run of two or three indices put in ascending order in place.
+        static void SortRun(int[] values, int start, int length)
+        {
+            Order(values, start, start + 1);
+            if (length == 3)
+            {
+                Order(values, start + 1, start + 2);
+                Order(values, start, start + 1);
+            }
+        }
+
+        static void Order(int[] values, int a, int b)
+        {
+            if (values[a] > values[b])
+            {
+                int swap = values[a];
+                values[a] = values[b];
+                values[b] = swap;
+            }
+        }
+
         // Drops every pair of runs (triangles or edges) over the same indices, whatever their order
         // inside the run; the others keep their input order of indices. length 3: triangles, 2:
         // edges. The runs left are those given an odd number of times, one copy each, in the
@@ -206,7 +273,7 @@ namespace qirnRuntime.TileMap
         {
             int[] sorted = (int[])indices.Clone();
             for (int start = 0; start + length <= sorted.Length; start += length)
-                Array.Sort(sorted, start, length);
+                SortRun(sorted, start, length);
             int count = indices.Length / length;
             var standing = new bool[count];
             var firstOf = new Dictionary<RunKey, int>(count);
