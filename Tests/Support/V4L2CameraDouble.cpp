@@ -168,13 +168,14 @@ int V4L2CameraDouble::DoIoctl(int fd, unsigned long request, void* argument)
         auto* description = static_cast<v4l2_fmtdesc*>(argument);
         if (description->index != 0)
             return errno = EINVAL, -1;
-        description->pixelformat = V4L2_PIX_FMT_YUYV;
+        description->pixelformat = camera.jpeg.empty() ? V4L2_PIX_FMT_YUYV : V4L2_PIX_FMT_MJPEG;
         return 0;
     }
     case VIDIOC_ENUM_FRAMESIZES:
     {
         auto* size = static_cast<v4l2_frmsizeenum*>(argument);
-        if (size->pixel_format != V4L2_PIX_FMT_YUYV || size->index >= camera.sizes.size())
+        const uint32_t offered = camera.jpeg.empty() ? V4L2_PIX_FMT_YUYV : V4L2_PIX_FMT_MJPEG;
+        if (size->pixel_format != offered || size->index >= camera.sizes.size())
             return errno = EINVAL, -1;
         size->type = V4L2_FRMSIZE_TYPE_DISCRETE;
         size->discrete.width = camera.sizes[size->index].first;
@@ -206,7 +207,7 @@ int V4L2CameraDouble::DoIoctl(int fd, unsigned long request, void* argument)
         }
         format->fmt.pix.width = open.width;
         format->fmt.pix.height = open.height;
-        format->fmt.pix.pixelformat = V4L2_PIX_FMT_YUYV;
+        format->fmt.pix.pixelformat = camera.jpeg.empty() ? V4L2_PIX_FMT_YUYV : V4L2_PIX_FMT_MJPEG;
         format->fmt.pix.bytesperline = open.width * 2u;
         format->fmt.pix.sizeimage = BufferBytes(open.width, open.height);
         format->fmt.pix.field = V4L2_FIELD_NONE;
@@ -253,7 +254,9 @@ int V4L2CameraDouble::DoIoctl(int fd, unsigned long request, void* argument)
             return errno = EAGAIN, -1;
         buffer->index = open.queued.front();
         open.queued.pop_front();
-        const std::vector<uint8_t> frame = BarsFrame(open.width, open.height, m_Frames);
+        const std::vector<uint8_t> frame = camera.jpeg.empty() ? BarsFrame(open.width, open.height, m_Frames) : camera.jpeg;
+        if (frame.size() > open.buffers[buffer->index].size())
+            return errno = EIO, -1;
         std::memcpy(open.buffers[buffer->index].data(), frame.data(), frame.size());
         buffer->bytesused = static_cast<uint32_t>(frame.size());
         buffer->sequence = static_cast<uint32_t>(m_Frames++);

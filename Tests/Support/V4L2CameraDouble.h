@@ -12,7 +12,8 @@
 // Kernel video devices in the test process: "/dev/video0" onward speak the capture side of the
 // V4L2 ioctl protocol (capabilities, formats, frame sizes, format and rate, mapped buffers,
 // queueing and streaming). A streaming device fills each dequeued buffer with eight YUYV
-// colour bars, moved one bar to the right per frame, at its frame rate.
+// colour bars, moved one bar to the right per frame, at its frame rate (or one fixed JPEG picture
+// for a motion JPEG camera).
 class V4L2CameraDouble
 {
 public:
@@ -22,6 +23,8 @@ public:
         std::vector<std::pair<uint32_t, uint32_t>> sizes = {{192, 144}, {480, 360}, {640, 480}, {1280, 720}};
         // False: a device that does not capture video (a codec, say).
         bool captures = true;
+        // Not empty: the camera offers motion JPEG only, and every frame is this picture.
+        std::vector<uint8_t> jpeg;
     };
 
     // What the last session asked of its device.

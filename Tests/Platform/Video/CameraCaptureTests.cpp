@@ -6,6 +6,7 @@
 #include "Tests/Support/V4L2CameraDouble.h"
 
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +14,38 @@
 
 namespace
 {
+// A JPEG of a width x height picture of one colour, through the JPEG library at full quality.
+std::vector<uint8_t> SolidJpeg(int width, int height, const uint8_t rgb[3])
+{
+    jpeg_compress_struct info{};
+    jpeg_error_mgr error{};
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 100, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
+    for (int x = 0; x < width; ++x)
+        std::copy(rgb, rgb + 3, row.begin() + x * 3);
+    while (info.next_scanline < info.image_height)
+    {
+        JSAMPROW pointer = row.data();
+        jpeg_write_scanlines(&info, &pointer, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::vector<uint8_t> bytes(out, out + size);
+    jpeg_destroy_compress(&info);
+    free(out);
+    return bytes;
+}
+
 class CameraCaptureTest : public ::testing::Test
 {
 protected:
@@ -120,6 +153,42 @@ TEST_F(CameraCaptureTest, FramesFlowBetweenStartAndPauseAndTheSessionClosesItsDe
     ASSERT_TRUE(WaitForFrame(*session, frame));
     session.reset();
     EXPECT_EQ(V4L2CameraDouble::Instance().GetOpenCount(), 0) << "the device is closed with its session";
+}
+
+// A camera that offers only motion JPEG hands over its frames decoded to RGBA; a frame whose
+// picture is not of the answered size is dropped.
+TEST_F(CameraCaptureTest, MotionJpegFramesArriveDecoded)
+{
+    const uint8_t orange[3] = {240, 130, 20};
+    V4L2CameraDouble::Camera camera;
+    camera.card = "Document camera";
+    camera.sizes = {{192, 144}};
+    camera.jpeg = SolidJpeg(192, 144, orange);
+    V4L2CameraDouble::Instance().SetCameras({camera});
+    std::unique_ptr<PlatformCameraSession> session = m_Capture.Open(0, 192, 144, 0);
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(session->Start());
+    CameraFrame frame;
+    ASSERT_TRUE(WaitForFrame(*session, frame));
+    EXPECT_EQ(frame.format, CameraFrame::kRGBA);
+    ASSERT_EQ(frame.bytes.size(), 192u * 144u * 4u);
+    for (size_t i = 0; i < frame.bytes.size(); i += 4)
+    {
+        for (int c = 0; c < 3; ++c)
+            ASSERT_NEAR(frame.bytes[i + c], orange[c], 3) << "pixel " << i / 4 << " channel " << c;
+        ASSERT_EQ(frame.bytes[i + 3], 255);
+    }
+    session.reset();
+
+    camera.jpeg = SolidJpeg(64, 48, orange);
+    V4L2CameraDouble::Instance().SetCameras({camera});
+    session = m_Capture.Open(0, 192, 144, 0);
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(session->Start());
+    for (int i = 0; i < 30000 && V4L2CameraDouble::Instance().GetFramesDelivered() < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_GE(V4L2CameraDouble::Instance().GetFramesDelivered(), 3u);
+    EXPECT_FALSE(session->TakeFrame(frame)) << "a 64 x 48 picture from a 192 x 144 camera is dropped";
 }
 
 TEST_F(CameraCaptureTest, AnIndexOutsideTheListOpensNothing)
