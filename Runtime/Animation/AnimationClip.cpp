@@ -168,6 +168,17 @@ void AnimationClip::DropMuscleClip()
     m_ClipBindingConstant.pptrCurveMapping.shrink_to_fit();
 }
 
+kinetra::animation::ClipMuscleConstant* AnimationClip::CreateMuscleClip(uint32_t storedSize)
+{
+    m_MuscleClip = nullptr;
+    m_MuscleClipSize = 0;
+    m_ClipAllocator.Reset();
+    m_MuscleClip = kinetra::animation::CreateClipMuscleConstant(m_ClipAllocator, kMuscleClipAlignment);
+    if (m_MuscleClip != nullptr)
+        m_MuscleClipSize = storedSize;
+    return m_MuscleClip;
+}
+
 void AnimationClip::ClipWasModified(bool cleanupMuscleClip)
 {
     if (cleanupMuscleClip)

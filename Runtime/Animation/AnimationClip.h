@@ -4,6 +4,7 @@
 #include "Runtime/Animation/Motion.h"
 #include "Runtime/Animator/kinetra/ChainedAllocator.h"
 #include "Runtime/Animator/kinetra/ClipMuscle.h"
+#include "Runtime/Loading/AnimationBinding.h"
 #include "Runtime/Core/LinkedList.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/AnimationCurve.h"
@@ -95,29 +96,6 @@ struct PPtrCurve
         transfer.Transfer(path, "path");
         transfer.Transfer(classID, "classID");
         transfer.Transfer(script, "script");
-    }
-};
-
-// One animated property in the animator's identifiers.
-struct GenericBinding
-{
-    uint32_t path = 0;
-    uint32_t attribute = 0;
-    PPtr<Object> script;
-    uint16_t classID = 0;
-    uint8_t customType = 0;
-    uint8_t isPPtrCurve = 0;
-
-    static const char* GetTypeString() { return "GenericBinding"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(path, "path");
-        transfer.Transfer(attribute, "attribute");
-        transfer.Transfer(script, "script");
-        transfer.Transfer(classID, "classID");
-        transfer.Transfer(customType, "customType");
-        transfer.Transfer(isPPtrCurve, "isPPtrCurve");
     }
 };
 
@@ -218,6 +196,12 @@ public:
     uint32_t GetMuscleClipSize() const { return m_MuscleClipSize; }
     const kinetra::memory::ChainedAllocator& GetClipAllocator() const { return m_ClipAllocator; }
     const AnimationClipBindingConstant& GetBindingConstant() const { return m_ClipBindingConstant; }
+    AnimationClipBindingConstant& GetBindingConstant() { return m_ClipBindingConstant; }
+    // Replaces the muscle clip with a new default one built in the clip's own block allocator, for
+    // a builder to fill from that allocator (`storedSize` is the size hint written with it). Null,
+    // with the clip left without a muscle clip, when no block can be had.
+    kinetra::animation::ClipMuscleConstant* CreateMuscleClip(uint32_t storedSize);
+    kinetra::memory::Allocator& GetMuscleClipAllocator() { return m_ClipAllocator; }
 
     // Packs every rotation curve into the destination (written clips with compression on); logs
     // once when a curve starts before 0.

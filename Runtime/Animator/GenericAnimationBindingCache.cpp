@@ -80,14 +80,14 @@ Object* FindTarget(const GenericBinding& binding, Transform& target)
         if (!Object::IsDerivedFrom(gameObject->GetComponentClassIDAt(i), kMonoBehaviourClassID))
             continue;
         auto* behaviour = static_cast<MonoBehaviour*>(gameObject->GetComponentAt(i));
-        if (behaviour != nullptr && behaviour->GetScript().GetInstanceID() == binding.script)
+        if (behaviour != nullptr && behaviour->GetScript().GetInstanceID() == binding.script.GetInstanceID())
             return behaviour;
     }
     return nullptr;
 }
 
 void BindFromClassBindingTable(const ClassBindingTable& table, const GenericBinding& binding, char* base,
-                               Object& targetObject, bool scriptField, BoundCurve& bound)
+                               Object& targetObject, bool scriptField, animator::BoundCurve& bound)
 {
     const BindingTableEntry* end = table.entries + table.entryCount;
     const BindingTableEntry* found = std::lower_bound(
@@ -104,7 +104,7 @@ void BindFromClassBindingTable(const ClassBindingTable& table, const GenericBind
 }
 
 // The address a direct field binding writes, null when a script has no instance now.
-void* FieldAddress(const BoundCurve& bound)
+void* FieldAddress(const animator::BoundCurve& bound)
 {
     if (bound.targetObject != nullptr && bound.targetObject->IsDerivedFromClass(kMonoBehaviourClassID))
     {
@@ -173,7 +173,7 @@ void GenericAnimationBindingCache::RegisterIAnimationBinding(int classID, int cu
     ::RegisterIAnimationBinding(classID, customType, binding);
 }
 
-void GenericAnimationBindingCache::BindFloatCurve(const GenericBinding& binding, Transform& target, BoundCurve& bound)
+void GenericAnimationBindingCache::BindFloatCurve(const GenericBinding& binding, Transform& target, animator::BoundCurve& bound)
 {
     if (binding.classID == kAnimatorClassID)
         return; // such a curve drives an animator parameter
@@ -195,19 +195,19 @@ void GenericAnimationBindingCache::BindFloatCurve(const GenericBinding& binding,
         BindNativeClass(binding, target, bound);
 }
 
-void GenericAnimationBindingCache::BindPPtrCurve(const GenericBinding& binding, Transform& target, BoundCurve& bound)
+void GenericAnimationBindingCache::BindPPtrCurve(const GenericBinding& binding, Transform& target, animator::BoundCurve& bound)
 {
     if (binding.customType != 0)
         BindCustom(binding, target, bound);
 }
 
-void GenericAnimationBindingCache::BindCustom(const GenericBinding& binding, Transform& target, BoundCurve& bound)
+void GenericAnimationBindingCache::BindCustom(const GenericBinding& binding, Transform& target, animator::BoundCurve& bound)
 {
     Object* component = FindTarget(binding, target);
     IAnimationBinding* custom = GetRegisteredAnimationBinding(binding.customType);
     if (component == nullptr || custom == nullptr)
         return;
-    BoundCurve candidate;
+    animator::BoundCurve candidate;
     candidate.targetType = binding.customType;
     candidate.customBinding = custom;
     candidate.targetObject = component;
@@ -216,7 +216,7 @@ void GenericAnimationBindingCache::BindCustom(const GenericBinding& binding, Tra
 }
 
 void GenericAnimationBindingCache::BindNativeClass(const GenericBinding& binding, Transform& target,
-                                                   BoundCurve& bound)
+                                                   animator::BoundCurve& bound)
 {
     Object* component = FindTarget(binding, target);
     if (component == nullptr || binding.classID >= kClassTableCount)
@@ -228,7 +228,7 @@ void GenericAnimationBindingCache::BindNativeClass(const GenericBinding& binding
         BindFromClassBindingTable(*table, binding, reinterpret_cast<char*>(component), *component, false, bound);
 }
 
-void GenericAnimationBindingCache::BindScript(const GenericBinding& binding, Transform& target, BoundCurve& bound)
+void GenericAnimationBindingCache::BindScript(const GenericBinding& binding, Transform& target, animator::BoundCurve& bound)
 {
     auto* behaviour = static_cast<MonoBehaviour*>(FindTarget(binding, target));
     if (behaviour == nullptr || behaviour->GetInstance() == nullptr || behaviour->GetClass() == nullptr)
@@ -281,7 +281,7 @@ void ClearScriptBindingTables()
         s_Cache->ClearScriptBindingTables();
 }
 
-void SetBoundCurveFloatValue(const BoundCurve& bound, float value)
+void SetBoundCurveFloatValue(const animator::BoundCurve& bound, float value)
 {
     const bool on = value > 0.001f || value < -0.001f;
     switch (bound.targetType)
@@ -303,7 +303,7 @@ void SetBoundCurveFloatValue(const BoundCurve& bound, float value)
     }
 }
 
-float GetBoundCurveFloatValue(const BoundCurve& bound)
+float GetBoundCurveFloatValue(const animator::BoundCurve& bound)
 {
     switch (bound.targetType)
     {
@@ -325,18 +325,18 @@ float GetBoundCurveFloatValue(const BoundCurve& bound)
     }
 }
 
-void SetBoundCurvePPtrValue(const BoundCurve& bound, int instanceID)
+void SetBoundCurvePPtrValue(const animator::BoundCurve& bound, int instanceID)
 {
     if (bound.customBinding != nullptr)
         bound.customBinding->SetPPtrValue(bound, instanceID);
 }
 
-int GetBoundCurvePPtrValue(const BoundCurve& bound)
+int GetBoundCurvePPtrValue(const animator::BoundCurve& bound)
 {
     return bound.customBinding != nullptr ? bound.customBinding->GetPPtrValue(bound) : 0;
 }
 
-bool IsDirectFieldBinding(const BoundCurve& bound)
+bool IsDirectFieldBinding(const animator::BoundCurve& bound)
 {
     return bound.targetType == kBindFloat || bound.targetType == kBindFloatToBool;
 }

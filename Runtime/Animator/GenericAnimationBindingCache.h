@@ -44,8 +44,8 @@ public:
 
     // Binds one float or object-reference curve to the objects of the target transform's game
     // object; `bound` is left as given (zero) when nothing binds.
-    void BindFloatCurve(const GenericBinding& binding, Transform& target, BoundCurve& bound);
-    void BindPPtrCurve(const GenericBinding& binding, Transform& target, BoundCurve& bound);
+    void BindFloatCurve(const GenericBinding& binding, Transform& target, animator::BoundCurve& bound);
+    void BindPPtrCurve(const GenericBinding& binding, Transform& target, animator::BoundCurve& bound);
 
     // Frees every script class's table; runs before script classes are replaced.
     void ClearScriptBindingTables();
@@ -54,9 +54,9 @@ public:
     size_t GetScriptTableCount() const { return m_ScriptTables.size(); }
 
 private:
-    void BindCustom(const GenericBinding& binding, Transform& target, BoundCurve& bound);
-    void BindNativeClass(const GenericBinding& binding, Transform& target, BoundCurve& bound);
-    void BindScript(const GenericBinding& binding, Transform& target, BoundCurve& bound);
+    void BindCustom(const GenericBinding& binding, Transform& target, animator::BoundCurve& bound);
+    void BindNativeClass(const GenericBinding& binding, Transform& target, animator::BoundCurve& bound);
+    void BindScript(const GenericBinding& binding, Transform& target, animator::BoundCurve& bound);
 
     std::vector<std::pair<int, int>> m_Registrations;
     ClassBindingTable* m_ClassTables[kClassTableCount] = {};
@@ -73,11 +73,11 @@ void CleanupGenericAnimationBindingCache();
 // The clean-up the global callbacks run (no cache: nothing).
 void ClearScriptBindingTables();
 
-void SetBoundCurveFloatValue(const BoundCurve& bound, float value);
-float GetBoundCurveFloatValue(const BoundCurve& bound);
-void SetBoundCurvePPtrValue(const BoundCurve& bound, int instanceID);
-int GetBoundCurvePPtrValue(const BoundCurve& bound);
-bool IsDirectFieldBinding(const BoundCurve& bound);
+void SetBoundCurveFloatValue(const animator::BoundCurve& bound, float value);
+float GetBoundCurveFloatValue(const animator::BoundCurve& bound);
+void SetBoundCurvePPtrValue(const animator::BoundCurve& bound, int instanceID);
+int GetBoundCurvePPtrValue(const animator::BoundCurve& bound);
+bool IsDirectFieldBinding(const animator::BoundCurve& bound);
 
 // Builds a class's table from an object's type tree (the script class's when given); the caller
 // frees it with DestroyClassBindingTable. Null when the heap has no block.

@@ -19,7 +19,7 @@ std::string IAnimationBinding::SerializedPropertyPathToCurveAttribute(Object&, c
     return {};
 }
 
-std::string IAnimationBinding::CurveAttributeToSerializedPath(const BoundCurve&) const
+std::string IAnimationBinding::CurveAttributeToSerializedPath(const animator::BoundCurve&) const
 {
     return {};
 }

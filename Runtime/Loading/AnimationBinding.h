@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Core/PPtr.h"
+
 #include <cstdint>
 #include <string>
 
@@ -11,15 +13,27 @@
 class Object;
 
 // A clip's name of one curve: the transform path's and the attribute's CRC-32 hashes, the target
-// class and, for a custom binding, its type index.
+// class and, for a custom binding, its type index. Stored in clips as it is.
 struct GenericBinding
 {
     uint32_t path = 0;
     uint32_t attribute = 0;
-    int32_t script = 0; // the script of a MonoBehaviour target (instance ID), else 0
+    PPtr<Object> script; // the script of a MonoBehaviour target, else null
     uint16_t classID = 0;
     uint8_t customType = 0;
     uint8_t isPPtrCurve = 0;
+
+    static const char* GetTypeString() { return "GenericBinding"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(path, "path");
+        transfer.Transfer(attribute, "attribute");
+        transfer.Transfer(script, "script");
+        transfer.Transfer(classID, "classID");
+        transfer.Transfer(customType, "customType");
+        transfer.Transfer(isPPtrCurve, "isPPtrCurve");
+    }
 };
 
 class IAnimationBinding;
@@ -36,6 +50,10 @@ enum BoundCurveType : uint32_t
     // Custom binding types are their registered type index, 20 to 24.
 };
 
+// The animator's curves bound to their targets (the legacy animation's binder has a record of the
+// same name of its own).
+namespace animator
+{
 // A curve bound to its target; all zero is unbound. For a native field `target` is the field's
 // address; for a script field (the target object a MonoBehaviour) it is the byte offset inside the
 // managed instance, which the collector may move; a custom binding keeps its own data there.
@@ -46,6 +64,7 @@ struct BoundCurve
     IAnimationBinding* customBinding = nullptr;
     Object* targetObject = nullptr;
 };
+} // namespace animator
 
 // The value-type answers of IAnimationBinding::BindValue besides a referenced class ID.
 constexpr int kAnimationBindingUnbound = -1;
@@ -57,16 +76,16 @@ class IAnimationBinding
 {
 public:
     virtual ~IAnimationBinding() = default;
-    virtual float GetFloatValue(const BoundCurve& bound) const = 0;
-    virtual void SetFloatValue(const BoundCurve& bound, float value) const = 0;
-    virtual void SetPPtrValue(const BoundCurve& bound, int instanceID) const = 0;
-    virtual int GetPPtrValue(const BoundCurve& bound) const = 0;
+    virtual float GetFloatValue(const animator::BoundCurve& bound) const = 0;
+    virtual void SetFloatValue(const animator::BoundCurve& bound, float value) const = 0;
+    virtual void SetPPtrValue(const animator::BoundCurve& bound, int instanceID) const = 0;
+    virtual int GetPPtrValue(const animator::BoundCurve& bound) const = 0;
     // True when the attribute is one of this binding's; `binding.attribute` is then set.
     virtual bool GenerateBinding(const std::string& attribute, bool pptrCurve, GenericBinding& binding) const = 0;
     // kAnimationBindingUnbound when the target cannot be bound; otherwise the value type.
-    virtual int BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const = 0;
+    virtual int BindValue(Object& target, const GenericBinding& binding, animator::BoundCurve& bound) const = 0;
     virtual std::string SerializedPropertyPathToCurveAttribute(Object& target, const char* propertyPath) const;
-    virtual std::string CurveAttributeToSerializedPath(const BoundCurve& bound) const;
+    virtual std::string CurveAttributeToSerializedPath(const animator::BoundCurve& bound) const;
 };
 
 constexpr int kCustomBindingTypeCount = 25;

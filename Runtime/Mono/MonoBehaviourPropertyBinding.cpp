@@ -10,12 +10,12 @@ namespace
 std::unique_ptr<MonoBehaviourPropertyBinding> s_EnabledBinding;
 } // namespace
 
-float MonoBehaviourPropertyBinding::GetFloatValue(const BoundCurve& bound) const
+float MonoBehaviourPropertyBinding::GetFloatValue(const animator::BoundCurve& bound) const
 {
     return static_cast<MonoBehaviour*>(bound.targetObject)->GetEnabled() ? 1.0f : 0.0f;
 }
 
-void MonoBehaviourPropertyBinding::SetFloatValue(const BoundCurve& bound, float value) const
+void MonoBehaviourPropertyBinding::SetFloatValue(const animator::BoundCurve& bound, float value) const
 {
     static_cast<MonoBehaviour*>(bound.targetObject)->SetEnabled(value > 0.001f || value < -0.001f);
 }
@@ -29,7 +29,7 @@ bool MonoBehaviourPropertyBinding::GenerateBinding(const std::string& attribute,
     return true;
 }
 
-int MonoBehaviourPropertyBinding::BindValue(Object&, const GenericBinding&, BoundCurve&) const
+int MonoBehaviourPropertyBinding::BindValue(Object&, const GenericBinding&, animator::BoundCurve&) const
 {
     return kAnimationBindingBoolValue;
 }

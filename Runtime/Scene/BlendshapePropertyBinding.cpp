@@ -14,18 +14,18 @@ const char kPrefix[] = "blendShape.";
 const char kWeightsPath[] = "m_BlendShapeWeights.Array.data[";
 std::unique_ptr<BlendshapePropertyBinding> s_BlendShapeBinding;
 
-int ChannelOf(const BoundCurve& bound)
+int ChannelOf(const animator::BoundCurve& bound)
 {
     return static_cast<int>(reinterpret_cast<intptr_t>(bound.target));
 }
 } // namespace
 
-float BlendshapePropertyBinding::GetFloatValue(const BoundCurve& bound) const
+float BlendshapePropertyBinding::GetFloatValue(const animator::BoundCurve& bound) const
 {
     return static_cast<SkinnedMeshRenderer*>(bound.targetObject)->GetBlendShapeWeight(ChannelOf(bound));
 }
 
-void BlendshapePropertyBinding::SetFloatValue(const BoundCurve& bound, float value) const
+void BlendshapePropertyBinding::SetFloatValue(const animator::BoundCurve& bound, float value) const
 {
     static_cast<SkinnedMeshRenderer*>(bound.targetObject)->SetBlendShapeWeight(ChannelOf(bound), value);
 }
@@ -39,7 +39,7 @@ bool BlendshapePropertyBinding::GenerateBinding(const std::string& attribute, bo
     return true;
 }
 
-int BlendshapePropertyBinding::BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const
+int BlendshapePropertyBinding::BindValue(Object& target, const GenericBinding& binding, animator::BoundCurve& bound) const
 {
     Mesh* mesh = static_cast<SkinnedMeshRenderer&>(target).GetMesh();
     if (mesh == nullptr)
@@ -64,7 +64,7 @@ std::string BlendshapePropertyBinding::SerializedPropertyPathToCurveAttribute(Ob
     return std::string(kPrefix) + mesh->GetBlendShapeName(static_cast<int>(index));
 }
 
-std::string BlendshapePropertyBinding::CurveAttributeToSerializedPath(const BoundCurve& bound) const
+std::string BlendshapePropertyBinding::CurveAttributeToSerializedPath(const animator::BoundCurve& bound) const
 {
     return std::string(kWeightsPath) + std::to_string(ChannelOf(bound)) + "]";
 }

@@ -7,14 +7,14 @@
 class BlendshapePropertyBinding : public IAnimationBinding
 {
 public:
-    float GetFloatValue(const BoundCurve& bound) const override;
-    void SetFloatValue(const BoundCurve& bound, float value) const override;
-    void SetPPtrValue(const BoundCurve&, int) const override {}
-    int GetPPtrValue(const BoundCurve&) const override { return 0; }
+    float GetFloatValue(const animator::BoundCurve& bound) const override;
+    void SetFloatValue(const animator::BoundCurve& bound, float value) const override;
+    void SetPPtrValue(const animator::BoundCurve&, int) const override {}
+    int GetPPtrValue(const animator::BoundCurve&) const override { return 0; }
     bool GenerateBinding(const std::string& attribute, bool pptrCurve, GenericBinding& binding) const override;
-    int BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const override;
+    int BindValue(Object& target, const GenericBinding& binding, animator::BoundCurve& bound) const override;
     std::string SerializedPropertyPathToCurveAttribute(Object& target, const char* propertyPath) const override;
-    std::string CurveAttributeToSerializedPath(const BoundCurve& bound) const override;
+    std::string CurveAttributeToSerializedPath(const animator::BoundCurve& bound) const override;
 };
 
 constexpr int kBlendShapeBinding = 20;

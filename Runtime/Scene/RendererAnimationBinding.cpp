@@ -29,7 +29,7 @@ struct PropertyAttribute
     uint32_t kind;
 };
 
-PropertyAttribute Decode(const BoundCurve& bound)
+PropertyAttribute Decode(const animator::BoundCurve& bound)
 {
     const uint32_t attribute = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(bound.target));
     PropertyAttribute decoded;
@@ -64,7 +64,7 @@ bool HasEntryOfOtherShape(const MaterialPropertyBlockData& block, uint32_t nameI
 }
 } // namespace
 
-void RendererAnimationBinding::SetPPtrValue(const BoundCurve& bound, int instanceID) const
+void RendererAnimationBinding::SetPPtrValue(const animator::BoundCurve& bound, int instanceID) const
 {
     auto* renderer = static_cast<Renderer*>(bound.targetObject);
     const int slot = static_cast<int>(reinterpret_cast<intptr_t>(bound.target));
@@ -72,7 +72,7 @@ void RendererAnimationBinding::SetPPtrValue(const BoundCurve& bound, int instanc
         renderer->SetMaterial(instanceID, slot);
 }
 
-int RendererAnimationBinding::GetPPtrValue(const BoundCurve& bound) const
+int RendererAnimationBinding::GetPPtrValue(const animator::BoundCurve& bound) const
 {
     const auto* renderer = static_cast<const Renderer*>(bound.targetObject);
     const int slot = static_cast<int>(reinterpret_cast<intptr_t>(bound.target));
@@ -92,7 +92,7 @@ bool RendererAnimationBinding::GenerateBinding(const std::string& attribute, boo
     return true;
 }
 
-int RendererAnimationBinding::BindValue(Object&, const GenericBinding& binding, BoundCurve& bound) const
+int RendererAnimationBinding::BindValue(Object&, const GenericBinding& binding, animator::BoundCurve& bound) const
 {
     bound.target = reinterpret_cast<void*>(static_cast<intptr_t>(static_cast<int32_t>(binding.attribute)));
     return kMaterialClassID;
@@ -132,7 +132,7 @@ bool RendererMaterialAnimationBinding::GenerateBinding(const std::string& attrib
     return true;
 }
 
-int RendererMaterialAnimationBinding::BindValue(Object&, const GenericBinding& binding, BoundCurve& bound) const
+int RendererMaterialAnimationBinding::BindValue(Object&, const GenericBinding& binding, animator::BoundCurve& bound) const
 {
     FastPropertyName name;
     name.InitFromHash(binding.attribute & kNameBits);
@@ -141,7 +141,7 @@ int RendererMaterialAnimationBinding::BindValue(Object&, const GenericBinding& b
     return kAnimationBindingFloatValue;
 }
 
-float RendererMaterialAnimationBinding::GetFloatValue(const BoundCurve& bound) const
+float RendererMaterialAnimationBinding::GetFloatValue(const animator::BoundCurve& bound) const
 {
     auto* renderer = static_cast<Renderer*>(bound.targetObject);
     const PropertyAttribute p = Decode(bound);
@@ -171,7 +171,7 @@ float RendererMaterialAnimationBinding::GetFloatValue(const BoundCurve& bound) c
     return 0.0f;
 }
 
-void RendererMaterialAnimationBinding::SetFloatValue(const BoundCurve& bound, float value) const
+void RendererMaterialAnimationBinding::SetFloatValue(const animator::BoundCurve& bound, float value) const
 {
     auto* renderer = static_cast<Renderer*>(bound.targetObject);
     const PropertyAttribute p = Decode(bound);

@@ -8,12 +8,12 @@
 class RendererAnimationBinding : public IAnimationBinding
 {
 public:
-    float GetFloatValue(const BoundCurve&) const override { return 0.0f; }
-    void SetFloatValue(const BoundCurve&, float) const override {}
-    void SetPPtrValue(const BoundCurve& bound, int instanceID) const override;
-    int GetPPtrValue(const BoundCurve& bound) const override;
+    float GetFloatValue(const animator::BoundCurve&) const override { return 0.0f; }
+    void SetFloatValue(const animator::BoundCurve&, float) const override {}
+    void SetPPtrValue(const animator::BoundCurve& bound, int instanceID) const override;
+    int GetPPtrValue(const animator::BoundCurve& bound) const override;
     bool GenerateBinding(const std::string& attribute, bool pptrCurve, GenericBinding& binding) const override;
-    int BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const override;
+    int BindValue(Object& target, const GenericBinding& binding, animator::BoundCurve& bound) const override;
 };
 
 // Material-property attribute: bits 0-27 the name (its 28-bit hash in a clip's binding, the shader
@@ -28,12 +28,12 @@ enum MaterialPropertyKind : uint32_t
 class RendererMaterialAnimationBinding : public IAnimationBinding
 {
 public:
-    float GetFloatValue(const BoundCurve& bound) const override;
-    void SetFloatValue(const BoundCurve& bound, float value) const override;
-    void SetPPtrValue(const BoundCurve&, int) const override {}
-    int GetPPtrValue(const BoundCurve&) const override { return 0; }
+    float GetFloatValue(const animator::BoundCurve& bound) const override;
+    void SetFloatValue(const animator::BoundCurve& bound, float value) const override;
+    void SetPPtrValue(const animator::BoundCurve&, int) const override {}
+    int GetPPtrValue(const animator::BoundCurve&) const override { return 0; }
     bool GenerateBinding(const std::string& attribute, bool pptrCurve, GenericBinding& binding) const override;
-    int BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const override;
+    int BindValue(Object& target, const GenericBinding& binding, animator::BoundCurve& bound) const override;
 };
 
 constexpr int kRendererMaterialSlotBinding = 21;

@@ -10,14 +10,14 @@ constexpr int kSpriteClassID = 213;
 std::unique_ptr<SpriteRendererAnimationBinding> s_SpriteBinding;
 } // namespace
 
-void SpriteRendererAnimationBinding::SetPPtrValue(const BoundCurve& bound, int instanceID) const
+void SpriteRendererAnimationBinding::SetPPtrValue(const animator::BoundCurve& bound, int instanceID) const
 {
     PPtr<Sprite> sprite;
     sprite.SetInstanceID(instanceID);
     static_cast<SpriteRenderer*>(bound.targetObject)->SetSprite(sprite);
 }
 
-int SpriteRendererAnimationBinding::GetPPtrValue(const BoundCurve& bound) const
+int SpriteRendererAnimationBinding::GetPPtrValue(const animator::BoundCurve& bound) const
 {
     return static_cast<const SpriteRenderer*>(bound.targetObject)->GetSprite().GetInstanceID();
 }
@@ -31,7 +31,7 @@ bool SpriteRendererAnimationBinding::GenerateBinding(const std::string& attribut
     return true;
 }
 
-int SpriteRendererAnimationBinding::BindValue(Object&, const GenericBinding&, BoundCurve&) const
+int SpriteRendererAnimationBinding::BindValue(Object&, const GenericBinding&, animator::BoundCurve&) const
 {
     return kSpriteClassID;
 }

@@ -6,12 +6,12 @@
 class SpriteRendererAnimationBinding : public IAnimationBinding
 {
 public:
-    float GetFloatValue(const BoundCurve&) const override { return 0.0f; }
-    void SetFloatValue(const BoundCurve&, float) const override {}
-    void SetPPtrValue(const BoundCurve& bound, int instanceID) const override;
-    int GetPPtrValue(const BoundCurve& bound) const override;
+    float GetFloatValue(const animator::BoundCurve&) const override { return 0.0f; }
+    void SetFloatValue(const animator::BoundCurve&, float) const override {}
+    void SetPPtrValue(const animator::BoundCurve& bound, int instanceID) const override;
+    int GetPPtrValue(const animator::BoundCurve& bound) const override;
     bool GenerateBinding(const std::string& attribute, bool pptrCurve, GenericBinding& binding) const override;
-    int BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const override;
+    int BindValue(Object& target, const GenericBinding& binding, animator::BoundCurve& bound) const override;
 };
 
 constexpr int kSpriteRendererBinding = 23;

@@ -2,6 +2,7 @@
 #include "Runtime/Core/GameObjectUtility.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Tools/DataBuilder/DataBuilder.h"
+#include "Tools/DataBuilder/MuscleClipBuilder.h"
 #include "Tools/DataBuilder/LevelAssets.h"
 #include "Tools/DataBuilder/SerializedFieldWriter.h"
 
@@ -239,6 +240,8 @@ bool DataBuilder::CreateAnimationClips(LevelAssets& assets)
         if (!SetSerializedFields(*clip, fields, where, noReferences) || !CheckClip(*clip, where + ".fields"))
             return false;
         clip->SetCompressed(compressed);
+        if (clip->GetAnimationType() == AnimationClip::kGeneric && !BuildGenericMuscleClip(*clip, where))
+            return false;
         clip->ClipWasModified(false);
         PlaceNext(assets.sharedFile, *clip);
         assets.preloadAssets.push_back(clip->GetInstanceID());

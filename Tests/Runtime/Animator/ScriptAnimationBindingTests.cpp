@@ -39,7 +39,7 @@ protected:
         GenericBinding binding;
         binding.path = 1;
         binding.classID = MonoBehaviour::kClassID;
-        binding.script = behaviour.GetScript().GetInstanceID();
+        binding.script.SetInstanceID(behaviour.GetScript().GetInstanceID());
         binding.attribute = ComputeCRC32(field);
         return binding;
     }
@@ -66,7 +66,7 @@ TEST_F(ScriptAnimationBindingTest, FloatBoolAndEnabledCurvesWriteTheBehaviour)
     GenericAnimationBindingCache& cache = *GetGenericAnimationBindingCache();
     Transform& transform = *host->GetComponent<Transform>();
 
-    BoundCurve speed, glowing, count;
+    animator::BoundCurve speed, glowing, count;
     cache.BindFloatCurve(FieldBinding(*behaviour, "speed"), transform, speed);
     cache.BindFloatCurve(FieldBinding(*behaviour, "glowing"), transform, glowing);
     cache.BindFloatCurve(FieldBinding(*behaviour, "count"), transform, count);
@@ -86,18 +86,18 @@ TEST_F(ScriptAnimationBindingTest, FloatBoolAndEnabledCurvesWriteTheBehaviour)
 
     // Another script's binding on the same game object finds nothing.
     GenericBinding elsewhere = FieldBinding(*behaviour, "speed");
-    elsewhere.script += 1000;
-    BoundCurve none;
+    elsewhere.script.SetInstanceID(elsewhere.script.GetInstanceID() + 1000);
+    animator::BoundCurve none;
     cache.BindFloatCurve(elsewhere, transform, none);
     EXPECT_EQ(none.targetType, kUnboundCurve);
 
     GenericBinding enabled;
     enabled.path = 1;
     enabled.classID = MonoBehaviour::kClassID;
-    enabled.script = behaviour->GetScript().GetInstanceID();
+    enabled.script.SetInstanceID(behaviour->GetScript().GetInstanceID());
     enabled.customType = kMonoBehaviourEnabledBinding;
     ASSERT_TRUE(GetRegisteredAnimationBinding(kMonoBehaviourEnabledBinding)->GenerateBinding("m_Enabled", false, enabled));
-    BoundCurve flag;
+    animator::BoundCurve flag;
     cache.BindFloatCurve(enabled, transform, flag);
     ASSERT_EQ(flag.targetType, static_cast<uint32_t>(kMonoBehaviourEnabledBinding));
     SetBoundCurveFloatValue(flag, 0.0f);

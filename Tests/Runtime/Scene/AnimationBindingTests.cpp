@@ -85,11 +85,11 @@ TEST_F(AnimationBindingTest, ActiveFlagsAnimatorCurvesAndNativeFields)
     active.classID = 1;
     active.attribute = ComputeCRC32("m_IsActive");
 
-    BoundCurve own;
+    animator::BoundCurve own;
     m_Cache->BindFloatCurve(active, transform, own);
     EXPECT_EQ(own.targetType, kUnboundCurve) << "the animator's own game object is never switched off";
     active.path = 7;
-    BoundCurve flag;
+    animator::BoundCurve flag;
     m_Cache->BindFloatCurve(active, transform, flag);
     ASSERT_EQ(flag.targetType, kBindGameObjectActive);
     struct Case
@@ -107,7 +107,7 @@ TEST_F(AnimationBindingTest, ActiveFlagsAnimatorCurvesAndNativeFields)
     GenericBinding parameter;
     parameter.classID = 95;
     parameter.attribute = ComputeCRC32("Speed");
-    BoundCurve none;
+    animator::BoundCurve none;
     m_Cache->BindFloatCurve(parameter, transform, none);
     EXPECT_EQ(none.targetType, kUnboundCurve) << "an animator curve drives a parameter";
 
@@ -124,7 +124,7 @@ TEST_F(AnimationBindingTest, ActiveFlagsAnimatorCurvesAndNativeFields)
         field.path = 3;
         field.classID = Light::kClassID;
         field.attribute = ComputeCRC32(row.attribute);
-        BoundCurve bound;
+        animator::BoundCurve bound;
         m_Cache->BindFloatCurve(field, transform, bound);
         EXPECT_EQ(bound.targetType == kBindFloat, row.binds) << row.attribute;
         EXPECT_EQ(IsDirectFieldBinding(bound), row.binds);
@@ -163,7 +163,7 @@ TEST_F(AnimationBindingTest, FieldsFlaggedNotAnimatableAndPlainBytesAreSkipped)
         binding.path = 2;
         binding.classID = AnimatableFields::kClassID;
         binding.attribute = ComputeCRC32(row.attribute);
-        BoundCurve bound;
+        animator::BoundCurve bound;
         m_Cache->BindFloatCurve(binding, *gameObject->GetComponent<Transform>(), bound);
         EXPECT_EQ(bound.targetType, row.type) << row.attribute;
         if (bound.targetType != kUnboundCurve)
@@ -239,7 +239,7 @@ TEST_F(AnimationBindingTest, MaterialPropertiesGoToTheRendererAloneAndSlotsBeyon
     auto* animated = first->GetComponent<MeshRenderer>();
     auto* still = second->GetComponent<MeshRenderer>();
 
-    BoundCurve red;
+    animator::BoundCurve red;
     m_Cache->BindFloatCurve(Custom(kRendererMaterialPropertyBinding, 25, "material._Color.r", false),
                             *first->GetComponent<Transform>(), red);
     ASSERT_EQ(red.targetType, static_cast<uint32_t>(kRendererMaterialPropertyBinding));
@@ -256,7 +256,7 @@ TEST_F(AnimationBindingTest, MaterialPropertiesGoToTheRendererAloneAndSlotsBeyon
     EXPECT_NEAR(material->GetColor(FastPropertyName("_Color")).r, 0.5f, 1e-6f);
 
     // A float under the same name is another shape: refused with its message.
-    BoundCurve asFloat;
+    animator::BoundCurve asFloat;
     m_Cache->BindFloatCurve(Custom(kRendererMaterialPropertyBinding, 25, "material._Color", false),
                             *first->GetComponent<Transform>(), asFloat);
     ObjectLog log;
@@ -265,7 +265,7 @@ TEST_F(AnimationBindingTest, MaterialPropertiesGoToTheRendererAloneAndSlotsBeyon
     EXPECT_EQ(block.values.size(), 4u);
 
     // Slot 2 of a renderer with two materials binds, but writes wait for a third slot.
-    BoundCurve third;
+    animator::BoundCurve third;
     m_Cache->BindPPtrCurve(Custom(kRendererMaterialSlotBinding, 25, "m_Materials.Array.data[2]", true),
                            *first->GetComponent<Transform>(), third);
     ASSERT_EQ(third.targetType, static_cast<uint32_t>(kRendererMaterialSlotBinding));
@@ -300,7 +300,7 @@ TEST_F(AnimationBindingTest, ColourChannelsConvertBetweenGammaAndALinearProject)
     for (const Case& row : {Case{"material._Color.r", 0.5f, 0.21404114f}, Case{"material._Color.a", 0.5f, 0.5f},
                             Case{"material._Offset.x", 0.5f, 0.5f}})
     {
-        BoundCurve bound;
+        animator::BoundCurve bound;
         m_Cache->BindFloatCurve(Custom(kRendererMaterialPropertyBinding, 25, row.path, false),
                                 *gameObject->GetComponent<Transform>(), bound);
         ASSERT_NE(bound.targetType, kUnboundCurve) << row.path;
@@ -330,7 +330,7 @@ TEST_F(AnimationBindingTest, SpriteCurvesBindOnlyTheExactObjectReferenceName)
     Vorta::GameObject* gameObject = Make("Fish", {"Transform", "SpriteRenderer"});
     Sprite* sprite = CreateObjectFromCode<Sprite>(kMemSprites);
     m_Assets.push_back(sprite);
-    BoundCurve bound;
+    animator::BoundCurve bound;
     m_Cache->BindPPtrCurve(Custom(kSpriteRendererBinding, 212, "m_Sprite", true), *gameObject->GetComponent<Transform>(),
                            bound);
     ASSERT_EQ(bound.targetType, static_cast<uint32_t>(kSpriteRendererBinding));
@@ -365,7 +365,7 @@ TEST_F(AnimationBindingTest, BlendShapeCurvesBindToTheChannelOfTheirName)
     {
         bool generated = false;
         const GenericBinding generic = Custom(kBlendShapeBinding, 137, row.attribute, row.pptr, &generated);
-        BoundCurve bound;
+        animator::BoundCurve bound;
         if (generated)
             m_Cache->BindFloatCurve(generic, *gameObject->GetComponent<Transform>(), bound);
         EXPECT_EQ(bound.targetType == static_cast<uint32_t>(kBlendShapeBinding), row.channel >= 0) << row.attribute;
@@ -383,7 +383,7 @@ TEST_F(AnimationBindingTest, BlendShapeCurvesBindToTheChannelOfTheirName)
 
     // A channel bound before the renderer took a mesh with fewer channels: writes are refused with
     // their message and reads give 0.
-    BoundCurve blink;
+    animator::BoundCurve blink;
     m_Cache->BindFloatCurve(Custom(kBlendShapeBinding, 137, "blendShape.Blink", false),
                             *gameObject->GetComponent<Transform>(), blink);
     Mesh* smaller = CreateObjectFromCode<Mesh>(kMemGeometry);

@@ -62,7 +62,7 @@ TEST_F(RendererAnimationBindingTest, OnlyTheAnimatedRendererOfASharedMaterialCha
     binding.customType = kRendererMaterialPropertyBinding;
     ASSERT_TRUE(GetRegisteredAnimationBinding(kRendererMaterialPropertyBinding)
                     ->GenerateBinding("material._Color.g", false, binding));
-    BoundCurve green;
+    animator::BoundCurve green;
     GetGenericAnimationBindingCache()->BindFloatCurve(binding, *left->GetGameObject()->GetComponent<Transform>(), green);
     ASSERT_EQ(green.targetType, static_cast<uint32_t>(kRendererMaterialPropertyBinding));
     // The block starts from zeros: red, blue and alpha of the animated colour are 0 until keyed.

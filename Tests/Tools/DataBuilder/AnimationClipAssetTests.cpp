@@ -2,6 +2,10 @@
 // compressed rotations, refusals with the path of the bad key.
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animator/kinetra/ChainedAllocator.h"
+#include "Runtime/Animator/kinetra/ClipEvaluation.h"
+#include "Runtime/Animator/kinetra/ClipMuscleEvaluation.h"
+#include "Runtime/Core/CRC32.h"
 #include "Runtime/Loading/SerializedFile.h"
 #include "Tests/Runtime/Core/FileTestSupport.h"
 #include "Tests/Runtime/Loading/TransferTestSupport.h"
@@ -85,6 +89,65 @@ TEST(DataBuilderAnimationClipTest, ClipFieldsAreSetByTheirSerializedNames)
     EXPECT_EQ(clip->GetRange(), std::make_pair(0.0f, 1.0f));
     // An uncompressed built clip read and written again gives the stored bytes.
     EXPECT_EQ(WriteObject(*clip, kReadWriteFromSerializedFile), stored);
+    DestroyObjectNow(clip);
+}
+
+// The value of a Hermite segment from its end values and slopes (the basis form, not the
+// coefficients the builder writes).
+float HermiteValue(float t0, float v0, float m0, float t1, float v1, float m1, float t)
+{
+    const double h = double(t1) - t0, s = (t - double(t0)) / h;
+    const double h00 = 2 * s * s * s - 3 * s * s + 1, h10 = s * s * s - 2 * s * s + s;
+    const double h01 = -2 * s * s * s + 3 * s * s, h11 = s * s * s - s * s;
+    return static_cast<float>(h00 * v0 + h10 * h * m0 + h01 * v1 + h11 * h * m1);
+}
+
+TEST(DataBuilderAnimationClipTest, AGenericClipGetsItsMuscleClipFromItsCurves)
+{
+    TemporaryFolder folder;
+    std::string log;
+    AnimationClip* clip = BuildAndRead(folder, R"([{"name": "Swim", "fields": {"m_AnimationType": 2,
+        "m_FloatCurves": [
+          {"path": "Fin", "classID": 108, "attribute": "m_Intensity", "curve": {"m_Curve": [
+            {"time": 0, "value": 1, "outSlope": 2}, {"time": 0.5, "value": 0, "inSlope": -1, "outSlope": 1},
+            {"time": 1, "value": 3, "inSlope": 0.5}]}},
+          {"path": "", "classID": 95, "attribute": "MotionT.x", "curve": {"m_Curve": [
+            {"time": 0, "value": 0, "outSlope": 1}, {"time": 1, "value": 1, "inSlope": 1}]}},
+          {"path": "Fin", "classID": 108, "attribute": "m_Range", "curve": {"m_Curve": [
+            {"time": 0, "value": 4}, {"time": 1, "value": 4}]}}]}}])",
+                                       "Swim", log);
+    ASSERT_NE(clip, nullptr) << log;
+    const kinetra::animation::ClipMuscleConstant* muscle = clip->GetRuntimeAsset();
+    ASSERT_NE(muscle, nullptr);
+    std::string fault;
+    EXPECT_TRUE(kinetra::animation::ValidateClipMuscleConstant(*muscle, fault)) << fault;
+    const kinetra::animation::Clip& record = *muscle->m_Clip.Get();
+    EXPECT_EQ(record.m_StreamedClip.curveCount, 2u);
+    EXPECT_EQ(record.m_ConstantClip.data.size(), 1u) << "the flat curve is a constant";
+    EXPECT_EQ(muscle->m_StopTime, 1.0f);
+    EXPECT_EQ(muscle->m_IndexArray[0], 1) << "MotionT.x is the second curve";
+    EXPECT_EQ(muscle->m_ValueArrayDelta[0].m_Stop, 3.0f);
+
+    const std::vector<GenericBinding>& bindings = clip->GetBindingConstant().genericBindings;
+    ASSERT_EQ(bindings.size(), 3u);
+    EXPECT_EQ(bindings[0].path, ComputeCRC32("Fin"));
+    EXPECT_EQ(bindings[0].attribute, ComputeCRC32("m_Intensity"));
+    EXPECT_EQ(bindings[2].attribute, ComputeCRC32("m_Range"));
+    EXPECT_EQ(bindings[1].path, 0u);
+
+    kinetra::memory::ChainedAllocator allocator(1024);
+    kinetra::animation::ClipMemory* memory = kinetra::animation::CreateClipMemory(record, 3, allocator);
+    kinetra::animation::ClipOutput* output = kinetra::animation::CreateClipOutput(3, allocator);
+    for (int frame = 0; frame <= 60; ++frame)
+    {
+        const float t = float(frame) / 60.0f;
+        kinetra::animation::EvaluateClip(record, t, *memory, *output);
+        const float expected =
+            t < 0.5f ? HermiteValue(0, 1, 2, 0.5f, 0, -1, t) : HermiteValue(0.5f, 0, 1, 1, 3, 0.5f, t);
+        EXPECT_NEAR(output->m_Values[0], expected, 1e-5f) << "time " << t;
+        EXPECT_NEAR(output->m_Values[1], HermiteValue(0, 0, 1, 1, 1, 1, t), 1e-5f) << "time " << t;
+        EXPECT_EQ(output->m_Values[2], 4.0f);
+    }
     DestroyObjectNow(clip);
 }
 
