@@ -3,6 +3,8 @@
 #include "Classes/HostDisplay.h"
 #include "Runtime/Core/DisplayServices.h"
 #include "Classes/HostNotificationCenter.h"
+#include "Runtime/Bindings/GameCenterServices.h"
+#include "Runtime/Loading/PlayerLoop.h"
 #include "Classes/LaunchScreen.h"
 #include "Classes/PlatformEvents.h"
 #include "Classes/WebViewController.h"
@@ -548,6 +550,25 @@ TEST_F(HostApplicationTest, TurningToPortraitTurnsTheDrawable)
     EXPECT_EQ(application->GetDisplay()->GetSystemWidth(), HostApplication::kDefaultHeight);
     EXPECT_EQ(application->GetDisplay()->GetSystemHeight(), HostApplication::kDefaultWidth);
     EXPECT_EQ(application->GetDisplay()->GetSurface().targetFB, 0U) << "rendered at the drawable's size";
+}
+
+// The frame's end delivers the game centre's queued results; the device has no game centre unless
+// the flag asks for the simulated one, and its cameras are the kernel's video devices.
+TEST_F(HostApplicationTest, TheGameCentreIsTheFlagsAndItsResultsAreDeliveredByTheFrame)
+{
+    EXPECT_EQ(GetPlayerLoopSubsystemCalls().deliverGameCenterCallback, &GameCenterServices::DeliverQueuedGameCenterCallback);
+    EXPECT_FALSE(GetPlatformGameCenter().IsSupported()) << "no game centre by default";
+    EXPECT_TRUE(GetPlatformCameraCapture().IsAvailable()) << "camera capture over the kernel's devices";
+    application.reset();
+    EXPECT_EQ(GetPlayerLoopSubsystemCalls().deliverGameCenterCallback, nullptr);
+    EXPECT_FALSE(GetPlatformCameraCapture().IsAvailable());
+
+    options.gameCentre = "simulated";
+    application = std::make_unique<HostApplication>(options);
+    application->DidFinishLaunching();
+    EXPECT_TRUE(GetPlatformGameCenter().IsSupported()) << "the simulated service";
+    application.reset();
+    EXPECT_FALSE(GetPlatformGameCenter().IsSupported()) << "gone with the application";
 }
 
 TEST_F(HostApplicationTest, KeysAndTypedTextReachTheInputManager)
