@@ -462,6 +462,11 @@ void SkeletonAlignBoneAxis(const Skeleton& skeleton, const math::float4& target,
     rotation = math::Normalize(math::QuatMul(ShortestArc(a, b), rotation));
 }
 
+float4 QuaternionFromColumns(const float4& x, const float4& y, const float4& z)
+{
+    return QuaternionFromFrame(x, y, z);
+}
+
 void SkeletonSetupAxes(Skeleton& skeleton, const SkeletonPose& global, const AxesTemplate& axesTemplate,
                        std::int32_t node, std::int32_t child, bool mirror, float lengthFactor)
 {

@@ -118,6 +118,9 @@ void SkeletonAlignBoneAxis(const Skeleton& skeleton, const math::float4& target,
 void SkeletonSetupAxes(Skeleton& skeleton, const SkeletonPose& global, const AxesTemplate& axesTemplate,
                        std::int32_t node, std::int32_t child, bool mirror, float lengthFactor);
 
+// The unit rotation whose matrix has the columns x, y, z (orthonormal).
+math::float4 QuaternionFromColumns(const math::float4& x, const math::float4& y, const math::float4& z);
+
 // The rotation of Euler angles (radians) applied x first, then y, then z: Rz Ry Rx.
 math::float4 EulerZYXToQuaternion(const math::float4& angles);
 } // namespace kinetra::skeleton
