@@ -20,17 +20,22 @@ namespace Ovx
 
         public Color Evaluate(float t)
         {
-            if (Keys == null || Keys.Count == 0)
+            // Evaluated per node and frame: each key is fetched from the list once.
+            List<ColorKey> keys = Keys;
+            if (keys == null || keys.Count == 0)
                 return Color.black;
-            if (Keys.Count == 1)
-                return Keys[0].Color;
+            int count = keys.Count;
+            if (count == 1)
+                return keys[0].Color;
             int i = 1;
-            while (i < Keys.Count && Keys[i].Time < t)
-                i++;
-            if (i == Keys.Count)
-                return Keys[Keys.Count - 1].Color;
-            ColorKey before = Keys[i - 1];
-            ColorKey after = Keys[i];
+            ColorKey after = keys[1];
+            while (after.Time < t)
+            {
+                if (++i == count)
+                    return after.Color;
+                after = keys[i];
+            }
+            ColorKey before = keys[i - 1];
             float span = after.Time - before.Time;
             // Two keys at one time are a step: the later key holds from that time on.
             if (span == 0)

@@ -214,8 +214,12 @@ namespace Ovx
         [NonSerialized] public bool CollisionFaultLogged;
         /// Counts this layer's updates; the modifiers' reference frames are read once per count.
         [NonSerialized] public int UpdateStamp;
-        /// The reference transforms of this layer's modifiers, one frame per transform.
+        /// The reference transforms of this layer's modifiers and its quads' camera, one frame per
+        /// transform.
         [NonSerialized] public List<ReferenceFrame> ReferenceFrames;
+        /// Set while the layer emits and steps its nodes in its update: its frames hold the values
+        /// of that update. Outside it the quads ask the engine.
+        [NonSerialized] public bool InNodeUpdates;
 
         // Geometry rebuilds of every kind are allowed this many times a second.
         const float kGeometryUpdateRate = 60;
@@ -416,10 +420,18 @@ namespace Ovx
                 FindCamera();
                 SetCamera(RenderCamera);
             }
-            EmitNodes(Emitter.GetNodeCount(step));
-            for (int i = 0; i < ActiveNodes.Length; ++i)
-                if (ActiveNodes[i] != null)
-                    ActiveNodes[i].Update(step);
+            InNodeUpdates = true;
+            try
+            {
+                EmitNodes(Emitter.GetNodeCount(step));
+                for (int i = 0; i < ActiveNodes.Length; ++i)
+                    if (ActiveNodes[i] != null)
+                        ActiveNodes[i].Update(step);
+            }
+            finally
+            {
+                InNodeUpdates = false;
+            }
         }
 
         public void EmitNodes(int count)

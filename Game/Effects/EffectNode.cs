@@ -289,7 +289,12 @@ namespace Ovx
                 return;
             }
             if (layer.CollisionMessage != "" && layer.CollisionReceiver != null)
+            {
                 layer.CollisionReceiver.SendMessageWithValue(layer.CollisionMessage, new CollisionParam(hitObject, GetWorldPosition()));
+                // The receiver's scripts may have moved any transform: the layer's frames are read
+                // again.
+                layer.UpdateStamp += 1;
+            }
             Collided = true;
             if (layer.CollisionKillsNode)
                 ElapsedTime = float.PositiveInfinity;

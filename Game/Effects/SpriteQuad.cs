@@ -188,6 +188,7 @@ namespace Ovx
             LocalRotation = new Quaternion(axis.x * sine, axis.y * sine, axis.z * sine, Mathf.Cos(half));
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public void SetScale(float x, float z)
         {
             LocalScale.x = x;
@@ -233,14 +234,16 @@ namespace Ovx
         {
             // A rebuild runs per quad and frame: the matrices are worked out here in plain
             // arithmetic, in place, rather than asked of the engine one call at a time.
-            RotationScale(LocalRotation, LocalScale, kNoTranslation, ref LocalMatrix);
+            Vector3 none = new Vector3(0, 0, 0);
+            RotationScale(ref LocalRotation, ref LocalScale, ref none, ref LocalMatrix);
             // Without a camera (none renders the layer yet) a facing quad keeps its placement.
             Transform view = ReferenceEquals(ViewCamera, viewTransformOf) ? viewTransform : ViewTransform();
-            if (FacingMode == 0 && view != null)
+            ReferenceFrame seen = FacingMode == 0 || FacingMode == 1 ? ViewFrameOfUpdate(view) : null;
+            if (FacingMode == 0 && (seen != null ? seen.Present : view != null))
             {
                 // Looking from the placement toward the camera's up with the camera's back as up:
                 // the camera's rotation after a quarter turn that takes local Z to Y and Y to -Z.
-                Quaternion c = view.rotation;
+                Quaternion c = seen != null ? seen.Rotation : view.rotation;
                 if (!s_FacedValid || !SameBits(c, s_FacedView))
                     FaceAnew(c);
                 // Every billboard of the frame has the same rotation and so the same rotation part
@@ -249,11 +252,14 @@ namespace Ovx
                 Faced(Placement.Position, ref PlacementMatrix);
             }
             else
-                RotationScale(Placement.Rotation, kUnitScale, Placement.Position, ref PlacementMatrix);
+            {
+                Vector3 unit = new Vector3(1, 1, 1);
+                RotationScale(ref Placement.Rotation, ref unit, ref Placement.Position, ref PlacementMatrix);
+            }
             Vector3 p0, p1, p2, p3;
             Place(ref PlacementMatrix, ref LocalMatrix, out p0, out p1, out p2, out p3);
-            if (FacingMode == 1 && view != null)
-                TurnAboutLongAxis(view.position, ref p0, ref p1, ref p2, ref p3);
+            if (FacingMode == 1 && (seen != null ? seen.Present : view != null))
+                TurnAboutLongAxis(seen != null ? seen.Position : view.position, ref p0, ref p1, ref p2, ref p3);
             Vector3[] vertices = Block.Pool.Vertices;
             int v = Block.VertexStart;
             vertices[v] = p0;
@@ -266,8 +272,6 @@ namespace Ovx
         }
 
         static readonly Quaternion kFaceCamera = new Quaternion(-0.70710678f, 0, 0, 0.70710678f);
-        static readonly Vector3 kNoTranslation = new Vector3(0, 0, 0);
-        static readonly Vector3 kUnitScale = new Vector3(1, 1, 1);
 
         // The last camera rotation a billboard was turned to, and what it gave (the placement's
         // rotation and its matrix without translation), for the next billboard of the same view.
@@ -280,7 +284,8 @@ namespace Ovx
         {
             s_FacedView = view;
             s_Faced = view * kFaceCamera;
-            RotationScale(s_Faced, kUnitScale, kNoTranslation, ref s_FacedMatrix);
+            Vector3 unit = new Vector3(1, 1, 1), none = new Vector3(0, 0, 0);
+            RotationScale(ref s_Faced, ref unit, ref none, ref s_FacedMatrix);
             s_FacedValid = true;
         }
 
@@ -316,6 +321,22 @@ namespace Ovx
                 && System.BitConverter.DoubleToInt64Bits(a.w) == System.BitConverter.DoubleToInt64Bits(b.w);
         }
 
+        // The camera's frame as the layer read it in its current update, or null outside one (and
+        // without a camera transform): every quad of a layer faces the same camera, and the frame
+        // is one read of the engine per layer update instead of one per quad.
+        ReferenceFrame ViewFrameOfUpdate(Transform view)
+        {
+            EffectLayer layer = OwnerNode != null ? OwnerNode.Owner : null;
+            if ((object)layer == null || !layer.InNodeUpdates || ReferenceEquals(view, null))
+                return null;
+            if (viewFrame == null || !ReferenceEquals(viewFrame.Source, view))
+                viewFrame = layer.ReferenceFrameOf(view);
+            viewFrame.Read(layer.UpdateStamp);
+            return viewFrame;
+        }
+
+        ReferenceFrame viewFrame;
+
         // The transform of `ViewCamera`, looked up again only when the node gives another camera.
         Transform ViewTransform()
         {
@@ -330,8 +351,10 @@ namespace Ovx
         Camera viewTransformOf;
         Transform viewTransform;
 
-        // The matrix of a translation, a unit rotation and a scale (the scale applied first).
-        static void RotationScale(Quaternion q, Vector3 s, Vector3 t, ref Matrix4x4 m)
+        // The matrix of a translation, a unit rotation and a scale (the scale applied first). Its
+        // arguments by reference: it runs per quad and rebuild, and copies of them cost as much as
+        // its arithmetic in this runtime.
+        static void RotationScale(ref Quaternion q, ref Vector3 s, ref Vector3 t, ref Matrix4x4 m)
         {
             float x2 = q.x + q.x, y2 = q.y + q.y, z2 = q.z + q.z;
             float xx = q.x * x2, yy = q.y * y2, zz = q.z * z2;
@@ -468,8 +491,11 @@ namespace Ovx
         {
             Color[] colors = Block.Pool.Colors;
             int v = Block.VertexStart;
-            for (int k = v; k < v + 4; ++k)
-                colors[k] = QuadColor;
+            Color c = QuadColor;
+            colors[v] = c;
+            colors[v + 1] = c;
+            colors[v + 2] = c;
+            colors[v + 3] = c;
             Block.Pool.ColorsChanged = true;
         }
     }
