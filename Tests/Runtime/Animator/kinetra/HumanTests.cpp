@@ -409,8 +409,19 @@ TEST(HumanTest, BuildHumanAxesSetsTheReferenceRootScaleAndFootHeights)
 
     const xform expected = human::ComputeHumanRootX(*h, rig.global.pose); // relative to itself: identity
     EXPECT_EQ(h->m_Scale, h->m_RootX.t.y);
-    EXPECT_GT(h->m_Scale, 0.9f);
-    EXPECT_LT(h->m_Scale, 1.2f);
+    // The reference's first rig without a chest is this T-pose as built.
+    const std::uint32_t noChest = 0xFFFFFFu & ~(1u << human::kChest);
+    float referenceHeight = 0.0f;
+    for (const std::string& line : animator_reference::ReadLines("human_model"))
+    {
+        const auto groups = animator_reference::Groups(line);
+        if (std::stoul(groups[0][1]) == noChest)
+        {
+            referenceHeight = animator_reference::Floats(groups[2])[1];
+            break;
+        }
+    }
+    EXPECT_NEAR(h->m_Scale, referenceHeight, 1e-5f);
     EXPECT_EQ(expected.t.y, h->m_Scale);
     EXPECT_LT(AngleBetween(h->m_RootX.q, kinetra::math::Identity()), 1e-5f);
     // The local reference pose: a child's translation relative to its parent.
