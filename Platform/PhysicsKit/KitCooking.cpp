@@ -371,32 +371,82 @@ void BulletKit::ReleaseClothMesh(ClothMesh& mesh)
     delete static_cast<KitClothMesh*>(&mesh);
 }
 
-HeightField* BulletKit::CreateHeightField(const HeightFieldDesc& desc)
+namespace
+{
+bool LoadHeightField(KitHeightField& field, const HeightFieldDesc& desc)
 {
     if (desc.heights == nullptr || desc.rows < 2 || desc.columns < 2 || desc.rows > 0x8000 || desc.columns > 0x8000)
     {
         VORTA_ERROR("Physics kit: a height field needs 2 to 32768 rows and columns of samples.");
-        return nullptr;
+        return false;
     }
-    auto field = std::make_unique<KitHeightField>();
-    field->m_Rows = desc.rows;
-    field->m_Columns = desc.columns;
-    field->m_Samples.resize(static_cast<size_t>(desc.rows) * desc.columns);
-    field->m_Lowest = desc.heights[0];
-    field->m_Highest = desc.heights[0];
+    field.m_Rows = desc.rows;
+    field.m_Columns = desc.columns;
+    field.m_Samples.resize(static_cast<size_t>(desc.rows) * desc.columns);
+    field.m_Materials.clear();
     if (desc.materials != nullptr)
-        field->m_Materials.assign(desc.materials, desc.materials + field->m_Samples.size() * 2);
+        field.m_Materials.assign(desc.materials, desc.materials + field.m_Samples.size() * 2);
     for (uint32_t row = 0; row < desc.rows; ++row)
     {
         for (uint32_t column = 0; column < desc.columns; ++column)
+            field.m_Samples[static_cast<size_t>(column) * desc.rows + row] =
+                desc.heights[static_cast<size_t>(row) * desc.columns + column];
+    }
+    field.UpdateHeightRange();
+    return true;
+}
+} // namespace
+
+void KitHeightField::UpdateHeightRange()
+{
+    const auto [lowest, highest] = std::minmax_element(m_Samples.begin(), m_Samples.end());
+    m_Lowest = *lowest;
+    m_Highest = *highest;
+}
+
+HeightField* BulletKit::CreateHeightField(const HeightFieldDesc& desc)
+{
+    auto field = std::make_unique<KitHeightField>();
+    if (!LoadHeightField(*field, desc))
+        return nullptr;
+    return field.release();
+}
+
+bool BulletKit::ReloadHeightField(HeightField& heightField, const HeightFieldDesc& desc)
+{
+    return LoadHeightField(static_cast<KitHeightField&>(heightField), desc);
+}
+
+bool BulletKit::ModifyHeightFieldSamples(HeightField& heightField, uint32_t firstRow, uint32_t firstColumn,
+                                         uint32_t rowCount, uint32_t columnCount, const int16_t* heights,
+                                         const uint8_t* materials)
+{
+    auto& field = static_cast<KitHeightField&>(heightField);
+    if (heights == nullptr || uint64_t(firstRow) + rowCount > field.m_Rows ||
+        uint64_t(firstColumn) + columnCount > field.m_Columns)
+    {
+        VORTA_ERROR("Physics kit: samples %u x %u from (%u, %u) lie outside the %u x %u height field.", rowCount,
+                    columnCount, firstRow, firstColumn, field.m_Rows, field.m_Columns);
+        return false;
+    }
+    for (uint32_t i = 0; i < rowCount; ++i)
+    {
+        for (uint32_t j = 0; j < columnCount; ++j)
         {
-            short height = desc.heights[static_cast<size_t>(row) * desc.columns + column];
-            field->m_Samples[static_cast<size_t>(column) * desc.rows + row] = height;
-            field->m_Lowest = std::min(field->m_Lowest, height);
-            field->m_Highest = std::max(field->m_Highest, height);
+            const size_t source = static_cast<size_t>(i) * columnCount + j;
+            const uint32_t row = firstRow + i;
+            const uint32_t column = firstColumn + j;
+            field.m_Samples[static_cast<size_t>(column) * field.m_Rows + row] = heights[source];
+            if (materials != nullptr && !field.m_Materials.empty())
+            {
+                const size_t target = (static_cast<size_t>(row) * field.m_Columns + column) * 2;
+                field.m_Materials[target] = materials[source * 2];
+                field.m_Materials[target + 1] = materials[source * 2 + 1];
+            }
         }
     }
-    return field.release();
+    field.UpdateHeightRange();
+    return true;
 }
 
 CCDSkeleton* BulletKit::CreateCCDSkeleton(const MeshDesc& desc)

@@ -161,6 +161,7 @@ public:
     std::vector<short> m_Samples;
     short m_Lowest = 0;
     short m_Highest = 0;
+    void UpdateHeightRange();
     // Two bytes a sample, rows slowest, as the description gave them; empty without materials.
     std::vector<uint8_t> m_Materials;
 };
@@ -948,6 +949,10 @@ public:
     void ReleaseClothMesh(ClothMesh& mesh) override;
     HeightField* CreateHeightField(const HeightFieldDesc& desc) override;
     void ReleaseHeightField(HeightField& heightField) override;
+    bool ReloadHeightField(HeightField& heightField, const HeightFieldDesc& desc) override;
+    bool ModifyHeightFieldSamples(HeightField& heightField, uint32_t firstRow, uint32_t firstColumn,
+                                  uint32_t rowCount, uint32_t columnCount, const int16_t* heights,
+                                  const uint8_t* materials) override;
     CCDSkeleton* CreateCCDSkeleton(const MeshDesc& desc) override;
     void ReleaseCCDSkeleton(CCDSkeleton& skeleton) override;
 

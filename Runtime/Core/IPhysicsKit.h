@@ -1036,6 +1036,15 @@ public:
     virtual void ReleaseClothMesh(ClothMesh& mesh) = 0;
     virtual HeightField* CreateHeightField(const HeightFieldDesc& desc) = 0;
     virtual void ReleaseHeightField(HeightField& heightField) = 0;
+    // Loads the field again from a description, which may change its size; shapes built on it
+    // must be made again. False, with a message and the field unchanged, for a bad description.
+    virtual bool ReloadHeightField(HeightField& heightField, const HeightFieldDesc& desc) = 0;
+    // Overwrites rowCount x columnCount samples from (firstRow, firstColumn): heights row-major,
+    // materials two bytes a sample in the same order (null keeps the field's). False, with a
+    // message and nothing written, for a rectangle outside the field.
+    virtual bool ModifyHeightFieldSamples(HeightField& heightField, uint32_t firstRow, uint32_t firstColumn,
+                                          uint32_t rowCount, uint32_t columnCount, const int16_t* heights,
+                                          const uint8_t* materials) = 0;
     // From the points and triangles of a small closed mesh; null, with a message, without points,
     // with a value that is not finite or an index out of range. On any thread.
     virtual CCDSkeleton* CreateCCDSkeleton(const MeshDesc& desc) = 0;

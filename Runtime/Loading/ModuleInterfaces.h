@@ -86,6 +86,11 @@ public:
 
     virtual void ReleaseHeightField(PhysicsKit::HeightField* heightField) = 0;
     virtual PhysicsKit::HeightField* CreateHeightField(const PhysicsKit::HeightFieldDesc& desc) = 0;
+    // The kit's reload and rectangle write of a height field; false without the kit.
+    virtual bool ReloadHeightField(PhysicsKit::HeightField& heightField, const PhysicsKit::HeightFieldDesc& desc) = 0;
+    virtual bool ModifyHeightFieldSamples(PhysicsKit::HeightField& heightField, uint32_t firstRow,
+                                          uint32_t firstColumn, uint32_t rowCount, uint32_t columnCount,
+                                          const int16_t* heights, const uint8_t* materials) = 0;
 
     // A skinned mesh renderer's freshly skinned vertices for the skinned cloth (a SkinnedCloth) it carries: one
     // entry per mesh vertex in buffers of the given byte stride (normals and tangents may be

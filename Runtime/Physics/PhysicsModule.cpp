@@ -182,3 +182,18 @@ PhysicsKit::HeightField* PhysicsModule::CreateHeightField(const PhysicsKit::Heig
     PhysicsKit::Kit* kit = GetPhysicsSDK();
     return kit != nullptr ? kit->CreateHeightField(desc) : nullptr;
 }
+
+bool PhysicsModule::ReloadHeightField(PhysicsKit::HeightField& heightField, const PhysicsKit::HeightFieldDesc& desc)
+{
+    PhysicsKit::Kit* kit = GetPhysicsSDK();
+    return kit != nullptr && kit->ReloadHeightField(heightField, desc);
+}
+
+bool PhysicsModule::ModifyHeightFieldSamples(PhysicsKit::HeightField& heightField, uint32_t firstRow,
+                                             uint32_t firstColumn, uint32_t rowCount, uint32_t columnCount,
+                                             const int16_t* heights, const uint8_t* materials)
+{
+    PhysicsKit::Kit* kit = GetPhysicsSDK();
+    return kit != nullptr &&
+           kit->ModifyHeightFieldSamples(heightField, firstRow, firstColumn, rowCount, columnCount, heights, materials);
+}

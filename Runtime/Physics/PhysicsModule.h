@@ -31,6 +31,10 @@ public:
     void DeleteMemoryStream(MemoryStream* stream) override;
     void ReleaseHeightField(PhysicsKit::HeightField* heightField) override;
     PhysicsKit::HeightField* CreateHeightField(const PhysicsKit::HeightFieldDesc& desc) override;
+    bool ReloadHeightField(PhysicsKit::HeightField& heightField, const PhysicsKit::HeightFieldDesc& desc) override;
+    bool ModifyHeightFieldSamples(PhysicsKit::HeightField& heightField, uint32_t firstRow, uint32_t firstColumn,
+                                  uint32_t rowCount, uint32_t columnCount, const int16_t* heights,
+                                  const uint8_t* materials) override;
     void SetSkinnedClothVertices(Vorta::Component& cloth, uint8_t* positions, uint8_t* normals, uint8_t* tangents,
                                  int stride) override;
 };

@@ -329,6 +329,17 @@ TEST_F(PhysicsKitCookingTest, RaysMeetAHeightFieldAtItsSamples)
     tooSmall.rows = 1;
     LogCapture log;
     EXPECT_EQ(m_Kit->CreateHeightField(tooSmall), nullptr);
+    // A rectangle outside the field and a bad description are refused and change nothing.
+    const int16_t raised[2] = {500, 500};
+    EXPECT_FALSE(m_Kit->ModifyHeightFieldSamples(*field, rows - 1, 0, 2, 1, raised, nullptr));
+    EXPECT_FALSE(m_Kit->ModifyHeightFieldSamples(*field, 0, 0xFFFFFFFFu, 1, 2, raised, nullptr));
+    EXPECT_FALSE(m_Kit->ReloadHeightField(*field, tooSmall));
+    EXPECT_EQ(field->GetRows(), rows);
+    RaycastHit hit;
+    ASSERT_NE(m_Scene->RaycastClosestShape(Vector3f(10 + 8 * 2.0F - 1e-3F, 20.0F, 20 + 1e-3F), Vector3f(0, -1, 0),
+                                           kAllShapes, hit, kAllGroups, 100.0F),
+              nullptr);
+    EXPECT_NEAR(hit.point.y, 1.0F + heights[8 * columns] * 0.01F, 1e-3F);
     m_Scene->ReleaseActor(*terrain);
     m_Kit->ReleaseHeightField(*field);
 }
