@@ -13,11 +13,18 @@
 // positions, are equal, and every sprite moved. Timed, one side at a time (the other switched
 // off), one iteration = the update and late-update script phases of one frame.
 //
-// Rows: Effect, ByHand (microseconds per frame of 4,000 billboards); the ratio report after them.
+// A third row, ByHandThroughMatrices, is the hand-written side doing as well what the effect's
+// quads must do and the loop skips: keep each sprite's local and placement matrices whole and
+// place its corners through their whole product. The check covers it too: the last half of the
+// 60 frames runs it against the effect.
+//
+// Rows: Effect, ByHand, ByHandThroughMatrices (microseconds per frame of 4,000 billboards); the
+// ratio report after them.
 //
 //   BenchEffectFrame --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
-// For counting instructions, --frames=N --side=0 (the effect) or 1 (by hand) runs N frames of one
-// side in ProfiledFrames after the same set-up and check, and no benchmark:
+// For counting instructions, --frames=N --side=0 (the effect), 1 (by hand) or 2 (by hand through
+// whole matrices) runs N frames of one side in ProfiledFrames after the same set-up and check, and
+// no benchmark:
 //   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*ProfiledFrames*'
 //            BenchEffectFrame --frames=20 --side=0
 #include "Bench/Support/IntOption.h"
@@ -88,7 +95,20 @@ enum Side : int
     kEffect = 0,
     kByHand = 1,
     kBoth = 2,
+    kThroughMatrices = 3,
+    kBothThroughMatrices = 4,
 };
+
+// Both sides for half the check's frames, the hand-written one as the given side; the number of
+// vertices and indices that differ after them.
+int CheckedHalf(Side both)
+{
+    int which = both;
+    Invoke("Activate", {&which});
+    for (int frame = 0; frame < kCheckFrames / 2; ++frame)
+        Frame();
+    return InvokeInt("Mismatches", {});
+}
 
 void RunSide(benchmark::State& state, Side side)
 {
@@ -116,16 +136,15 @@ int main(int argc, char** argv)
     MakeScripts();
     int count = kBillboards;
     Invoke("Make", {&count});
-    int both = kBoth;
-    Invoke("Activate", {&both});
-    for (int frame = 0; frame < kCheckFrames; ++frame)
-        Frame();
-    const int mismatches = InvokeInt("Mismatches", {});
-    if (mismatches != 0)
+    for (Side both : {kBoth, kBothThroughMatrices})
     {
-        std::fprintf(stderr, "%d vertices or indices differ between the effect and the hand-written side after %d frames\n",
-                     mismatches, kCheckFrames);
-        return 1;
+        const int mismatches = CheckedHalf(both);
+        if (mismatches != 0)
+        {
+            std::fprintf(stderr, "%d vertices or indices differ between the effect and the hand-written side%s after %d frames\n",
+                         mismatches, both == kBoth ? "" : " through whole matrices", kCheckFrames);
+            return 1;
+        }
     }
     const int moved = InvokeInt("Moved", {});
     if (moved != kBillboards)
@@ -136,14 +155,19 @@ int main(int argc, char** argv)
     const int profiled = bench::IntOption(argc, argv, "--frames");
     if (profiled >= 0)
     {
-        int which = bench::IntOption(argc, argv, "--side") == 1 ? kByHand : kEffect;
+        const int side = bench::IntOption(argc, argv, "--side");
+        int which = side == 1 ? kByHand : side == 2 ? kThroughMatrices : kEffect;
         Invoke("Activate", {&which});
         ProfiledFrames(profiled);
         return 0;
     }
-    for (const auto& row : {std::pair{"Effect", kEffect}, std::pair{"ByHand", kByHand}})
+    for (const auto& row : {std::pair{"Effect", kEffect}, std::pair{"ByHand", kByHand},
+                            std::pair{"ByHandThroughMatrices", kThroughMatrices}})
         benchmark::RegisterBenchmark(row.first, [side = row.second](benchmark::State& state) { RunSide(state, side); })
             ->UseRealTime()
             ->Unit(benchmark::kMicrosecond);
-    return bench::RunBenchmarksWithRatios(argc, argv, {{"Effect/real_time", "ByHand/real_time", 1.5}});
+    return bench::RunBenchmarksWithRatios(argc, argv,
+                                          {{"Effect/real_time", "ByHand/real_time", 1.5},
+                                           {"Effect/real_time", "ByHandThroughMatrices/real_time", 0},
+                                           {"ByHandThroughMatrices/real_time", "ByHand/real_time", 0}});
 }

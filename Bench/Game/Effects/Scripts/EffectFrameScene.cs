@@ -70,11 +70,13 @@ namespace EffectsBench
             hand.CopyFrom(layer, cameraObject.transform, material);
         }
 
-        // 0: the effect alone; 1: the hand-written side alone; 2: both, for the check.
+        // 0: the effect alone; 1: the hand-written side alone; 2: both, for the check; 3: the
+        // hand-written side through whole matrices alone; 4: both, that way.
         public static void Activate(int side)
         {
-            effect.gameObject.SetActive(side != 1);
+            effect.gameObject.SetActive(side != 1 && side != 3);
             hand.enabled = side != 0;
+            hand.throughMatrices = side >= 3;
         }
 
         // Vertices whose position or colour differ between the two sides' buffers; the index and

@@ -6,7 +6,9 @@ namespace EffectsBench
     // The billboards of the effect-frame benchmark written out by hand: the state of every sprite
     // in plain arrays, one loop a frame that spins, scales and colours each sprite, rebuilds its
     // camera-facing corners when its rebuild interval has passed, and one upload of the buffers
-    // into a mesh that a holder of its own draws.
+    // into a mesh that a holder of its own draws. With `throughMatrices` it also does what the
+    // effect's quads must do besides: keep every sprite's local matrix (spin and scale) and
+    // placement matrix whole, and place the corners through their whole product.
     public class HandBillboards : MonoBehaviour
     {
         const float kLongStep = 0.05f, kLongStepSubstitute = 0.0333f;
@@ -18,6 +20,7 @@ namespace EffectsBench
         public Vector2[] uvs;
         public int[] indices;
         public Mesh mesh;
+        public bool throughMatrices;
 
         Transform view;
         double lastRealTime;
@@ -28,6 +31,7 @@ namespace EffectsBench
         float[] spin, scaleX, scaleY, colourTime, timer;
         Color[] colour;
         int[] vertexStart;
+        Matrix4x4[] local, placement;
         bool uploaded, recoloured;
 
         public void CopyFrom(EffectLayer layer, Transform camera, Material material)
@@ -53,6 +57,8 @@ namespace EffectsBench
             timer = new float[count];
             colour = new Color[count];
             vertexStart = new int[count];
+            local = new Matrix4x4[count];
+            placement = new Matrix4x4[count];
             for (int i = 0; i < count; ++i)
             {
                 EffectNode node = layer.ActiveNodes[i];
@@ -103,6 +109,9 @@ namespace EffectsBench
             float r10 = xy + wz, r12 = yz - wx;
             float r20 = xz - wy, r22 = 1 - (xx + yy);
             const float halfDegree = Mathf.Deg2Rad / 2;
+            Matrix4x4 facing = new Matrix4x4();
+            if (throughMatrices)
+                Matrix(q, 1, 1, 1, ref facing);
 
             for (int i = 0; i < position.Length; ++i)
             {
@@ -128,19 +137,24 @@ namespace EffectsBench
                 // The local spin about Y and the scale (x, 0, z), then the placement.
                 float half = spin[i] * halfDegree;
                 float s = Mathf.Sin(half), c = Mathf.Cos(half);
-                float sy2 = s + s;
-                float lyy = s * sy2, lwy = c * sy2;
-                float l00 = (1 - lyy) * scaleX[i], l02 = lwy * scaleY[i];
-                float l20 = -lwy * scaleX[i], l22 = (1 - lyy) * scaleY[i];
-                Vector3 p = position[i];
-                float m00 = r00 * l00 + r02 * l20, m02 = r00 * l02 + r02 * l22;
-                float m10 = r10 * l00 + r12 * l20, m12 = r10 * l02 + r12 * l22;
-                float m20 = r20 * l00 + r22 * l20, m22 = r20 * l02 + r22 * l22;
                 int v = vertexStart[i];
-                vertices[v] = Corner(corner0[i], m00, m02, m10, m12, m20, m22, p);
-                vertices[v + 1] = Corner(corner1[i], m00, m02, m10, m12, m20, m22, p);
-                vertices[v + 2] = Corner(corner2[i], m00, m02, m10, m12, m20, m22, p);
-                vertices[v + 3] = Corner(corner3[i], m00, m02, m10, m12, m20, m22, p);
+                if (throughMatrices)
+                    ThroughMatrices(i, s, c, ref facing, v);
+                else
+                {
+                    float sy2 = s + s;
+                    float lyy = s * sy2, lwy = c * sy2;
+                    float l00 = (1 - lyy) * scaleX[i], l02 = lwy * scaleY[i];
+                    float l20 = -lwy * scaleX[i], l22 = (1 - lyy) * scaleY[i];
+                    Vector3 p = position[i];
+                    float m00 = r00 * l00 + r02 * l20, m02 = r00 * l02 + r02 * l22;
+                    float m10 = r10 * l00 + r12 * l20, m12 = r10 * l02 + r12 * l22;
+                    float m20 = r20 * l00 + r22 * l20, m22 = r20 * l02 + r22 * l22;
+                    vertices[v] = Corner(corner0[i], m00, m02, m10, m12, m20, m22, p);
+                    vertices[v + 1] = Corner(corner1[i], m00, m02, m10, m12, m20, m22, p);
+                    vertices[v + 2] = Corner(corner2[i], m00, m02, m10, m12, m20, m22, p);
+                    vertices[v + 3] = Corner(corner3[i], m00, m02, m10, m12, m20, m22, p);
+                }
                 Color current = colour[i];
                 colors[v] = current;
                 colors[v + 1] = current;
@@ -158,6 +172,81 @@ namespace EffectsBench
             r.y = m10 * k.x + m12 * k.z + p.y;
             r.z = m20 * k.x + m22 * k.z + p.z;
             return r;
+        }
+
+        // The sprite's two matrices kept whole (the spin about Y with the scale (x, 0, z); the
+        // frame's facing rotation with the sprite's position), and the corners through their
+        // whole product.
+        void ThroughMatrices(int i, float s, float c, ref Matrix4x4 facing, int v)
+        {
+            Matrix(new Quaternion(0, s, 0, c), scaleX[i], 0, scaleY[i], ref local[i]);
+            Placed(ref facing, position[i], ref placement[i]);
+            Place(ref placement[i], ref local[i], i, v);
+        }
+
+        // The facing matrix with a translation, entry by entry.
+        static void Placed(ref Matrix4x4 f, Vector3 p, ref Matrix4x4 m)
+        {
+            m.m00 = f.m00;
+            m.m10 = f.m10;
+            m.m20 = f.m20;
+            m.m30 = 0;
+            m.m01 = f.m01;
+            m.m11 = f.m11;
+            m.m21 = f.m21;
+            m.m31 = 0;
+            m.m02 = f.m02;
+            m.m12 = f.m12;
+            m.m22 = f.m22;
+            m.m32 = 0;
+            m.m03 = p.x;
+            m.m13 = p.y;
+            m.m23 = p.z;
+            m.m33 = 1;
+        }
+
+        // The corners of sprite i through a x b.
+        void Place(ref Matrix4x4 a, ref Matrix4x4 b, int i, int v)
+        {
+            float m00 = a.m00 * b.m00 + a.m01 * b.m10 + a.m02 * b.m20;
+            float m02 = a.m00 * b.m02 + a.m01 * b.m12 + a.m02 * b.m22;
+            float m03 = a.m00 * b.m03 + a.m01 * b.m13 + a.m02 * b.m23 + a.m03;
+            float m10 = a.m10 * b.m00 + a.m11 * b.m10 + a.m12 * b.m20;
+            float m12 = a.m10 * b.m02 + a.m11 * b.m12 + a.m12 * b.m22;
+            float m13 = a.m10 * b.m03 + a.m11 * b.m13 + a.m12 * b.m23 + a.m13;
+            float m20 = a.m20 * b.m00 + a.m21 * b.m10 + a.m22 * b.m20;
+            float m22 = a.m20 * b.m02 + a.m21 * b.m12 + a.m22 * b.m22;
+            float m23 = a.m20 * b.m03 + a.m21 * b.m13 + a.m22 * b.m23 + a.m23;
+            Vector3 t = new Vector3(m03, m13, m23);
+            vertices[v] = Corner(corner0[i], m00, m02, m10, m12, m20, m22, t);
+            vertices[v + 1] = Corner(corner1[i], m00, m02, m10, m12, m20, m22, t);
+            vertices[v + 2] = Corner(corner2[i], m00, m02, m10, m12, m20, m22, t);
+            vertices[v + 3] = Corner(corner3[i], m00, m02, m10, m12, m20, m22, t);
+        }
+
+        // The matrix of a unit rotation and a scale, without translation.
+        static void Matrix(Quaternion q, float sx, float sy, float sz, ref Matrix4x4 m)
+        {
+            float x2 = q.x + q.x, y2 = q.y + q.y, z2 = q.z + q.z;
+            float xx = q.x * x2, yy = q.y * y2, zz = q.z * z2;
+            float xy = q.x * y2, xz = q.x * z2, yz = q.y * z2;
+            float wx = q.w * x2, wy = q.w * y2, wz = q.w * z2;
+            m.m00 = (1 - (yy + zz)) * sx;
+            m.m10 = (xy + wz) * sx;
+            m.m20 = (xz - wy) * sx;
+            m.m30 = 0;
+            m.m01 = (xy - wz) * sy;
+            m.m11 = (1 - (xx + zz)) * sy;
+            m.m21 = (yz + wx) * sy;
+            m.m31 = 0;
+            m.m02 = (xz + wy) * sz;
+            m.m12 = (yz - wx) * sz;
+            m.m22 = (1 - (xx + yy)) * sz;
+            m.m32 = 0;
+            m.m03 = 0;
+            m.m13 = 0;
+            m.m23 = 0;
+            m.m33 = 1;
         }
 
         void LateUpdate()
