@@ -11,11 +11,18 @@
 // on both sides, and most nodes moved. Timed, one iteration = one step of every node; both sides
 // go back to the start before each run.
 //
-// Rows: Modifiers, Flat (microseconds per step of 10,000 nodes); the ratio report after them.
+// A third row, FlatThroughWorldPositions, is the flat loop doing as well what the nodes must do
+// and it skips: each node's world position from the follow transform and the effect's scale, for
+// the forces to measure from (the follow transform sits at the origin, so the values are the
+// same). The check runs it against the nodes too.
+//
+// Rows: Modifiers, Flat, FlatThroughWorldPositions (microseconds per step of 10,000 nodes); the
+// ratio report after them.
 //
 //   BenchForceChain --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
-// For counting instructions, --steps=N --side=0 (modifiers) or 1 (flat) runs N steps of one side
-// in ProfiledSteps after the same set-up and check, and no benchmark:
+// For counting instructions, --steps=N --side=0 (modifiers), 1 (flat) or 2 (flat through world
+// positions) runs N steps of one side in ProfiledSteps after the same set-up and check, and no
+// benchmark:
 //   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*ProfiledSteps*'
 //            BenchForceChain --steps=20 --side=0
 #include "Bench/Support/IntOption.h"
@@ -95,8 +102,8 @@ int main(int argc, char** argv)
     const int mismatches = InvokeInt("Mismatches", {&steps});
     if (mismatches != 0)
     {
-        std::fprintf(stderr, "%d of %d nodes differ between the modifiers and the flat loop after %d steps\n", mismatches,
-                     kNodes, kCheckSteps);
+        std::fprintf(stderr, "%d of %d nodes differ between the modifiers and the two flat loops after %d steps\n",
+                     mismatches, 2 * kNodes, kCheckSteps);
         return 1;
     }
     const int moved = InvokeInt("Moved", {});
@@ -109,12 +116,17 @@ int main(int argc, char** argv)
     if (profiled >= 0)
     {
         Invoke("Rewind", {});
-        ProfiledSteps(kScene.Method(bench::IntOption(argc, argv, "--side") == 1 ? "StepFlat" : "StepNodes", 0), profiled);
+        const int side = bench::IntOption(argc, argv, "--side");
+        ProfiledSteps(kScene.Method(side == 1 ? "StepFlat" : side == 2 ? "StepFlatWorld" : "StepNodes", 0), profiled);
         return 0;
     }
-    for (const auto& row : {std::pair{"Modifiers", "StepNodes"}, std::pair{"Flat", "StepFlat"}})
+    for (const auto& row : {std::pair{"Modifiers", "StepNodes"}, std::pair{"Flat", "StepFlat"},
+                            std::pair{"FlatThroughWorldPositions", "StepFlatWorld"}})
         benchmark::RegisterBenchmark(row.first, [step = row.second](benchmark::State& state) { RunSide(state, step); })
             ->UseRealTime()
             ->Unit(benchmark::kMicrosecond);
-    return bench::RunBenchmarksWithRatios(argc, argv, {{"Modifiers/real_time", "Flat/real_time", 1.3}});
+    return bench::RunBenchmarksWithRatios(argc, argv,
+                                          {{"Modifiers/real_time", "Flat/real_time", 1.3},
+                                           {"Modifiers/real_time", "FlatThroughWorldPositions/real_time", 0},
+                                           {"FlatThroughWorldPositions/real_time", "Flat/real_time", 0}});
 }

@@ -116,6 +116,14 @@ namespace EffectsBench
                 node.Position = startPositions[i];
                 node.Velocity = startVelocities[i];
                 node.ElapsedTime = 0;
+            }
+            RewindFlat();
+        }
+
+        static void RewindFlat()
+        {
+            for (int i = 0; i < nodes.Length; ++i)
+            {
                 position[i] = startPositions[i];
                 velocity[i] = startVelocities[i];
                 elapsed[i] = 0;
@@ -136,7 +144,23 @@ namespace EffectsBench
 
         public static void StepFlat()
         {
+            Flat(false);
+        }
+
+        // The flat loop doing as well what the nodes must do and it skips: each node's world
+        // position from the follow transform's position (read once a step) and the effect's
+        // scale, (position - follow / scale) + follow, for the forces to measure from.
+        public static void StepFlatWorld()
+        {
+            Flat(true);
+        }
+
+        static void Flat(bool throughWorld)
+        {
             EffectLayer l = layer;
+            Vector3 followAt = l.FollowTransform.position;
+            // The layer's parent has no effect component: unit scale, as the node takes it.
+            float scale = 1.0f;
             float step = kStep;
             Vector3 vortexAt = vortexCenter.position;
             Vector3 vortexAxis = l.FollowTransform.rotation * Vector3.NormalizedOf(l.VortexAxis);
@@ -154,9 +178,10 @@ namespace EffectsBench
                 Vector3 p = position[i];
                 Vector3 v = velocity[i];
                 elapsed[i] += step;
+                Vector3 world = throughWorld ? (p - new Vector3(followAt.x / scale, followAt.y / scale, followAt.z / scale)) + followAt : p;
 
                 // Vortex on the velocity, attenuated, within its distance.
-                Vector3 r = p - vortexAt;
+                Vector3 r = world - vortexAt;
                 float q = Vector3.SqrMagnitudeOf(r);
                 if (!(q < 0.000001f) && !(vortexMaxSq < q))
                 {
@@ -167,14 +192,14 @@ namespace EffectsBench
                 }
 
                 // Gravity toward the target, on the velocity.
-                v += (target - p) * l.GravityMagnitude * step;
+                v += (target - world) * l.GravityMagnitude * step;
 
                 // Airflow from the source in its cone, with distance falloff.
                 Vector3 s = (sourceAt - lastSourcePosition[i]) * l.AirflowInheritVelocity / step;
                 lastSourcePosition[i] = sourceAt;
                 Vector3 flow = s + flowDirection * l.AirflowMagnitude;
                 float speed = flow.magnitude;
-                r = p - sourceAt;
+                r = world - sourceAt;
                 q = Vector3.SqrMagnitudeOf(r);
                 if (!(q >= flowMaxSq))
                 {
@@ -188,7 +213,7 @@ namespace EffectsBench
                 }
 
                 // A point force field with linear falloff, fading with its timer.
-                r = p - fieldAt;
+                r = world - fieldAt;
                 float dist = r.magnitude;
                 if (!(l.ForceFieldFalloffDistance < dist) && l.ForceFieldFalloffDistance > 0)
                 {
@@ -201,7 +226,7 @@ namespace EffectsBench
                 }
 
                 // Attenuated turbulence within its distance: three draws, x, y, z.
-                dist = (p - vortexAt).magnitude;
+                dist = (world - vortexAt).magnitude;
                 if (!(turbulenceMax < dist))
                 {
                     float m = l.TurbulenceMagnitude / (1 + dist * l.TurbulenceAttenuation);
@@ -212,7 +237,7 @@ namespace EffectsBench
                 }
 
                 // Attenuated drag without a direction.
-                dist = (p - dragAt).magnitude;
+                dist = (world - dragAt).magnitude;
                 float drag = l.DragMagnitude * step * 1 / (1 + dist * l.DragAttenuation);
                 v = drag >= 1 ? Vector3.zero : v - drag * v;
 
@@ -231,8 +256,9 @@ namespace EffectsBench
                 && System.BitConverter.ToInt32(System.BitConverter.GetBytes(a.z), 0) == System.BitConverter.ToInt32(System.BitConverter.GetBytes(b.z), 0);
         }
 
-        // Runs both sides the given steps from the start, each from the same seed, and counts the
-        // nodes whose position, velocity, age or field timer differ in any bit.
+        // Runs the nodes the given steps from the start, then each flat loop from the same start
+        // and seed, and counts the nodes whose position, velocity, age or field timer differ in any
+        // bit, over both loops.
         public static int Mismatches(int steps)
         {
             Rewind();
@@ -241,6 +267,16 @@ namespace EffectsBench
             VortaEngine.Random.seed = kSeed;
             for (int s = 0; s < steps; ++s)
                 StepFlat();
+            int differ = Differing();
+            RewindFlat();
+            VortaEngine.Random.seed = kSeed;
+            for (int s = 0; s < steps; ++s)
+                StepFlatWorld();
+            return differ + Differing();
+        }
+
+        static int Differing()
+        {
             int differ = 0;
             for (int i = 0; i < nodes.Length; ++i)
             {
