@@ -61,41 +61,84 @@ int Heightmap::GetAdjustedSize(int requested)
     return kPatchCells * (1 << levels) + 1;
 }
 
-bool Heightmap::SetResolution(int requested)
+bool Heightmap::ResetToFlat(int levels)
 {
-    const int levels = LevelsForRequestedSide(requested);
-    const uint64_t side = (uint64_t(kPatchCells) << std::min(levels, 40)) + 1;
-    const uint64_t samples = side * side;
-    if (levels > kMaxLevelsForIntTables || samples > uint64_t(std::numeric_limits<int32_t>::max()) ||
-        2 * PatchCountForLevels(levels) > uint64_t(std::numeric_limits<int32_t>::max()))
-    {
-        VORTA_ERROR("Heightmap resolution %d is too large: its samples and patch tables do not fit 32-bit counts.",
-                    requested);
-        return false;
-    }
+    const size_t side = (size_t(kPatchCells) << levels) + 1;
     const size_t patches = static_cast<size_t>(PatchCountForLevels(levels));
-
     dynamic_array<int16_t> heights(kMemTerrain);
     dynamic_array<float> errors(kMemTerrain);
     dynamic_array<float> minMax(kMemTerrain);
-    if (!heights.resize_initialized(static_cast<size_t>(samples), 0) || !errors.resize_initialized(patches, 0.0F) ||
+    if (!heights.resize_initialized(side * side, 0) || !errors.resize_initialized(patches, 0.0F) ||
         !minMax.resize_initialized(patches * 2, 0.0F))
-    {
-        VORTA_ERROR("Heightmap resolution %d needs more memory than is available; the height map is unchanged.",
-                    requested);
         return false;
-    }
     m_Heights.swap(heights);
     m_PrecomputedError.swap(errors);
     m_MinMaxPatchHeights.swap(minMax);
     m_Levels = levels;
     m_Width = static_cast<int>(side);
     m_Height = static_cast<int>(side);
+    return true;
+}
 
+bool Heightmap::SetResolution(int requested)
+{
+    const int levels = LevelsForRequestedSide(requested);
+    const uint64_t side = (uint64_t(kPatchCells) << std::min(levels, 40)) + 1;
+    if (levels > kMaxLevelsForIntTables || side * side > uint64_t(std::numeric_limits<int32_t>::max()) ||
+        2 * PatchCountForLevels(levels) > uint64_t(std::numeric_limits<int32_t>::max()))
+    {
+        VORTA_ERROR("Heightmap resolution %d is too large: its samples and patch tables do not fit 32-bit counts.",
+                    requested);
+        return false;
+    }
+    if (!ResetToFlat(levels))
+    {
+        VORTA_ERROR("Heightmap resolution %d needs more memory than is available; the height map is unchanged.",
+                    requested);
+        return false;
+    }
     UpdateNxHeightField();
     NotifyColliders();
     NotifyOwner(kTerrainHeightsChanged);
     return true;
+}
+
+const char* Heightmap::FindLoadedDataFault() const
+{
+    if (m_Levels < 0 || m_Levels > 10)
+        return "its level count is outside 0 ... 10";
+    const int64_t smallest = (int64_t(kPatchCells) << m_Levels) + 1;
+    if (m_Width < smallest || m_Height < smallest || m_Width > kMaxSamplesPerSide || m_Height > kMaxSamplesPerSide)
+        return "its sides do not hold the patches of its levels within 32768 samples";
+    if (m_Heights.size() != static_cast<size_t>(m_Width) * static_cast<size_t>(m_Height))
+        return "its sample count is not width x height";
+    const size_t patches = static_cast<size_t>(PatchCountForLevels(m_Levels));
+    if (m_PrecomputedError.size() != patches || m_MinMaxPatchHeights.size() != 2 * patches)
+        return "its error or min/max table does not match its patch count";
+    return nullptr;
+}
+
+bool Heightmap::ValidateLoadedData(const char* assetName)
+{
+    const bool scaleValid = std::isfinite(m_Scale.x) && std::isfinite(m_Scale.y) && std::isfinite(m_Scale.z) &&
+                            m_Scale.x > 0.0F && m_Scale.y > 0.0F && m_Scale.z > 0.0F;
+    const char* fault = scaleValid ? FindLoadedDataFault() : "its scale is not finite and positive";
+    if (fault == nullptr)
+        return true;
+    VORTA_ERROR("Terrain data \"%s\": the height map is %d x %d samples with %d levels and %zu samples stored, "
+                "and %s; it is replaced by a flat 33 x 33 map.",
+                assetName != nullptr ? assetName : "", m_Width, m_Height, m_Levels, m_Heights.size(), fault);
+    if (!scaleValid)
+        m_Scale = Vector3f(1.0F, 1.0F, 1.0F);
+    if (!ResetToFlat(1))
+    {
+        // Without memory even for the flat map it is left empty, 0 x 0.
+        m_Heights.clear();
+        m_PrecomputedError.clear();
+        m_MinMaxPatchHeights.clear();
+        m_Width = m_Height = m_Levels = 0;
+    }
+    return false;
 }
 
 void Heightmap::SetDimensionsForLoading(int width, int height, int levels, const Vector3f& scale)

@@ -155,6 +155,11 @@ public:
     dynamic_array<float>& GetPrecomputedErrorsForLoading() { return m_PrecomputedError; }
     dynamic_array<float>& GetMinMaxPatchHeightsForLoading() { return m_MinMaxPatchHeights; }
     void SetDimensionsForLoading(int width, int height, int levels, const Vector3f& scale);
+    // Checks loaded fields before anything reads them (patch reads are not clamped): samples
+    // width x height, each side from 16 * 2^levels + 1 to the kit's limit, one error and two
+    // min/max values per patch, a finite positive scale. A map that fails is logged under the
+    // asset's name and becomes 33 x 33 flat (its scale kept when valid); false then.
+    bool ValidateLoadedData(const char* assetName);
 
 private:
     using PatchBlock = float[kPatchSamples][kPatchSamples];
@@ -168,6 +173,8 @@ private:
     uint8_t KitMaterialByte() const;
     bool BuildHeightFieldDesc(PhysicsKit::HeightFieldDesc& desc, dynamic_array<uint8_t>& materials) const;
     void NotifyOwner(int flags);
+    const char* FindLoadedDataFault() const;
+    bool ResetToFlat(int levels);
 
     HeightmapOwner* m_Owner;
     dynamic_array<int16_t> m_Heights;

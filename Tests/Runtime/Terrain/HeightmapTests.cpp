@@ -264,6 +264,57 @@ TEST(Heightmap, DelayedErrorsWaitAsInfinityAndComeBackFinestLevelFirst)
     EXPECT_EQ(owner.flags_.back(), kTerrainHeightsChanged);
 }
 
+TEST(Heightmap, LoadedDataThatPatchReadsWouldRunPastBecomesAFlatMap)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* name;
+        int width, height, levels;
+        size_t samples, errors;
+        Vector3f scale;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"as written", 65, 33, 1, 65 * 33, 5, Vector3f(2, 30, 2), nullptr},
+        {"1088 heights for 33 x 33", 33, 33, 1, 1088, 5, Vector3f(1, 1, 1), "sample count is not width x height"},
+        {"9 levels on 33 x 33", 33, 33, 9, 33 * 33, 5, Vector3f(1, 1, 1), "sides do not hold the patches"},
+        {"negative levels", 33, 33, -1, 33 * 33, 5, Vector3f(1, 1, 1), "level count is outside"},
+        {"a side past the kit's limit", 32769, 33, 1, 0, 5, Vector3f(1, 1, 1), "within 32768 samples"},
+        {"a short error table", 33, 33, 1, 33 * 33, 4, Vector3f(1, 1, 1), "does not match its patch count"},
+        {"NaN scale", 33, 33, 1, 33 * 33, 5, Vector3f(1, nan, 1), "scale is not finite and positive"},
+        {"zero scale", 33, 33, 1, 33 * 33, 5, Vector3f(0, 1, 1), "scale is not finite and positive"},
+    };
+    for (const Case& c : cases)
+    {
+        Heightmap map;
+        ASSERT_TRUE(map.GetRawHeightsForLoading().resize_initialized(c.samples, 7)) << c.name;
+        ASSERT_TRUE(map.GetPrecomputedErrorsForLoading().resize_initialized(c.errors, 0.5F)) << c.name;
+        ASSERT_TRUE(map.GetMinMaxPatchHeightsForLoading().resize_initialized(2 * c.errors, 0.25F)) << c.name;
+        map.SetDimensionsForLoading(c.width, c.height, c.levels, c.scale);
+        LogCapture log;
+        EXPECT_EQ(map.ValidateLoadedData("Hills"), c.fault == nullptr) << c.name;
+        if (c.fault == nullptr)
+        {
+            EXPECT_TRUE(log.Text().empty()) << c.name << ": " << log.Text();
+            EXPECT_EQ(map.GetWidth(), c.width) << c.name;
+            EXPECT_EQ(map.GetPrecomputedErrors()[0], 0.5F) << c.name;
+            continue;
+        }
+        EXPECT_TRUE(log.Contains("Terrain data \"Hills\"")) << c.name << ": " << log.Text();
+        EXPECT_TRUE(log.Contains(c.fault)) << c.name << ": " << log.Text();
+        EXPECT_EQ(map.GetWidth(), 33) << c.name;
+        EXPECT_EQ(map.GetHeight(), 33) << c.name;
+        EXPECT_EQ(map.GetLevels(), 1) << c.name;
+        EXPECT_EQ(map.GetRawHeights().size(), 33u * 33u) << c.name;
+        EXPECT_EQ(map.GetPrecomputedErrors().size(), 5u) << c.name;
+        EXPECT_EQ(map.GetMinMaxPatchHeights().size(), 10u) << c.name;
+        EXPECT_EQ(map.GetRawHeights()[0], 0) << c.name;
+        EXPECT_TRUE(std::isfinite(map.GetScale().y) && map.GetScale().x > 0) << c.name;
+        EXPECT_EQ(map.GetInterpolatedHeight(0.5F, 0.5F), 0.0F) << c.name;
+    }
+}
+
 // A patch renderer's view of its terrain and its neighbours.
 struct Neighborhood : TerrainNeighborhood
 {
