@@ -16,6 +16,7 @@ void AnimationManager::Create()
         return;
     s_Manager = new AnimationManager();
     GetPlayerLoopHooks().legacyAnimationUpdate = UpdateHook;
+    GetPlayerLoopHooks().legacyAnimationHasWork = HasWorkHook;
     AnimationStateNetworkProvider::Install();
 }
 
@@ -29,6 +30,8 @@ void AnimationManager::Destroy()
     s_Manager = nullptr;
     if (GetPlayerLoopHooks().legacyAnimationUpdate == UpdateHook)
         GetPlayerLoopHooks().legacyAnimationUpdate = nullptr;
+    if (GetPlayerLoopHooks().legacyAnimationHasWork == HasWorkHook)
+        GetPlayerLoopHooks().legacyAnimationHasWork = nullptr;
     AnimationStateNetworkProvider::Uninstall();
 }
 
@@ -46,6 +49,11 @@ void AnimationManager::UpdateHook()
 {
     if (s_Manager != nullptr)
         s_Manager->Update();
+}
+
+bool AnimationManager::HasWorkHook()
+{
+    return s_Manager != nullptr && !(s_Manager->m_Lists[0].IsEmpty() && s_Manager->m_Lists[1].IsEmpty());
 }
 
 void AnimationManager::Update()

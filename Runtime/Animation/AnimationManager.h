@@ -22,6 +22,8 @@ public:
     // order; one removed during the pass is not visited, one added waits for the next pass.
     void Update();
     static void UpdateHook();
+    // Whether either list holds a component, so that a frame without any skips timing the step.
+    static bool HasWorkHook();
 
     const List<Animation>& GetList(int index) const { return m_Lists[index]; }
 

@@ -96,18 +96,29 @@ void UpdateBehavioursThenDelayedCalls(BaseBehaviourManager& manager)
         s_Timings.coroutineAndDelayedCalls += HostTicks() - between;
 }
 
-// Hooks of one timed step; a step whose hooks are all absent is not timed, its clock reads
-// would measure nothing.
-void RunTimedHooks(uint64_t& counter, std::initializer_list<PlayerLoopHooks::Hook> hooks)
+// A hook of a timed step with its optional answer to whether it has anything to run.
+struct TimedHook
 {
-    bool any = false;
-    for (PlayerLoopHooks::Hook hook : hooks)
-        any = any || hook != nullptr;
-    if (!any)
+    PlayerLoopHooks::Hook hook;
+    PlayerLoopHooks::Query hasWork = nullptr;
+};
+
+// Hooks of one timed step; a step whose hooks are all absent or idle is not timed, its clock
+// reads would measure nothing (an idle hook still runs).
+void RunTimedHooks(uint64_t& counter, std::initializer_list<TimedHook> hooks)
+{
+    bool busy = false;
+    for (const TimedHook& entry : hooks)
+        busy = busy || (entry.hook != nullptr && (entry.hasWork == nullptr || entry.hasWork()));
+    if (!busy)
+    {
+        for (const TimedHook& entry : hooks)
+            Run(entry.hook);
         return;
+    }
     ScopedTiming timing(counter);
-    for (PlayerLoopHooks::Hook hook : hooks)
-        Run(hook);
+    for (const TimedHook& entry : hooks)
+        Run(entry.hook);
 }
 
 void NetworkFrameHooks()
@@ -282,9 +293,10 @@ void PlayerLoop()
         ++fixedSteps;
         call(calls.audioFixedUpdate);
         UpdateBehaviours(GetFixedBehaviourManager(), s_Timings.fixedBehaviourManager);
-        RunTimedHooks(s_Timings.animationUpdate, {s_Hooks.animatePhysicsAnimatorsPass1, s_Hooks.legacyAnimationUpdate});
-        RunTimedHooks(s_Timings.fixedPhysicsManager, {s_Hooks.physicsFixedUpdate, s_Hooks.physics2DFixedUpdate});
-        RunTimedHooks(s_Timings.animationUpdate, {s_Hooks.animatePhysicsAnimatorsPass2});
+        RunTimedHooks(s_Timings.animationUpdate, {{s_Hooks.animatePhysicsAnimatorsPass1},
+                                                  {s_Hooks.legacyAnimationUpdate, s_Hooks.legacyAnimationHasWork}});
+        RunTimedHooks(s_Timings.fixedPhysicsManager, {{s_Hooks.physicsFixedUpdate}, {s_Hooks.physics2DFixedUpdate}});
+        RunTimedHooks(s_Timings.animationUpdate, {{s_Hooks.animatePhysicsAnimatorsPass2}});
         RunDelayedCalls(kDelayedCallFixedUpdate);
     }
     s_Timings.fixedUpdateCount = fixedSteps;
@@ -305,7 +317,9 @@ void PlayerLoop()
 
     // 21
     RunTimedHooks(s_Timings.animationUpdate,
-                  {s_Hooks.animatorsPass1, s_Hooks.legacyAnimationUpdate, s_Hooks.animatorsPass2});
+                  {{s_Hooks.animatorsPass1},
+                   {s_Hooks.legacyAnimationUpdate, s_Hooks.legacyAnimationHasWork},
+                   {s_Hooks.animatorsPass2}});
     NetworkFrameHooks();
 
     // 22-24
@@ -320,8 +334,13 @@ void PlayerLoop()
     call(calls.endParticleUpdateAndFlushRenderers);
     if (calls.updateSkinnedMeshes != nullptr && DeviceIsValid())
     {
-        ScopedTiming timing(s_Timings.skinMeshUpdate);
-        calls.updateSkinnedMeshes();
+        if (calls.skinnedMeshesHaveWork != nullptr && !calls.skinnedMeshesHaveWork())
+            calls.updateSkinnedMeshes();
+        else
+        {
+            ScopedTiming timing(s_Timings.skinMeshUpdate);
+            calls.updateSkinnedMeshes();
+        }
     }
 
     // 30, 31

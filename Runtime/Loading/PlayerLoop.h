@@ -22,6 +22,11 @@ struct PlayerLoopHooks
     Hook physics2DResetInterpolations = nullptr;
     Hook navigationUpdate = nullptr;
     Hook legacyAnimationUpdate = nullptr;
+
+    // Optional answers, beside a hook, whether it has anything to run this frame; a timed step
+    // whose hooks all answer no still runs them, untimed. A hook without one is taken as busy.
+    using Query = bool (*)();
+    Query legacyAnimationHasWork = nullptr;
 };
 
 PlayerLoopHooks& GetPlayerLoopHooks();
@@ -52,6 +57,8 @@ struct PlayerLoopSubsystemCalls
     Call updateLegacyEmitters = nullptr;
     Call endParticleUpdateAndFlushRenderers = nullptr;
     Call updateSkinnedMeshes = nullptr;
+    // Whether any skinned mesh may need skinning; while it answers no, the skinning runs untimed.
+    bool (*skinnedMeshesHaveWork)() = nullptr;
     Call processSendMessageQueue = nullptr;
     Call updateVideoTextures = nullptr;
     Call renderCameras = nullptr;

@@ -87,12 +87,18 @@ void SkinPlainRenderers()
 {
     SkinnedMeshRenderer::SkinVisibleRenderers(false, nullptr);
 }
+
+bool AnyRendererToSkin()
+{
+    return !SkinnedMeshRenderer::GetSkinningList().IsEmpty();
+}
 } // namespace
 
 void InstallSkinnedMeshModule()
 {
     SetISkinnedMeshModule(&s_Module);
     GetPlayerLoopSubsystemCalls().updateSkinnedMeshes = SkinPlainRenderers;
+    GetPlayerLoopSubsystemCalls().skinnedMeshesHaveWork = AnyRendererToSkin;
 }
 
 void UninstallSkinnedMeshModule()
@@ -101,4 +107,6 @@ void UninstallSkinnedMeshModule()
         SetISkinnedMeshModule(nullptr);
     if (GetPlayerLoopSubsystemCalls().updateSkinnedMeshes == SkinPlainRenderers)
         GetPlayerLoopSubsystemCalls().updateSkinnedMeshes = nullptr;
+    if (GetPlayerLoopSubsystemCalls().skinnedMeshesHaveWork == AnyRendererToSkin)
+        GetPlayerLoopSubsystemCalls().skinnedMeshesHaveWork = nullptr;
 }

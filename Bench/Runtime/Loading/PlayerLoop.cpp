@@ -17,12 +17,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 // One frame of the player loop with 1,000 game objects, each with a behaviour whose Update does
-// nothing, against the 1,000 virtual calls alone.
+// nothing, against the 1,000 virtual calls alone, and against those calls made through a target
+// read from memory with the clock reads of the two timed groups that have work.
 
 namespace
 {
@@ -128,9 +131,49 @@ void BM_PlainVirtualCalls(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PlainVirtualCalls)->Unit(benchmark::kMicrosecond);
+
+// The plain calls plus what the loop cannot skip and the reference does: a behaviour's class is
+// not known where the pass runs, so each call goes through a target read from memory (the
+// reference's calls are direct, the compiler sees their one override), and the two groups with
+// work, the behaviours and the rendering, are timed with two clock reads each.
+__attribute__((noinline)) void IdleTarget(void*)
+{
+    ++s_Updates;
+}
+
+struct CallSlot
+{
+    void (*target)(void*);
+    void* object;
+};
+
+void BM_IndirectCallsAndGroupClocks(benchmark::State& state)
+{
+    std::vector<IdleUpdatable> objects(kObjectCount);
+    std::vector<CallSlot> slots;
+    for (IdleUpdatable& object : objects)
+        slots.push_back({IdleTarget, &object});
+    uint64_t counters[2] = {};
+    auto ticks = [] { return std::chrono::steady_clock::now().time_since_epoch().count(); };
+    for (auto _ : state)
+    {
+        const CallSlot* slot = slots.data();
+        benchmark::DoNotOptimize(slot);
+        const uint64_t start = ticks();
+        for (int i = 0; i < kObjectCount; ++i)
+            slot[i].target(slot[i].object);
+        counters[0] += ticks() - start;
+        const uint64_t renderStart = ticks();
+        counters[1] += ticks() - renderStart;
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(counters);
+}
+BENCHMARK(BM_IndirectCallsAndGroupClocks)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return bench::RunBenchmarksWithRatios(argc, argv, {{"BM_PlayerLoopFrame", "BM_PlainVirtualCalls", 1.5}});
+    return bench::RunBenchmarksWithRatios(argc, argv, {{"BM_PlayerLoopFrame", "BM_PlainVirtualCalls", 1.5},
+                                                      {"BM_PlayerLoopFrame", "BM_IndirectCallsAndGroupClocks", 0}});
 }

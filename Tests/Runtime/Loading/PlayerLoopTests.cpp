@@ -331,6 +331,32 @@ TEST_F(PlayerLoopFrameTest, OnlyStepsWithSomethingToRunAreTimed)
     ManagerTable::SetManager(kDelayedCallManagerSlot, nullptr);
 }
 
+// The animation and skinning steps run when their modules say they have nothing to do, but
+// untimed; the same frame with work is timed.
+TEST_F(PlayerLoopTest, AnimationAndSkinningRunEveryFrameAndAreTimedOnlyWithWork)
+{
+    static bool s_HasWork = false;
+    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    hooks.legacyAnimationUpdate = RECORDING_HOOK("legacyAnimationUpdate");
+    hooks.legacyAnimationHasWork = [] { return s_HasWork; };
+    PlayerLoopSubsystemCalls& calls = GetPlayerLoopSubsystemCalls();
+    calls.updateSkinnedMeshes = RECORDING_HOOK("skinning");
+    calls.skinnedMeshesHaveWork = [] { return s_HasWork; };
+    device.presentsInLoop = false; // keeps each frame's timings until the next loop presents
+    PlayerLoop();
+    PlayerLoop(); // from here on each loop presents the frame before
+    for (bool hasWork : {false, true, false})
+    {
+        s_HasWork = hasWork;
+        Calls().clear();
+        PlayerLoop();
+        EXPECT_EQ(Calls(), (std::vector<std::string>{"present", "legacyAnimationUpdate", "skinning"}));
+        const PlayerLoopTimings& timings = GetPlayerLoopTimings();
+        EXPECT_EQ(timings.animationUpdate > 0, hasWork) << "with work: " << hasWork;
+        EXPECT_EQ(timings.skinMeshUpdate > 0, hasWork) << "with work: " << hasWork;
+    }
+}
+
 TEST_F(PlayerLoopFrameTest, StoppedTimeRunsThePausedStepOncePerFrameAndNoFixedStep)
 {
     RunSettlingFrames();
