@@ -22,6 +22,7 @@
 #include "Runtime/Textures/TextureImageOperations.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace
@@ -38,6 +39,9 @@ struct TextureUploadQueue
 {
     Mutex mutex;
     std::vector<Texture2D*> textures;
+    // The size of textures, written under the mutex and read without it, so that a frame with
+    // nothing queued does not take the lock.
+    std::atomic<size_t> count{0};
 };
 
 TextureUploadQueue& GetTextureUploadQueue()
@@ -101,6 +105,7 @@ Texture2D::~Texture2D()
         TextureUploadQueue& queue = GetTextureUploadQueue();
         Mutex::AutoLock lock(queue.mutex);
         queue.textures.erase(std::remove(queue.textures.begin(), queue.textures.end(), this), queue.textures.end());
+        queue.count.store(queue.textures.size(), std::memory_order_relaxed);
     }
     FreeImageData();
     UnloadDeviceTextures();
@@ -488,6 +493,7 @@ void Texture2D::QueueForUpload(Texture2D& texture)
     TextureUploadQueue& queue = GetTextureUploadQueue();
     queue.mutex.Lock();
     queue.textures.push_back(&texture);
+    queue.count.store(queue.textures.size(), std::memory_order_relaxed);
     queue.mutex.Unlock();
     Thread::Sleep(0.001);
 }
@@ -495,9 +501,13 @@ void Texture2D::QueueForUpload(Texture2D& texture)
 void Texture2D::UploadQueuedTextures()
 {
     TextureUploadQueue& queue = GetTextureUploadQueue();
+    // One queued meanwhile waits for the next frame, as it would behind the lock.
+    if (queue.count.load(std::memory_order_relaxed) == 0)
+        return;
     queue.mutex.Lock();
     std::vector<Texture2D*> taken;
     taken.swap(queue.textures);
+    queue.count.store(0, std::memory_order_relaxed);
     size_t bytes = 0;
     for (const Texture2D* texture : taken)
         bytes += size_t(std::max(texture->m_CompleteImageSize, 0));
