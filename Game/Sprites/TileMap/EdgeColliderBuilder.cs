@@ -142,14 +142,20 @@ namespace qirnRuntime.TileMap
         {
             Vector3[] lifted = new Vector3[points.Length];
             for (int i = 0; i < points.Length; ++i)
-                lifted[i] = new Vector3(points[i].x, points[i].y, 0);
+            {
+                lifted[i].x = points[i].x;
+                lifted[i].y = points[i].y;
+            }
             int[] remap;
             Vector3[] welded = WeldGrid.Weld(lifted, 2, out remap);
             for (int i = 0; i < indices.Length; ++i)
                 indices[i] = remap[indices[i]];
             Vector2[] result = new Vector2[welded.Length];
             for (int i = 0; i < welded.Length; ++i)
-                result[i] = new Vector2(welded[i].x, welded[i].y);
+            {
+                result[i].x = welded[i].x;
+                result[i].y = welded[i].y;
+            }
             return result;
         }
 

@@ -74,6 +74,7 @@ namespace qirnRuntime.TileMap
             for (int m = 0; m < lists.Length; ++m)
                 lists[m] = new int[indexCounts[m]];
             int written = 0;
+            Color white = Color.white;
             for (int ly = y0; ly != y1; ly += dy)
             {
                 for (int lx = x0; lx != x1; lx += dx)
@@ -88,7 +89,7 @@ namespace qirnRuntime.TileMap
                     bool rotate90 = BuildHelpers.HasTileBits(value, qirnTileFlags.Rotate90);
                     int firstVertex = written;
                     Vector3 cell = new Vector3(size.x * (lx + ((baseY + ly) & 1) * rowX), size.y * ly, 0);
-                    Color c00 = Color.white, c10 = Color.white, c01 = Color.white, c11 = Color.white;
+                    Color c00 = white, c10 = white, c01 = white, c11 = white;
                     if (useTint)
                     {
                         c00 = tintBlock.colors[ly * stride + lx];

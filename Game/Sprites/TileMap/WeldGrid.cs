@@ -1,5 +1,6 @@
 using System;
 using System.Collections.Generic;
+using System.Runtime.InteropServices;
 using VortaEngine;
 
 namespace qirnRuntime.TileMap
@@ -28,20 +29,25 @@ namespace qirnRuntime.TileMap
             }
         }
 
-        // A point compared exactly (its copies given again are equal to it).
-        struct ExactPoint : IEquatable<ExactPoint>
+        // A float's bits, to key points exactly.
+        [StructLayout(LayoutKind.Explicit)]
+        struct FloatBits
         {
-            public float x, y, z;
+            [FieldOffset(0)] public float value;
+            [FieldOffset(0)] public int bits;
+        }
 
-            public bool Equals(ExactPoint other)
-            {
-                return x.Equals(other.x) && y.Equals(other.y) && z.Equals(other.z);
-            }
-
-            public override int GetHashCode()
-            {
-                return x.GetHashCode() ^ y.GetHashCode() * 397 ^ z.GetHashCode() * 7919;
-            }
+        // Equal bits for equal floats: 0 and -0 alike, every NaN alike (an infinite coordinate
+        // is not within any distance of itself, so copies join here or not at all).
+        static int BitsOf(float value)
+        {
+            if (value == 0)
+                return 0;
+            if (float.IsNaN(value))
+                return -1;
+            FloatBits both = new FloatBits();
+            both.value = value;
+            return both.bits;
         }
 
         // Points that are not finite share a cell below every other, two cells clear of the
@@ -79,10 +85,16 @@ namespace qirnRuntime.TileMap
 
         static int CompareCells(Cell a, Cell b)
         {
-            int c = a.x.CompareTo(b.x);
-            if (c == 0) c = a.y.CompareTo(b.y);
-            if (c == 0) c = a.z.CompareTo(b.z);
-            return c;
+            if (a.x != b.x)
+                return a.x < b.x ? -1 : 1;
+            if (a.y != b.y)
+                return a.y < b.y ? -1 : 1;
+            return a.z == b.z ? 0 : a.z < b.z ? -1 : 1;
+        }
+
+        static bool SameCell(Cell a, Cell b)
+        {
+            return a.x == b.x && a.y == b.y && a.z == b.z;
         }
 
         // Distinct points in order: by cell, then by coordinates, then by first appearance, so
@@ -143,15 +155,13 @@ namespace qirnRuntime.TileMap
             int[] distinctOf = new int[n];
             int[] source = new int[n];
             int m = 0;
-            var byValue = new Dictionary<ExactPoint, int>(n);
+            var byValue = new TripleTable(n);
             for (int i = 0; i < n; ++i)
             {
-                ExactPoint key = new ExactPoint { x = points[i].x, y = points[i].y, z = points[i].z };
-                int d;
-                if (!byValue.TryGetValue(key, out d))
+                int d = byValue.FindOrAdd(BitsOf(points[i].x), BitsOf(points[i].y), BitsOf(points[i].z), m);
+                if (d < 0)
                 {
                     d = m++;
-                    byValue.Add(key, d);
                     source[d] = i;
                 }
                 distinctOf[i] = d;
@@ -186,7 +196,7 @@ namespace qirnRuntime.TileMap
             for (int start = 0, end; start < m; start = end)
             {
                 Cell own = rankCells[start];
-                for (end = start + 1; end < m && CompareCells(rankCells[end], own) == 0; ++end)
+                for (end = start + 1; end < m && SameCell(rankCells[end], own); ++end)
                 {
                 }
                 for (int r = start; r < end; ++r)
@@ -200,7 +210,7 @@ namespace qirnRuntime.TileMap
                     while (q < m && CompareCells(rankCells[q], target) < 0)
                         ++q;
                     ahead[k] = q;
-                    for (; q < m && CompareCells(rankCells[q], target) == 0; ++q)
+                    for (; q < m && SameCell(rankCells[q], target); ++q)
                         for (int r = start; r < end; ++r)
                             if (Close(rankPoints[r], rankPoints[q], dims))
                                 Join(parent, r, q);
@@ -228,19 +238,50 @@ namespace qirnRuntime.TileMap
                 parent[Math.Max(ra, rb)] = Math.Min(ra, rb);
         }
 
-        // The indices of one run (a triangle's three or an edge's two), sorted.
-        struct RunKey : IEquatable<RunKey>
+        // Find-or-add over triples of ints, open addressing: the exact point keys and the sorted
+        // runs, met a few thousand times a block.
+        struct TripleTable
         {
-            public int a, b, c;
+            readonly int[] keys;
+            readonly int[] values;
+            readonly int mask;
 
-            public bool Equals(RunKey other)
+            public TripleTable(int count)
             {
-                return a == other.a && b == other.b && c == other.c;
+                int capacity = 2;
+                while (capacity < 2 * count)
+                    capacity <<= 1;
+                keys = new int[3 * capacity];
+                values = new int[capacity];
+                mask = capacity - 1;
+                for (int s = 0; s < capacity; ++s)
+                    values[s] = -1;
             }
 
-            public override int GetHashCode()
+            // The value stored for (a, b, c); when there is none, value is stored and -1 answered.
+            public int FindOrAdd(int a, int b, int c, int value)
             {
-                return a ^ b * 92821 ^ c * 689287;
+                uint h = (uint)a * 0x85EBCA6Bu ^ (uint)b;
+                h = h * 0xC2B2AE35u ^ (uint)c;
+                h ^= h >> 16;
+                h *= 0x85EBCA6Bu;
+                h ^= h >> 13;
+                h *= 0xC2B2AE35u;
+                h ^= h >> 16;
+                for (int s = (int)(h & (uint)mask);; s = (s + 1) & mask)
+                {
+                    int stored = values[s];
+                    if (stored < 0)
+                    {
+                        keys[3 * s] = a;
+                        keys[3 * s + 1] = b;
+                        keys[3 * s + 2] = c;
+                        values[s] = value;
+                        return -1;
+                    }
+                    if (keys[3 * s] == a && keys[3 * s + 1] == b && keys[3 * s + 2] == c)
+                        return stored;
+                }
             }
         }
 
@@ -276,19 +317,15 @@ namespace qirnRuntime.TileMap
                 SortRun(sorted, start, length);
             int count = indices.Length / length;
             var standing = new bool[count];
-            var firstOf = new Dictionary<RunKey, int>(count);
+            var firstOf = new TripleTable(count);
             for (int k = 0; k < count; ++k)
             {
                 int at = k * length;
-                RunKey key = new RunKey { a = sorted[at], b = sorted[at + 1], c = length == 3 ? sorted[at + 2] : 0 };
-                int first;
-                if (firstOf.TryGetValue(key, out first))
+                int first = firstOf.FindOrAdd(sorted[at], sorted[at + 1], length == 3 ? sorted[at + 2] : 0, k);
+                if (first >= 0)
                     standing[first] = !standing[first];
                 else
-                {
-                    firstOf.Add(key, k);
                     standing[k] = true;
-                }
             }
             var runs = new List<int>();
             for (int k = 0; k < count; ++k)

@@ -94,6 +94,11 @@ public static class TestTileMapColliders
         Vector3[] run = Enumerable.Range(0, 6).Select(i => new Vector3(i * 0.008f, 0, 0)).ToArray();
         int[] runIndices = Enumerable.Range(0, 6).ToArray();
         Assert.AreEqual(1, MeshColliderBuilder.WeldVertices(run, ref runIndices).Length, "a run welds whole");
+        // Copies of one point weld even where no distance can tell (an infinite axis), with 0 and
+        // -0 taken as the same value.
+        Vector3[] copies = { new Vector3(1, 0, float.PositiveInfinity), new Vector3(1, -0.0f, float.PositiveInfinity) };
+        int[] copyIndices = { 0, 1, 1 };
+        Assert.AreEqual(1, MeshColliderBuilder.WeldVertices(copies, ref copyIndices).Length, "copies of a point with an infinite axis");
 
         var random = new System.Random(103146);
         for (int round = 0; round < 50; ++round)
