@@ -11,8 +11,13 @@
 //   HandBuild      the hand-written builder over every block.
 //   ToolkitDirty   one SetTileAt on a block of layer 0, then Build: that block alone.
 //   HandDirty      the same change, the hand-written builder redoing that block.
+//   HandAnyOrderBuild, HandAnyOrderDirty
+//                  the hand-written builder welding as the toolkit must, with a result that does
+//                  not depend on the order of the points (the weld distance closed transitively
+//                  over neighbouring cells); the same meshes and outlines.
 // The ratio report gives ToolkitBuild / HandBuild (goal 1.5), ToolkitDirty / HandDirty (goal 1.3)
-// and ToolkitBuild / ToolkitDirty (the full build over the dirty one). Run interleaved:
+// and ToolkitBuild / ToolkitDirty (the full build over the dirty one), and the toolkit against the
+// hand-written builder welding in any order (no goal). Run interleaved:
 //   BenchTileMapBuild --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 #include "Bench/Game/Sprites/ToolkitBenchMethod.h"
 #include "Bench/Support/RatioReport.h"
@@ -61,6 +66,8 @@ constexpr char kToolkitBuild[] = "ToolkitBuild";
 constexpr char kHandBuild[] = "HandBuild";
 constexpr char kToolkitDirty[] = "ToolkitDirty";
 constexpr char kHandDirty[] = "HandDirty";
+constexpr char kHandAnyOrderBuild[] = "HandAnyOrderBuild";
+constexpr char kHandAnyOrderDirty[] = "HandAnyOrderDirty";
 
 // "" when both sides built equal meshes and outlines.
 std::string SetUp()
@@ -97,8 +104,12 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark(kHandBuild, RunStep<kHandBuild>)->UseRealTime()->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(kToolkitDirty, RunStep<kToolkitDirty>)->UseRealTime()->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(kHandDirty, RunStep<kHandDirty>)->UseRealTime()->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(kHandAnyOrderBuild, RunStep<kHandAnyOrderBuild>)->UseRealTime()->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(kHandAnyOrderDirty, RunStep<kHandAnyOrderDirty>)->UseRealTime()->Unit(benchmark::kMicrosecond);
     return bench::RunBenchmarksWithRatios(argc, argv,
                                           {{"ToolkitBuild/real_time", "HandBuild/real_time", 1.5},
                                            {"ToolkitDirty/real_time", "HandDirty/real_time", 1.3},
-                                           {"ToolkitBuild/real_time", "ToolkitDirty/real_time", 0}});
+                                           {"ToolkitBuild/real_time", "ToolkitDirty/real_time", 0},
+                                           {"ToolkitBuild/real_time", "HandAnyOrderBuild/real_time", 0},
+                                           {"ToolkitDirty/real_time", "HandAnyOrderDirty/real_time", 0}});
 }

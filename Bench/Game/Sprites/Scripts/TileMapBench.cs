@@ -96,7 +96,15 @@ namespace ToolkitBench
             s_Map.Build(qirnTileMapBuildFlags.RebuildAll);
             s_Hand = new HandTileBuilder(s_Map);
             s_Hand.BuildAll();
-            return s_Hand.CompareWith(s_Map);
+            string difference = s_Hand.CompareWith(s_Map);
+            if (difference.Length > 0)
+                return difference;
+            s_Hand.weldInAnyOrder = true;
+            s_Hand.BuildAll();
+            difference = s_Hand.CompareWith(s_Map);
+            s_Hand.weldInAnyOrder = false;
+            s_Hand.BuildAll();
+            return difference.Length > 0 ? "welding in any order: " + difference : "";
         }
 
         public static void ToolkitBuild()
@@ -106,6 +114,13 @@ namespace ToolkitBench
 
         public static void HandBuild()
         {
+            s_Hand.weldInAnyOrder = false;
+            s_Hand.BuildAll();
+        }
+
+        public static void HandAnyOrderBuild()
+        {
+            s_Hand.weldInAnyOrder = true;
             s_Hand.BuildAll();
         }
 
@@ -131,6 +146,15 @@ namespace ToolkitBench
         {
             int x, y, tileId;
             NextDirtyCell(out x, out y, out tileId);
+            s_Hand.weldInAnyOrder = false;
+            s_Hand.SetTileAndBuild(x, y, 0, tileId);
+        }
+
+        public static void HandAnyOrderDirty()
+        {
+            int x, y, tileId;
+            NextDirtyCell(out x, out y, out tileId);
+            s_Hand.weldInAnyOrder = true;
             s_Hand.SetTileAndBuild(x, y, 0, tileId);
         }
     }
@@ -138,9 +162,13 @@ namespace ToolkitBench
     // A tile map builder written for this map alone: plain arrays sized by a count pass, points
     // welded through a hash map on their 0.01 cells, shared edges cancelled through a hash set of
     // undirected edges, outlines chained head to tail. It reads the map's tiles and fills meshes and
-    // edge colliders of its own, one per block, as the toolkit does.
+    // edge colliders of its own, one per block, as the toolkit does. With weldInAnyOrder it welds
+    // as the toolkit must, whatever the order of the points: points within the weld distance on
+    // both axes join, closed transitively, each group standing at its least member.
     public sealed class HandTileBuilder
     {
+        public bool weldInAnyOrder;
+
         const float kWeldCell = 0.01f;
         const float kStraightDot = 0.999f;
 
@@ -162,6 +190,13 @@ namespace ToolkitBench
         readonly List<Vector2> m_Points = new List<Vector2>();
         readonly Dictionary<long, long> m_Edges = new Dictionary<long, long>();
         readonly List<long> m_EdgeOrder = new List<long>();
+        // Welding in any order: the distinct points of each floor cell as chains, the edges
+        // between points before they weld, the groups.
+        readonly Dictionary<long, int> m_CellHeads = new Dictionary<long, int>();
+        readonly List<int> m_NextInCell = new List<int>();
+        readonly List<long> m_PointCells = new List<long>();
+        readonly List<int> m_RawEdges = new List<int>();
+        int[] m_Parent = new int[0];
 
         public HandTileBuilder(qirnTileMap map)
         {
@@ -321,6 +356,112 @@ namespace ToolkitBench
             return id;
         }
 
+        static long CellKey(long cx, long cy)
+        {
+            return cx << 32 ^ cy & 0xFFFFFFFFL;
+        }
+
+        // One look-up per point: its floor cell's chain, searched for an equal point.
+        int DistinctPointId(Vector2 p)
+        {
+            long cx = (long)Math.Floor(p.x / kWeldCell), cy = (long)Math.Floor(p.y / kWeldCell);
+            long key = CellKey(cx, cy);
+            int head;
+            if (!m_CellHeads.TryGetValue(key, out head))
+                head = -1;
+            for (int e = head; e >= 0; e = m_NextInCell[e])
+                if (m_Points[e].x.Equals(p.x) && m_Points[e].y.Equals(p.y))
+                    return e;
+            int id = m_Points.Count;
+            m_Points.Add(p);
+            m_NextInCell.Add(head);
+            m_PointCells.Add(key);
+            m_CellHeads[key] = id;
+            return id;
+        }
+
+        int Root(int i)
+        {
+            while (m_Parent[i] != i)
+            {
+                m_Parent[i] = m_Parent[m_Parent[i]];
+                i = m_Parent[i];
+            }
+            return i;
+        }
+
+        // The neighbouring cells after a cell (a pair of neighbouring cells is met once).
+        static readonly int[] kLaterX = { 0, 1, 1, 1 };
+        static readonly int[] kLaterY = { 1, -1, 0, 1 };
+
+        // Joins the distinct points within the weld distance, over their own and the later
+        // neighbouring cells; every point then stands at its group's least member and the edges
+        // go over the groups.
+        void WeldInAnyOrder()
+        {
+            int n = m_Points.Count;
+            if (m_Parent.Length < n)
+                m_Parent = new int[n];
+            for (int i = 0; i < n; ++i)
+                m_Parent[i] = i;
+            for (int i = 0; i < n; ++i)
+            {
+                Vector2 p = m_Points[i];
+                for (int e = m_NextInCell[i]; e >= 0; e = m_NextInCell[e])
+                    JoinWhenClose(i, e);
+                long cx = m_PointCells[i] >> 32, cy = (int)m_PointCells[i];
+                for (int k = 0; k < kLaterX.Length; ++k)
+                {
+                    int head;
+                    if (m_CellHeads.TryGetValue(CellKey(cx + kLaterX[k], cy + kLaterY[k]), out head))
+                        for (int e = head; e >= 0; e = m_NextInCell[e])
+                            JoinWhenClose(i, e);
+                }
+            }
+            var least = new int[n];
+            for (int i = 0; i < n; ++i)
+                least[i] = -1;
+            for (int i = 0; i < n; ++i)
+            {
+                int r = Root(i);
+                if (least[r] < 0 || Before(m_Points[i], m_Points[least[r]]))
+                    least[r] = i;
+            }
+            var output = new int[n];
+            var welded = new List<Vector2>();
+            for (int i = 0; i < n; ++i)
+                if (least[i] >= 0)
+                {
+                    output[i] = welded.Count;
+                    welded.Add(m_Points[least[i]]);
+                }
+            m_Points.Clear();
+            m_Points.AddRange(welded);
+            for (int k = 0; k < m_RawEdges.Count; k += 2)
+                AddEdge(output[Root(m_RawEdges[k])], output[Root(m_RawEdges[k + 1])]);
+        }
+
+        void JoinWhenClose(int a, int b)
+        {
+            Vector2 p = m_Points[a], q = m_Points[b];
+            if (Math.Abs(p.x - q.x) > kWeldCell || Math.Abs(p.y - q.y) > kWeldCell)
+                return;
+            int ra = Root(a), rb = Root(b);
+            if (ra != rb)
+                m_Parent[Math.Max(ra, rb)] = Math.Min(ra, rb);
+        }
+
+        static bool Before(Vector2 a, Vector2 b)
+        {
+            return a.x < b.x || (a.x == b.x && a.y < b.y);
+        }
+
+        void AddRawEdge(int from, int to)
+        {
+            m_RawEdges.Add(from);
+            m_RawEdges.Add(to);
+        }
+
         // An edge seen a second time (in either direction) is a border two tiles share: both go.
         void AddEdge(int from, int to)
         {
@@ -337,6 +478,24 @@ namespace ToolkitBench
             m_Points.Clear();
             m_Edges.Clear();
             m_EdgeOrder.Clear();
+            if (weldInAnyOrder)
+                CollectEdgesInAnyOrder(b);
+            else
+                CollectEdges(b);
+            b.polylines = Chain();
+            for (int k = b.edges.Count; k < b.polylines.Count; ++k)
+                b.edges.Add(b.holder.AddComponentGeneric<EdgeCollider2D>());
+            for (int k = b.edges.Count - 1; k >= b.polylines.Count; --k)
+            {
+                VortaEngine.Object.DestroyImmediateNoFlag(b.edges[k]);
+                b.edges.RemoveAt(k);
+            }
+            for (int k = 0; k < b.polylines.Count; ++k)
+                b.edges[k].points = b.polylines[k];
+        }
+
+        void CollectEdges(Block b)
+        {
             var corners = new int[4];
             for (int ly = 0; ly < m_BlockHeight; ++ly)
                 for (int lx = 0; lx < m_BlockWidth; ++lx)
@@ -358,16 +517,37 @@ namespace ToolkitBench
                         for (int k = 0; k < 4; ++k)
                             AddEdge(corners[k], corners[(k + 1) % 4]);
                 }
-            b.polylines = Chain();
-            for (int k = b.edges.Count; k < b.polylines.Count; ++k)
-                b.edges.Add(b.holder.AddComponentGeneric<EdgeCollider2D>());
-            for (int k = b.edges.Count - 1; k >= b.polylines.Count; --k)
-            {
-                VortaEngine.Object.DestroyImmediateNoFlag(b.edges[k]);
-                b.edges.RemoveAt(k);
-            }
-            for (int k = 0; k < b.polylines.Count; ++k)
-                b.edges[k].points = b.polylines[k];
+        }
+
+        // The same tiles' corners kept apart but for exact copies, their edges noted, then welded.
+        void CollectEdgesInAnyOrder(Block b)
+        {
+            m_CellHeads.Clear();
+            m_NextInCell.Clear();
+            m_PointCells.Clear();
+            m_RawEdges.Clear();
+            var corners = new int[4];
+            for (int ly = 0; ly < m_BlockHeight; ++ly)
+                for (int lx = 0; lx < m_BlockWidth; ++lx)
+                {
+                    int value = b.source.tiles[ly * m_BlockWidth + lx];
+                    int id = IdOf(value);
+                    if (id < 0 || m_Defs[id].colliderKind != qirnSpriteColliderType.Box)
+                        continue;
+                    Vector3 c = m_Defs[id].colliderPoints[0], h = m_Defs[id].colliderPoints[1];
+                    Vector2 cell = new Vector2(lx, ly);
+                    corners[0] = DistinctPointId(Turned(new Vector2(c.x - h.x, c.y - h.y), value) + cell);
+                    corners[1] = DistinctPointId(Turned(new Vector2(c.x + h.x, c.y - h.y), value) + cell);
+                    corners[2] = DistinctPointId(Turned(new Vector2(c.x + h.x, c.y + h.y), value) + cell);
+                    corners[3] = DistinctPointId(Turned(new Vector2(c.x - h.x, c.y + h.y), value) + cell);
+                    if (Mirrored(value))
+                        for (int k = 4; k >= 1; --k)
+                            AddRawEdge(corners[k % 4], corners[k - 1]);
+                    else
+                        for (int k = 0; k < 4; ++k)
+                            AddRawEdge(corners[k], corners[(k + 1) % 4]);
+                }
+            WeldInAnyOrder();
         }
 
         // The edges left, head to tail from the first not yet taken; joints of straight runs left
