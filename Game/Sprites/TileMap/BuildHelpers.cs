@@ -44,16 +44,27 @@ namespace qirnRuntime.TileMap
         public static Vector3 ApplyTileBits(qirnTileMap map, qirnSpriteDef definition, Vector3 point, bool flipX, bool flipY,
                                             bool rotate90)
         {
-            Vector2 moved = ApplyTileBits2D(map, definition, new Vector2(point.x, point.y), flipX, flipY, rotate90);
-            return new Vector3(moved.x, moved.y, point.z);
+            TurnAbout(TileCentre(map.mapData), ref point.x, ref point.y, flipX, flipY, rotate90);
+            return point;
         }
 
         public static Vector2 ApplyTileBits2D(qirnTileMap map, qirnSpriteDef definition, Vector2 point, bool flipX, bool flipY,
                                               bool rotate90)
         {
-            qirnTileMapAsset asset = map.mapData;
-            float cx = asset.tileOrigin.x + 0.5f * asset.tileSize.x, cy = asset.tileOrigin.y + 0.5f * asset.tileSize.y;
-            float dx = point.x - cx, dy = point.y - cy;
+            TurnAbout(TileCentre(map.mapData), ref point.x, ref point.y, flipX, flipY, rotate90);
+            return point;
+        }
+
+        // The centre the tile bits turn and mirror about, the same for every tile of a map: the
+        // builders take it once a block.
+        internal static Vector2 TileCentre(qirnTileMapAsset asset)
+        {
+            return new Vector2(asset.tileOrigin.x + 0.5f * asset.tileSize.x, asset.tileOrigin.y + 0.5f * asset.tileSize.y);
+        }
+
+        internal static void TurnAbout(Vector2 centre, ref float x, ref float y, bool flipX, bool flipY, bool rotate90)
+        {
+            float dx = x - centre.x, dy = y - centre.y;
             if (rotate90)
             {
                 float turned = dx;
@@ -64,7 +75,14 @@ namespace qirnRuntime.TileMap
                 dx = -dx;
             if (flipY)
                 dy = -dy;
-            return new Vector2(cx + dx, cy + dy);
+            x = centre.x + dx;
+            y = centre.y + dy;
+        }
+
+        internal static Vector2 TurnAbout(Vector2 centre, float x, float y, bool flipX, bool flipY, bool rotate90)
+        {
+            TurnAbout(centre, ref x, ref y, flipX, flipY, rotate90);
+            return new Vector2(x, y);
         }
 
         // The bounds of the row-by-row loops over blocks or over the tiles of a block: the outer

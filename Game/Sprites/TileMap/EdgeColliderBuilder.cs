@@ -76,6 +76,7 @@ namespace qirnRuntime.TileMap
         public static void BuildLocalEdges(qirnTileMap map, TileBlock block, int baseX, int baseY, out Vector2[] points, out int[] indices)
         {
             var outPoints = new List<Vector2>();
+            Vector2 centre = BuildHelpers.TileCentre(map.mapData);
             var pairs = new List<int>();
             BuildHelpers.ForEachColliderTile(map, block, baseY, (def, cell3, flipX, flipY, rotate90) =>
             {
@@ -84,10 +85,10 @@ namespace qirnRuntime.TileMap
                 {
                     int first = outPoints.Count;
                     Vector3 lo = def.colliderPoints[0] - def.colliderPoints[1], hi = def.colliderPoints[0] + def.colliderPoints[1];
-                    outPoints.Add(BuildHelpers.ApplyTileBits2D(map, def, new Vector2(lo.x, lo.y), flipX, flipY, rotate90) + cell);
-                    outPoints.Add(BuildHelpers.ApplyTileBits2D(map, def, new Vector2(hi.x, lo.y), flipX, flipY, rotate90) + cell);
-                    outPoints.Add(BuildHelpers.ApplyTileBits2D(map, def, new Vector2(hi.x, hi.y), flipX, flipY, rotate90) + cell);
-                    outPoints.Add(BuildHelpers.ApplyTileBits2D(map, def, new Vector2(lo.x, hi.y), flipX, flipY, rotate90) + cell);
+                    outPoints.Add(BuildHelpers.TurnAbout(centre, lo.x, lo.y, flipX, flipY, rotate90) + cell);
+                    outPoints.Add(BuildHelpers.TurnAbout(centre, hi.x, lo.y, flipX, flipY, rotate90) + cell);
+                    outPoints.Add(BuildHelpers.TurnAbout(centre, hi.x, hi.y, flipX, flipY, rotate90) + cell);
+                    outPoints.Add(BuildHelpers.TurnAbout(centre, lo.x, hi.y, flipX, flipY, rotate90) + cell);
                     foreach (int index in flipX != flipY ? kBoxEdgesReversed : kBoxEdges)
                         pairs.Add(index + first);
                 }

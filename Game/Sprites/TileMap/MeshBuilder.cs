@@ -75,6 +75,7 @@ namespace qirnRuntime.TileMap
                 lists[m] = new int[indexCounts[m]];
             int written = 0;
             Color white = Color.white;
+            Vector2 centre = BuildHelpers.TileCentre(asset);
             for (int ly = y0; ly != y1; ly += dy)
             {
                 for (int lx = x0; lx != x1; lx += dx)
@@ -99,7 +100,8 @@ namespace qirnRuntime.TileMap
                     }
                     for (int k = 0; k < def.positions.Length; ++k)
                     {
-                        Vector3 p = BuildHelpers.ApplyTileBits(map, def, def.positions[k], flipX, flipY, rotate90);
+                        Vector3 p = def.positions[k];
+                        BuildHelpers.TurnAbout(centre, ref p.x, ref p.y, flipX, flipY, rotate90);
                         if (useTint)
                         {
                             Vector3 q = p - def.fullFrameBounds[0] + size * 0.5f;

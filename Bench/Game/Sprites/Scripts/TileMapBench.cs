@@ -456,12 +456,6 @@ namespace ToolkitBench
             return a.x < b.x || (a.x == b.x && a.y < b.y);
         }
 
-        void AddRawEdge(int from, int to)
-        {
-            m_RawEdges.Add(from);
-            m_RawEdges.Add(to);
-        }
-
         // An edge seen a second time (in either direction) is a border two tiles share: both go.
         void AddEdge(int from, int to)
         {
@@ -479,9 +473,16 @@ namespace ToolkitBench
             m_Edges.Clear();
             m_EdgeOrder.Clear();
             if (weldInAnyOrder)
-                CollectEdgesInAnyOrder(b);
+            {
+                m_CellHeads.Clear();
+                m_NextInCell.Clear();
+                m_PointCells.Clear();
+                m_RawEdges.Clear();
+                CollectEdges(b, new WeldAfterwards());
+                WeldInAnyOrder();
+            }
             else
-                CollectEdges(b);
+                CollectEdges(b, new QuantisedWeld());
             b.polylines = Chain();
             for (int k = b.edges.Count; k < b.polylines.Count; ++k)
                 b.edges.Add(b.holder.AddComponentGeneric<EdgeCollider2D>());
@@ -494,38 +495,44 @@ namespace ToolkitBench
                 b.edges[k].points = b.polylines[k];
         }
 
-        void CollectEdges(Block b)
+        // What the tile loop does with a corner and an edge: weld at once on quantised cells, or
+        // keep the corners apart but for exact copies and weld in any order afterwards. A
+        // structure, so that each way gets its own loop without an indirect call.
+        interface ICornerSink
         {
-            var corners = new int[4];
-            for (int ly = 0; ly < m_BlockHeight; ++ly)
-                for (int lx = 0; lx < m_BlockWidth; ++lx)
-                {
-                    int value = b.source.tiles[ly * m_BlockWidth + lx];
-                    int id = IdOf(value);
-                    if (id < 0 || m_Defs[id].colliderKind != qirnSpriteColliderType.Box)
-                        continue;
-                    Vector3 c = m_Defs[id].colliderPoints[0], h = m_Defs[id].colliderPoints[1];
-                    Vector2 cell = new Vector2(lx, ly);
-                    corners[0] = PointId(Turned(new Vector2(c.x - h.x, c.y - h.y), value) + cell);
-                    corners[1] = PointId(Turned(new Vector2(c.x + h.x, c.y - h.y), value) + cell);
-                    corners[2] = PointId(Turned(new Vector2(c.x + h.x, c.y + h.y), value) + cell);
-                    corners[3] = PointId(Turned(new Vector2(c.x - h.x, c.y + h.y), value) + cell);
-                    if (Mirrored(value))
-                        for (int k = 4; k >= 1; --k)
-                            AddEdge(corners[k % 4], corners[k - 1]);
-                    else
-                        for (int k = 0; k < 4; ++k)
-                            AddEdge(corners[k], corners[(k + 1) % 4]);
-                }
+            int Corner(HandTileBuilder builder, Vector2 p);
+            void Edge(HandTileBuilder builder, int from, int to);
         }
 
-        // The same tiles' corners kept apart but for exact copies, their edges noted, then welded.
-        void CollectEdgesInAnyOrder(Block b)
+        struct QuantisedWeld : ICornerSink
         {
-            m_CellHeads.Clear();
-            m_NextInCell.Clear();
-            m_PointCells.Clear();
-            m_RawEdges.Clear();
+            public int Corner(HandTileBuilder builder, Vector2 p)
+            {
+                return builder.PointId(p);
+            }
+
+            public void Edge(HandTileBuilder builder, int from, int to)
+            {
+                builder.AddEdge(from, to);
+            }
+        }
+
+        struct WeldAfterwards : ICornerSink
+        {
+            public int Corner(HandTileBuilder builder, Vector2 p)
+            {
+                return builder.DistinctPointId(p);
+            }
+
+            public void Edge(HandTileBuilder builder, int from, int to)
+            {
+                builder.m_RawEdges.Add(from);
+                builder.m_RawEdges.Add(to);
+            }
+        }
+
+        void CollectEdges<TSink>(Block b, TSink sink) where TSink : struct, ICornerSink
+        {
             var corners = new int[4];
             for (int ly = 0; ly < m_BlockHeight; ++ly)
                 for (int lx = 0; lx < m_BlockWidth; ++lx)
@@ -536,18 +543,17 @@ namespace ToolkitBench
                         continue;
                     Vector3 c = m_Defs[id].colliderPoints[0], h = m_Defs[id].colliderPoints[1];
                     Vector2 cell = new Vector2(lx, ly);
-                    corners[0] = DistinctPointId(Turned(new Vector2(c.x - h.x, c.y - h.y), value) + cell);
-                    corners[1] = DistinctPointId(Turned(new Vector2(c.x + h.x, c.y - h.y), value) + cell);
-                    corners[2] = DistinctPointId(Turned(new Vector2(c.x + h.x, c.y + h.y), value) + cell);
-                    corners[3] = DistinctPointId(Turned(new Vector2(c.x - h.x, c.y + h.y), value) + cell);
+                    corners[0] = sink.Corner(this, Turned(new Vector2(c.x - h.x, c.y - h.y), value) + cell);
+                    corners[1] = sink.Corner(this, Turned(new Vector2(c.x + h.x, c.y - h.y), value) + cell);
+                    corners[2] = sink.Corner(this, Turned(new Vector2(c.x + h.x, c.y + h.y), value) + cell);
+                    corners[3] = sink.Corner(this, Turned(new Vector2(c.x - h.x, c.y + h.y), value) + cell);
                     if (Mirrored(value))
                         for (int k = 4; k >= 1; --k)
-                            AddRawEdge(corners[k % 4], corners[k - 1]);
+                            sink.Edge(this, corners[k % 4], corners[k - 1]);
                     else
                         for (int k = 0; k < 4; ++k)
-                            AddRawEdge(corners[k], corners[(k + 1) % 4]);
+                            sink.Edge(this, corners[k], corners[(k + 1) % 4]);
                 }
-            WeldInAnyOrder();
         }
 
         // The edges left, head to tail from the first not yet taken; joints of straight runs left
