@@ -444,6 +444,27 @@ TEST_F(HeightmapPhysicsTest, TheKitFieldFollowsHeightsAndResolution)
     for (float x = 8.3F; x < 14.0F; x += 0.7F)
         for (float z = 18.1F; z < 23.0F; z += 0.45F)
             ASSERT_NEAR(HeightUnder(*actor, x, z), map.GetInterpolatedHeight(x / 32, z / 32), 1e-4F) << x << ", " << z;
+
+    // The kit field is written before the owner hears of the change.
+    struct KitReadingOwner : HeightmapOwner
+    {
+        void NotifyUsers(int) override { heardHeight = HeightUnder(*actor, 11.0F, 20.5F); }
+        PhysicsKit::Actor* actor = nullptr;
+        float heardHeight = -1.0F;
+    };
+    KitReadingOwner owner;
+    owner.actor = actor;
+    Heightmap observed(&owner);
+    ASSERT_TRUE(observed.SetResolution(0));
+    observed.SetSize(Vector3f(32, 10, 32));
+    ASSERT_TRUE(observed.SetHeights(10, 20, 3, 2, raised.data(), 0));
+    PhysicsKit::Actor* observedActor = MakeTerrainActor(observed);
+    ASSERT_NE(observedActor, nullptr);
+    owner.actor = observedActor;
+    const std::vector<float> lowered = Filled(3, 2, 0.25F);
+    ASSERT_TRUE(observed.SetHeights(10, 20, 3, 2, lowered.data(), 0));
+    EXPECT_NEAR(owner.heardHeight, 8192 * 10.0F / 32766.0F, 1e-4F);
+    GetDynamicsScene()->ReleaseActor(*observedActor);
     GetDynamicsScene()->ReleaseActor(*actor);
 
     // A new resolution reloads the same field at the new size.
