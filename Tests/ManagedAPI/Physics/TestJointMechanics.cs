@@ -21,6 +21,15 @@ namespace VortaEngineTests
     {
         private const float kStep = 0.02f;
 
+        // The cases count time in steps of kStep, and an earlier test may have left the time
+        // manager another fixed step (the frame driver's is a little longer than its frame).
+        private static float UseStep()
+        {
+            float kept = Time.fixedDeltaTime;
+            Time.fixedDeltaTime = kStep;
+            return kept;
+        }
+
         // Times at which the samples cross zero upwards, interpolated between steps.
         private static List<float> UpwardCrossings(List<float> samples)
         {
@@ -46,6 +55,7 @@ namespace VortaEngineTests
         public static void AHingePendulumSwingsWithItsPeriod()
         {
             PhysicsScene scene = new PhysicsScene();
+            float keptStep = UseStep();
             try
             {
                 const float length = 2, radius = 0.1f, start = 0.1f;
@@ -69,6 +79,7 @@ namespace VortaEngineTests
             finally
             {
                 scene.Dispose();
+                Time.fixedDeltaTime = keptStep;
             }
         }
 
@@ -77,6 +88,7 @@ namespace VortaEngineTests
         public static void ASpringJointOscillatesAtItsRateAndItsPeaksDecayByItsDamper()
         {
             PhysicsScene scene = new PhysicsScene();
+            float keptStep = UseStep();
             try
             {
                 const float mass = 2, stiffness = 50;
@@ -120,6 +132,7 @@ namespace VortaEngineTests
             finally
             {
                 scene.Dispose();
+                Time.fixedDeltaTime = keptStep;
             }
         }
 
@@ -129,6 +142,7 @@ namespace VortaEngineTests
         public static void AFixedJointBreaksJustOverItsLimitsAndHoldsJustUnder()
         {
             PhysicsScene scene = new PhysicsScene();
+            float keptStep = UseStep();
             try
             {
                 const float limit = 100;
@@ -167,6 +181,7 @@ namespace VortaEngineTests
             finally
             {
                 scene.Dispose();
+                Time.fixedDeltaTime = keptStep;
             }
         }
     }
