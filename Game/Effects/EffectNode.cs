@@ -456,7 +456,7 @@ namespace Ovx
                 return true;
             }
             float scale = (object)Owner.OwnerEffect != null ? Owner.OwnerEffect.Scale : 1.0f;
-            world = (Position - new Vector3(at.x / scale, at.y / scale, at.z / scale)) + at;
+            world = (Position - follow.ScaledPosition(scale)) + at;
             return true;
         }
 

@@ -43,6 +43,27 @@ namespace Ovx
             return m_Turned;
         }
 
+        /// Position with each component divided by the scale (an effect's mesh space), kept like
+        /// `Turn`'s product for the read it was made in and the same scale. Only after a true Read.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
+        public Vector3 ScaledPosition(float scale)
+        {
+            if (m_ScaledStamp != Stamp || System.BitConverter.DoubleToInt64Bits(scale) != System.BitConverter.DoubleToInt64Bits(m_ScaledBy))
+                ScaleAnew(scale);
+            return m_Scaled;
+        }
+
+        void ScaleAnew(float scale)
+        {
+            m_Scaled = new Vector3(Position.x / scale, Position.y / scale, Position.z / scale);
+            m_ScaledBy = scale;
+            m_ScaledStamp = Stamp;
+        }
+
+        Vector3 m_Scaled;
+        float m_ScaledBy;
+        int m_ScaledStamp = -1;
+
         void TurnAnew(Vector3 v)
         {
             m_Turned = Rotation * v;
