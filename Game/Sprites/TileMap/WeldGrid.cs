@@ -50,8 +50,8 @@ namespace qirnRuntime.TileMap
             return both.bits;
         }
 
-        // Points that are not finite share a cell below every other, two cells clear of the
-        // outermost cells of far-out points, so that it neighbours none of them.
+        // A NaN coordinate has a cell below every other, two cells clear of the outermost cells
+        // (where far-out and infinite coordinates go), so that it neighbours none of them.
         const long kFarCell = 1000000000000000L;
         const long kNaNCell = -kFarCell - 3;
 
