@@ -8,7 +8,7 @@ namespace VortaEngine.SocialPlatforms.Impl
         private IScore[] m_Scores;
         private string m_Title;
         // The user filter: only these users' scores are asked for when it is not empty.
-        private string[] m_UserIDs;
+        private string[] userIDs;
         private string m_ID;
         private bool m_Loading;
         private uint m_MaxRange;
@@ -27,10 +27,10 @@ namespace VortaEngine.SocialPlatforms.Impl
             m_LocalPlayerScore = new Score(Placeholders.Leaderboard, 0);
             m_MaxRange = 0;
             m_Scores = new Score[0];
-            m_UserIDs = new string[0];
+            this.userIDs = new string[0];
         }
 
-        public void SetPlayerFilter(string[] userIDs) { m_UserIDs = userIDs; }
+        public void SetPlayerFilter(string[] userIDs) { this.userIDs = userIDs; }
 
         public void LoadScores(Action<bool> callback)
         {
@@ -51,13 +51,13 @@ namespace VortaEngine.SocialPlatforms.Impl
         public void SetMaxRange(uint maxRange) { m_MaxRange = maxRange; }
         public void SetScores(IScore[] scores) { m_Scores = scores; }
         public void SetTitle(string title) { m_Title = title; }
-        public string[] GetPlayerFilter() { return m_UserIDs; }
+        public string[] GetPlayerFilter() { return userIDs; }
 
         public override string ToString()
         {
             return "ID: '" + m_ID + "' Title: '" + m_Title + "' Loading: '" + m_Loading + "' Range: [" + m_Range.from + ","
                 + m_Range.count + "] MaxRange: '" + m_MaxRange + "' Scores: '" + m_Scores.Length + "' PlayerScope: '"
-                + m_PlayerScope + "' TimeScope: '" + m_TimeScope + "' Filter: '" + m_UserIDs.Length + "'";
+                + m_PlayerScope + "' TimeScope: '" + m_TimeScope + "' Filter: '" + userIDs.Length + "'";
         }
     }
 }
