@@ -73,6 +73,10 @@ TEST_F(ScriptAnimationBindingTest, FloatBoolAndEnabledCurvesWriteTheBehaviour)
     EXPECT_EQ(speed.targetType, kBindFloat);
     EXPECT_EQ(glowing.targetType, kBindFloatToBool);
     EXPECT_EQ(count.targetType, kUnboundCurve) << "an int is not animatable";
+    // A field of another managed object is not the behaviour's to write through an offset.
+    animator::BoundCurve gain;
+    cache.BindFloatCurve(FieldBinding(*behaviour, "tuning.gain"), transform, gain);
+    EXPECT_EQ(gain.targetType, kUnboundCurve) << "a field outside the managed instance is skipped";
     EXPECT_EQ(speed.targetObject, behaviour);
     EXPECT_EQ(cache.GetScriptTableCount(), 1u) << "one table for the script class";
 
