@@ -63,6 +63,13 @@ struct Hand
     std::int32_t m_HandBoneIndex[kHandBoneCount];
 
     Hand();
+
+    static const char* GetTypeString() { return "Hand"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferFixedTable(transfer, m_HandBoneIndex, "m_HandBoneIndex");
+    }
 };
 
 // A transform attached to a body bone.
@@ -71,6 +78,15 @@ struct alignas(16) Handle
     math::xform m_X;
     std::uint32_t m_ParentHumanIndex = 0xFFFFFFFFu; // the body bone
     std::uint32_t m_ID = 0xFFFFFFFFu;
+
+    static const char* GetTypeString() { return "Handle"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_X, "m_X");
+        transfer.Transfer(m_ParentHumanIndex, "m_ParentHumanIndex");
+        transfer.Transfer(m_ID, "m_ID");
+    }
 };
 
 // A body bone's collision shape and joint limits (degrees), filled by the collider set-up.
@@ -85,6 +101,21 @@ struct alignas(16) Collider
     float m_MaxLimitX = 0.0f;
     float m_MaxLimitY = 0.0f;
     float m_MaxLimitZ = 0.0f;
+
+    static const char* GetTypeString() { return "Collider"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_X, "m_X");
+        transfer.Transfer(m_Type, "m_Type");
+        transfer.Transfer(m_XMotionType, "m_XMotionType");
+        transfer.Transfer(m_YMotionType, "m_YMotionType");
+        transfer.Transfer(m_ZMotionType, "m_ZMotionType");
+        transfer.Transfer(m_MinLimitX, "m_MinLimitX");
+        transfer.Transfer(m_MaxLimitX, "m_MaxLimitX");
+        transfer.Transfer(m_MaxLimitY, "m_MaxLimitY");
+        transfer.Transfer(m_MaxLimitZ, "m_MaxLimitZ");
+    }
 };
 
 // The skeleton, its reference pose and the hands are not owned: they live beside the human in the
@@ -116,6 +147,33 @@ struct alignas(16) Human
 
     // Unmapped bones, and the default masses divided by their sum so that they add up to 1.
     Human();
+
+    static const char* GetTypeString() { return "Human"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_RootX, "m_RootX");
+        transfer.Transfer(m_Skeleton, "m_Skeleton");
+        transfer.Transfer(m_SkeletonPose, "m_SkeletonPose");
+        transfer.Transfer(m_LeftHand, "m_LeftHand");
+        transfer.Transfer(m_RightHand, "m_RightHand");
+        TransferCountedArray(transfer, m_HandlesCount, m_Handles, "m_Handles");
+        TransferCountedArray(transfer, m_ColliderCount, m_ColliderArray, "m_ColliderArray");
+        TransferFixedTable(transfer, m_HumanBoneIndex, "m_HumanBoneIndex");
+        TransferFixedTable(transfer, m_HumanBoneMass, "m_HumanBoneMass");
+        TransferFixedTable(transfer, m_ColliderIndex, "m_ColliderIndex");
+        transfer.Transfer(m_Scale, "m_Scale");
+        transfer.Transfer(m_ArmTwist, "m_ArmTwist");
+        transfer.Transfer(m_ForeArmTwist, "m_ForeArmTwist");
+        transfer.Transfer(m_UpperLegTwist, "m_UpperLegTwist");
+        transfer.Transfer(m_LegTwist, "m_LegTwist");
+        transfer.Transfer(m_ArmStretch, "m_ArmStretch");
+        transfer.Transfer(m_LegStretch, "m_LegStretch");
+        transfer.Transfer(m_FeetSpacing, "m_FeetSpacing");
+        transfer.Transfer(m_HasLeftHand, "m_HasLeftHand");
+        transfer.Transfer(m_HasRightHand, "m_HasRightHand");
+        transfer.Align();
+    }
 };
 
 const char* GetPhalanxName(std::uint32_t phalanx);

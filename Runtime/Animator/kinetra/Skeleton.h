@@ -2,6 +2,7 @@
 
 #include "Runtime/Animator/kinetra/Allocator.h"
 #include "Runtime/Animator/kinetra/MathTypes.h"
+#include "Runtime/Animator/kinetra/OffsetArray.h"
 #include "Runtime/Animator/kinetra/OffsetPtr.h"
 
 #include <cstdint>
@@ -16,6 +17,14 @@ struct Node
 {
     std::int32_t m_ParentId = -1;
     std::int32_t m_AxesId = -1;
+
+    static const char* GetTypeString() { return "Node"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_ParentId, "m_ParentId");
+        transfer.Transfer(m_AxesId, "m_AxesId");
+    }
 };
 
 // Angles in radians per lane. The new range is inverted (min 1, max -1): no limit.
@@ -23,6 +32,14 @@ struct alignas(16) Limit
 {
     math::float4 m_Min{1.0f, 1.0f, 1.0f, 1.0f};
     math::float4 m_Max{-1.0f, -1.0f, -1.0f, -1.0f};
+
+    static const char* GetTypeString() { return "Limit"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Min, "m_Min");
+        transfer.Transfer(m_Max, "m_Max");
+    }
 };
 
 enum AxesType : std::uint32_t
@@ -41,6 +58,18 @@ struct alignas(16) Axes
     Limit m_Limit;
     float m_Length = 1.0f;
     std::uint32_t m_Type = kAxesEulerZYX;
+
+    static const char* GetTypeString() { return "Axes"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_PreQ, "m_PreQ");
+        transfer.Transfer(m_PostQ, "m_PostQ");
+        transfer.Transfer(m_Sgn, "m_Sgn");
+        transfer.Transfer(m_Limit, "m_Limit");
+        transfer.Transfer(m_Length, "m_Length");
+        transfer.Transfer(m_Type, "m_Type");
+    }
 };
 
 struct Skeleton
@@ -50,12 +79,36 @@ struct Skeleton
     OffsetPtr<std::uint32_t> m_ID; // one name identifier per node
     std::uint32_t m_AxesCount = 0;
     OffsetPtr<Axes> m_AxesArray;
+
+    static const char* GetTypeString() { return "Skeleton"; }
+    // The identifiers are stored as an array of their own; a count that is not the node count
+    // fails the read.
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferCountedArray(transfer, m_NodeCount, m_Node, "m_Node");
+        std::uint32_t idCount = m_NodeCount;
+        TransferCountedArray(transfer, idCount, m_ID, "m_ID");
+        if (transfer.IsReading() && !transfer.HasFailed() && idCount != m_NodeCount)
+        {
+            VORTA_ERROR("A skeleton of %u nodes holds %u node identifiers", m_NodeCount, idCount);
+            detail::FailRead(transfer);
+        }
+        TransferCountedArray(transfer, m_AxesCount, m_AxesArray, "m_AxesArray");
+    }
 };
 
 struct SkeletonPose
 {
     std::uint32_t m_Count = 0;
     OffsetPtr<math::xform> m_X;
+
+    static const char* GetTypeString() { return "SkeletonPose"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferCountedArray(transfer, m_Count, m_X, "m_X");
+    }
 };
 
 // What SkeletonSetupAxes builds a node's axes from; angles in degrees.

@@ -451,7 +451,7 @@ TEST_F(AnimationClipFormatTest, DamagedClipsAreRefusedNotLoadedAsZeros)
         {"goal count above its capacity", goals, 5, "A fixed muscle clip array holds 5 entries, more than its 4"},
         {"body degrees of freedom above capacity", dof, 53, "A fixed muscle clip array holds 53 entries, more than its 52"},
         {"index count above capacity", indices, 135, "A fixed muscle clip array holds 135 entries, more than its 134"},
-        {"a muscle array count beyond the object", indices + 4 + 134 * 4, 0x10000000, "muscle clip array"},
+        {"a muscle array count beyond the object", indices + 4 + 134 * 4, 0x10000000, "constant block array"},
         {"compressed slopes disagreeing with the times", values + 8 + 6 * 4, 20, "has 6 times, 6 values and 20 slopes"},
         {"compressed values without their bytes", values, 0x1000, "fewer bytes than its items need"},
     };
