@@ -1,5 +1,7 @@
 #include "Platform/Video/VideoPlayer.h"
 
+#include "Platform/Video/VideoAudioTrack.h"
+
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/VideoColorTables.h"
 
@@ -218,6 +220,9 @@ bool VideoPlayer::PrepareReader()
     decoder->frame = av_frame_alloc();
     m_Decoder = std::move(decoder);
     m_Reading = true;
+    m_Audio = VideoAudioTrack::Open(VideoPathOf(m_URL), m_AudioOutput);
+    if (m_Audio != nullptr)
+        m_Audio->SetVolume(m_Volume);
     glGenTextures(2, m_Textures);
     CheckVideoGL("glGenTextures");
     m_Decoder->hasNext = ReadNextFrame();
@@ -278,6 +283,8 @@ bool VideoPlayer::PlayToTexture()
     m_ClockBase = 0.0;
     m_ClockStart = m_Clock();
     m_Running = true;
+    if (m_Audio != nullptr)
+        m_Audio->SetPaused(false);
     return true;
 }
 
@@ -309,6 +316,8 @@ uint32_t VideoPlayer::CurFrameTexture()
     if (t != m_CurTime)
     {
         m_CurTime = t;
+        if (m_Audio != nullptr && m_Running)
+            m_Audio->Follow(t);
         // The frame shown is the last one whose time has come; the one after it waits decoded.
         while (d.hasNext && d.nextTimestamp <= t)
         {
@@ -350,6 +359,8 @@ void VideoPlayer::Pause()
         return;
     m_ClockBase = Now();
     m_Running = false;
+    if (m_Audio != nullptr)
+        m_Audio->SetPaused(true);
 }
 
 void VideoPlayer::Resume()
@@ -358,6 +369,11 @@ void VideoPlayer::Resume()
         return;
     m_ClockStart = m_Clock();
     m_Running = true;
+    if (m_Audio != nullptr)
+    {
+        m_Audio->SetPaused(false);
+        m_Audio->Follow(m_ClockBase);
+    }
 }
 
 void VideoPlayer::SeekClockTo(double seconds)
@@ -366,6 +382,8 @@ void VideoPlayer::SeekClockTo(double seconds)
     m_ClockStart = m_Clock();
     m_CurTime = -1.0;
     m_ShownTimestamp = -1.0;
+    if (m_Audio != nullptr)
+        m_Audio->SeekTo(seconds);
     if (!m_Reading)
         return;
     Decoder& d = *m_Decoder;
@@ -399,6 +417,8 @@ bool VideoPlayer::SetAudioVolume(float volume)
     if (!m_PlayerReady)
         return false;
     m_Volume = volume;
+    if (m_Audio != nullptr)
+        m_Audio->SetVolume(volume);
     return true;
 }
 
@@ -426,6 +446,7 @@ void VideoPlayer::CleanupTextures()
 void VideoPlayer::CleanupReader()
 {
     CleanupTextures();
+    m_Audio.reset();
     m_Decoder.reset();
     m_Reading = false;
 }

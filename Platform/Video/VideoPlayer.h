@@ -5,6 +5,12 @@
 #include <memory>
 #include <string>
 
+namespace AudioKit
+{
+class System;
+}
+class VideoAudioTrack;
+
 // What a video player tells its host.
 class VideoPlayerDelegate
 {
@@ -18,9 +24,11 @@ public:
 // Plays a video file into an OpenGL ES texture: the first video track is decoded in step with
 // the player's clock and each new frame is uploaded into the second of two GL texture names,
 // which then swap, so that the frame just written is the one answered. Planar 4:2:0 frames are
-// converted through the video colour tables, other formats by the scaling library. Audio tracks
-// are not played. Loading prepares the file at once and tells the delegate it is ready. Main
-// thread only, with the GL context current.
+// converted through the video colour tables, other formats by the scaling library. With an audio
+// output, the first audio track plays on it beside the picture, at the movie's time: paused,
+// sought and stopped with the movie, and placed again at the clock's time when the two drift
+// apart. Loading prepares the file at once and tells the delegate it is ready. Main thread only,
+// with the GL context current.
 class VideoPlayer
 {
 public:
@@ -36,6 +44,9 @@ public:
     // Not owned; must outlive its use.
     void SetDelegate(VideoPlayerDelegate* delegate) { m_Delegate = delegate; }
     void SetClock(Clock clock);
+    // The audio kit system the sound plays on (not owned; it must outlive the reader, which the
+    // next `PlayToTexture` prepares). None: the movie plays without sound.
+    void SetAudioOutput(AudioKit::System* system) { m_AudioOutput = system; }
 
     // False for an empty address; else true, with a failure printed under "prepareAsset".
     bool LoadVideo(const std::string& url);
@@ -50,7 +61,7 @@ public:
     // Whole seconds only: the time is made with one tick a second.
     void SeekTo(float seconds);
     void SeekToTimestamp(double seconds);
-    // Kept for the audio tracks, which this player does not play; false until ready.
+    // The sound's volume, kept across readers; false until ready.
     bool SetAudioVolume(float volume);
     bool ReadyToPlay() const { return m_PlayerReady; }
     void GetVideoSize(float& width, float& height) const;
@@ -74,6 +85,8 @@ private:
     std::string m_URL;
     bool m_IsFile = false;
     std::unique_ptr<Decoder> m_Decoder;
+    AudioKit::System* m_AudioOutput = nullptr;
+    std::unique_ptr<VideoAudioTrack> m_Audio;
     bool m_Reading = false;
     // The two texture names; the first holds the last frame sampled.
     uint32_t m_Textures[2] = {0, 0};

@@ -48,9 +48,47 @@ bool Drain(AVCodecContext* codec, AVFormatContext* format, AVStream* stream)
     return true;
 }
 
+// The sound's stream and encoder, made before the header is written.
+AVCodecContext* OpenSound(AVFormatContext* format, const Sound& sound, AVStream** stream)
+{
+    const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
+    *stream = avformat_new_stream(format, nullptr);
+    AVCodecContext* codec = avcodec_alloc_context3(encoder);
+    codec->sample_fmt = AV_SAMPLE_FMT_S16;
+    codec->sample_rate = sound.rate;
+    av_channel_layout_default(&codec->ch_layout, sound.channels);
+    codec->time_base = AVRational{1, sound.rate};
+    if (avcodec_open2(codec, encoder, nullptr) != 0 || avcodec_parameters_from_context((*stream)->codecpar, codec) < 0)
+        avcodec_free_context(&codec);
+    (*stream)->time_base = AVRational{1, sound.rate};
+    return codec;
+}
+
+// The sound as PCM packets of 1024 frames.
+bool WriteSound(AVFormatContext* format, AVCodecContext* codec, AVStream* stream, const Sound& sound)
+{
+    AVFrame* frame = av_frame_alloc();
+    const int total = static_cast<int>(sound.samples.size()) / sound.channels;
+    bool ok = true;
+    for (int at = 0; ok && at < total; at += 1024)
+    {
+        frame->format = AV_SAMPLE_FMT_S16;
+        frame->sample_rate = sound.rate;
+        frame->nb_samples = std::min(1024, total - at);
+        ok = av_channel_layout_copy(&frame->ch_layout, &codec->ch_layout) == 0 && av_frame_get_buffer(frame, 0) >= 0;
+        if (ok)
+            std::copy_n(&sound.samples[static_cast<size_t>(at) * sound.channels], static_cast<size_t>(frame->nb_samples) * sound.channels,
+                        reinterpret_cast<int16_t*>(frame->data[0]));
+        frame->pts = at;
+        ok = ok && avcodec_send_frame(codec, frame) == 0 && Drain(codec, format, stream);
+        av_frame_unref(frame);
+    }
+    av_frame_free(&frame);
+    return ok && avcodec_send_frame(codec, nullptr) == 0 && Drain(codec, format, stream);
+}
 } // namespace
 
-bool Write(const std::string& path, int width, int height, int framesPerSecond, const std::vector<Planes>& frames)
+bool Write(const std::string& path, int width, int height, int framesPerSecond, const std::vector<Planes>& frames, const Sound* sound)
 {
     AVFormatContext* format = nullptr;
     if (avformat_alloc_output_context2(&format, nullptr, "matroska", path.c_str()) < 0)
@@ -67,6 +105,9 @@ bool Write(const std::string& path, int width, int height, int framesPerSecond, 
         codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     bool ok = avcodec_open2(codec, encoder, nullptr) == 0 && avcodec_parameters_from_context(stream->codecpar, codec) >= 0;
     stream->time_base = codec->time_base;
+    AVStream* soundStream = nullptr;
+    AVCodecContext* soundCodec = sound != nullptr ? OpenSound(format, *sound, &soundStream) : nullptr;
+    ok = ok && (sound == nullptr || soundCodec != nullptr);
     ok = ok && avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(format, nullptr) >= 0;
     AVFrame* frame = av_frame_alloc();
     for (int k = 0; ok && k < static_cast<int>(frames.size()); ++k)
@@ -88,9 +129,11 @@ bool Write(const std::string& path, int width, int height, int framesPerSecond, 
         ok = ok && avcodec_send_frame(codec, frame) == 0 && Drain(codec, format, stream);
         av_frame_unref(frame);
     }
-    ok = ok && avcodec_send_frame(codec, nullptr) == 0 && Drain(codec, format, stream) && av_write_trailer(format) == 0;
+    ok = ok && avcodec_send_frame(codec, nullptr) == 0 && Drain(codec, format, stream);
+    ok = ok && (soundCodec == nullptr || WriteSound(format, soundCodec, soundStream, *sound)) && av_write_trailer(format) == 0;
     av_frame_free(&frame);
     avcodec_free_context(&codec);
+    avcodec_free_context(&soundCodec);
     avio_closep(&format->pb);
     avformat_free_context(format);
     return ok;

@@ -1,10 +1,13 @@
 // VORTA_OWN_UNIT: the GL headers stay out of the other platform tests' unit.
 // The video player on the real OpenGL ES 2.0 device over a headless surface, playing a lossless
-// fixture (FFV1 in Matroska, planar 4:2:0) written at test time from seeded frames by the same
-// libraries' encoder and muxer, on a clock the test moves.
+// fixture (FFV1 in Matroska, planar 4:2:0, with a PCM tone for the sound) written at test time
+// from seeded frames by the same libraries' encoder and muxer, on a clock the test moves. The
+// sound plays on the audio kit's mixer, on its manual-clock WAV output, moved with the clock.
 
+#include "Platform/AudioKit/AudioKit.h"
 #include "Platform/Host/HeadlessGLSurface.h"
 #include "Platform/Video/VideoPlayer.h"
+#include "Tests/Platform/AudioKit/AudioKitTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tests/Support/VideoFixture.h"
@@ -14,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
@@ -63,6 +67,8 @@ public:
 class VideoPlayerTest : public ::testing::Test
 {
 protected:
+    // The movie's sound; none unless a test asks for one.
+    virtual const VideoFixture::Sound* Sound() const { return nullptr; }
     void SetUp() override
     {
         std::string error;
@@ -70,7 +76,7 @@ protected:
         ASSERT_NE(m_Surface, nullptr) << error;
         m_Frames = VideoFixture::SeededFrames(kWidth, kHeight, kFrames, 108);
         m_Path = m_Folder / "seeded.mkv";
-        ASSERT_TRUE(VideoFixture::Write(m_Path, kWidth, kHeight, kRate, m_Frames));
+        ASSERT_TRUE(VideoFixture::Write(m_Path, kWidth, kHeight, kRate, m_Frames, Sound()));
         m_Player.SetDelegate(&m_Listener);
         m_Player.SetClock([this]() { return m_Time; });
     }
@@ -195,5 +201,206 @@ TEST_F(VideoPlayerTest, OnlyFilesPlayToATexture)
     EXPECT_FALSE(m_Player.ReadyToPlay());
     EXPECT_FALSE(m_Player.PlayToTexture());
     EXPECT_FALSE(m_Player.SetAudioVolume(0.5F)) << "not ready";
+}
+
+// Output frames mixed for each step of the clock: 12 blocks of 256, 64 ms.
+constexpr uint32_t kStepFrames = 3072;
+constexpr int kSoundRate = 48000;
+constexpr double kStepSeconds = kStepFrames / static_cast<double>(kSoundRate);
+
+// A tone whose loudness steps up each quarter second (the left channel at 480 Hz, the right at
+// half of it at 960 Hz), so that any stretch of output says which time of the movie it is.
+VideoFixture::Sound SteppedTone(double seconds)
+{
+    VideoFixture::Sound sound;
+    const int frames = static_cast<int>(seconds * kSoundRate);
+    for (int i = 0; i < frames; ++i)
+    {
+        const double t = i / static_cast<double>(kSoundRate), loudness = 0.1 + 0.08 * std::floor(t * 4.0);
+        sound.samples.push_back(static_cast<int16_t>(std::lround(32767.0 * loudness * std::sin(2.0 * M_PI * 480.0 * t))));
+        sound.samples.push_back(static_cast<int16_t>(std::lround(32767.0 * loudness / 2.0 * std::sin(2.0 * M_PI * 960.0 * t))));
+    }
+    return sound;
+}
+
+class VideoSoundTest : public VideoPlayerTest
+{
+protected:
+    const VideoFixture::Sound* Sound() const override { return &m_Sound; }
+    void SetUp() override
+    {
+        m_Sound = SteppedTone(2.5);
+        VideoPlayerTest::SetUp();
+        using namespace AudioKit;
+        ASSERT_EQ(System::Create(&m_System), kResultOk);
+        m_OutputPath = m_Folder / "out.wav";
+        ASSERT_EQ(m_System->SetOutput(kOutputWavFile), kResultOk);
+        ASSERT_EQ(m_System->SetOutputFile(m_OutputPath.c_str(), true), kResultOk);
+        ASSERT_EQ(m_System->SetManualClock(true), kResultOk);
+        ASSERT_EQ(m_System->SetSpeakerMode(kSpeakerModeStereo), kResultOk);
+        ASSERT_EQ(m_System->SetDSPBufferSize(256, 4), kResultOk);
+        ASSERT_EQ(m_System->SetSoftwareFormat(kSoundRate, kFormatPCM16, 0, 8, kResamplerLinear), kResultOk);
+        ASSERT_EQ(m_System->init(32, kInitNormal, nullptr), kResultOk);
+        m_Player.SetAudioOutput(m_System);
+    }
+    void TearDown() override
+    {
+        VideoPlayerTest::TearDown();
+        if (m_System != nullptr)
+            m_System->Release();
+    }
+
+    // The clock moves a step (unless `clockToo` is false), the host asks for the frame, and the
+    // mixer mixes the step. What should be heard: the track from `m_Expected` on at
+    // `m_ExpectedVolume` while `sounding` and the movie has not ended, else silence.
+    void Step(bool sounding, bool clockToo = true)
+    {
+        if (clockToo)
+            m_Time += kStepSeconds;
+        m_Player.CurFrameTexture();
+        ASSERT_EQ(m_System->AdvanceClock(kStepFrames), AudioKit::kResultOk);
+        const bool heard = sounding && m_Listener.finished == 0;
+        m_Model.push_back({heard ? m_Expected : -1, m_ExpectedVolume, m_Placed});
+        m_Placed = false;
+        if (heard)
+            m_Expected += kStepFrames;
+    }
+    // The output sample expected at `frame` of a step whose sound starts at the track's frame
+    // `first` (-1: silence), and the one the mixer wrote.
+    float Expected(int64_t first, int64_t frame, int channel, float volume) const
+    {
+        const int64_t source = first < 0 ? -1 : first + frame;
+        const size_t at = static_cast<size_t>(source) * 2 + channel;
+        return source >= 0 && at < m_Sound.samples.size() ? m_Sound.samples[at] / 32768.0F * volume : 0.0F;
+    }
+    static float Worst(const AudioKitTest::WavSamples& out, size_t step, const std::function<float(int64_t, int)>& expected)
+    {
+        float worst = 0.0F;
+        for (uint32_t i = 0; i < kStepFrames; ++i)
+            for (int c = 0; c < 2; ++c)
+                worst = std::max(worst, std::abs(out.At(step * kStepFrames + i, c) - expected(i, c)));
+        return worst;
+    }
+    // Closes the mixer and compares every output sample with the model's. Where the sound was
+    // placed anew (a seek), the container's times place it only to their precision (Matroska
+    // keeps milliseconds), so the sound may start up to a millisecond either side.
+    void CheckOutput()
+    {
+        m_Player.UnloadPlayer();
+        m_System->Release();
+        m_System = nullptr;
+        const AudioKitTest::WavSamples out = AudioKitTest::ReadOutputWav(m_OutputPath);
+        ASSERT_EQ(out.channels, 2);
+        ASSERT_GE(out.Frames(), m_Model.size() * kStepFrames);
+        constexpr float kTolerance = 2.0F / 32768.0F;
+        constexpr int kPlacementFrames = kSoundRate / 1000;
+        int64_t offset = 0;
+        for (size_t step = 0; step < m_Model.size(); ++step)
+        {
+            const ModelStep& m = m_Model[step];
+            const auto expected = [&](int64_t shift) {
+                return [&, shift](int64_t frame, int channel) { return Expected(m.first < 0 ? -1 : m.first + shift, frame, channel, m.volume); };
+            };
+            if (m.placed)
+            {
+                int64_t best = 0;
+                float bestError = 1e9F;
+                for (int64_t shift = -kPlacementFrames; shift <= kPlacementFrames; ++shift)
+                    if (const float error = Worst(out, step, expected(shift)); error < bestError)
+                        bestError = error, best = shift;
+                offset = best;
+            }
+            EXPECT_LE(Worst(out, step, expected(offset)), kTolerance)
+                << "step " << step << ": the track from its frame " << m.first + offset << " at volume " << m.volume << (m.first < 0 ? " (silence)" : "");
+        }
+    }
+
+    VideoFixture::Sound m_Sound;
+    AudioKit::System* m_System = nullptr;
+    std::string m_OutputPath;
+    struct ModelStep
+    {
+        int64_t first; // the track's first frame heard, -1 for silence
+        float volume;
+        bool placed;   // the sound was sought to `first`
+    };
+    std::vector<ModelStep> m_Model;
+    int64_t m_Expected = 0;
+    bool m_Placed = false;
+    float m_ExpectedVolume = 1.0F;
+};
+
+TEST_F(VideoSoundTest, TheSoundPlaysAtTheMoviesTimeWithItsVolumeAndStopsWithTheMovie)
+{
+    Start();
+    ASSERT_TRUE(m_Player.SetAudioVolume(0.5F));
+    m_ExpectedVolume = 0.5F;
+    for (int k = 0; k < 10; ++k)
+        Step(true);
+    ASSERT_TRUE(m_Player.SetAudioVolume(1.0F));
+    m_ExpectedVolume = 1.0F;
+    for (int k = 0; k < 3; ++k)
+        Step(true);
+
+    m_Player.Pause();
+    for (int k = 0; k < 4; ++k)
+        Step(false);
+    m_Player.Resume();
+    for (int k = 0; k < 3; ++k)
+        Step(true);
+
+    m_Player.SeekTo(1.9F);
+    m_Expected = kSoundRate;
+    m_Placed = true;
+    for (int k = 0; k < 3; ++k)
+        Step(true);
+    m_Player.SeekToTimestamp(0.25);
+    m_Expected = kSoundRate / 4;
+    m_Placed = true;
+    for (int k = 0; k < 3; ++k)
+        Step(true);
+
+    // The output stalls while the clock runs on half a second: the sound is placed at the clock.
+    m_Time += 0.5;
+    m_Player.CurFrameTexture();
+    m_Expected = std::llround((0.25 + 3 * kStepSeconds + 0.5) * kSoundRate);
+    m_Placed = true;
+    Step(true, false);
+
+    // To the end: the picture ends after its last frame's time, and the sound with it.
+    for (int k = 0; k < 40 && m_Listener.finished == 0; ++k)
+        Step(true);
+    EXPECT_EQ(m_Listener.finished, 1);
+    EXPECT_EQ(m_Player.CurFrameTexture(), 0u);
+    Step(false);
+
+    // Played again, the sound starts over; unloaded mid-way, it stops.
+    ASSERT_TRUE(m_Player.PlayToTexture());
+    m_Listener.finished = 0;
+    m_Expected = 0;
+    m_Placed = true;
+    for (int k = 0; k < 3; ++k)
+        Step(true);
+    m_Player.UnloadPlayer();
+    Step(false);
+    CheckOutput();
+}
+
+TEST_F(VideoSoundTest, AMovieWithoutSoundPlaysNoVoiceAndReportsNothing)
+{
+    const std::string silent = m_Folder / "silent.mkv";
+    ASSERT_TRUE(VideoFixture::Write(silent, kWidth, kHeight, kRate, m_Frames));
+    LogCapture log;
+    ASSERT_TRUE(m_Player.LoadVideo(silent));
+    ASSERT_TRUE(m_Player.PlayToTexture());
+    int playing = -1;
+    ASSERT_EQ(m_System->GetChannelsPlaying(&playing), AudioKit::kResultOk);
+    EXPECT_EQ(playing, 0);
+    EXPECT_FALSE(log.Contains("Error")) << log.Text();
+
+    ASSERT_TRUE(m_Player.LoadVideo(m_Path));
+    ASSERT_TRUE(m_Player.PlayToTexture());
+    ASSERT_EQ(m_System->GetChannelsPlaying(&playing), AudioKit::kResultOk);
+    EXPECT_EQ(playing, 1) << "the movie with sound has its voice";
 }
 } // namespace
