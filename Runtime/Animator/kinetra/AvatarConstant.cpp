@@ -1,0 +1,428 @@
+#include "Runtime/Animator/kinetra/AvatarConstant.h"
+
+#include "Runtime/Animator/kinetra/MathOps.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace kinetra::avatar
+{
+using math::float4;
+using math::xform;
+using skeleton::Skeleton;
+using skeleton::SkeletonPose;
+
+namespace
+{
+std::uint32_t NodeCount(const OffsetPtr<Skeleton>& skeleton)
+{
+    return skeleton.IsNull() ? 0 : skeleton.Get()->m_NodeCount;
+}
+
+// An index array of `count` entries from the allocator, filled by `fill`; null for a count of 0.
+template <typename Fill>
+bool BuildIndexArray(std::uint32_t count, std::uint32_t& countField, OffsetPtr<std::int32_t>& arrayField,
+                     memory::Allocator& allocator, Fill fill)
+{
+    if (count == 0)
+        return true;
+    std::int32_t* indices = memory::ConstructArray<std::int32_t>(allocator, count, memory::kDefaultAlignment);
+    if (indices == nullptr)
+        return false;
+    fill(indices);
+    countField = count;
+    arrayField.Set(indices);
+    return true;
+}
+
+void FreeIndexArray(OffsetPtr<std::int32_t>& array, memory::Allocator& allocator)
+{
+    if (!array.IsNull())
+        allocator.Deallocate(array.Get());
+}
+
+// The rotation vector of q: twice the arctangent of each lane over the scalar part.
+float4 RotationVector(const float4& q)
+{
+    const float w = q.w == 0.0f ? 1e-6f : q.w;
+    return float4{2.0f * std::atan(q.x / w), 2.0f * std::atan(q.y / w), 2.0f * std::atan(q.z / w), 0.0f};
+}
+
+// The rotation of a rotation vector, through the rational tangent of each half angle.
+float4 RotationFromVector(const float4& v)
+{
+    const float lanes[3] = {v.x, v.y, v.z};
+    float tangents[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        const float sign = lanes[i] < 0.0f ? -1.0f : 1.0f;
+        float h = sign * ((std::fabs(lanes[i]) * 0.5f + 1.5707964f) - 1.5707964f);
+        h = std::fmin(std::fmax(h, -1.5707954f), 1.5707973f);
+        const float h2 = h * h;
+        tangents[i] = (h - 0.095782302f * h2 * h) / (1.0f - 0.42911619f * h2 + 0.0097099366f * h2 * h2);
+    }
+    return math::Normalize(float4{tangents[0], tangents[1], tangents[2], 1.0f});
+}
+
+// The allowed speed: none at or below the still threshold, twice as much above the fast one.
+float AllowedSpeed(float speed, float still, float fast)
+{
+    if (!(speed > still))
+        return 0.0f;
+    return speed > fast ? 2.0f * speed : speed;
+}
+
+bool CheckIndices(const std::int32_t* indices, std::uint32_t count, std::uint32_t bound, const char* what,
+                  std::string& error)
+{
+    for (std::uint32_t i = 0; i < count; ++i)
+        if (indices[i] < -1 || (indices[i] >= 0 && static_cast<std::uint32_t>(indices[i]) >= bound))
+        {
+            char text[200];
+            std::snprintf(text, sizeof text, "%s entry %u is %d, outside the %u it indexes", what, i, indices[i],
+                          bound);
+            error = text;
+            return false;
+        }
+    return true;
+}
+
+// An optional skeleton: valid when absent; a pose, when given, holds one xform per node.
+bool CheckSkeleton(const OffsetPtr<Skeleton>& skeleton, const OffsetPtr<SkeletonPose>& pose, bool poseMayBeEmpty,
+                   const char* what, std::string& error)
+{
+    if (skeleton.IsNull())
+        return true;
+    std::string fault;
+    if (!skeleton::ValidateSkeleton(*skeleton.Get(), fault))
+    {
+        error = std::string(what) + ": " + fault;
+        return false;
+    }
+    const std::uint32_t nodes = skeleton.Get()->m_NodeCount;
+    if (!pose.IsNull() && pose.Get()->m_Count != nodes && !(poseMayBeEmpty && pose.Get()->m_Count == 0))
+    {
+        error = std::string(what) + " has " + std::to_string(nodes) + " nodes but its pose " +
+                std::to_string(pose.Get()->m_Count);
+        return false;
+    }
+    return true;
+}
+
+bool CheckHuman(const human::Human& h, std::string& error)
+{
+    if (!CheckSkeleton(h.m_Skeleton, h.m_SkeletonPose, false, "the human skeleton", error))
+        return false;
+    const std::uint32_t nodes = NodeCount(h.m_Skeleton);
+    if (!CheckIndices(h.m_HumanBoneIndex, human::kBodyBoneCount, nodes, "the human bone index", error) ||
+        !CheckIndices(h.m_ColliderIndex, human::kBodyBoneCount, h.m_ColliderCount, "the collider index", error))
+        return false;
+    if (!h.m_LeftHand.IsNull() &&
+        !CheckIndices(h.m_LeftHand.Get()->m_HandBoneIndex, human::kHandBoneCount, nodes, "the left hand", error))
+        return false;
+    if (!h.m_RightHand.IsNull() &&
+        !CheckIndices(h.m_RightHand.Get()->m_HandBoneIndex, human::kHandBoneCount, nodes, "the right hand", error))
+        return false;
+    for (std::uint32_t i = 0; i < h.m_HandlesCount; ++i)
+    {
+        const std::uint32_t bone = h.m_Handles.Get()[i].m_ParentHumanIndex;
+        if (bone != 0xFFFFFFFFu && bone >= human::kBodyBoneCount)
+        {
+            error = "handle " + std::to_string(i) + " is attached to body bone " + std::to_string(bone);
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+bool AvatarConstant::IsHuman() const
+{
+    return !m_Human.IsNull() && NodeCount(m_Human.Get()->m_Skeleton) != 0;
+}
+
+AvatarConstant* CreateAvatarConstant(Skeleton* avatarSkeleton, SkeletonPose* avatarSkeletonPose,
+                                     SkeletonPose* defaultPose, human::Human* human, Skeleton* rootMotionSkeleton,
+                                     std::int32_t rootMotionBoneIndex, const xform& rootMotionBoneX,
+                                     memory::Allocator& allocator)
+{
+    AvatarConstant* constant = memory::Construct<AvatarConstant>(allocator, memory::kVectorAlignment);
+    if (constant == nullptr)
+        return nullptr;
+    constant->m_AvatarSkeleton.Set(avatarSkeleton);
+    constant->m_AvatarSkeletonPose.Set(avatarSkeletonPose);
+    constant->m_DefaultPose.Set(defaultPose);
+    constant->m_Human.Set(human);
+    constant->m_RootMotionSkeleton.Set(rootMotionSkeleton);
+    constant->m_RootMotionBoneIndex = rootMotionBoneIndex;
+    constant->m_RootMotionBoneX = rootMotionBoneX;
+
+    bool built = true;
+    const Skeleton* humanSkeleton = human == nullptr || human->m_Skeleton.IsNull() ? nullptr : human->m_Skeleton.Get();
+    if (humanSkeleton != nullptr && avatarSkeleton != nullptr)
+    {
+        built = BuildIndexArray(humanSkeleton->m_NodeCount, constant->m_HumanSkeletonIndexCount,
+                                constant->m_HumanSkeletonIndexArray, allocator, [&](std::int32_t* indices) {
+                                    skeleton::SkeletonBuildIndexArray(indices, *humanSkeleton, *avatarSkeleton);
+                                });
+        const std::int32_t* forward =
+            constant->m_HumanSkeletonIndexCount == 0 ? nullptr : constant->m_HumanSkeletonIndexArray.Get();
+        built = built && BuildIndexArray(avatarSkeleton->m_NodeCount, constant->m_HumanSkeletonReverseIndexCount,
+                                         constant->m_HumanSkeletonReverseIndexArray, allocator,
+                                         [&](std::int32_t* indices) {
+                                             skeleton::SkeletonBuildReverseIndexArray(indices, forward, *humanSkeleton,
+                                                                                      *avatarSkeleton);
+                                         });
+    }
+    else if (human == nullptr && rootMotionBoneIndex != -1 && rootMotionSkeleton != nullptr && avatarSkeleton != nullptr)
+    {
+        built = BuildIndexArray(rootMotionSkeleton->m_NodeCount, constant->m_RootMotionSkeletonIndexCount,
+                                constant->m_RootMotionSkeletonIndexArray, allocator, [&](std::int32_t* indices) {
+                                    skeleton::SkeletonBuildIndexArray(indices, *rootMotionSkeleton, *avatarSkeleton);
+                                });
+    }
+    if (!built)
+    {
+        DestroyAvatarConstant(constant, allocator);
+        return nullptr;
+    }
+    return constant;
+}
+
+void DestroyAvatarConstant(AvatarConstant* constant, memory::Allocator& allocator)
+{
+    if (constant == nullptr)
+        return;
+    FreeIndexArray(constant->m_HumanSkeletonIndexArray, allocator);
+    FreeIndexArray(constant->m_HumanSkeletonReverseIndexArray, allocator);
+    FreeIndexArray(constant->m_RootMotionSkeletonIndexArray, allocator);
+    allocator.Deallocate(constant);
+}
+
+AvatarInput* CreateAvatarInput(const AvatarConstant&, memory::Allocator& allocator)
+{
+    return memory::Construct<AvatarInput>(allocator, memory::kDefaultAlignment);
+}
+
+void DestroyAvatarInput(AvatarInput* input, memory::Allocator& allocator)
+{
+    if (input == nullptr)
+        return;
+    allocator.Deallocate(input->m_GotoStateInfos);
+    allocator.Deallocate(input);
+}
+
+AvatarMemory* CreateAvatarMemory(const AvatarConstant&, memory::Allocator& allocator)
+{
+    return memory::Construct<AvatarMemory>(allocator, memory::kVectorAlignment);
+}
+
+void DestroyAvatarMemory(AvatarMemory* memory, memory::Allocator& allocator)
+{
+    allocator.Deallocate(memory);
+}
+
+AvatarWorkspace* CreateAvatarWorkspace(const AvatarConstant& constant, memory::Allocator& allocator)
+{
+    AvatarWorkspace* workspace = memory::Construct<AvatarWorkspace>(allocator, memory::kVectorAlignment);
+    if (workspace == nullptr)
+        return nullptr;
+    bool built = true;
+    if (constant.IsHuman() && !constant.m_AvatarSkeleton.IsNull())
+    {
+        const Skeleton& body = *constant.m_Human.Get()->m_Skeleton.Get();
+        workspace->m_BodySkeletonPoseLocal = skeleton::CreateSkeletonPose(body, allocator);
+        workspace->m_BodySkeletonPoseGlobal = skeleton::CreateSkeletonPose(body, allocator);
+        workspace->m_BodySkeletonPoseWorkspace = skeleton::CreateSkeletonPose(body, allocator);
+        workspace->m_HumanPoseReference = memory::Construct<human::HumanPose>(allocator, memory::kVectorAlignment);
+        built = workspace->m_BodySkeletonPoseLocal != nullptr && workspace->m_BodySkeletonPoseGlobal != nullptr &&
+                workspace->m_BodySkeletonPoseWorkspace != nullptr && workspace->m_HumanPoseReference != nullptr;
+    }
+    else if (!constant.IsHuman() && constant.HasRootMotion() && !constant.m_RootMotionSkeleton.IsNull())
+    {
+        const Skeleton& chain = *constant.m_RootMotionSkeleton.Get();
+        workspace->m_RootMotionSkeletonPoseLocal = skeleton::CreateSkeletonPose(chain, allocator);
+        workspace->m_RootMotionSkeletonPoseGlobal = skeleton::CreateSkeletonPose(chain, allocator);
+        built = workspace->m_RootMotionSkeletonPoseLocal != nullptr &&
+                workspace->m_RootMotionSkeletonPoseGlobal != nullptr;
+    }
+    if (!built)
+    {
+        DestroyAvatarWorkspace(workspace, allocator);
+        return nullptr;
+    }
+    return workspace;
+}
+
+void DestroyAvatarWorkspace(AvatarWorkspace* workspace, memory::Allocator& allocator)
+{
+    if (workspace == nullptr)
+        return;
+    skeleton::DestroySkeletonPose(workspace->m_BodySkeletonPoseLocal, allocator);
+    skeleton::DestroySkeletonPose(workspace->m_BodySkeletonPoseGlobal, allocator);
+    skeleton::DestroySkeletonPose(workspace->m_BodySkeletonPoseWorkspace, allocator);
+    skeleton::DestroySkeletonPose(workspace->m_RootMotionSkeletonPoseLocal, allocator);
+    skeleton::DestroySkeletonPose(workspace->m_RootMotionSkeletonPoseGlobal, allocator);
+    allocator.Deallocate(workspace->m_HumanPoseReference);
+    allocator.Deallocate(workspace);
+}
+
+AvatarOutput* CreateAvatarOutput(const AvatarConstant& constant, bool keepsHierarchy, memory::Allocator& allocator)
+{
+    AvatarOutput* output = memory::Construct<AvatarOutput>(allocator, memory::kDefaultAlignment);
+    if (output == nullptr)
+        return nullptr;
+    const bool hasHuman = !constant.m_Human.IsNull();
+    bool built = true;
+    if ((!keepsHierarchy || hasHuman) && NodeCount(constant.m_AvatarSkeleton) != 0)
+    {
+        output->m_SkeletonPoseOutput = skeleton::CreateSkeletonPose(*constant.m_AvatarSkeleton.Get(), allocator);
+        built = output->m_SkeletonPoseOutput != nullptr;
+    }
+    if (built && (constant.HasRootMotion() || hasHuman))
+    {
+        output->m_MotionOutput = memory::Construct<animation::MotionOutput>(allocator, memory::kVectorAlignment);
+        built = output->m_MotionOutput != nullptr;
+    }
+    if (built && hasHuman)
+    {
+        output->m_HumanPoseBase = memory::Construct<human::HumanPose>(allocator, memory::kVectorAlignment);
+        output->m_HumanPoseOutput = memory::Construct<human::HumanPose>(allocator, memory::kVectorAlignment);
+        built = output->m_HumanPoseBase != nullptr && output->m_HumanPoseOutput != nullptr;
+    }
+    if (!built)
+    {
+        DestroyAvatarOutput(output, allocator);
+        return nullptr;
+    }
+    return output;
+}
+
+void DestroyAvatarOutput(AvatarOutput* output, memory::Allocator& allocator)
+{
+    if (output == nullptr)
+        return;
+    animation::DestroyValueArray(output->m_Values, allocator);
+    skeleton::DestroySkeletonPose(output->m_SkeletonPoseOutput, allocator);
+    allocator.Deallocate(output->m_MotionOutput);
+    allocator.Deallocate(output->m_HumanPoseBase);
+    allocator.Deallocate(output->m_HumanPoseOutput);
+    allocator.Deallocate(output);
+}
+
+bool ValidateAvatarConstant(const AvatarConstant& constant, std::string& error)
+{
+    const std::uint32_t avatarNodes = NodeCount(constant.m_AvatarSkeleton);
+    if (!CheckSkeleton(constant.m_AvatarSkeleton, constant.m_AvatarSkeletonPose, false, "the avatar skeleton",
+                       error) ||
+        !CheckSkeleton(constant.m_AvatarSkeleton, constant.m_DefaultPose, true, "the avatar skeleton's default pose",
+                       error) ||
+        !CheckSkeleton(constant.m_RootMotionSkeleton, constant.m_RootMotionSkeletonPose, true,
+                       "the root-motion skeleton", error))
+        return false;
+    if (constant.m_SkeletonNameIDCount != 0 && constant.m_SkeletonNameIDCount != avatarNodes)
+    {
+        error = "the avatar skeleton has " + std::to_string(avatarNodes) + " nodes but " +
+                std::to_string(constant.m_SkeletonNameIDCount) + " node names";
+        return false;
+    }
+    std::uint32_t humanNodes = 0;
+    if (!constant.m_Human.IsNull())
+    {
+        if (!CheckHuman(*constant.m_Human.Get(), error))
+            return false;
+        humanNodes = NodeCount(constant.m_Human.Get()->m_Skeleton);
+    }
+    if (constant.m_HumanSkeletonIndexCount != 0 && constant.m_HumanSkeletonIndexCount != humanNodes)
+    {
+        error = "the human skeleton has " + std::to_string(humanNodes) + " nodes but its index map " +
+                std::to_string(constant.m_HumanSkeletonIndexCount);
+        return false;
+    }
+    if (constant.m_HumanSkeletonReverseIndexCount != 0 && constant.m_HumanSkeletonReverseIndexCount != avatarNodes)
+    {
+        error = "the avatar skeleton has " + std::to_string(avatarNodes) + " nodes but its reverse index map " +
+                std::to_string(constant.m_HumanSkeletonReverseIndexCount);
+        return false;
+    }
+    const std::uint32_t chainNodes = NodeCount(constant.m_RootMotionSkeleton);
+    if (constant.m_RootMotionSkeletonIndexCount != 0 && constant.m_RootMotionSkeletonIndexCount != chainNodes)
+    {
+        error = "the root-motion skeleton has " + std::to_string(chainNodes) + " nodes but its index map " +
+                std::to_string(constant.m_RootMotionSkeletonIndexCount);
+        return false;
+    }
+    if (constant.m_RootMotionBoneIndex < -1 ||
+        (constant.m_RootMotionBoneIndex >= 0 && static_cast<std::uint32_t>(constant.m_RootMotionBoneIndex) >= avatarNodes))
+    {
+        error = "the root-motion bone is node " + std::to_string(constant.m_RootMotionBoneIndex) + " of " +
+                std::to_string(avatarNodes);
+        return false;
+    }
+    const auto entries = [](const OffsetPtr<std::int32_t>& array, std::uint32_t count) {
+        return count == 0 ? nullptr : array.Get();
+    };
+    return CheckIndices(entries(constant.m_HumanSkeletonIndexArray, constant.m_HumanSkeletonIndexCount),
+                        constant.m_HumanSkeletonIndexCount, avatarNodes, "the human skeleton index map", error) &&
+           CheckIndices(entries(constant.m_HumanSkeletonReverseIndexArray, constant.m_HumanSkeletonReverseIndexCount),
+                        constant.m_HumanSkeletonReverseIndexCount, humanNodes, "the reverse index map", error) &&
+           CheckIndices(entries(constant.m_RootMotionSkeletonIndexArray, constant.m_RootMotionSkeletonIndexCount),
+                        constant.m_RootMotionSkeletonIndexCount, avatarNodes, "the root-motion index map", error);
+}
+
+void UpdateAvatarRoot(const AvatarConstant& constant, const AvatarOutput& output, AvatarMemory& memory)
+{
+    if (output.m_MotionOutput == nullptr)
+        return;
+    const xform& d = output.m_MotionOutput->m_DX;
+    float4 translation;
+    if (constant.IsHuman())
+        translation = d.t * constant.m_Human.Get()->m_Scale;
+    else if (constant.HasRootMotion())
+        translation = d.t;
+    else
+        return;
+    const xform& x = memory.m_AvatarX;
+    xform next;
+    next.t = x.t + math::QuatRotate(x.q, x.s * translation);
+    next.q = math::Normalize(math::QuatMul(x.q, d.q));
+    next.s = x.s * d.s;
+    memory.m_AvatarX = next;
+}
+
+void StabilizeFoot(const AvatarMemory& memory, const AvatarWorkspace& workspace, float deltaTime, bool left,
+                   xform& foot, human::HumanGoal& goal)
+{
+    // Without time passing nothing can move: the speeds below would divide by zero.
+    if (deltaTime > 0.0f)
+    {
+        const xform root = math::Relative(memory.m_AvatarX, workspace.m_AvatarX);
+        const float rootLinear = math::Length3(root.t) / deltaTime;
+        const float rootAngular = math::Length3(RotationVector(root.q)) / deltaTime;
+        const float footLinear = left ? workspace.m_FootSpeeds.x : workspace.m_FootSpeeds.z;
+        const float footAngular = left ? workspace.m_FootSpeeds.y : workspace.m_FootSpeeds.w;
+
+        const float4 d = goal.m_X.t - foot.t;
+        const float distance = math::Length3(d);
+        // A foot held still stays exactly where it was: no step is composed at all.
+        const float allowedLinear = AllowedSpeed(rootLinear + footLinear, 0.1f, 1.0f);
+        if (distance > 0.0f && allowedLinear > 0.0f)
+        {
+            const float speed = distance / deltaTime;
+            foot.t = foot.t + d * (std::fmin(speed, allowedLinear) / speed);
+        }
+        const float4 r = RotationVector(math::Normalize(math::QuatMul(math::QuatConj(foot.q), goal.m_X.q)));
+        const float angle = math::Length3(r);
+        const float allowedAngular = AllowedSpeed(rootAngular + footAngular, 0.17453292f, 1.7453293f);
+        if (angle > 0.0f && allowedAngular > 0.0f)
+        {
+            const float speed = angle / deltaTime;
+            const float4 step = r * (std::fmin(speed, allowedAngular) / speed);
+            foot.q = math::Normalize(math::QuatMul(foot.q, RotationFromVector(step)));
+        }
+    }
+    goal.m_X.t = foot.t;
+    goal.m_X.q = foot.q;
+    goal.m_X.s = foot.s;
+}
+} // namespace kinetra::avatar
