@@ -423,11 +423,13 @@ void BuildHumanAxes(Human& human, const skeleton::SkeletonPose& global)
             continue;
         const Aim aim = BodyAim(human, global, bone);
         const std::int32_t child = aim.bone < 0 ? -1 : human.m_HumanBoneIndex[aim.bone];
-        skeleton::SkeletonSetupAxes(skeleton, global, kBodyAxes[bone], node, child, true, aim.lengthFactor);
+        skeleton::SkeletonSetupAxes(skeleton, global, kBodyAxes[bone], node, child, true, aim.lengthFactor,
+                                    human.m_RootX.q);
     }
 }
 
-void BuildHandAxes(const Hand& hand, const skeleton::SkeletonPose& global, skeleton::Skeleton& skeleton, bool left)
+void BuildHandAxes(const Hand& hand, const skeleton::SkeletonPose& global, skeleton::Skeleton& skeleton, bool left,
+                   const float4& bodyRotation)
 {
     for (std::uint32_t finger = 0; finger < kFingerCount; ++finger)
         for (std::uint32_t phalanx = 0; phalanx < kPhalanxCount; ++phalanx)
@@ -437,7 +439,7 @@ void BuildHandAxes(const Hand& hand, const skeleton::SkeletonPose& global, skele
             if (node < 0)
                 continue;
             const auto [child, factor] = FingerAim(hand, finger, phalanx);
-            skeleton::SkeletonSetupAxes(skeleton, global, kHandAxes[bone], node, child, left, factor);
+            skeleton::SkeletonSetupAxes(skeleton, global, kHandAxes[bone], node, child, left, factor, bodyRotation);
         }
 }
 } // namespace kinetra::human

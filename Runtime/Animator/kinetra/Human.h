@@ -219,8 +219,12 @@ math::float4 ComputeBodyRotation(const Human& human, const skeleton::SkeletonPos
 // the hips' position.
 math::xform ComputeHumanRootX(const Human& human, const skeleton::SkeletonPose& global);
 // Reference root, scale, local reference pose and the axes of every mapped body bone, from the
-// skeleton's global reference pose (its root node at the identity).
+// skeleton's global reference pose (its root node at the identity). The axes templates are read in
+// the body's reference frame (m_RootX.q), so a rig turned as a whole gets the same muscles.
 void BuildHumanAxes(Human& human, const skeleton::SkeletonPose& global);
-// The axes of every mapped finger bone; the right hand's are mirrored.
-void BuildHandAxes(const Hand& hand, const skeleton::SkeletonPose& global, skeleton::Skeleton& skeleton, bool left);
+// The axes of every mapped finger bone; the right hand's are mirrored. `bodyRotation` is the frame
+// the templates are read in: the human's m_RootX.q after BuildHumanAxes (the identity for a body
+// built facing +z).
+void BuildHandAxes(const Hand& hand, const skeleton::SkeletonPose& global, skeleton::Skeleton& skeleton, bool left,
+                   const math::float4& bodyRotation = math::float4{0.0f, 0.0f, 0.0f, 1.0f});
 } // namespace kinetra::human

@@ -470,6 +470,12 @@ float4 QuaternionFromColumns(const float4& x, const float4& y, const float4& z)
 void SkeletonSetupAxes(Skeleton& skeleton, const SkeletonPose& global, const AxesTemplate& axesTemplate,
                        std::int32_t node, std::int32_t child, bool mirror, float lengthFactor)
 {
+    SkeletonSetupAxes(skeleton, global, axesTemplate, node, child, mirror, lengthFactor, math::Identity());
+}
+
+void SkeletonSetupAxes(Skeleton& skeleton, const SkeletonPose& global, const AxesTemplate& axesTemplate,
+                       std::int32_t node, std::int32_t child, bool mirror, float lengthFactor, const float4& frame)
+{
     const std::int32_t axesIndex = skeleton.m_Node.Get()[node].m_AxesId;
     if (axesIndex < 0)
         return;
@@ -486,20 +492,35 @@ void SkeletonSetupAxes(Skeleton& skeleton, const SkeletonPose& global, const Axe
     axes.m_Type = static_cast<std::uint32_t>(axesTemplate.m_Type);
 
     const xform& self = Poses(global)[node];
-    float4 bone = SelectorAxis(axesTemplate.m_BoneAxis);
+    float4 toChild{};
     if (child >= 0)
-    {
-        const float4 toChild = Poses(global)[child].t - self.t;
-        axes.m_Length = math::Length3(toChild) * std::fabs(lengthFactor);
-        // The bone direction in the node's own frame.
-        const float4 localBone = math::QuatRotate(math::QuatConj(self.q), toChild);
-        if (math::Dot3(localBone, localBone) > 0.0f)
-            bone = localBone;
-    }
-    else
-        axes.m_Length = std::fabs(lengthFactor);
+        toChild = Poses(global)[child].t - self.t;
+    axes.m_Length = (child >= 0 ? math::Length3(toChild) : 1.0f) * std::fabs(lengthFactor);
 
-    axes.m_PostQ = math::Dot3(bone, bone) > 0.0f ? BoneFrame(bone, axesTemplate.m_SecondaryAxis) : math::Identity();
-    axes.m_PreQ = math::QuatMul(math::Normalize(axesTemplate.m_PreQ), axes.m_PostQ);
+    // Without the flag the template is reflected through the frame's x = 0 plane, which turns its
+    // pre rotation (x, y, z, w) into (x, -y, -z, w) and negates the x of its secondary axis; the
+    // selector keeps naming an axis of the frame as it is.
+    float4 pre = math::Normalize(axesTemplate.m_PreQ);
+    float4 secondary = axesTemplate.m_SecondaryAxis;
+    float4 bone = SelectorAxis(axesTemplate.m_BoneAxis);
+    if (!mirror)
+    {
+        pre = float4{pre.x, -pre.y, -pre.z, pre.w};
+        secondary.x = -secondary.x;
+    }
+    // A selector fixes the bone direction in the frame (the aim node then only sets the length);
+    // selector 0 aims at the child, and without a child the bone frame is the frame itself.
+    if (axesTemplate.m_BoneAxis == 0 && math::Dot3(toChild, toChild) > 0.0f)
+        bone = math::QuatRotate(math::QuatConj(frame), toChild);
+    const float4 boneFrame = math::Dot3(bone, bone) > 0.0f ? BoneFrame(bone, secondary) : math::Identity();
+
+    // The bone frame is fixed in the frame; the node's own rotation and its parent's are taken out,
+    // so that a rig's joint orientations do not change what a value turns about, and zero values
+    // give the reference local rotation turned by the template's pre rotation.
+    const std::int32_t parent = ParentOf(skeleton, node);
+    const float4 parentRotation = parent >= 0 ? Poses(global)[parent].q : math::Identity();
+    axes.m_PostQ = math::Normalize(math::QuatMul(math::QuatConj(self.q), math::QuatMul(frame, boneFrame)));
+    axes.m_PreQ = math::Normalize(
+        math::QuatMul(math::QuatConj(parentRotation), math::QuatMul(frame, math::QuatMul(pre, boneFrame))));
 }
 } // namespace kinetra::skeleton

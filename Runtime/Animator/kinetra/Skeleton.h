@@ -120,8 +120,8 @@ struct alignas(16) AxesTemplate
     math::float4 m_Max;
     math::float4 m_Signs{1.0f, 1.0f, 1.0f, 0.0f};
     std::int32_t m_Type = kAxesEulerZYX;
-    // 1 = +x, 2 = +y, 3 = +z, -1 = -x, -2 = -y: the bone direction of a node without a child;
-    // 0: no bone direction, the template rotation alone.
+    // 1 = +x, 2 = +y, 3 = +z, -1 = -x, -2 = -y: the bone direction, whatever the child;
+    // 0: towards the child, or no bone direction (the template rotation alone) without one.
     std::int32_t m_BoneAxis = 1;
 };
 
@@ -168,8 +168,25 @@ void SkeletonSetAxesValues(const Skeleton& skeleton, SkeletonPose& local, const 
 // Turns `rotation` by the shortest arc that brings its bone axis onto the target's.
 void SkeletonAlignBoneAxis(const Skeleton& skeleton, const math::float4& target, math::float4& rotation,
                            std::int32_t node);
+// Builds the node's axes from a template whose directions (secondary axis, bone-axis selector) and
+// pre rotation are given in `frame`, a rotation of the global pose's space (its identity when not
+// given; the human model passes the body's reference rotation):
+// - bone direction: the selector's axis of the frame when the selector is not 0 (the child then only
+//   gives the length); with selector 0 the direction towards the child, and with neither the bone
+//   frame is the frame itself;
+// - bone frame F (in the frame): x along the bone direction, z towards the secondary axis made
+//   orthogonal to it;
+// - m_PostQ = conj(global.q[node]) frame F and m_PreQ = conj(global.q[parent]) frame pre F, so a
+//   bone frame value turns about the same body axis whatever the rig's joint orientations, and zero
+//   values give the reference local rotation turned by `pre` about the node;
+// - the mirror flag clear reflects the template through the frame's x = 0 plane first (pre (x, -y,
+//   -z, w), the secondary axis' x negated) and negates the x and z signs: one template serves both
+//   sides.
 void SkeletonSetupAxes(Skeleton& skeleton, const SkeletonPose& global, const AxesTemplate& axesTemplate,
                        std::int32_t node, std::int32_t child, bool mirror, float lengthFactor);
+void SkeletonSetupAxes(Skeleton& skeleton, const SkeletonPose& global, const AxesTemplate& axesTemplate,
+                       std::int32_t node, std::int32_t child, bool mirror, float lengthFactor,
+                       const math::float4& frame);
 
 // The unit rotation whose matrix has the columns x, y, z (orthonormal).
 math::float4 QuaternionFromColumns(const math::float4& x, const math::float4& y, const math::float4& z);
