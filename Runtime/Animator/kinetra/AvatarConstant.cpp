@@ -390,6 +390,42 @@ void UpdateAvatarRoot(const AvatarConstant& constant, const AvatarOutput& output
     memory.m_AvatarX = next;
 }
 
+void ValuesToSkeletonPose(const Skeleton& skeleton, const SkeletonPose& fallback, const animation::ValueArray& values,
+                          const NodeValueIndices* indices, SkeletonPose& pose, const std::int32_t* skip,
+                          std::uint32_t firstNode)
+{
+    const float4* positions = values.m_PositionCount == 0 ? nullptr : values.m_PositionValues.Get();
+    const float4* rotations = values.m_QuaternionCount == 0 ? nullptr : values.m_QuaternionValues.Get();
+    const float4* scales = values.m_ScaleCount == 0 ? nullptr : values.m_ScaleValues.Get();
+    for (std::uint32_t node = firstNode; node < skeleton.m_NodeCount; ++node)
+    {
+        if (skip != nullptr && skip[node] != -1)
+            continue;
+        const NodeValueIndices& index = indices[node];
+        const xform& rest = fallback.m_X.Get()[node];
+        xform& x = pose.m_X.Get()[node];
+        x.t = index.m_PositionIndex == -1 ? rest.t : positions[index.m_PositionIndex];
+        x.q = index.m_RotationIndex == -1 ? rest.q : rotations[index.m_RotationIndex];
+        x.s = index.m_ScaleIndex == -1 ? rest.s : scales[index.m_ScaleIndex];
+    }
+}
+
+void SkeletonPoseToValues(const Skeleton& skeleton, const SkeletonPose& pose, const NodeValueIndices* indices,
+                          animation::ValueArray& values)
+{
+    for (std::uint32_t node = 0; node < skeleton.m_NodeCount; ++node)
+    {
+        const NodeValueIndices& index = indices[node];
+        const xform& x = pose.m_X.Get()[node];
+        if (index.m_PositionIndex != -1)
+            values.m_PositionValues.Get()[index.m_PositionIndex] = x.t;
+        if (index.m_RotationIndex != -1)
+            values.m_QuaternionValues.Get()[index.m_RotationIndex] = x.q;
+        if (index.m_ScaleIndex != -1)
+            values.m_ScaleValues.Get()[index.m_ScaleIndex] = x.s;
+    }
+}
+
 void StabilizeFoot(const AvatarMemory& memory, const AvatarWorkspace& workspace, float deltaTime, bool left,
                    xform& foot, human::HumanGoal& goal)
 {

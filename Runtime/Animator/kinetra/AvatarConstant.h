@@ -124,6 +124,14 @@ struct AvatarOutput
     human::HumanPose* m_HumanPoseOutput = nullptr; // all layers
 };
 
+// The position, rotation and scale value bound to one skeleton node; -1 where none is.
+struct NodeValueIndices
+{
+    std::int32_t m_PositionIndex = -1;
+    std::int32_t m_RotationIndex = -1;
+    std::int32_t m_ScaleIndex = -1;
+};
+
 // Each create result belongs to the caller and goes back through its destroy function on the same
 // allocator; null when a block cannot be had, with everything it took given back. Destroy functions
 // accept null and free exactly what their create function took.
@@ -158,6 +166,15 @@ bool ValidateAvatarConstant(const AvatarConstant& constant, std::string& error);
 // Advances the memory's avatar root by the output motion's delta: its translation scaled by the
 // human's scale for a human, as it is for a generic avatar with root motion; no change otherwise.
 void UpdateAvatarRoot(const AvatarConstant& constant, const AvatarOutput& output, AvatarMemory& memory);
+
+// Fills the pose's nodes from `firstNode` on from the values, each part without a value from the
+// fallback pose; nodes whose skip entry is not -1 are left as they are. `skip` may be null.
+void ValuesToSkeletonPose(const skeleton::Skeleton& skeleton, const skeleton::SkeletonPose& fallback,
+                          const animation::ValueArray& values, const NodeValueIndices* indices,
+                          skeleton::SkeletonPose& pose, const std::int32_t* skip, std::uint32_t firstNode);
+// Writes each part of each node that has a value into the values.
+void SkeletonPoseToValues(const skeleton::Skeleton& skeleton, const skeleton::SkeletonPose& pose,
+                          const NodeValueIndices* indices, animation::ValueArray& values);
 
 // Keeps a planted foot from sliding: moves the stored foot transform toward the goal no faster
 // than the root and the foot move this frame (below the thresholds not at all), and makes it the

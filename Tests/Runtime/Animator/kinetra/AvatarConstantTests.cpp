@@ -293,3 +293,53 @@ TEST(AvatarConstant, StabilizedFeetMoveNoFasterThanTheBodyAndStayStillBelowTheTh
     }
 }
 } // namespace
+
+namespace
+{
+TEST(AvatarConstant, ValuesAndSkeletonPosesConvertThroughTheNodeValueIndices)
+{
+    TestAllocator allocator;
+    skeleton::Skeleton* sk = Chain({1, 2, 3}, allocator);
+    skeleton::SkeletonPose* fallback = skeleton::CreateSkeletonPose(*sk, allocator);
+    skeleton::SkeletonPose* pose = skeleton::CreateSkeletonPose(*sk, allocator);
+    for (std::uint32_t i = 0; i < 3; ++i)
+        fallback->m_X.Get()[i].t = float4{10.0f + i, 0.0f, 0.0f, 0.0f};
+    const std::uint32_t types[] = {kinetra::animation::kPositionType, kinetra::animation::kPositionType,
+                                   kinetra::animation::kQuaternionType, kinetra::animation::kScaleType};
+    kinetra::animation::ValueArrayConstant* layout = kinetra::animation::CreateValueArrayConstant(types, 4, allocator);
+    kinetra::animation::ValueArray* values = kinetra::animation::CreateValueArray(*layout, allocator);
+    values->m_PositionValues.Get()[0] = float4{1.0f, 0.0f, 0.0f, 0.0f};
+    values->m_PositionValues.Get()[1] = float4{2.0f, 0.0f, 0.0f, 0.0f};
+    values->m_ScaleValues.Get()[0] = float4{3.0f, 3.0f, 3.0f, 3.0f};
+    const avatar::NodeValueIndices indices[] = {{0, -1, -1}, {1, 0, 0}, {-1, -1, -1}};
+    static const std::int32_t kSkipNode1[] = {-1, 0, -1};
+
+    const struct
+    {
+        const char* what;
+        const std::int32_t* skip;
+        std::uint32_t first;
+        float expected[3];
+    } cases[] = {
+        {"every node", nullptr, 0, {1.0f, 2.0f, 12.0f}},
+        {"from node 1", nullptr, 1, {-5.0f, 2.0f, 12.0f}},
+        {"node 1 skipped", kSkipNode1, 0, {1.0f, -5.0f, 12.0f}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (std::uint32_t i = 0; i < 3; ++i)
+            pose->m_X.Get()[i].t.x = -5.0f;
+        avatar::ValuesToSkeletonPose(*sk, *fallback, *values, indices, *pose, c.skip, c.first);
+        for (std::uint32_t i = 0; i < 3; ++i)
+            EXPECT_EQ(pose->m_X.Get()[i].t.x, c.expected[i]) << i;
+    }
+    EXPECT_EQ(pose->m_X.Get()[1].s.y, 3.0f);
+
+    pose->m_X.Get()[1].t.x = 7.0f;
+    pose->m_X.Get()[2].t.x = 8.0f;
+    avatar::SkeletonPoseToValues(*sk, *pose, indices, *values);
+    EXPECT_EQ(values->m_PositionValues.Get()[1].x, 7.0f);
+    EXPECT_EQ(values->m_PositionValues.Get()[0].x, 1.0f);
+}
+} // namespace
