@@ -45,6 +45,15 @@ std::string CardName(const v4l2_capability& caps)
     return std::string(card, strnlen(card, sizeof(caps.card)));
 }
 
+// A camera tells where it faces through its orientation control, when its driver has one
+// (a camera of a phone or tablet's board); a camera without the control faces no known way.
+bool IsFrontFacing(const V4L2Calls& calls, int fd)
+{
+    v4l2_control orientation{};
+    orientation.id = V4L2_CID_CAMERA_ORIENTATION;
+    return calls.ioctl(fd, VIDIOC_G_CTRL, &orientation) == 0 && orientation.value == V4L2_CAMERA_ORIENTATION_FRONT;
+}
+
 bool IsStreamingCamera(const v4l2_capability& caps)
 {
     const uint32_t device = (caps.capabilities & V4L2_CAP_DEVICE_CAPS) != 0 ? caps.device_caps : caps.capabilities;
@@ -420,7 +429,7 @@ std::vector<CameraCapture::Found> CameraCapture::FindCameras()
             };
             while (taken(name))
                 name += " " + std::to_string(suffix++);
-            found.push_back({path, name});
+            found.push_back({path, name, IsFrontFacing(m_Calls, fd)});
         }
         m_Calls.close(fd);
     }
@@ -431,7 +440,7 @@ std::vector<CameraDevice> CameraCapture::ListDevices()
 {
     std::vector<CameraDevice> devices;
     for (const Found& camera : FindCameras())
-        devices.push_back({camera.name, false});
+        devices.push_back({camera.name, camera.frontFacing});
     return devices;
 }
 

@@ -28,7 +28,8 @@ struct V4L2Calls
 // device that captures video and streams is a camera, named by its card text (made unique).
 // A session asks for YUYV frames (else motion JPEG, decoded to RGBA) at the preset size whose
 // width is closest to the request, maps the driver's buffers and takes frames on a thread of
-// its own. The device reports no position, so no camera faces the user.
+// its own. A camera faces the user when its orientation control says "front"; a camera without
+// that control (a USB camera, say) is not taken to.
 class CameraCapture final : public PlatformCameraCapture
 {
 public:
@@ -54,6 +55,7 @@ private:
     {
         std::string path;
         std::string name;
+        bool frontFacing;
     };
     std::vector<Found> FindCameras();
 

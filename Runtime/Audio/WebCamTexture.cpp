@@ -10,25 +10,42 @@
 
 namespace
 {
-// YUYV (Y0 U Y1 V) into B, G, R, A bytes through the shared conversion tables.
+// What a pair's U and V add to the luma of each of its pixels.
+struct Chroma
+{
+    int red, green, blue;
+};
+
+Chroma ChromaOf(const BaseVideoTexture::ConversionTables& t, int u, int v)
+{
+    return {t.redFromV[v], -t.greenFromV[v] - t.greenFromU[u], t.blueFromU[u]};
+}
+
+void StorePixel(const BaseVideoTexture::ConversionTables& t, int y, const Chroma& c, uint8_t* bgra)
+{
+    const uint8_t* clamp = t.clamp + 384;
+    const int luma = t.luma[y];
+    bgra[0] = clamp[luma + c.blue];
+    bgra[1] = clamp[luma + c.green];
+    bgra[2] = clamp[luma + c.red];
+    bgra[3] = 255;
+}
+
+// YUYV (Y0 U Y1 V) into B, G, R, A bytes through the shared conversion tables. A row of odd
+// width ends in half a pair (Y U): its pixel takes the V of the pair before it, or none
+// (128) when it is the only pixel.
 void ConvertYUYVRow(const uint8_t* yuyv, int width, uint8_t* bgra)
 {
     const BaseVideoTexture::ConversionTables& t = BaseVideoTexture::GetConversionTables();
-    const uint8_t* clamp = t.clamp + 384;
-    for (int x = 0; x + 1 < width; x += 2, yuyv += 4, bgra += 8)
+    int x = 0;
+    for (; x + 1 < width; x += 2, yuyv += 4, bgra += 8)
     {
-        const int u = yuyv[1], v = yuyv[3];
-        const int red = t.redFromV[v], green = -t.greenFromV[v] - t.greenFromU[u], blue = t.blueFromU[u];
-        for (int i = 0; i < 2; ++i)
-        {
-            const int luma = t.luma[yuyv[i * 2]];
-            uint8_t* pixel = bgra + i * 4;
-            pixel[0] = clamp[luma + blue];
-            pixel[1] = clamp[luma + green];
-            pixel[2] = clamp[luma + red];
-            pixel[3] = 255;
-        }
+        const Chroma c = ChromaOf(t, yuyv[1], yuyv[3]);
+        StorePixel(t, yuyv[0], c, bgra);
+        StorePixel(t, yuyv[2], c, bgra + 4);
     }
+    if (x < width)
+        StorePixel(t, yuyv[0], ChromaOf(t, yuyv[1], x > 0 ? yuyv[-1] : 128), bgra);
 }
 
 void ConvertRGBARow(const uint8_t* rgba, int width, uint8_t* bgra)
@@ -73,13 +90,17 @@ std::vector<CameraDevice> WebCamTexture::GetWebCamDevices()
     return capture.ListDevices();
 }
 
-int WebCamTexture::FindWebCamDevice(const std::string& name)
+int WebCamTexture::FindWebCamDevice(const std::string& name, bool* frontFacing)
 {
     const std::vector<CameraDevice> devices = GetWebCamDevices();
     if (name.empty())
     {
         if (!devices.empty())
+        {
+            if (frontFacing != nullptr)
+                *frontFacing = devices[0].frontFacing;
             return 0;
+        }
         VORTA_ERROR("No available webcams are found. Either there is no webcam connected, or they are all in use by "
                     "other applications (like Skype).");
         return -1;
@@ -87,7 +108,11 @@ int WebCamTexture::FindWebCamDevice(const std::string& name)
     for (size_t i = 0; i < devices.size(); ++i)
     {
         if (devices[i].name == name)
+        {
+            if (frontFacing != nullptr)
+                *frontFacing = devices[i].frontFacing;
             return static_cast<int>(i);
+        }
     }
     VORTA_ERROR("Cannot find webcam device %s.", name.c_str());
     return -1;
@@ -95,11 +120,13 @@ int WebCamTexture::FindWebCamDevice(const std::string& name)
 
 void WebCamTexture::StartWebCamCapture()
 {
-    const int index = FindWebCamDevice(m_DeviceName);
+    bool frontFacing = false;
+    const int index = FindWebCamDevice(m_DeviceName, &frontFacing);
     if (index < 0)
         return;
     m_Session = GetPlatformCameraCapture().Open(index, m_RequestedWidth, m_RequestedHeight, static_cast<int>(m_RequestedFPS));
     m_CaptureStarted = m_Session != nullptr;
+    m_FrontFacing = m_CaptureStarted && frontFacing;
 }
 
 void WebCamTexture::Play()
@@ -124,6 +151,7 @@ void WebCamTexture::Stop()
     {
         m_Session.reset();
         m_CaptureStarted = false;
+        m_FrontFacing = false;
         ReleaseVideoMemory();
     }
     BaseVideoTexture::Stop();
@@ -162,8 +190,7 @@ void WebCamTexture::ConvertFrame(const CameraFrame& frame, uint32_t* buffer, int
 
 int WebCamTexture::GetVideoRotationAngle() const
 {
-    // No camera here reports its position, so each is taken to face away from the user.
-    constexpr bool frontFacing = false;
+    const bool frontFacing = m_FrontFacing;
     const ScreenManager* screen = GetScreenManagerPtr();
     switch (screen != nullptr ? screen->GetScreenOrientation() : 0)
     {

@@ -48,8 +48,9 @@ public:
 
     // The cameras the platform lists, in its order; logs the platform's absence.
     static std::vector<CameraDevice> GetWebCamDevices();
-    // The index of the named camera (the first for an empty name), or -1 with the reason logged.
-    static int FindWebCamDevice(const std::string& name);
+    // The index of the named camera (the first for an empty name), or -1 with the reason logged;
+    // `frontFacing`, when given, tells whether that camera faces the user.
+    static int FindWebCamDevice(const std::string& name, bool* frontFacing = nullptr);
 
 protected:
     ~WebCamTexture() override = default;
@@ -62,6 +63,8 @@ private:
     float m_RequestedFPS = 0.0F;
     std::string m_DeviceName;
     bool m_CaptureStarted = false;
+    // Whether the camera being captured faces the user; false without a capture.
+    bool m_FrontFacing = false;
     std::unique_ptr<PlatformCameraSession> m_Session;
     // Swapped with the session's newest frame, so that neither side allocates per frame.
     CameraFrame m_Frame;

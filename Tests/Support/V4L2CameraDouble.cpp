@@ -163,6 +163,14 @@ int V4L2CameraDouble::DoIoctl(int fd, unsigned long request, void* argument)
         caps->capabilities = caps->device_caps | V4L2_CAP_DEVICE_CAPS;
         return 0;
     }
+    case VIDIOC_G_CTRL:
+    {
+        auto* control = static_cast<v4l2_control*>(argument);
+        if (control->id != V4L2_CID_CAMERA_ORIENTATION || camera.orientation < 0)
+            return errno = EINVAL, -1;
+        control->value = camera.orientation;
+        return 0;
+    }
     case VIDIOC_ENUM_FMT:
     {
         auto* description = static_cast<v4l2_fmtdesc*>(argument);

@@ -10,10 +10,10 @@
 #include <vector>
 
 // Kernel video devices in the test process: "/dev/video0" onward speak the capture side of the
-// V4L2 ioctl protocol (capabilities, formats, frame sizes, format and rate, mapped buffers,
-// queueing and streaming). A streaming device fills each dequeued buffer with eight YUYV
-// colour bars, moved one bar to the right per frame, at its frame rate (or one fixed JPEG picture
-// for a motion JPEG camera).
+// V4L2 ioctl protocol (capabilities, the orientation control, formats, frame sizes, format and
+// rate, mapped buffers, queueing and streaming). A streaming device fills each dequeued buffer
+// with eight YUYV colour bars, moved one bar to the right per frame, at its frame rate (or one
+// fixed JPEG picture for a motion JPEG camera).
 class V4L2CameraDouble
 {
 public:
@@ -25,6 +25,8 @@ public:
         bool captures = true;
         // Not empty: the camera offers motion JPEG only, and every frame is this picture.
         std::vector<uint8_t> jpeg;
+        // The orientation control's value (front, back, external); -1: the camera has none.
+        int orientation = -1;
     };
 
     // What the last session asked of its device.

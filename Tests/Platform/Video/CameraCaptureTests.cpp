@@ -70,19 +70,31 @@ protected:
     CameraCapture m_Capture{V4L2CameraDouble::Calls()};
 };
 
-TEST_F(CameraCaptureTest, CamerasAreTheStreamingCaptureDevicesWithTheirNamesMadeUnique)
+TEST_F(CameraCaptureTest, CamerasAreTheStreamingCaptureDevicesWithTheirNamesMadeUniqueFacingAsTheirControlSays)
 {
     V4L2CameraDouble::Camera codec;
     codec.card = "Encoder";
     codec.captures = false;
-    V4L2CameraDouble::Instance().SetCameras({{"Webcam"}, codec, {"Webcam"}, {"Webcam"}, {"Document camera"}});
+    // Orientation control values: 0 front, 1 back, 2 external; -1 no control.
+    auto camera = [](const char* card, int orientation) {
+        V4L2CameraDouble::Camera c;
+        c.card = card;
+        c.orientation = orientation;
+        return c;
+    };
+    V4L2CameraDouble::Instance().SetCameras(
+        {camera("Webcam", -1), codec, camera("Webcam", 0), camera("Webcam", 1), camera("Document camera", 2)});
     const std::vector<CameraDevice> devices = m_Capture.ListDevices();
-    const char* expected[] = {"Webcam", "Webcam 1", "Webcam 1 2", "Document camera"};
+    const struct
+    {
+        const char* name;
+        bool front;
+    } expected[] = {{"Webcam", false}, {"Webcam 1", true}, {"Webcam 1 2", false}, {"Document camera", false}};
     ASSERT_EQ(devices.size(), 4u);
     for (size_t i = 0; i < devices.size(); ++i)
     {
-        EXPECT_EQ(devices[i].name, expected[i]);
-        EXPECT_FALSE(devices[i].frontFacing) << "the protocol tells no position";
+        EXPECT_EQ(devices[i].name, expected[i].name);
+        EXPECT_EQ(devices[i].frontFacing, expected[i].front) << expected[i].name;
     }
     EXPECT_EQ(V4L2CameraDouble::Instance().GetOpenCount(), 0) << "listing leaves no device open";
 

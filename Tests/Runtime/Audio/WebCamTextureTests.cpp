@@ -176,18 +176,57 @@ TEST_F(WebCamTextureTest, WithoutATextureCacheTheTextureStaysReadable)
     EXPECT_TRUE(log.Contains("Can't change readable state while already playing.")) << log.Text();
 }
 
-TEST_F(WebCamTextureTest, TheRotationFollowsTheScreenForACameraFacingAway)
+TEST_F(WebCamTextureTest, TheRotationFollowsTheScreenAndWhereTheCapturedCameraFaces)
 {
-    WebCamTexture* texture = Make();
+    V4L2CameraDouble::Camera front;
+    front.card = "Front";
+    front.orientation = 0; // the orientation control's "front"
+    V4L2CameraDouble::Instance().SetCameras({{"Webcam"}, front});
+    WebCamTexture* away = Make("Webcam");
+    WebCamTexture* facing = Make("Front");
+    away->Play();
+    facing->Play();
+    ASSERT_TRUE(facing->IsCaptureOpen());
     ScreenManager* saved = GetScreenManagerPtr();
     ScreenManager screen;
     SetScreenManager(&screen);
-    const int expected[][2] = {{0, 0}, {1, 90}, {2, 270}, {3, 0}, {4, 180}, {5, 0}};
+    // Screen orientation, then the angle for a camera facing away and for one facing the user.
+    const int expected[][3] = {{0, 0, 0}, {1, 90, 90}, {2, 270, 270}, {3, 0, 180}, {4, 180, 0}, {5, 0, 0}};
     for (const auto& c : expected)
     {
         screen.SetScreenOrientation(c[0]);
-        EXPECT_EQ(texture->GetVideoRotationAngle(), c[1]) << "orientation " << c[0];
+        EXPECT_EQ(away->GetVideoRotationAngle(), c[1]) << "orientation " << c[0];
+        EXPECT_EQ(facing->GetVideoRotationAngle(), c[2]) << "orientation " << c[0] << ", front camera";
     }
+    facing->Stop();
+    screen.SetScreenOrientation(3);
+    EXPECT_EQ(facing->GetVideoRotationAngle(), 0) << "stopped: no camera is being captured";
     SetScreenManager(saved);
+}
+
+// A row of odd width ends in half a pair (Y U). Its last pixel converts as it would in the even
+// row that repeats that Y and takes the V of the pair before (a lone pixel: V 128).
+TEST(WebCamFrameConversion, TheLastPixelOfAnOddWidthRowIsConvertedWithTheNearestChroma)
+{
+    struct Case
+    {
+        std::vector<uint8_t> odd;  // the odd row
+        std::vector<uint8_t> even; // the even row it converts like
+    };
+    const Case cases[] = {
+        {{90, 60, 150, 200, 210, 30}, {90, 60, 150, 200, 210, 30, 210, 200}},
+        {{180, 40}, {180, 40, 180, 128}},
+        {{50, 100, 60, 110, 70, 120, 80, 130, 235, 16}, {50, 100, 60, 110, 70, 120, 80, 130, 235, 16, 235, 130}},
+    };
+    for (const Case& c : cases)
+    {
+        const int width = static_cast<int>(c.odd.size() / 2);
+        CameraFrame odd{CameraFrame::kYUYV, width, 1, c.odd}, even{CameraFrame::kYUYV, width + 1, 1, c.even};
+        std::vector<uint32_t> got(width, 0xDEADBEEFu), expected(width + 1, 0);
+        WebCamTexture::ConvertFrame(odd, got.data(), width);
+        WebCamTexture::ConvertFrame(even, expected.data(), width + 1);
+        for (int x = 0; x < width; ++x)
+            EXPECT_EQ(got[x], expected[x]) << "width " << width << ", pixel " << x;
+    }
 }
 } // namespace
