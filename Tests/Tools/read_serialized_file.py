@@ -30,6 +30,7 @@ every file came out as expected.
 import re
 import argparse
 import json
+import math
 import os
 import struct
 import sys
@@ -361,7 +362,38 @@ def decode_fixed(fields, element_floats, capacity, what):
     return [fields.floats(element_floats) for _ in range(count)]
 
 
+def decode_key_stream(fields, words, curve_count, stop):
+    """The streamed clip's blocks: (time, [(curve, c3, c2, c1, c0)]), in ascending time, inside the
+    words, each curve index below the curve count, the last block after the stop time."""
+    blocks = []
+    position = 0
+    while position < len(words):
+        if len(words) - position < 2:
+            raise Invalid("%s: the muscle clip's key stream ends inside a block at word %d" % (fields.what, position))
+        time = struct.unpack("<f", struct.pack("<I", words[position]))[0]
+        count = struct.unpack("<i", struct.pack("<I", words[position + 1]))[0]
+        if count < 0 or count * 5 > len(words) - position - 2:
+            raise Invalid("%s: a block of the key stream at word %d counts %d keys" % (fields.what, position, count))
+        if blocks and not time > blocks[-1][0]:
+            raise Invalid("%s: the key stream's block at %r follows one at %r" % (fields.what, time, blocks[-1][0]))
+        keys = []
+        for k in range(count):
+            at = position + 2 + 5 * k
+            curve = struct.unpack("<i", struct.pack("<I", words[at]))[0]
+            if not 0 <= curve < curve_count:
+                raise Invalid("%s: a key of the block at %r names curve %d of %d" % (fields.what, time, curve, curve_count))
+            keys.append((curve,) + struct.unpack("<4f", struct.pack("<4I", *words[at + 1:at + 5])))
+        blocks.append((time, keys))
+        position += 2 + 5 * count
+    if curve_count and (not blocks or not blocks[-1][0] > stop):
+        raise Invalid("%s: the key stream has no block after the stop time %r" % (fields.what, stop))
+    return blocks
+
+
 def decode_muscle_clip(fields):
+    """The muscle clip whole: its motion transforms, the three parts of its clip (the key stream
+    as blocks), the binding ids, times, the humanoid curve index and the start and stop values,
+    with every count and index checked against the curves the clip holds."""
     fields.floats(12 + 4 + 4)  # root transform, look-at position and weight
     decode_fixed(fields, 14, MUSCLE_CAPACITIES["goals"], "goal")
     for _ in range(2):
@@ -369,21 +401,72 @@ def decode_muscle_clip(fields):
         decode_fixed(fields, 1, MUSCLE_CAPACITIES["hand"], "hand")
         fields.floats(4)
     decode_fixed(fields, 1, MUSCLE_CAPACITIES["body"], "degree-of-freedom")
-    fields.floats(5 * 12 + 4)  # start, foot and motion transforms, average speed
-    fields.take(4 * fields.count(4))  # streamed clip
-    fields.u32()
-    fields.i32()
-    fields.u32()
-    fields.floats(2)
-    fields.take(4 * fields.count(4))  # dense samples
-    fields.take(4 * fields.count(4))  # constant clip
-    fields.take(16 * fields.count(16))  # binding values
-    stop = fields.floats(6)[1]
-    decode_fixed(fields, 1, MUSCLE_CAPACITIES["indices"], "index")
-    fields.take(8 * fields.count(8))
-    fields.take(10)
+    fields.floats(3 * 12)  # start and foot transforms
+    motion_start, motion_stop = fields.floats(12), fields.floats(12)
+    fields.floats(4)  # average speed
+    word_count = fields.count(4)
+    words = struct.unpack("<%dI" % word_count, fields.take(4 * word_count))
+    streamed_curves = fields.u32()
+    frame_count = fields.i32()
+    dense_curves = fields.u32()
+    rate, begin = fields.floats(2)
+    samples = fields.floats(fields.count(4))
+    constants = fields.floats(fields.count(4))
+    binding_ids = [struct.unpack("<4I", fields.take(16))[0] for _ in range(fields.count(16))]
+    start, stop = fields.floats(6)[0:2]
+    if fields.count(4) != MUSCLE_CAPACITIES["indices"]:
+        raise Invalid("%s: the muscle clip's index array is not stored with its %d entries"
+                      % (fields.what, MUSCLE_CAPACITIES["indices"]))
+    indices = [fields.i32() for _ in range(MUSCLE_CAPACITIES["indices"])]
+    deltas = [fields.floats(2) for _ in range(fields.count(8))]
+    flags = fields.take(10)
     fields.align()
-    return {"stopTime": stop}
+    blocks = decode_key_stream(fields, words, streamed_curves, stop)
+    curves = streamed_curves + dense_curves + len(constants)
+    if frame_count < 0 or (dense_curves and frame_count == 0) or len(samples) != frame_count * dense_curves:
+        raise Invalid("%s: the dense clip holds %d samples for %d frames of %d curves"
+                      % (fields.what, len(samples), frame_count, dense_curves))
+    if rate != rate or rate in (float("inf"), float("-inf")):
+        raise Invalid("%s: the dense clip's rate %r is not a finite number" % (fields.what, rate))
+    if len(binding_ids) != curves or len(deltas) != curves:
+        raise Invalid("%s: the muscle clip names %d values and %d start and stop pairs for %d curves"
+                      % (fields.what, len(binding_ids), len(deltas), curves))
+    if any(not -1 <= index < curves for index in indices):
+        raise Invalid("%s: the humanoid curve index names a curve outside the %d" % (fields.what, curves))
+    return {"motionStartX": motion_start, "motionStopX": motion_stop, "startTime": start, "stopTime": stop,
+            "streamed": {"curveCount": streamed_curves, "blocks": blocks},
+            "dense": {"frameCount": frame_count, "curveCount": dense_curves, "rate": rate, "begin": begin,
+                      "samples": samples},
+            "constants": constants, "bindingIDs": binding_ids, "indices": indices, "deltas": deltas,
+            "loopTime": flags[1] & 1}
+
+
+def evaluate_muscle_clip(muscle, time):
+    """Every curve's value at the time, as the runtime reads the clip: the streamed curves from the
+    last key of each at or before it, the dense ones between the frames about it, the constants."""
+    f32 = lambda x: struct.unpack("<f", struct.pack("<f", x))[0]  # noqa: E731
+    streamed = muscle["streamed"]
+    caches = [(0.0, 0.0, 0.0, 0.0, 0.0)] * streamed["curveCount"]
+    for block_time, keys in streamed["blocks"]:
+        if not block_time <= time:
+            break
+        for curve, c3, c2, c1, c0 in keys:
+            caches[curve] = (block_time, c3, c2, c1, c0)
+    values = []
+    for key_time, c3, c2, c1, c0 in caches:
+        d = f32(time - key_time)
+        values.append(f32(f32(f32(f32(f32(c3 * d) + c2) * d + c1) * d) + c0))
+    dense = muscle["dense"]
+    if dense["curveCount"]:
+        x = f32(f32(time - dense["begin"]) * dense["rate"])
+        fraction, whole = math.modf(x)
+        last = dense["frameCount"] - 1
+        a, b = min(max(int(whole), 0), last), min(max(int(whole) + 1, 0), last)
+        for j in range(dense["curveCount"]):
+            sample_a = dense["samples"][a * dense["curveCount"] + j]
+            sample_b = dense["samples"][b * dense["curveCount"] + j]
+            values.append(f32(sample_a + f32(f32(sample_b - sample_a) * f32(fraction))))
+    return values + list(muscle["constants"])
 
 
 def decode_animation_clip(fields):

@@ -1,6 +1,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Core/GameObjectUtility.h"
 #include "Runtime/Core/LogAssert.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/DataBuilder/MuscleClipBuilder.h"
 #include "Tools/DataBuilder/LevelAssets.h"
@@ -206,7 +207,75 @@ void FillClipDefaults(DescribedFields& fields)
             Default(event, number, Number(0.0, event.where));
     }
 }
+// Takes the curves' "dense" rates out of the description (the clip does not store them): a rate
+// in frames per second above 0, at most 1000, one rate for every dense curve of a clip.
+bool TakeDenseRates(DescribedFields& fields, const std::string& where, DenseCurveRates& rates)
+{
+    const DescribedValue* first = nullptr;
+    for (const char* list : {"m_PositionCurves", "m_RotationCurves", "m_ScaleCurves", "m_FloatCurves"})
+    {
+        auto found = fields.find(list);
+        if (found == fields.end() || found->second.kind != DescribedValue::kList)
+            continue;
+        for (size_t i = 0; i < found->second.elements.size(); ++i)
+        {
+            DescribedValue& record = found->second.elements[i];
+            auto dense = record.fields.find("dense");
+            if (record.kind != DescribedValue::kObject || dense == record.fields.end())
+                continue;
+            const std::string at = where + ".fields." + list + "[" + std::to_string(i) + "].dense";
+            const DescribedValue& rate = dense->second;
+            if (rate.kind != DescribedValue::kNumber || !(rate.number > 0.0) || rate.number > 1000.0)
+            {
+                VORTA_ERROR("%s: a dense curve's rate is a number of frames a second above 0 and at most 1000",
+                            at.c_str());
+                return false;
+            }
+            if (first != nullptr && first->number != rate.number)
+            {
+                VORTA_ERROR("%s: the clip samples its dense curves at one rate: %g here, %g at %s", at.c_str(),
+                            rate.number, first->number, first->where.c_str());
+                return false;
+            }
+            first = first != nullptr ? first : &rate;
+            rates[{list, i}] = static_cast<float>(rate.number);
+            record.fields.erase(dense);
+        }
+    }
+    return true;
+}
 } // namespace
+
+bool DataBuilder::ResolveClipReference(const DescribedValue& value, int fieldClassID, const std::string& source,
+                                       const std::string& where, const SerializedReferenceResolver& typed,
+                                       int& instanceID, std::string& reason)
+{
+    if (value.kind == DescribedValue::kReference || value.kind == DescribedValue::kPrefab)
+    {
+        reason = "a clip names assets of its scene, not game objects";
+        return false;
+    }
+    // A curve's script is named by its class, as a script component's is.
+    if (fieldClassID == MonoScript::kClassID && value.kind == DescribedValue::kString)
+    {
+        MonoScript* script = m_ScriptWriter.ScriptForClass(value.text, where, [this](Object& made) {
+            m_Created.push_back(made.GetInstanceID());
+            PlaceNext(0, made);
+        });
+        if (script == nullptr)
+        {
+            reason = "names no behaviour class of the script assemblies (\"" + value.text + "\")";
+            return false;
+        }
+        instanceID = script->GetInstanceID();
+        return true;
+    }
+    // A key of an object-reference curve holds any object: of assets sharing its name, the class
+    // must be given.
+    if (fieldClassID == Object::kClassID && value.kind == DescribedValue::kString)
+        return ResolveNamedAsset(value, source, instanceID, reason);
+    return typed(value, fieldClassID, instanceID, reason);
+}
 
 bool DataBuilder::CreateAnimationClips(LevelAssets& assets)
 {
@@ -219,9 +288,11 @@ bool DataBuilder::CreateAnimationClips(LevelAssets& assets)
             return false;
         ResetAndAwakeNewObject(*clip);
         clip->SetName(description.name.c_str());
-        const SerializedReferenceResolver noReferences = [](const DescribedValue&, int, int&, std::string& reason) {
-            reason = "a clip's description holds no object references";
-            return false;
+        const SerializedReferenceResolver typed = ReferencesFrom(clip->GetInstanceID(), scene.path);
+        const SerializedReferenceResolver references = [this, &scene, where, typed](const DescribedValue& value,
+                                                                                    int fieldClassID, int& instanceID,
+                                                                                    std::string& reason) {
+            return ResolveClipReference(value, fieldClassID, scene.path, where, typed, instanceID, reason);
         };
         // Compression applies when the clip is written: the description's rotation curves are read
         // as plain ones, and the flag is set afterwards.
@@ -230,17 +301,20 @@ bool DataBuilder::CreateAnimationClips(LevelAssets& assets)
         if (auto flag = fields.find("m_Compressed"); flag != fields.end())
         {
             DescribedFields only{{flag->first, flag->second}};
-            if (!SetSerializedFields(*clip, only, where, noReferences))
+            if (!SetSerializedFields(*clip, only, where, references))
                 return false;
             compressed = clip->IsCompressed();
             clip->SetCompressed(false);
             fields.erase(flag);
         }
+        DenseCurveRates dense;
+        if (!TakeDenseRates(fields, where, dense))
+            return false;
         FillClipDefaults(fields);
-        if (!SetSerializedFields(*clip, fields, where, noReferences) || !CheckClip(*clip, where + ".fields"))
+        if (!SetSerializedFields(*clip, fields, where, references) || !CheckClip(*clip, where + ".fields"))
             return false;
         clip->SetCompressed(compressed);
-        if (clip->GetAnimationType() == AnimationClip::kGeneric && !BuildGenericMuscleClip(*clip, where))
+        if (clip->GetAnimationType() == AnimationClip::kGeneric && !BuildGenericMuscleClip(*clip, dense, where))
             return false;
         clip->ClipWasModified(false);
         PlaceNext(assets.sharedFile, *clip);

@@ -1397,7 +1397,8 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
         // Step 6: the level's shared assets, kind by kind, in the order of their objects in the
         // file. The preload data comes first and lists every asset after it; the textures come
         // before the sprites cut from them, every texture (fonts' and pages' included) before the
-        // materials, and the materials before the dynamic fonts take theirs.
+        // materials, the materials before the dynamic fonts take theirs, and the clips last, after
+        // the sprites and materials their reference curves name.
         LevelAssets assets{scene, level, sharedFiles[level], resources, shaderNames,
                            m_Prepared.empty() ? nullptr : &m_Prepared[level]};
         Object* preload = CreatePreloadData(assets);
@@ -1405,8 +1406,8 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
             !CreateAtlasAssets(assets) || !CreateMeshes(assets) || !CreateTextures(assets) ||
             !CreateSprites(assets) || !CreateBitmapFonts(assets) || !CreateAtlasPages(assets) ||
             !CreateAudioClips(assets) || !CreateDynamicFonts(assets) || !CreateRenderTextures(assets) ||
-            !CreateAnimationClips(assets) || !CreateFlares(assets) || !CreateLightProbes(assets) ||
-            !CreateLevelShaders(assets) || !CreateProceduralAssets(assets) || !SetFontMaterials(assets) ||
+            !CreateFlares(assets) || !CreateLightProbes(assets) || !CreateLevelShaders(assets) ||
+            !CreateProceduralAssets(assets) || !SetFontMaterials(assets) || !CreateAnimationClips(assets) ||
             !SetPreloadAssets(*preload, assets.preloadAssets))
             return false;
     }

@@ -393,6 +393,12 @@ private:
                                size_t fromFile, int& instanceID, std::string& reason) const;
     // Resolves the references of the fields of an object placed in the builder's files, described in `source`.
     SerializedReferenceResolver ReferencesFrom(int objectID, const std::string& source) const;
+    // A reference of a clip's description: an asset of the scene (a key of an object-reference
+    // curve by its name, the class given when several share it), or a curve's script by its class
+    // name; others as `typed` resolves them.
+    bool ResolveClipReference(const DescribedValue& value, int fieldClassID, const std::string& source,
+                              const std::string& where, const SerializedReferenceResolver& typed, int& instanceID,
+                              std::string& reason);
 };
 
 // Starts the engine as the builder runs it; with a folder given, the managed runtime first, its

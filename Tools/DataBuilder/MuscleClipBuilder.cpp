@@ -17,7 +17,28 @@
 
 namespace
 {
+constexpr int kTransformClassID = 4;
 constexpr int kAnimatorClassID = 95;
+constexpr float kHeld = std::numeric_limits<float>::infinity(); // a slope that holds the value
+
+struct Key
+{
+    float time;
+    float value;
+    float inSlope;
+    float outSlope;
+};
+using Keys = std::vector<Key>;
+
+// One binding of the clip and the curves it takes: 3 for a position or scale, 4 for a rotation,
+// else 1.
+struct Channel
+{
+    GenericBinding binding;
+    std::vector<Keys> components;
+    float rate = 0.0f; // frames per second of a dense channel, else 0
+    int32_t humanoidPosition = -1;
+};
 
 uint32_t FloatWord(float value)
 {
@@ -26,27 +47,31 @@ uint32_t FloatWord(float value)
     return word;
 }
 
-bool IsFlat(const AnimationCurve& curve)
+// One value throughout: every key holds it, each slope flat or a step (which holds it too).
+bool IsFlat(const Keys& keys)
 {
-    for (int i = 0; i < curve.GetKeyCount(); ++i)
-    {
-        const AnimationCurve::Keyframe& key = curve.GetKey(i);
-        if (key.value != curve.GetKey(0).value || key.inSlope != 0.0f || key.outSlope != 0.0f)
+    const auto level = [](float slope) { return slope == 0.0f || std::isinf(slope); };
+    for (const Key& key : keys)
+        if (key.value != keys[0].value || !level(key.inSlope) || !level(key.outSlope))
             return false;
-    }
     return true;
+}
+
+bool IsFlat(const Channel& channel)
+{
+    return std::all_of(channel.components.begin(), channel.components.end(), [](const Keys& keys) { return IsFlat(keys); });
 }
 
 // The cubic of the segment from key i to key i + 1, as (c3, c2, c1, c0) over the time since key i;
 // a held value after the last key and for a stepped segment.
-void SegmentCoefficients(const AnimationCurve& curve, int i, float out[4])
+void SegmentCoefficients(const Keys& keys, size_t i, float out[4])
 {
-    const AnimationCurve::Keyframe& a = curve.GetKey(i);
+    const Key& a = keys[i];
     out[0] = out[1] = out[2] = 0.0f;
     out[3] = a.value;
-    if (i + 1 >= curve.GetKeyCount())
+    if (i + 1 >= keys.size())
         return;
-    const AnimationCurve::Keyframe& b = curve.GetKey(i + 1);
+    const Key& b = keys[i + 1];
     const double h = double(b.time) - double(a.time);
     if (!(h > 0.0) || !std::isfinite(a.outSlope) || !std::isfinite(b.inSlope))
         return;
@@ -56,28 +81,173 @@ void SegmentCoefficients(const AnimationCurve& curve, int i, float out[4])
     out[2] = static_cast<float>(m0);
 }
 
+// The keys' value at a time as the stream gives it: the first value before the first key, the
+// last after the last.
+float EvaluateKeys(const Keys& keys, float time)
+{
+    const auto after = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& key) { return t < key.time; });
+    if (after == keys.begin())
+        return keys[0].value;
+    const size_t i = static_cast<size_t>(after - keys.begin()) - 1;
+    float c[4];
+    SegmentCoefficients(keys, i, c);
+    const float d = time - keys[i].time;
+    return ((c[0] * d + c[1]) * d + c[2]) * d + c[3];
+}
+
 // The clip's binding of a float curve: a registered custom binding whose class the target derives
 // from and that takes the attribute, else the attribute's CRC-32.
-GenericBinding BindingOf(const FloatCurve& curve)
+GenericBinding BindingOf(const std::string& path, const std::string& attribute, int classID, int script, bool pptrCurve,
+                         bool& custom)
 {
     GenericBinding binding;
-    binding.path = ComputeCRC32(curve.path.c_str());
-    binding.classID = static_cast<uint16_t>(curve.classID);
-    binding.script.SetInstanceID(curve.script.GetInstanceID());
-    binding.attribute = ComputeCRC32(curve.attribute.c_str());
+    binding.path = ComputeCRC32(path.c_str());
+    binding.classID = static_cast<uint16_t>(classID);
+    binding.script.SetInstanceID(script);
+    binding.attribute = ComputeCRC32(attribute.c_str());
+    binding.isPPtrCurve = pptrCurve ? 1 : 0;
+    custom = false;
     for (int type = 1; type < kCustomBindingTypeCount; ++type)
     {
-        IAnimationBinding* custom = GetRegisteredAnimationBinding(type);
-        if (custom == nullptr || !Object::IsDerivedFrom(curve.classID, GetRegisteredAnimationBindingClass(type)))
+        IAnimationBinding* registered = GetRegisteredAnimationBinding(type);
+        if (registered == nullptr || !Object::IsDerivedFrom(classID, GetRegisteredAnimationBindingClass(type)))
             continue;
         GenericBinding generated = binding;
-        if (custom->GenerateBinding(curve.attribute, false, generated))
+        if (registered->GenerateBinding(attribute, pptrCurve, generated))
         {
             generated.customType = static_cast<uint8_t>(type);
+            custom = true;
             return generated;
         }
     }
     return binding;
+}
+
+template <class Curve>
+Channel TransformChannel(const TransformCurveRecord<Curve>& record, uint32_t attribute, int components, float rate)
+{
+    Channel channel;
+    channel.binding.path = ComputeCRC32(record.path.c_str());
+    channel.binding.attribute = attribute;
+    channel.binding.classID = kTransformClassID;
+    channel.rate = rate;
+    channel.components.resize(static_cast<size_t>(components));
+    for (int k = 0; k < record.curve.GetKeyCount(); ++k)
+    {
+        const auto& key = record.curve.GetKey(k);
+        for (int c = 0; c < components; ++c)
+            channel.components[static_cast<size_t>(c)].push_back({key.time, key.value[c], key.inSlope[c], key.outSlope[c]});
+    }
+    return channel;
+}
+
+float RateOf(const DenseCurveRates& dense, const char* list, size_t index)
+{
+    const auto found = dense.find({list, index});
+    return found == dense.end() ? 0.0f : found->second;
+}
+
+// Every curve of the clip with keys, as bindings in the order transforms (positions, rotations,
+// scales), floats, object references; the references the object-reference keys name, each once.
+bool CollectChannels(AnimationClip& clip, const DenseCurveRates& dense, const std::string& where,
+                     std::vector<Channel>& channels, std::vector<PPtr<Object>>& references)
+{
+    using namespace kinetra::animation;
+    const auto addTransforms = [&](auto& records, const char* list, uint32_t attribute, int components) {
+        for (size_t i = 0; i < records.size(); ++i)
+            if (records[i].curve.GetKeyCount() > 0)
+                channels.push_back(TransformChannel(records[i], attribute, components, RateOf(dense, list, i)));
+    };
+    addTransforms(clip.GetPositionCurves(), "m_PositionCurves", kBindTransformPosition, 3);
+    addTransforms(clip.GetRotationCurves(), "m_RotationCurves", kBindTransformRotation, 4);
+    addTransforms(clip.GetScaleCurves(), "m_ScaleCurves", kBindTransformScale, 3);
+    const AnimationClip::FloatCurves& floats = clip.GetFloatCurves();
+    for (size_t i = 0; i < floats.size(); ++i)
+    {
+        const FloatCurve& curve = floats[i];
+        if (curve.curve.GetKeyCount() == 0)
+            continue;
+        Channel channel;
+        bool custom = false;
+        channel.binding = BindingOf(curve.path, curve.attribute, curve.classID, curve.script.GetInstanceID(), false, custom);
+        channel.rate = RateOf(dense, "m_FloatCurves", i);
+        channel.components.resize(1);
+        for (int k = 0; k < curve.curve.GetKeyCount(); ++k)
+        {
+            const AnimationCurve::Keyframe& key = curve.curve.GetKey(k);
+            channel.components[0].push_back({key.time, key.value, key.inSlope, key.outSlope});
+        }
+        if (curve.classID == kAnimatorClassID && curve.path.empty())
+        {
+            const int32_t position = FindHumanoidCurvePosition(ComputeCRC32(curve.attribute.c_str()));
+            if (position >= 0 && position < kCurvesPerXform)
+                channel.humanoidPosition = position;
+        }
+        channels.push_back(std::move(channel));
+    }
+    const AnimationClip::PPtrCurves& pptrs = clip.GetPPtrCurves();
+    for (size_t i = 0; i < pptrs.size(); ++i)
+    {
+        const PPtrCurve& curve = pptrs[i];
+        if (curve.curve.empty())
+            continue;
+        Channel channel;
+        bool custom = false;
+        channel.binding = BindingOf(curve.path, curve.attribute, curve.classID, curve.script.GetInstanceID(), true, custom);
+        if (!custom)
+        {
+            VORTA_ERROR("%s.m_PPtrCurves[%zu]: no object reference \"%s\" of class %d can be animated", where.c_str(),
+                        i, curve.attribute.c_str(), curve.classID);
+            return false;
+        }
+        channel.components.resize(1);
+        for (const PPtrKeyframe& key : curve.curve)
+        {
+            auto known = std::find(references.begin(), references.end(), key.value);
+            if (known == references.end())
+                known = references.insert(references.end(), key.value);
+            channel.components[0].push_back({key.time, static_cast<float>(known - references.begin()), kHeld, kHeld});
+        }
+        channels.push_back(std::move(channel));
+    }
+    return true;
+}
+
+// The key stream of the streamed curves (curve c: component curve c of the list): one block per
+// key time, each key the segment it starts; a curve whose first key comes after the clip's start
+// holds its first value from the start; the last block lies after the stop.
+std::vector<uint32_t> WriteKeyStream(const std::vector<const Keys*>& curves, float start, float stop)
+{
+    std::map<float, std::vector<std::pair<size_t, size_t>>> blocks;
+    constexpr size_t kHoldFirst = static_cast<size_t>(-1);
+    for (size_t c = 0; c < curves.size(); ++c)
+    {
+        if ((*curves[c])[0].time > start)
+            blocks[start].push_back({c, kHoldFirst});
+        for (size_t k = 0; k < curves[c]->size(); ++k)
+            blocks[(*curves[c])[k].time].push_back({c, k});
+    }
+    std::vector<uint32_t> words;
+    for (const auto& [time, keys] : blocks)
+    {
+        words.push_back(FloatWord(time));
+        words.push_back(static_cast<uint32_t>(keys.size()));
+        for (const auto& [c, k] : keys)
+        {
+            float coefficients[4] = {0.0f, 0.0f, 0.0f, (*curves[c])[0].value};
+            if (k != kHoldFirst)
+                SegmentCoefficients(*curves[c], k, coefficients);
+            words.push_back(static_cast<uint32_t>(c));
+            for (float coefficient : coefficients)
+                words.push_back(FloatWord(coefficient));
+        }
+    }
+    if (!curves.empty())
+    {
+        words.push_back(FloatWord(stop + 1.0f));
+        words.push_back(0);
+    }
+    return words;
 }
 
 template <typename T>
@@ -93,99 +263,141 @@ bool FillArray(kinetra::OffsetArray<T>& array, const std::vector<T>& values, kin
     array.m_Data.Set(elements);
     return true;
 }
+
+// The motion curves' transform from their values (translation 0, rotation identity when
+// missing), the rotation normalised.
+kinetra::math::xform MotionX(const std::vector<float>& values, const kinetra::animation::ClipMuscleConstant& muscle)
+{
+    float v[kinetra::animation::kCurvesPerXform] = {0, 0, 0, 0, 0, 0, 1};
+    for (int p = 0; p < kinetra::animation::kCurvesPerXform; ++p)
+        if (muscle.m_IndexArray[static_cast<uint32_t>(p)] >= 0)
+            v[p] = values[static_cast<size_t>(muscle.m_IndexArray[static_cast<uint32_t>(p)])];
+    kinetra::math::xform x;
+    x.t = {v[0], v[1], v[2], 0.0f};
+    const double length = std::sqrt(double(v[3]) * v[3] + double(v[4]) * v[4] + double(v[5]) * v[5] + double(v[6]) * v[6]);
+    if (length > 0.0)
+        x.q = {float(v[3] / length), float(v[4] / length), float(v[5] / length), float(v[6] / length)};
+    return x;
+}
 } // namespace
 
-bool BuildGenericMuscleClip(AnimationClip& clip, const std::string& where)
+bool BuildGenericMuscleClip(AnimationClip& clip, const DenseCurveRates& dense, const std::string& where)
 {
     using namespace kinetra::animation;
-    kinetra::animation::InitializeHumanoidCurveNames();
-    // Streamed curves first, then the constant ones: the runtime's curve order.
-    std::vector<const FloatCurve*> streamed, constant;
-    for (const FloatCurve& curve : clip.GetFloatCurves())
-        if (curve.curve.GetKeyCount() > 0)
-            (IsFlat(curve.curve) ? constant : streamed).push_back(&curve);
-    std::vector<const FloatCurve*> ordered = streamed;
-    ordered.insert(ordered.end(), constant.begin(), constant.end());
-
+    InitializeHumanoidCurveNames();
+    std::vector<Channel> channels;
+    std::vector<PPtr<Object>> references;
+    if (!CollectChannels(clip, dense, where, channels, references))
+        return false;
+    // Streamed curves first, then the dense ones, then the constant ones: the runtime's order.
+    std::vector<const Channel*> ordered;
+    for (int part = 0; part < 3; ++part)
+        for (const Channel& channel : channels)
+        {
+            const int of = IsFlat(channel) ? 2 : channel.rate > 0.0f ? 1 : 0;
+            if (of == part)
+                ordered.push_back(&channel);
+        }
     float start = std::numeric_limits<float>::infinity(), stop = -std::numeric_limits<float>::infinity();
-    for (const FloatCurve* curve : ordered)
-    {
-        start = std::min(start, curve->curve.GetKey(0).time);
-        stop = std::max(stop, curve->curve.GetKey(curve->curve.GetKeyCount() - 1).time);
-    }
-    if (ordered.empty())
+    for (const Channel& channel : channels)
+        for (const Keys& keys : channel.components)
+        {
+            start = std::min(start, keys.front().time);
+            stop = std::max(stop, keys.back().time);
+        }
+    if (channels.empty())
         start = stop = 0.0f;
 
-    // One block per key time, each key the segment it starts; the last block lies after the stop.
-    std::map<float, std::vector<std::pair<int, int>>> blocks;
-    for (size_t c = 0; c < streamed.size(); ++c)
-        for (int k = 0; k < streamed[c]->curve.GetKeyCount(); ++k)
-            blocks[streamed[c]->curve.GetKey(k).time].push_back({static_cast<int>(c), k});
-    std::vector<uint32_t> words;
-    for (const auto& [time, keys] : blocks)
-    {
-        words.push_back(FloatWord(time));
-        words.push_back(static_cast<uint32_t>(keys.size()));
-        for (const auto& [c, k] : keys)
+    std::vector<const Keys*> streamed, sampled;
+    std::vector<float> constants, startValues, stopValues;
+    float rate = 0.0f;
+    for (const Channel* channel : ordered)
+        for (const Keys& keys : channel->components)
         {
-            float coefficients[4];
-            SegmentCoefficients(streamed[static_cast<size_t>(c)]->curve, k, coefficients);
-            words.push_back(static_cast<uint32_t>(c));
-            for (float coefficient : coefficients)
-                words.push_back(FloatWord(coefficient));
+            if (IsFlat(*channel))
+                constants.push_back(keys[0].value);
+            else if (channel->rate > 0.0f)
+            {
+                sampled.push_back(&keys);
+                rate = channel->rate;
+            }
+            else
+                streamed.push_back(&keys);
+            startValues.push_back(EvaluateKeys(keys, start));
+            stopValues.push_back(EvaluateKeys(keys, stop));
         }
-    }
-    if (!streamed.empty())
+    const std::vector<uint32_t> words = WriteKeyStream(streamed, start, stop);
+
+    // Frames from the start, the last at or after the stop.
+    int64_t frames = 0;
+    std::vector<float> samples;
+    if (!sampled.empty())
     {
-        words.push_back(FloatWord(stop + 1.0f));
-        words.push_back(0);
+        const double span = (double(stop) - double(start)) * rate;
+        if (span + 1.0 > double(kMostDenseSamples) / double(sampled.size()))
+        {
+            VORTA_ERROR("%s: the dense curves would hold %.0f samples (%zu curves over %g s at %g frames a second); "
+                        "at most %lld are kept",
+                        where.c_str(), (span + 1.0) * double(sampled.size()), sampled.size(), double(stop - start),
+                        double(rate), kMostDenseSamples);
+            return false;
+        }
+        frames = static_cast<int64_t>(std::ceil(span - 1e-4)) + 1;
+        for (int64_t f = 0; f < frames; ++f)
+            for (const Keys* keys : sampled)
+                samples.push_back(EvaluateKeys(*keys, static_cast<float>(double(start) + double(f) / rate)));
     }
 
-    const uint32_t stored = static_cast<uint32_t>(words.size() * 4 + ordered.size() * 24 + 1024);
+    const size_t curveCount = streamed.size() + sampled.size() + constants.size();
+    const uint32_t stored = static_cast<uint32_t>((words.size() + samples.size() + constants.size()) * 4 +
+                                                  curveCount * 24 + 1024);
     ClipMuscleConstant* muscle = clip.CreateMuscleClip(stored);
     kinetra::memory::Allocator& allocator = clip.GetMuscleClipAllocator();
     Clip* record = muscle != nullptr ? kinetra::memory::Construct<Clip>(allocator, alignof(Clip)) : nullptr;
     ValueArrayConstant* binding =
-        record != nullptr ? CreateValueArrayConstantOfType(kFloatType, static_cast<uint32_t>(ordered.size()), allocator)
-                          : nullptr;
-    std::vector<float> constants;
+        record != nullptr ? CreateValueArrayConstantOfType(kFloatType, static_cast<uint32_t>(curveCount), allocator) : nullptr;
     std::vector<ValueDelta> deltas;
+    for (size_t i = 0; i < curveCount; ++i)
+        deltas.push_back({startValues[i], stopValues[i]});
     AnimationClipBindingConstant& bindings = clip.GetBindingConstant();
     bindings.genericBindings.clear();
-    for (size_t i = 0; i < ordered.size(); ++i)
+    bindings.pptrCurveMapping = references;
+    uint32_t curve = 0;
+    for (const Channel* channel : ordered)
     {
-        const FloatCurve& curve = *ordered[i];
-        if (i >= streamed.size())
-            constants.push_back(curve.curve.GetKey(0).value);
-        deltas.push_back({curve.curve.EvaluateWithoutCache(start), curve.curve.EvaluateWithoutCache(stop)});
-        const GenericBinding generic = BindingOf(curve);
-        bindings.genericBindings.push_back(generic);
-        if (binding != nullptr)
-            binding->m_ValueArray[static_cast<uint32_t>(i)].m_ID = generic.attribute;
-        if (curve.classID == kAnimatorClassID && curve.path.empty())
-        {
-            const int32_t position = FindHumanoidCurvePosition(ComputeCRC32(curve.attribute.c_str()));
-            if (position >= 0 && position < kCurvesPerXform)
-                muscle->m_IndexArray[static_cast<uint32_t>(position)] = static_cast<int32_t>(i);
-        }
+        bindings.genericBindings.push_back(channel->binding);
+        const uint32_t id = channel->binding.classID == kTransformClassID ? channel->binding.path : channel->binding.attribute;
+        if (muscle != nullptr && channel->humanoidPosition >= 0)
+            muscle->m_IndexArray[static_cast<uint32_t>(channel->humanoidPosition)] = static_cast<int32_t>(curve);
+        for (size_t c = 0; c < channel->components.size(); ++c, ++curve)
+            if (binding != nullptr)
+                binding->m_ValueArray[curve].m_ID = id;
     }
-    if (binding == nullptr && !ordered.empty())
+    if (binding == nullptr && curveCount != 0)
         record = nullptr;
     if (record == nullptr || !FillArray(record->m_StreamedClip.data, words, allocator) ||
+        !FillArray(record->m_DenseClip.m_SampleArray, samples, allocator) ||
         !FillArray(record->m_ConstantClip.data, constants, allocator) ||
         !FillArray(muscle->m_ValueArrayDelta, deltas, allocator))
     {
         VORTA_ERROR("%s: the clip's muscle clip could not be allocated", where.c_str());
         clip.CreateMuscleClip(0);
         bindings.genericBindings.clear();
+        bindings.pptrCurveMapping.clear();
         return false;
     }
     record->m_StreamedClip.curveCount = static_cast<uint32_t>(streamed.size());
+    record->m_DenseClip.m_FrameCount = static_cast<int32_t>(frames);
+    record->m_DenseClip.m_CurveCount = static_cast<uint32_t>(sampled.size());
+    record->m_DenseClip.m_SampleRate = rate;
+    record->m_DenseClip.m_BeginTime = start;
     if (binding != nullptr)
         record->m_Binding.Set(binding);
     muscle->m_Clip.Set(record);
     muscle->m_StartTime = start;
     muscle->m_StopTime = stop;
+    muscle->m_MotionStartX = MotionX(startValues, *muscle);
+    muscle->m_MotionStopX = MotionX(stopValues, *muscle);
     muscle->m_KeepOriginalPositionY = false;
     return true;
 }

@@ -9,30 +9,45 @@
 #include "Runtime/Loading/SerializedFile.h"
 #include "Tests/Runtime/Core/FileTestSupport.h"
 #include "Tests/Runtime/Loading/TransferTestSupport.h"
+#include "Tests/Support/BuildPaths.h"
 #include "Tests/Support/LogCapture.h"
+#include "Runtime/GraphicsDevice/TextureFormat.h"
+#include "Runtime/Textures/PNGEncoding.h"
+#include "Runtime/Textures/PixelImage.h"
 #include "Tests/Tools/DataBuilder/BuiltFileReading.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace
 {
-bool ParseClipProject(TemporaryFolder& folder, const std::string& clips, ProjectDescription& project)
+// `assets`: the scene's other assets, each list followed by a comma.
+bool ParseClipProject(TemporaryFolder& folder, const std::string& clips, ProjectDescription& project,
+                      const std::string& assets = "", const std::string& assemblies = "")
 {
-    std::ofstream(folder / "S.json") << R"({"animationClips": )" << clips << "}";
-    return ParseBuilderTestProject(folder.Path(), R"(["S.json"])", project, "");
+    std::ofstream(folder / "S.json") << "{" << assets << R"("animationClips": )" << clips << "}";
+    // Shaders are found by name through the script mapper.
+    return ParseBuilderTestProject(folder.Path(), R"(["S.json"])", project, assemblies,
+                                   assets.empty() ? "" : R"(, {"class": "ScriptMapper"})");
 }
 
 // Builds the project; the clip named `name` read back from its file (destroyed by the caller),
-// or null when the build fails (its log in `log`).
+// or null when the build fails (its log in `log`). `builtFile` receives the path of its file.
 AnimationClip* BuildAndRead(TemporaryFolder& folder, const std::string& clips, const char* name, std::string& log,
-                            std::vector<uint8_t>* storedBytes = nullptr)
+                            std::vector<uint8_t>* storedBytes = nullptr, const std::string& assets = "",
+                            std::string* builtFile = nullptr)
 {
     ProjectDescription project;
-    if (!ParseClipProject(folder, clips, project))
+    if (!ParseClipProject(folder, clips, project, assets))
         return nullptr;
     DataBuilder builder;
     LogCapture capture;
@@ -52,6 +67,8 @@ AnimationClip* BuildAndRead(TemporaryFolder& folder, const std::string& clips, c
                                           kSerializedFileCacheBlockSize, 2, 0, 0));
             BuiltReferences references(builder, file, fileIndex);
             const SerializedObjectInfo& info = *file.FindObject(entry.pathID);
+            if (builtFile != nullptr)
+                *builtFile = folder / builder.GetFiles()[fileIndex].fileName;
             if (storedBytes != nullptr)
             {
                 std::ifstream in(folder / builder.GetFiles()[fileIndex].fileName, std::ios::binary);
@@ -149,6 +166,129 @@ TEST(DataBuilderAnimationClipTest, AGenericClipGetsItsMuscleClipFromItsCurves)
         EXPECT_EQ(output->m_Values[2], 4.0f);
     }
     DestroyObjectNow(clip);
+}
+
+// Two sprites of one texture and a material, for the reference curves of a clip to name.
+void WriteClipAssets(TemporaryFolder& folder)
+{
+    std::vector<uint8_t> rgba(16 * 8 * 4, 255);
+    ASSERT_TRUE(EncodeImageToPNGFile(PixelImage(16, 8, 16 * 4, kTexFormatRGBA32, rgba.data()), folder / "pair.png"));
+    std::ofstream(folder / "Plain.shader") << "Shader \"Test/Plain\" { SubShader { Pass { } } }";
+}
+constexpr const char* kClipAssets = R"("textures": [{"name": "Pair", "image": "pair.png"}],
+    "sprites": [{"name": "Ball", "texture": "Pair", "rect": [0, 0, 8, 8], "meshType": 0},
+                {"name": "Ring", "texture": "Pair", "rect": [8, 0, 8, 8], "meshType": 0}],
+    "shaders": [{"file": "Plain.shader"}], "materials": [{"name": "Red", "shader": "Test/Plain"}], )";
+
+std::string ReadClipModelText(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The model (muscle_clip_model.py) writes a generic clip of transform, float and reference curves
+// and what its muscle clip must give; the built clip, read back, evaluates to it in the runtime,
+// and the independent reader's decoding of the built file evaluates to it too.
+TEST(DataBuilderAnimationClipTest, AGenericClipsTransformFloatAndReferenceCurvesEvaluateAsTheModelSays)
+{
+    TemporaryFolder folder;
+    const std::string model = std::string(SourceFolder()) + "/Tests/Tools/DataBuilder/muscle_clip_model.py";
+    ASSERT_EQ(std::system(("/usr/bin/python3 '" + model + "' write '" + folder.Path() + "'").c_str()), 0);
+    WriteClipAssets(folder);
+    std::string log, builtFile;
+    AnimationClip* clip =
+        BuildAndRead(folder, ReadClipModelText(folder / "clips.json"), "Swim", log, nullptr, kClipAssets, &builtFile);
+    ASSERT_NE(clip, nullptr) << log;
+    const nlohmann::json expected = nlohmann::json::parse(ReadClipModelText(folder / "expected.json"));
+    const kinetra::animation::ClipMuscleConstant* muscle = clip->GetRuntimeAsset();
+    ASSERT_NE(muscle, nullptr);
+    const kinetra::animation::Clip& record = *muscle->m_Clip.Get();
+    EXPECT_EQ(record.m_StreamedClip.curveCount, expected["counts"][0].get<uint32_t>());
+    EXPECT_EQ(record.m_DenseClip.m_CurveCount, expected["counts"][1].get<uint32_t>());
+    EXPECT_EQ(record.m_ConstantClip.data.size(), expected["counts"][2].get<uint32_t>());
+    EXPECT_EQ(record.m_DenseClip.m_SampleRate, expected["rate"].get<float>());
+    EXPECT_EQ(muscle->m_StopTime, expected["stop"].get<float>());
+    for (const auto& [x, name] : {std::pair{&muscle->m_MotionStartX, "motionStart"}, std::pair{&muscle->m_MotionStopX, "motionStop"}})
+    {
+        const float got[7] = {x->t.x, x->t.y, x->t.z, x->q.x, x->q.y, x->q.z, x->q.w};
+        for (size_t c = 0; c < 7; ++c)
+            EXPECT_NEAR(got[c], expected[name][c].get<float>(), 1e-5f) << name << " " << c;
+    }
+
+    const AnimationClipBindingConstant& bindings = clip->GetBindingConstant();
+    ASSERT_EQ(bindings.genericBindings.size(), expected["bindings"].size());
+    for (size_t i = 0; i < bindings.genericBindings.size(); ++i)
+    {
+        const GenericBinding& got = bindings.genericBindings[i];
+        const nlohmann::json& want = expected["bindings"][i];
+        EXPECT_EQ(got.path, want[0].get<uint32_t>()) << "binding " << i;
+        if (!want[1].is_null())
+            EXPECT_EQ(got.attribute, want[1].get<uint32_t>()) << "binding " << i;
+        EXPECT_EQ(got.classID, want[2].get<int>()) << "binding " << i;
+        EXPECT_EQ(got.customType, want[3].get<int>()) << "binding " << i;
+        EXPECT_EQ(got.isPPtrCurve, want[4].get<int>()) << "binding " << i;
+    }
+    // Which assets the table names, the independent reader checks below.
+    ASSERT_EQ(bindings.pptrCurveMapping.size(), expected["table"].size());
+    for (const PPtr<Object>& reference : bindings.pptrCurveMapping)
+        EXPECT_NE(reference.GetInstanceID(), 0);
+
+    const int curves = static_cast<int>(kinetra::animation::GetClipCurveCount(*muscle));
+    kinetra::memory::ChainedAllocator allocator(4096);
+    kinetra::animation::ClipMemory* memory = kinetra::animation::CreateClipMemory(record, curves, allocator);
+    kinetra::animation::ClipOutput* output = kinetra::animation::CreateClipOutput(curves, allocator);
+    for (size_t k = 0; k < expected["times"].size(); ++k)
+    {
+        const float t = expected["times"][k].get<float>();
+        kinetra::animation::EvaluateClip(record, t, *memory, *output);
+        const nlohmann::json& values = expected["values"][k];
+        ASSERT_EQ(values.size(), size_t(curves));
+        for (int c = 0; c < curves; ++c)
+        {
+            const float want = values[size_t(c)].get<float>();
+            ASSERT_NEAR(output->m_Values[c], want, 1e-5f * std::max(1.0f, std::fabs(want))) << "curve " << c << " at " << t;
+        }
+    }
+    DestroyObjectNow(clip);
+    EXPECT_EQ(std::system(("/usr/bin/python3 '" + model + "' check '" + folder.Path() + "' '" + builtFile + "'").c_str()), 0)
+        << "the independent reader's decoding of the built clip";
+}
+
+// What a generic clip's description may not hold, each refused with its place.
+TEST(DataBuilderAnimationClipTest, GenericClipCurvesTheRuntimeCannotPlayAreRefused)
+{
+    const std::string keys = R"("curve": {"m_Curve": [{"time": 0, "value": 0}, {"time": 1, "value": 1}]})";
+    const struct
+    {
+        std::string curves;
+        const char* message;
+    } cases[] = {
+        {R"("m_PPtrCurves": [{"classID": 212, "attribute": "m_Color", "curve": [{"time": 0, "value": "Ball"}]}])",
+         "m_PPtrCurves[0]: no object reference \"m_Color\" of class 212 can be animated"},
+        {R"("m_FloatCurves": [{"classID": 108, "attribute": "m_Range", "dense": 0, )" + keys + "}]",
+         "m_FloatCurves[0].dense: a dense curve's rate is a number of frames a second above 0"},
+        {R"("m_FloatCurves": [{"classID": 108, "attribute": "m_Range", "dense": 30, )" + keys +
+             R"(}], "m_PositionCurves": [{"dense": 60, "curve": {"m_Curve": [{"time": 0, "value": [0, 0, 0]}]}}])",
+         "m_FloatCurves[0].dense: the clip samples its dense curves at one rate: 30 here, 60 at"},
+        {R"("m_FloatCurves": [{"classID": 108, "attribute": "m_Range", "dense": 1000, "curve": {"m_Curve": [
+             {"time": 0, "value": 0}, {"time": 100000, "value": 1}]}}])",
+         "the dense curves would hold 100000001 samples"},
+        {R"("m_PPtrCurves": [{"classID": 212, "attribute": "m_Sprite", "curve": [{"time": 0, "value": "Nothing"}]}])",
+         "the scene has no asset \"Nothing\""},
+    };
+    for (const auto& c : cases)
+    {
+        TemporaryFolder folder;
+        WriteClipAssets(folder);
+        std::string log;
+        LogCapture capture;
+        AnimationClip* clip = BuildAndRead(folder, R"([{"name": "Bad", "fields": {"m_AnimationType": 2, )" + c.curves + "}}]",
+                                           "Bad", log, nullptr, kClipAssets);
+        EXPECT_EQ(clip, nullptr) << c.curves;
+        EXPECT_NE(log.find(c.message), std::string::npos) << c.curves << "\n" << log;
+        if (clip != nullptr)
+            DestroyObjectNow(clip);
+    }
 }
 
 TEST(DataBuilderAnimationClipTest, CompressedClipsStoreTheirRotationsPacked)
