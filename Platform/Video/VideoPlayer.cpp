@@ -1,6 +1,7 @@
 #include "Platform/Video/VideoPlayer.h"
 
 #include "Platform/Video/VideoAudioTrack.h"
+#include "Platform/Video/VideoPlayerView.h"
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/VideoColorTables.h"
@@ -274,8 +275,33 @@ bool VideoPlayer::ReadNextFrame()
 
 bool VideoPlayer::PlayToTexture()
 {
+    return Play(nullptr);
+}
+
+bool VideoPlayer::PlayToView(VideoPlayerView* view)
+{
+    return Play(view);
+}
+
+void VideoPlayer::ViewDropped(const VideoPlayerView* view)
+{
+    if (m_View == view)
+        m_View = nullptr;
+}
+
+bool VideoPlayer::Play(VideoPlayerView* view)
+{
     if (!m_PlayerReady)
         return false;
+    if (view != nullptr && view != m_View)
+    {
+        // One view at a time: the one before stops showing this player.
+        if (m_View != nullptr)
+            m_View->SetPlayer(nullptr);
+        view->SetPlayer(this);
+        m_View = view;
+    }
+    // A view shows the frames the reader decodes, so it runs for both.
     PrepareReader();
     m_CurTime = -1.0;
     m_ShownTimestamp = -1.0;
@@ -453,6 +479,8 @@ void VideoPlayer::CleanupReader()
 
 void VideoPlayer::UnloadPlayer()
 {
+    if (m_View != nullptr)
+        m_View->SetPlayer(nullptr);
     CleanupReader();
     m_Running = false;
     m_VideoSize[0] = m_VideoSize[1] = 0.0F;

@@ -10,6 +10,7 @@ namespace AudioKit
 class System;
 }
 class VideoAudioTrack;
+class VideoPlayerView;
 
 // What a video player tells its host.
 class VideoPlayerDelegate
@@ -27,8 +28,9 @@ public:
 // converted through the video colour tables, other formats by the scaling library. With an audio
 // output, the first audio track plays on it beside the picture, at the movie's time: paused,
 // sought and stopped with the movie, and placed again at the clock's time when the two drift
-// apart. Loading prepares the file at once and tells the delegate it is ready. Main thread only,
-// with the GL context current.
+// apart. A view played into (`VideoPlayerView`) draws the same frames over its drawable. Loading
+// prepares the file at once and tells the delegate it is ready. Main thread only, with the GL
+// context current.
 class VideoPlayer
 {
 public:
@@ -51,6 +53,9 @@ public:
     // False for an empty address; else true, with a failure printed under "prepareAsset".
     bool LoadVideo(const std::string& url);
     bool PlayToTexture();
+    // As `PlayToTexture`, and the view (not owned) shows the frames: it becomes this player's
+    // view, leaving any player it had. Null plays to the texture only.
+    bool PlayToView(VideoPlayerView* view);
     // The texture of the frame the clock has reached, or 0 without frames to show.
     uint32_t CurFrameTexture();
 
@@ -66,9 +71,14 @@ public:
     bool ReadyToPlay() const { return m_PlayerReady; }
     void GetVideoSize(float& width, float& height) const;
     double GetDurationSeconds() const;
+    // Also clears this player from its view.
     void UnloadPlayer();
+    VideoPlayerView* GetView() const { return m_View; }
+    // The view's word that it no longer shows this player.
+    void ViewDropped(const VideoPlayerView* view);
 
 private:
+    bool Play(VideoPlayerView* view);
     struct Decoder;
 
     bool PrepareReader();
@@ -86,6 +96,7 @@ private:
     bool m_IsFile = false;
     std::unique_ptr<Decoder> m_Decoder;
     AudioKit::System* m_AudioOutput = nullptr;
+    VideoPlayerView* m_View = nullptr;
     std::unique_ptr<VideoAudioTrack> m_Audio;
     bool m_Reading = false;
     // The two texture names; the first holds the last frame sampled.

@@ -7,6 +7,7 @@
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/Host/HeadlessGLSurface.h"
 #include "Platform/Video/VideoPlayer.h"
+#include "Platform/Video/VideoPlayerView.h"
 #include "Tests/Platform/AudioKit/AudioKitTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -201,6 +202,51 @@ TEST_F(VideoPlayerTest, OnlyFilesPlayToATexture)
     EXPECT_FALSE(m_Player.ReadyToPlay());
     EXPECT_FALSE(m_Player.PlayToTexture());
     EXPECT_FALSE(m_Player.SetAudioVolume(0.5F)) << "not ready";
+}
+
+TEST_F(VideoPlayerTest, AViewShowsTheFrameFittedToItsDrawableBetweenBlackBars)
+{
+    // A 32 x 16 movie in a 32 x 32 window: rows 8 to 23 (counted from the bottom) show it.
+    ASSERT_TRUE(m_Surface->Resize(kWidth, 2 * kHeight));
+    VideoPlayerView view;
+    EXPECT_FALSE(view.Draw(kWidth, 2 * kHeight)) << "no player";
+    ASSERT_TRUE(m_Player.LoadVideo(m_Path));
+    ASSERT_TRUE(m_Player.PlayToView(&view));
+    EXPECT_EQ(view.GetPlayer(), &m_Player);
+    m_Time = 0.26;
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Surface->GetFramebuffer());
+    ASSERT_TRUE(view.Draw(kWidth, 2 * kHeight));
+    std::vector<uint8_t> pixels(kWidth * 2 * kHeight * 4, 0xEE);
+    glReadPixels(0, 0, kWidth, 2 * kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    const std::vector<uint8_t> frame = ExpectedRGBA(m_Frames[1]);
+    int worst = 0;
+    for (int row = 0; row < 2 * kHeight; ++row)
+        for (int x = 0; x < kWidth; ++x)
+            for (int c = 0; c < 4; ++c)
+            {
+                const int got = pixels[(row * kWidth + x) * 4 + c];
+                if (row < kHeight / 2 || row >= kHeight / 2 + kHeight)
+                    ASSERT_EQ(got, c == 3 ? 255 : 0) << "a bar at row " << row << ", column " << x;
+                else
+                    worst = std::max(worst, std::abs(got - frame[((kHeight / 2 + kHeight - 1 - row) * kWidth + x) * 4 + c]));
+            }
+    EXPECT_LE(worst, 2) << "frame 1, its first row at the top";
+
+    // The view follows the last player played into it; an unloaded player leaves it empty.
+    VideoPlayer other;
+    other.SetClock([this]() { return m_Time; });
+    ASSERT_TRUE(other.LoadVideo(m_Path));
+    ASSERT_TRUE(other.PlayToView(&view));
+    EXPECT_EQ(view.GetPlayer(), &other);
+    EXPECT_EQ(m_Player.GetView(), nullptr);
+    other.UnloadPlayer();
+    EXPECT_EQ(view.GetPlayer(), nullptr);
+    {
+        VideoPlayerView shortLived;
+        ASSERT_TRUE(m_Player.PlayToView(&shortLived));
+        EXPECT_EQ(m_Player.GetView(), &shortLived);
+    }
+    EXPECT_EQ(m_Player.GetView(), nullptr) << "a view that goes clears itself from its player";
 }
 
 // Output frames mixed for each step of the clock: 12 blocks of 256, 64 ms.
