@@ -62,6 +62,8 @@ namespace VortaEngine
         internal bool styleStretchHeight;
         // The style is the layout's gap style: the entry takes part in neither margins nor spacing.
         internal bool isGap;
+        // A plain entry, whose passes only take the placed rectangle: groups skip calling them.
+        internal readonly bool isLeaf;
 
         internal static Rect placeholderRect = new Rect(0, 0, 1, 1);
         internal static int debugIndent = 0;
@@ -72,6 +74,7 @@ namespace VortaEngine
             this.widthMax = widthMax;
             this.heightMin = heightMin;
             this.heightMax = heightMax;
+            isLeaf = GetType() == typeof(GUIAutoLayoutEntry);
             if (style == null)
                 style = GUIStyle.plain;
             SetStyle(style);
@@ -83,7 +86,22 @@ namespace VortaEngine
             this.widthMax = widthMax;
             this.heightMin = heightMin;
             this.heightMax = heightMax;
+            isLeaf = GetType() == typeof(GUIAutoLayoutEntry);
             SetStyle(style);
+            ApplyLayoutOptions(options);
+        }
+
+        // Back to what the second constructor makes of these arguments, for the layout's pool.
+        internal void Reuse(float widthMin, float widthMax, float heightMin, float heightMax, GUIStyle style, GUIAutoLayoutOption[] options)
+        {
+            this.widthMin = widthMin;
+            this.widthMax = widthMax;
+            this.heightMin = heightMin;
+            this.heightMax = heightMax;
+            placedRect = new Rect(0, 0, 0, 0);
+            // The style sets every other field of a plain entry.
+            entryStyle = style;
+            ApplyStyle(style);
             ApplyLayoutOptions(options);
         }
 

@@ -1,5 +1,4 @@
 using System;
-using System.Collections.Generic;
 using System.Text;
 
 namespace VortaEngine
@@ -10,8 +9,10 @@ namespace VortaEngine
     // very object GUILayoutUtility.gapStyle) take part in neither margins nor spacing.
     internal class GUIAutoLayoutGroup : GUIAutoLayoutEntry
     {
-        internal List<GUIAutoLayoutEntry> children = new List<GUIAutoLayoutEntry>();
+        internal GUIAutoLayoutEntryList children = new GUIAutoLayoutEntryList();
         internal GUIAutoLayoutEdges stylePadding;
+        // The style is not GUIStyle.plain: the passes keep the children inside its padding.
+        internal bool styled;
         internal bool vertical = true;
         // Children are placed from (0, 0) instead of the group's own position.
         internal bool resetOrigin = false;
@@ -43,12 +44,31 @@ namespace VortaEngine
                 ApplyLayoutOptions(options);
         }
 
+        // Back to what the first constructor makes, but for the fields the style sets, which the
+        // layout's pool sets next.
+        internal virtual void ResetGroup()
+        {
+            widthMin = widthMax = heightMin = heightMax = 0;
+            placedRect = new Rect(0, 0, 0, 0);
+            children.Clear();
+            vertical = true;
+            resetOrigin = false;
+            gap = 0;
+            isWindowRoot = false;
+            windowId = -1;
+            nextIndex = 0;
+            growCountX = growCountY = 100;
+            heightOptionGiven = widthOptionGiven = false;
+            childMinWidth = childMaxWidth = childMinHeight = childMaxHeight = 100;
+        }
+
         // The group's margin starts as its style's (the base's margin field); the width and height
         // passes of a plain group replace it with the edge margins they pass on.
         protected override void ApplyStyleMetrics(GUIStyle value)
         {
             base.ApplyStyleMetrics(value);
             stylePadding = value.layoutMetrics.padding;
+            styled = !ReferenceEquals(value, GUIStyle.plain);
         }
 
         internal override void ApplyLayoutOptions(GUIAutoLayoutOption[] options)
@@ -86,7 +106,7 @@ namespace VortaEngine
         {
             if (nextIndex >= children.Count)
                 throw new ArgumentException(CursorMessage(nextIndex));
-            return children[nextIndex++];
+            return children.slots[nextIndex++].entry;
         }
 
         internal Rect PeekNextRect()
@@ -139,7 +159,7 @@ namespace VortaEngine
             // A styled group, or one a height option sized, keeps its children's edge margins
             // inside its padding; a plain one passes them on as its own margin.
             int inner = 0;
-            if (entryStyle != GUIStyle.plain || heightOptionGiven)
+            if (styled || heightOptionGiven)
                 inner = Math.Max(stylePadding.left, lead) + Math.Max(stylePadding.right, trail);
             else
             {
@@ -164,7 +184,7 @@ namespace VortaEngine
             else
                 SumAcross(false, false, out childMinHeight, out childMaxHeight, out growCountY, out lead, out trail);
             int inner = 0;
-            if (entryStyle != GUIStyle.plain || widthOptionGiven)
+            if (styled || widthOptionGiven)
                 inner = Math.Max(stylePadding.top, lead) + Math.Max(stylePadding.bottom, trail);
             else
             {
@@ -186,21 +206,25 @@ namespace VortaEngine
             int weights = 0;
             int previous = 0;
             bool first = true;
-            for (int i = 0; i < children.Count; ++i)
+            GUIAutoLayoutEntryList.Slot[] slots = children.slots;
+            int count = children.Count;
+            for (int i = 0; i < count; ++i)
             {
-                GUIAutoLayoutEntry child = children[i];
+                GUIAutoLayoutEntry child = slots[i].entry;
                 float childMin;
                 float childMax;
                 if (horizontal)
                 {
-                    child.ComputeWidths();
+                    if (!child.isLeaf)
+                        child.ComputeWidths();
                     childMin = child.widthMin;
                     childMax = child.widthMax;
                     weights += child.widthWeight;
                 }
                 else
                 {
-                    child.ComputeHeights();
+                    if (!child.isLeaf)
+                        child.ComputeHeights();
                     childMin = child.heightMin;
                     childMax = child.heightMax;
                     weights += child.heightWeight;
@@ -236,21 +260,25 @@ namespace VortaEngine
             int near = 0;
             int far = 0;
             bool first = true;
-            for (int i = 0; i < children.Count; ++i)
+            GUIAutoLayoutEntryList.Slot[] slots = children.slots;
+            int count = children.Count;
+            for (int i = 0; i < count; ++i)
             {
-                GUIAutoLayoutEntry child = children[i];
+                GUIAutoLayoutEntry child = slots[i].entry;
                 float childMin;
                 float childMax;
                 if (horizontal)
                 {
-                    child.ComputeWidths();
+                    if (!child.isLeaf)
+                        child.ComputeWidths();
                     childMin = child.widthMin;
                     childMax = child.widthMax;
                     weights += child.widthWeight;
                 }
                 else
                 {
-                    child.ComputeHeights();
+                    if (!child.isLeaf)
+                        child.ComputeHeights();
                     childMin = child.heightMin;
                     childMax = child.heightMax;
                     weights += child.heightWeight;
@@ -323,14 +351,14 @@ namespace VortaEngine
                 PlaceAcross(x, width, true);
             else
             {
-                if (entryStyle != GUIStyle.plain && children.Count > 0)
+                if (styled && children.Count > 0)
                 {
                     int padLeft = Math.Max(padding.left, children[0].margin.left);
                     int padRight = Math.Max(padding.right, children[children.Count - 1].margin.right);
                     x += padLeft;
                     width -= padRight + padLeft;
                 }
-                else if (entryStyle != GUIStyle.plain)
+                else if (styled)
                 {
                     x += padding.left;
                     width -= padding.right + padding.left;
@@ -351,7 +379,7 @@ namespace VortaEngine
                 PlaceAcross(y, height, false);
             else
             {
-                if (entryStyle != GUIStyle.plain)
+                if (styled)
                 {
                     int padTop = Math.Max(padding.top, children[0].margin.top);
                     int padBottom = Math.Max(padding.bottom, children[children.Count - 1].margin.bottom);
@@ -367,7 +395,6 @@ namespace VortaEngine
         private void PlaceAcross(float start, float size, bool horizontal)
         {
             GUIAutoLayoutEdges padding = stylePadding;
-            bool styled = entryStyle != GUIStyle.plain;
             float outerStart = start;
             float outerSize = size;
             if (!styled)
@@ -375,9 +402,11 @@ namespace VortaEngine
                 outerStart = start - (horizontal ? margin.left : margin.top);
                 outerSize = size + (horizontal ? margin.horizontal : margin.vertical);
             }
-            for (int i = 0; i < children.Count; ++i)
+            GUIAutoLayoutEntryList.Slot[] slots = children.slots;
+            int count = children.Count;
+            for (int i = 0; i < count; ++i)
             {
-                GUIAutoLayoutEntry child = children[i];
+                GUIAutoLayoutEntry child = slots[i].entry;
                 float childStart;
                 float childSize;
                 if (styled)
@@ -396,13 +425,25 @@ namespace VortaEngine
                 {
                     if (child.widthWeight == 0)
                         childSize = Mathf.Clamp(childSize, child.widthMin, child.widthMax);
-                    child.PlaceHorizontally(childStart, childSize);
+                    if (child.isLeaf)
+                    {
+                        child.placedRect.x = childStart;
+                        child.placedRect.width = childSize;
+                    }
+                    else
+                        child.PlaceHorizontally(childStart, childSize);
                 }
                 else
                 {
                     if (child.heightWeight == 0)
                         childSize = Mathf.Clamp(childSize, child.heightMin, child.heightMax);
-                    child.PlaceVertically(childStart, childSize);
+                    if (child.isLeaf)
+                    {
+                        child.placedRect.y = childStart;
+                        child.placedRect.height = childSize;
+                    }
+                    else
+                        child.PlaceVertically(childStart, childSize);
                 }
             }
         }
@@ -424,12 +465,15 @@ namespace VortaEngine
                 extra = (available - maxSum) / growCount;
             int previousMargin = 0;
             bool first = true;
-            for (int i = 0; i < children.Count; ++i)
+            GUIAutoLayoutEntryList.Slot[] slots = children.slots;
+            int count = children.Count;
+            for (int i = 0; i < count; ++i)
             {
-                GUIAutoLayoutEntry child = children[i];
+                GUIAutoLayoutEntry child = slots[i].entry;
+                // Mathf.Lerp written out, rounded as its result is: t is in [0, 1] already.
                 float childSize = horizontal
-                    ? Mathf.Lerp(child.widthMin, child.widthMax, t) + extra * child.widthWeight
-                    : Mathf.Lerp(child.heightMin, child.heightMax, t) + extra * child.heightWeight;
+                    ? (float)(child.widthMin + (child.widthMax - child.widthMin) * t) + extra * child.widthWeight
+                    : (float)(child.heightMin + (child.heightMax - child.heightMin) * t) + extra * child.heightWeight;
                 if (!child.isGap)
                 {
                     int lead = horizontal ? child.margin.left : child.margin.top;
@@ -441,10 +485,25 @@ namespace VortaEngine
                     position += Math.Max(previousMargin, lead);
                     previousMargin = horizontal ? child.margin.right : child.margin.bottom;
                 }
-                if (horizontal)
-                    child.PlaceHorizontally(Mathf.Round(position), Mathf.Round(childSize));
+                float placedAt = Mathf.Round(position);
+                float placedSize = Mathf.Round(childSize);
+                if (child.isLeaf)
+                {
+                    if (horizontal)
+                    {
+                        child.placedRect.x = placedAt;
+                        child.placedRect.width = placedSize;
+                    }
+                    else
+                    {
+                        child.placedRect.y = placedAt;
+                        child.placedRect.height = placedSize;
+                    }
+                }
+                else if (horizontal)
+                    child.PlaceHorizontally(placedAt, placedSize);
                 else
-                    child.PlaceVertically(Mathf.Round(position), Mathf.Round(childSize));
+                    child.PlaceVertically(placedAt, placedSize);
                 position += childSize + gap;
             }
         }
@@ -455,8 +514,8 @@ namespace VortaEngine
             StringBuilder text = new StringBuilder();
             text.Append(base.ToString()).Append(" gap ").Append(gap.ToString("0.#")).Append(" {\n");
             debugIndent += 4;
-            foreach (GUIAutoLayoutEntry child in children)
-                text.Append(child.ToString()).Append('\n');
+            for (int i = 0; i < children.Count; ++i)
+                text.Append(children[i].ToString()).Append('\n');
             debugIndent -= 4;
             text.Append(Indent()).Append('}');
             return text.ToString();

@@ -28,6 +28,16 @@ namespace VortaEngine
             canScrollV = true;
         }
 
+        internal override void ResetGroup()
+        {
+            base.ResetGroup();
+            hScrollStyle = vScrollStyle = null;
+            contentMinWidth = contentMaxWidth = contentMinHeight = contentMaxHeight = 0;
+            viewWidth = viewHeight = 0;
+            canScrollH = canScrollV = true;
+            showHBar = showVBar = false;
+        }
+
         internal override void ComputeWidths()
         {
             float givenMin = widthMin;

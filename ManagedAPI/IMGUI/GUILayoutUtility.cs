@@ -16,6 +16,8 @@ namespace VortaEngine
             internal Stack<GUIAutoLayoutGroup> groupStack = new Stack<GUIAutoLayoutGroup>();
             // The areas: each child is laid out on its own rectangle, not in the root's flow.
             internal GUIAutoLayoutGroup floatingGroups = new GUIAutoLayoutGroup();
+            // What the layout events of the trees below the root make, handed out again by each.
+            internal GUIAutoLayoutPool pool = new GUIAutoLayoutPool();
 
             internal LayoutCache()
             {
@@ -28,6 +30,7 @@ namespace VortaEngine
                 currentGroup = other.currentGroup;
                 groupStack = other.groupStack;
                 floatingGroups = other.floatingGroups;
+                pool = other.pool;
             }
         }
 
@@ -81,6 +84,7 @@ namespace VortaEngine
             activeCache.currentGroup = cache.currentGroup;
             activeCache.groupStack = cache.groupStack;
             activeCache.floatingGroups = cache.floatingGroups;
+            activeCache.pool = cache.pool;
             return cache;
         }
 
@@ -113,6 +117,7 @@ namespace VortaEngine
             activeCache.groupStack.Push(root);
             cache.floatingGroups = new GUIAutoLayoutGroup();
             activeCache.floatingGroups = cache.floatingGroups;
+            cache.pool.Rewind();
         }
 
         // The root at the top left, never larger than the screen nor than it wants to be.
@@ -167,8 +172,8 @@ namespace VortaEngine
         // Each child (each must be a group) laid out on its own.
         internal static void LayoutFloating(GUIAutoLayoutGroup floating)
         {
-            foreach (GUIAutoLayoutEntry child in floating.children)
-                LayoutOneGroup((GUIAutoLayoutGroup)child);
+            for (int i = 0; i < floating.children.Count; ++i)
+                LayoutOneGroup((GUIAutoLayoutGroup)floating.children[i]);
             floating.RewindCursor();
         }
 
@@ -215,10 +220,7 @@ namespace VortaEngine
             EventType type = Event.current.quickType;
             if (type == EventType.Layout || type == EventType.Used)
             {
-                group = NewGroupOfType(groupType);
-                // A new group holds the plain style already; setting it again would read it again.
-                if (!ReferenceEquals(group.entryStyle, style))
-                    group.style = style;
+                group = MadeGroup(type, groupType, style);
                 if (options != null)
                     group.ApplyLayoutOptions(options);
                 activeCache.currentGroup.AddEntry(group);
@@ -229,6 +231,18 @@ namespace VortaEngine
             }
             activeCache.groupStack.Push(group);
             activeCache.currentGroup = group;
+            return group;
+        }
+
+        // A layout event's group comes from the pool; a used event's, which no later event reads,
+        // is made new, so the pool stays in the order of the layout events.
+        private static GUIAutoLayoutGroup MadeGroup(EventType type, Type groupType, GUIStyle style)
+        {
+            if (type == EventType.Layout)
+                return activeCache.pool.Group(groupType, style);
+            GUIAutoLayoutGroup group = NewGroupOfType(groupType);
+            if (!ReferenceEquals(group.entryStyle, style))
+                group.style = style;
             return group;
         }
 
@@ -245,8 +259,7 @@ namespace VortaEngine
             EventType type = Event.current.quickType;
             if (type == EventType.Layout || type == EventType.Used)
             {
-                group = NewGroupOfType(groupType);
-                group.style = style;
+                group = MadeGroup(type, groupType, style);
                 activeCache.floatingGroups.AddEntry(group);
             }
             else
@@ -299,7 +312,7 @@ namespace VortaEngine
             if (style.layoutMetrics.wrapsToWidth)
                 return Record(new GUIAutoLayoutWrapEntry(style, content, options));
             Vector2 size = style.CalcSize(content);
-            return Record(new GUIAutoLayoutEntry(size.x, size.x, size.y, size.y, style, options));
+            return Record(activeCache.pool.Entry(size.x, size.x, size.y, size.y, style, options));
         }
 
         public static Rect ReserveRect(GUIContent content, GUIStyle style)
@@ -318,7 +331,7 @@ namespace VortaEngine
             EventType type = Event.current.quickType;
             if (type != EventType.Layout)
                 return Answer(type);
-            return Record(new GUIAutoLayoutEntry(minWidth, maxWidth, minHeight, maxHeight, style, options));
+            return Record(activeCache.pool.Entry(minWidth, maxWidth, minHeight, maxHeight, style, options));
         }
 
         public static Rect ReserveRect(float width, float height)

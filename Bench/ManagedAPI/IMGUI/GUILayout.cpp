@@ -8,12 +8,19 @@
 //                        a GUI.OpenScrollView of the same view and draws the buttons with
 //                        GUI.ButtonTextStyled. It keeps its layout event: without one the dispatch
 //                        runs no windows of a behaviour.
-// The text cache is warm on both sides; the device is the null device, counting draws. Before the
-// benchmarks the program stops with status 1 unless both sides placed every button alike and
+//   Reference/HandPlacedThroughLayout
+//                        the hand-written loop doing as well what an automatically laid-out frame
+//                        must do and it skips: its window runs in the layout event too, measures
+//                        and places the buttons there and keeps the rectangles, and every button
+//                        is called in every event (taking its control ID in the layout event as
+//                        well); the repaint reads the kept rectangles back in order.
+// The text cache is warm on all sides; the device is the null device, counting draws. Before the
+// benchmarks the program stops with status 1 unless every side placed every button alike and
 // drew the same counts.
 //   BenchGUILayout --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
-// For counting instructions, --frames=N --side=0 (layout) or 1 (reference) runs N frames of one
-// side in ProfiledFrames after the same set-up, and no benchmark:
+// For counting instructions, --frames=N --side=0 (layout), 1 (reference) or 2 (the reference
+// through the layout event) runs N frames of one side in ProfiledFrames after the same set-up, and
+// no benchmark:
 //   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*ProfiledFrames*'
 //            BenchGUILayout --frames=100 --side=0
 
@@ -85,9 +92,14 @@ void Frames(benchmark::State& state, int side)
 
 void AutoLayoutBench(benchmark::State& state) { Frames(state, 0); }
 void HandPlacedBench(benchmark::State& state) { Frames(state, 1); }
+void HandPlacedThroughLayoutBench(benchmark::State& state) { Frames(state, 2); }
 
 BENCHMARK(AutoLayoutBench)->Name("GUI/AutoLayout")->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(HandPlacedBench)->Name("Reference/HandPlaced")->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(HandPlacedThroughLayoutBench)
+    ->Name("Reference/HandPlacedThroughLayout")
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // Not inlined: a profiler counts what runs inside it.
 __attribute__((noinline)) void ProfiledFrames(int side, int count)
@@ -124,13 +136,13 @@ int main(int argc, char** argv)
     }
     CallScene("Prepare", {GetManagedWrapperForObject(font), GetManagedWrapperForObject(MakeNineSlice())});
     InitializeGUI();
-    if (!AddBehaviour("AutoLaidOutButtons") || !AddBehaviour("HandPlacedButtons"))
+    if (!AddBehaviour("AutoLaidOutButtons") || !AddBehaviour("HandPlacedButtons") || !AddBehaviour("HandPlacedThroughLayout"))
     {
         std::fprintf(stderr, "cannot add the GUI behaviours\n");
         return 1;
     }
     // Two frames of each side fill the text cache and the font atlas.
-    for (int side = 0; side < 2; ++side)
+    for (int side = 0; side < 3; ++side)
     {
         FrameOf(side);
         FrameOf(side);
@@ -141,6 +153,7 @@ int main(int argc, char** argv)
     on = false;
     CallScene("Record", {&on});
     const Counts hand = FrameOf(1);
+    const Counts throughLayout = FrameOf(2);
     MonoString* difference = reinterpret_cast<MonoString*>(CallScene("CompareRects", {}));
     char* text = mono_string_to_utf8(difference);
     std::printf("one frame: layout %llu draws, %llu vertices, %llu passes; hand-placed %llu, %llu, %llu\n",
@@ -151,8 +164,9 @@ int main(int argc, char** argv)
     if (!samePlaces)
         std::fprintf(stderr, "the two sides place the buttons differently: %s\n", text);
     mono_free(text);
-    if (!samePlaces || layout.draws != hand.draws || layout.vertices != hand.vertices || layout.passes != hand.passes ||
-        layout.draws < kVisibleDraws)
+    const auto sameCounts = [](const Counts& a, const Counts& b)
+    { return a.draws == b.draws && a.vertices == b.vertices && a.passes == b.passes; };
+    if (!samePlaces || !sameCounts(layout, hand) || !sameCounts(throughLayout, hand) || layout.draws < kVisibleDraws)
     {
         std::fprintf(stderr, "the two sides do not make the same frame\n");
         return 1;
@@ -161,7 +175,8 @@ int main(int argc, char** argv)
     const int frames = bench::IntOption(argc, argv, "--frames");
     if (frames >= 0)
     {
-        ProfiledFrames(bench::IntOption(argc, argv, "--side") == 1 ? 1 : 0, frames);
+        const int side = bench::IntOption(argc, argv, "--side");
+        ProfiledFrames(side == 1 || side == 2 ? side : 0, frames);
         return 0;
     }
     benchmark::Initialize(&argc, argv);

@@ -195,11 +195,11 @@ namespace VortaEngineTests
             }
         }
 
-        public static void EveryPlacedRectangleMatchesTheIndependentModel()
+        // The model's cases and the styles they name, from the file the model wrote.
+        private static List<ModelCase> ReadModelCases(Dictionary<string, GUIStyle> styles)
         {
             string folder = Path.GetDirectoryName(typeof(TestGUIAutoLayout).Assembly.Location);
             string path = Path.Combine(Path.Combine(folder, ".."), Path.Combine("LayoutReference", "LayoutCases.txt"));
-            var styles = new Dictionary<string, GUIStyle>();
             styles["plain"] = GUIStyle.plain;
             var cases = new List<ModelCase>();
             ModelCase current = null;
@@ -216,30 +216,65 @@ namespace VortaEngineTests
                     current.steps.Add(line);
             }
             Assert.IsTrue(cases.Count > 0, "the model's cases were read");
+            return cases;
+        }
+
+        // Runs the case's steps in the GUI method; in the repaint event, notes each rectangle that
+        // differs from the model's.
+        private static void RunModelCase(ModelCase c, Dictionary<string, GUIStyle> styles, Event e, List<string> mismatches)
+        {
+            Assert.AreEqual(new Vector2(640, 480), new Vector2(Screen.width, Screen.height), "the screen the model lays out on");
+            foreach (string step in c.steps)
+            {
+                string[] parts = step.Split('=');
+                Rect? got = RunStep(parts[0].Trim().Split(' '), styles);
+                if (e.type != EventType.Repaint || parts.Length < 2)
+                    continue;
+                string[] r = parts[1].Trim().Split(' ');
+                Rect want = new Rect(Float(r[0]), Float(r[1]), Float(r[2]), Float(r[3]));
+                Rect have = got.Value;
+                if (Math.Abs(have.x - want.x) > 0.01f || Math.Abs(have.y - want.y) > 0.01f ||
+                    Math.Abs(have.width - want.width) > 0.01f || Math.Abs(have.height - want.height) > 0.01f)
+                    mismatches.Add(c.name + ": " + parts[0].Trim() + ": placed " + have + ", model " + want);
+            }
+        }
+
+        public static void EveryPlacedRectangleMatchesTheIndependentModel()
+        {
+            var styles = new Dictionary<string, GUIStyle>();
+            List<ModelCase> cases = ReadModelCases(styles);
             var mismatches = new List<string>();
             LayoutHost.WithSkin(LayoutHost.BarSkin("hbar", "vbar"), () =>
             {
-            foreach (ModelCase c in cases)
-            {
-                LayoutHost.Frames(1, e =>
-                {
-                    Assert.AreEqual(new Vector2(640, 480), new Vector2(Screen.width, Screen.height), "the screen the model lays out on");
-                    foreach (string step in c.steps)
-                    {
-                        string[] parts = step.Split('=');
-                        Rect? got = RunStep(parts[0].Trim().Split(' '), styles);
-                        if (e.type != EventType.Repaint || parts.Length < 2)
-                            continue;
-                        string[] r = parts[1].Trim().Split(' ');
-                        Rect want = new Rect(Float(r[0]), Float(r[1]), Float(r[2]), Float(r[3]));
-                        Rect have = got.Value;
-                        if (Math.Abs(have.x - want.x) > 0.01f || Math.Abs(have.y - want.y) > 0.01f ||
-                            Math.Abs(have.width - want.width) > 0.01f || Math.Abs(have.height - want.height) > 0.01f)
-                            mismatches.Add(c.name + ": " + parts[0].Trim() + ": placed " + have + ", model " + want);
-                    }
-                });
-            }
+                foreach (ModelCase c in cases)
+                    LayoutHost.Frames(1, e => RunModelCase(c, styles, e, mismatches));
             });
+            Assert.AreEqual("", string.Join("\n", mismatches.ToArray()), "rectangles that differ from the model");
+        }
+
+        // One behaviour lays out every case in turn, a frame each: every layout event hands out
+        // again the entries and groups of the tree before, recorded with other sizes, styles,
+        // options and group kinds, and they must be placed as new ones are.
+        public static void AnOwnerLayingOutEveryModelCaseInTurnPlacesEachAsTheModelDoes()
+        {
+            var styles = new Dictionary<string, GUIStyle>();
+            List<ModelCase> cases = ReadModelCases(styles);
+            var mismatches = new List<string>();
+            // Forwards, then backwards: each case follows a bigger and a smaller tree.
+            var order = new List<ModelCase>(cases);
+            cases.Reverse();
+            order.AddRange(cases);
+            int index = 0;
+            LayoutHost.WithSkin(LayoutHost.BarSkin("hbar", "vbar"), () =>
+            {
+                LayoutHost.Frames(order.Count, e =>
+                {
+                    RunModelCase(order[index], styles, e, mismatches);
+                    if (e.type == EventType.Repaint)
+                        ++index;
+                });
+            });
+            Assert.AreEqual(order.Count, index, "a frame for every case");
             Assert.AreEqual("", string.Join("\n", mismatches.ToArray()), "rectangles that differ from the model");
         }
 

@@ -1,0 +1,50 @@
+using System;
+
+namespace VortaEngine
+{
+    // A layout group's children in the order they were recorded. The layout passes walk them
+    // several times a frame: they read the slots in place, without the class library list's
+    // indexer call, and an entry is stored without the array's element type check.
+    internal sealed class GUIAutoLayoutEntryList
+    {
+        internal struct Slot
+        {
+            internal GUIAutoLayoutEntry entry;
+        }
+
+        private static readonly Slot[] s_None = new Slot[0];
+
+        // The first Count slots hold the children; the passes read them in place.
+        internal Slot[] slots = s_None;
+        private int m_Count;
+
+        internal int Count
+        {
+            get { return m_Count; }
+        }
+
+        internal GUIAutoLayoutEntry this[int index]
+        {
+            get
+            {
+                if ((uint)index >= (uint)m_Count)
+                    throw new ArgumentOutOfRangeException("index");
+                return slots[index].entry;
+            }
+        }
+
+        internal void Add(GUIAutoLayoutEntry entry)
+        {
+            if (m_Count == slots.Length)
+                Array.Resize(ref slots, Math.Max(4, slots.Length * 2));
+            slots[m_Count++].entry = entry;
+        }
+
+        // Drops the references too, so a group kept for reuse holds no entry of an older tree.
+        internal void Clear()
+        {
+            Array.Clear(slots, 0, m_Count);
+            m_Count = 0;
+        }
+    }
+}
