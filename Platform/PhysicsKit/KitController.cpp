@@ -12,6 +12,17 @@ namespace
 {
 constexpr int kMaxSlides = 4;
 constexpr int kMaxSweepHits = 16;
+// A sweep stops this far short of what it meets, so that the next one starts clear of it.
+constexpr float kContactGap = 1e-3F;
+// What the skin comes within this distance of at the start of a sweep counts as touching it.
+constexpr float kTouchDistance = 1e-3F;
+// A touched surface blocks a move whose direction goes into it by more than this cosine.
+constexpr float kIntoSurface = 1e-3F;
+// The face under a contact is found by a ray this far inside the contact, from this high above.
+constexpr float kProbeInset = 0.005F;
+constexpr float kProbeHeight = 0.02F;
+// A climbed step may be higher than the step offset by this much (float noise of the sweeps).
+constexpr float kStepTolerance = 1e-3F;
 
 bool IsUsableControllerDesc(const CapsuleControllerDesc& desc)
 {
@@ -58,21 +69,38 @@ bool KitController::SweepMove(const btVector3& motion, uint32_t groups, SweepHit
     float length = motion.length();
     if (length < 1e-7F)
         return false;
-    // Swept a skin width further than asked, so that it ends at least that far from what it meets.
+    // The capsule swept with its skin: the skin width is kept on every side, not only ahead.
     btVector3 direction = motion / length;
-    float reach = length + m_Desc.skinWidth;
-    btCapsuleShape capsule(m_Desc.radius, m_Desc.height);
+    btCapsuleShape shell(m_Desc.radius + m_Desc.skinWidth, m_Desc.height);
     btTransform from(btQuaternion::getIdentity(), m_Position);
     SweepHit hits[kMaxSweepHits];
-    int count = m_Scene.Sweep(capsule, from, direction * reach, kAllShapes, groups, &m_Actor, hits, kMaxSweepHits);
-    // Triggers do not block, nor what the capsule already overlaps (it may leave it).
+    int count = m_Scene.Sweep(shell, from, motion, kAllShapes, groups, &m_Actor, hits, kMaxSweepHits);
+    // Triggers do not block. What the skin touches at the start blocks only a move into it: the
+    // capsule may slide along it or leave it.
     const SweepHit* blocking = nullptr;
+    SweepHit touched;
     for (int i = 0; i < count && blocking == nullptr; ++i)
     {
-        if (hits[i].t > 0.0F && !static_cast<KitShape*>(hits[i].shape)->IsTrigger())
+        auto* shape = static_cast<KitShape*>(hits[i].shape);
+        if (shape->IsTrigger())
+            continue;
+        if (hits[i].t > 0.0F)
+        {
             blocking = &hits[i];
+            break;
+        }
+        Vector3f normal;
+        Vector3f point;
+        if (m_Scene.Touches(shell, from, *shape, kTouchDistance, normal, point) &&
+            ToBt(normal).dot(direction) < -kIntoSurface)
+        {
+            touched = hits[i];
+            touched.normal = normal;
+            touched.point = point;
+            blocking = &touched;
+        }
     }
-    float travel = blocking != nullptr ? std::max(0.0F, blocking->t * reach - m_Desc.skinWidth) : length;
+    float travel = blocking != nullptr ? std::max(0.0F, blocking->t * length - kContactGap) : length;
     travel = std::min(travel, length);
     outMoved = direction * travel;
     m_Position += outMoved;
@@ -80,6 +108,23 @@ bool KitController::SweepMove(const btVector3& motion, uint32_t groups, SweepHit
         return false;
     outHit = *blocking;
     return true;
+}
+
+bool KitController::StandsOn(const SweepHit& hit) const
+{
+    if (hit.normal.y >= m_Desc.slopeLimit && hit.normal.y > 0.0F)
+        return true;
+    // The round end meets the edge of a face with a normal between the face's and the side's: the
+    // face itself, just inside the edge, says whether it can be walked on.
+    btVector3 inward(-hit.normal.x, 0.0F, -hit.normal.z);
+    if (inward.length2() < 1e-12F)
+        return false;
+    inward.normalize();
+    const Vector3f origin = hit.point + FromBt(inward * kProbeInset) + Vector3f(0.0F, kProbeHeight, 0.0F);
+    RaycastHit face;
+    if (!hit.shape->Raycast(origin, Vector3f(0.0F, -1.0F, 0.0F), 2.0F * kProbeHeight, face))
+        return false;
+    return face.normal.y >= m_Desc.slopeLimit && face.normal.y > 0.0F;
 }
 
 uint32_t KitController::Move(const Vector3f& displacement, uint32_t activeGroups, float minDistance, float)
@@ -105,10 +150,12 @@ uint32_t KitController::Move(const Vector3f& displacement, uint32_t activeGroups
     const float fall = std::max(0.0F, -d.y());
     const float length = d.length();
     const btVector3 direction = length > 0.0F ? d / length : up;
+    const float foot = start.y() - 0.5F * m_Desc.height - m_Desc.radius - m_Desc.skinWidth;
 
     // Up by the step offset (when moving sideways) and the move's own rise; then sideways,
     // sliding along what blocks; then down again by what was climbed and the move's own fall.
-    // A landing on a slope too steep to walk after climbing is undone and made without the step.
+    // A climb that lands on what cannot be stood on, or higher than the step offset, is undone and
+    // the move made without the step.
     for (int attempt = 0; attempt < 2; ++attempt)
     {
         uint32_t flags = 0;
@@ -151,15 +198,17 @@ uint32_t KitController::Move(const Vector3f& displacement, uint32_t activeGroups
                 remaining.setY(0.0F);
         }
 
-        bool steepLanding = false;
+        // A step is climbed when what the capsule comes down on can be stood on and is no higher
+        // above its foot than the step offset (and the move's own rise).
+        bool refusedStep = false;
         float down = climbed + fall;
         if (down > 0.0F && SweepMove(-up * down, activeGroups, hit, moved))
         {
             flags |= kControllerCollisionDown;
             Report(hit, direction, length);
-            steepLanding = hit.normal.y < m_Desc.slopeLimit;
+            refusedStep = !StandsOn(hit) || hit.point.y - foot > stepOffset + rise + kStepTolerance;
         }
-        if (attempt == 0 && stepOffset > 0.0F && steepLanding && m_Position.y() > start.y() + d.y() + 1e-4F)
+        if (attempt == 0 && stepOffset > 0.0F && refusedStep && m_Position.y() > start.y() + d.y() + 1e-4F)
             continue;
         m_Actor.MoveGlobalPosition(FromBt(m_Position));
         return flags;

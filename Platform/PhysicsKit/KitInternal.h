@@ -665,9 +665,12 @@ public:
     Actor& GetActor() const override { return m_Actor; }
     void* GetUserData() const override { return m_Desc.userData; }
 
-    // Sweeps the capsule from the current position; moves it up to skin width short of the
-    // first blocking hit and returns it (null when free).
+    // Sweeps the capsule grown by its skin width from the current position; moves it up to the
+    // first blocking hit and returns it (false when free).
     bool SweepMove(const btVector3& motion, uint32_t groups, SweepHit& outHit, btVector3& outMoved);
+    // Whether the capsule can stand on what a downward sweep met: a walkable slope, or the edge of
+    // a walkable face.
+    bool StandsOn(const SweepHit& hit) const;
     void Report(const SweepHit& hit, const btVector3& direction, float length);
 
     KitScene& m_Scene;
@@ -833,6 +836,16 @@ public:
                       std::vector<KitShape*>& outShapes) const;
     // Whether a query shape at a pose overlaps a kit shape (touching counts).
     bool Overlaps(const btCollisionShape& query, const btTransform& pose, const KitShape& shape) const;
+    // Whether a query shape at a pose comes within distance of a kit shape (overlapping counts;
+    // boxes at their true faces, as sweeps meet them), with the deepest contact: its normal out of
+    // the kit shape and its point on it.
+    bool Touches(const btCollisionShape& query, const btTransform& pose, const KitShape& shape, float distance,
+                 Vector3f& outNormal, Vector3f& outPoint) const;
+    // The contact of the query shape with the kit shape's target shape (its own, or a stand-in of
+    // the same place), when within distance.
+    bool DeepestContact(const btCollisionShape& query, const btTransform& pose, const KitShape& shape,
+                        const btCollisionShape& target, float distance, Vector3f& outNormal,
+                        Vector3f& outPoint) const;
     // The kit shapes of the kinds and groups asked whose bounds the cast meets on its way.
     void GatherSweptShapes(const btTransform& from, const btVector3& motion, const btConvexShape& cast, int shapesType,
                            uint32_t groups, std::vector<KitShape*>& outShapes) const;

@@ -66,15 +66,24 @@ struct NearestSweepResult final : public btCollisionWorld::ConvexResultCallback
     bool m_Hit = false;
 };
 
-struct OverlapResult final : public btManifoldResult
+// The deepest of the contacts reported between a query shape (the first of the pair) and a kit
+// shape: depth below 0 is penetration; the normal points out of the kit shape.
+struct ContactResult final : public btManifoldResult
 {
-    OverlapResult(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) : btManifoldResult(a, b) {}
-    void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override
+    ContactResult(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) : btManifoldResult(a, b) {}
+    void addContactPoint(const btVector3& normalOnShape, const btVector3& pointOnShape, btScalar depth) override
     {
-        if (depth <= 0.0F)
-            m_Overlap = true;
+        if (m_Found && depth >= m_Depth)
+            return;
+        m_Found = true;
+        m_Depth = depth;
+        m_Normal = normalOnShape;
+        m_Point = pointOnShape;
     }
-    bool m_Overlap = false;
+    bool m_Found = false;
+    btScalar m_Depth = 0.0F;
+    btVector3 m_Normal = btVector3(0, 0, 0);
+    btVector3 m_Point = btVector3(0, 0, 0);
 };
 
 // Where along [0, limit] a segment from start along motion stays inside the box; false when it
@@ -476,22 +485,48 @@ void KitScene::GatherShapes(const btVector3& minimum, const btVector3& maximum, 
 
 bool KitScene::Overlaps(const btCollisionShape& query, const btTransform& pose, const KitShape& shape) const
 {
+    Vector3f normal;
+    Vector3f point;
+    return DeepestContact(query, pose, shape, *shape.m_Collision, 0.0F, normal, point);
+}
+
+bool KitScene::Touches(const btCollisionShape& query, const btTransform& pose, const KitShape& shape, float distance,
+                       Vector3f& outNormal, Vector3f& outPoint) const
+{
+    // A box is met at its true faces, as sweeps meet it.
+    if (shape.m_Type == kShapeBox)
+    {
+        btBoxShape sharpBox(ToBt(shape.m_HalfExtents));
+        sharpBox.setMargin(0.0F);
+        return DeepestContact(query, pose, shape, sharpBox, distance, outNormal, outPoint);
+    }
+    return DeepestContact(query, pose, shape, *shape.m_Collision, distance, outNormal, outPoint);
+}
+
+bool KitScene::DeepestContact(const btCollisionShape& query, const btTransform& pose, const KitShape& shape,
+                              const btCollisionShape& target, float distance, Vector3f& outNormal,
+                              Vector3f& outPoint) const
+{
     btCollisionObject queryObject;
     queryObject.setCollisionShape(const_cast<btCollisionShape*>(&query));
     queryObject.setWorldTransform(pose);
     btTransform shapeTransform = shape.GetWorldTransform();
     btCollisionObjectWrapper queryWrapper(nullptr, &query, &queryObject, pose, -1, -1);
-    btCollisionObjectWrapper shapeWrapper(nullptr, shape.m_Collision.get(), shape.GetOwnerObject(), shapeTransform,
-                                          -1, -1);
+    btCollisionObjectWrapper shapeWrapper(nullptr, &target, shape.GetOwnerObject(), shapeTransform, -1, -1);
     btCollisionAlgorithm* algorithm =
         m_Dispatcher->findAlgorithm(&queryWrapper, &shapeWrapper, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
     if (algorithm == nullptr)
         return false;
-    OverlapResult result(&queryWrapper, &shapeWrapper);
+    ContactResult result(&queryWrapper, &shapeWrapper);
+    result.m_closestPointDistanceThreshold = distance;
     algorithm->processCollision(&queryWrapper, &shapeWrapper, m_World->getDispatchInfo(), &result);
     algorithm->~btCollisionAlgorithm();
     m_Dispatcher->freeCollisionAlgorithm(algorithm);
-    return result.m_Overlap;
+    if (!result.m_Found || result.m_Depth > distance)
+        return false;
+    outNormal = FromBt(result.m_Normal);
+    outPoint = FromBt(result.m_Point);
+    return true;
 }
 
 namespace

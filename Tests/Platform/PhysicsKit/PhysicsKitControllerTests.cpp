@@ -42,6 +42,30 @@ protected:
         return m_Scene->CreateCapsuleController(desc);
     }
 
+    // A step from x = 1 to 5 and z = -2 to 2, of the height given: a box, or the same block as a
+    // triangle mesh.
+    Actor* MakeStep(float height, bool mesh)
+    {
+        if (!mesh)
+            return MakeStatic(Box(Vector3f(2, height * 0.5F, 2)), Vector3f(3, height * 0.5F, 0));
+        std::vector<Vector3f> corners;
+        for (int i = 0; i < 8; ++i)
+            corners.emplace_back((i & 1) ? 5.0F : 1.0F, (i & 2) ? height : 0.0F, (i & 4) ? 2.0F : -2.0F);
+        const std::vector<uint32_t> triangles = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                                                 2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+        MeshDesc desc;
+        desc.points = corners.data();
+        desc.pointCount = static_cast<uint32_t>(corners.size());
+        desc.indices = triangles.data();
+        desc.triangleCount = static_cast<uint32_t>(triangles.size() / 3);
+        std::vector<uint8_t> stream;
+        EXPECT_TRUE(m_Kit->CookTriangleMesh(desc, stream));
+        ShapeDesc shape;
+        shape.type = kShapeTriangleMesh;
+        shape.triangleMesh = m_Kit->CreateTriangleMesh(stream.data(), stream.size());
+        return MakeStatic(shape, Vector3f(0, 0, 0));
+    }
+
     // Walks with a fall each move, as gravity would; returns the flags of the last move.
     static uint32_t Walk(Controller& controller, const Vector3f& step, int moves)
     {
@@ -60,40 +84,45 @@ protected:
     HitList m_Hits;
 };
 
-TEST_F(PhysicsKitControllerTest, AControllerClimbsAStepUnderItsOffsetAndStopsAtOneAbove)
+TEST_F(PhysicsKitControllerTest, AControllerClimbsAStepUnderItsOffsetAndStopsAtOneAboveAtAnyStride)
 {
     struct Case
     {
         float stepHeight;
         bool climbs;
     };
-    // Strides of 0.1 (a walk of 6 m/s at 60 frames a second); 0.25 and 0.35 sit just either side
-    // of the offset of 0.3.
-    for (const Case& c : {Case{0.2F, true}, Case{0.45F, false}, Case{0.25F, true}, Case{0.35F, false}})
-    {
-        SCOPED_TRACE(testing::Message() << "step " << c.stepHeight);
-        Actor* step = MakeStatic(Box(Vector3f(2, c.stepHeight * 0.5F, 2)), Vector3f(3, c.stepHeight * 0.5F, 0));
-        Controller* controller = MakeController(Vector3f(0, 0, 0), 0.3F);
-        ASSERT_NE(controller, nullptr);
-        uint32_t flags = Walk(*controller, Vector3f(0.1F, 0, 0), 40);
-        EXPECT_TRUE(flags & kControllerCollisionDown) << "step " << c.stepHeight;
-        if (c.climbs)
-        {
-            EXPECT_NEAR(FeetOf(*controller), c.stepHeight, 0.02F);
-            EXPECT_GT(controller->GetPosition().x, 3.0F);
-        }
-        else
-        {
-            EXPECT_NEAR(FeetOf(*controller), 0.0F, 0.02F);
-            // Stopped at the step's face (x = 1), a radius and a skin width before it.
-            EXPECT_NEAR(controller->GetPosition().x, 1.0F - kRadius - kSkin, 0.02F);
-            EXPECT_TRUE(flags & kControllerCollisionSides);
-            EXPECT_NE(std::find(m_Hits.shapes.begin(), m_Hits.shapes.end(), step->GetShape(0)), m_Hits.shapes.end());
-        }
-        m_Scene->ReleaseController(*controller);
-        m_Scene->ReleaseActor(*step);
-        m_Hits.shapes.clear();
-    }
+    // Strides from 0.025 (a walk of 1.5 m/s at 60 frames a second) to 0.2; 0.25 and 0.35 sit just
+    // either side of the offset of 0.3. At short strides the capsule's round end comes down on the
+    // step's edge, not its top.
+    for (bool mesh : {false, true})
+        for (float stride : {0.025F, 0.05F, 0.1F, 0.2F})
+            for (const Case& c : {Case{0.2F, true}, Case{0.45F, false}, Case{0.25F, true}, Case{0.35F, false}})
+            {
+                SCOPED_TRACE(testing::Message() << (mesh ? "mesh" : "box") << " step " << c.stepHeight
+                                                << ", stride " << stride);
+                Actor* step = MakeStep(c.stepHeight, mesh);
+                Controller* controller = MakeController(Vector3f(0, 0, 0), 0.3F);
+                ASSERT_NE(controller, nullptr);
+                uint32_t flags = Walk(*controller, Vector3f(stride, 0, 0), static_cast<int>(4.0F / stride));
+                EXPECT_TRUE(flags & kControllerCollisionDown);
+                if (c.climbs)
+                {
+                    EXPECT_NEAR(FeetOf(*controller), c.stepHeight, 0.02F);
+                    EXPECT_GT(controller->GetPosition().x, 3.0F);
+                }
+                else
+                {
+                    EXPECT_NEAR(FeetOf(*controller), 0.0F, 0.02F);
+                    // Stopped at the step's face (x = 1), a radius and a skin width before it.
+                    EXPECT_NEAR(controller->GetPosition().x, 1.0F - kRadius - kSkin, 0.02F);
+                    EXPECT_TRUE(flags & kControllerCollisionSides);
+                    EXPECT_NE(std::find(m_Hits.shapes.begin(), m_Hits.shapes.end(), step->GetShape(0)),
+                              m_Hits.shapes.end());
+                }
+                m_Scene->ReleaseController(*controller);
+                m_Scene->ReleaseActor(*step);
+                m_Hits.shapes.clear();
+            }
 }
 
 TEST_F(PhysicsKitControllerTest, AControllerSlidesAlongAWall)
