@@ -90,7 +90,7 @@ struct Fixture
         scratch = skeleton::CreateSkeletonPose(*skeleton, allocator);
         std::copy(referenceGlobal.begin(), referenceGlobal.end(), global->m_X.Get());
 
-        human = human::CreateHuman(skeleton, reference, 0, 0, allocator);
+        human = human::CreateHuman(skeleton, reference, 0, count, allocator); // one collider per node, as built
         for (int bone = 0; bone < human::kBodyBoneCount; ++bone)
             human->m_HumanBoneIndex[bone] = (unmappedBones >> bone) & 1u ? -1 : bodyNodes[bone];
         leftHand = human::CreateHand(allocator);

@@ -108,9 +108,10 @@ TEST(HumanPoseToSkeletonTest, EachMuscleTurnsItsBoneAboutItsAxisOnEveryRig)
                 EXPECT_NEAR(Lane(values, l), l == lane ? c.value : 0.0f, 1e-3f) << what << " lane " << l;
             for (std::uint32_t node = 1; node < rig.NodeCount(); ++node)
             {
-                if (int(node) != c.node && int(node) != rig.Node(human::kHips))
-                    ASSERT_LT(human_fixture::RotationDistance(rig.L(node).q, zeroLocal[node].q), 1e-6f)
-                        << what << " node " << node;
+                if (int(node) == c.node || int(node) == rig.Node(human::kHips))
+                    continue;
+                ASSERT_LT(human_fixture::RotationDistance(rig.L(node).q, zeroLocal[node].q), 1e-6f)
+                    << what << " node " << node;
             }
         }
     }
