@@ -2,9 +2,14 @@
 
 #include "Runtime/Core/IPhysicsKit.h"
 #include "Runtime/Core/LogAssert.h"
+#include "Runtime/Core/MemoryManager.h"
+#include "Runtime/GraphicsDevice/GfxDeviceDrawing.h"
+#include "Runtime/GraphicsDevice/VBO.h"
 #include "Runtime/Loading/ModuleInterfaces.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicMaterial.h"
+#include "Runtime/Terrain/PatchIndices.h"
+#include "Runtime/Terrain/QuadTreeNode.h"
 #include "Runtime/Terrain/TerrainChangedFlags.h"
 
 #include <algorithm>
@@ -610,4 +615,46 @@ void Heightmap::NotifyOwner(int flags)
 {
     if (m_Owner != nullptr)
         m_Owner->NotifyUsers(flags);
+}
+
+void Heightmap::BuildPatchMesh(VBO& vertexBuffer, QuadTreeNode& node, int px, int py, int level,
+                               const TerrainNeighborhood* neighborhood) const
+{
+    constexpr uint32_t kVertexCount = kPatchSamples * kPatchSamples;
+    constexpr uint8_t kNormalOffset = 12;
+    constexpr uint8_t kTexCoordOffset = 24;
+    constexpr uint8_t kStride = 32;
+    VertexBufferData data;
+    data.channels[kGfxChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    data.channels[kGfxChannelNormal] = {0, kNormalOffset, kChannelFormatFloat, 3};
+    data.channels[kGfxChannelTexCoord0] = {0, kTexCoordOffset, kChannelFormatFloat, 2};
+    data.channels[kGfxChannelTexCoord1] = {0, kTexCoordOffset, kChannelFormatFloat, 2};
+    data.streams[0].channelMask = GfxChannelBit(kGfxChannelVertex) | GfxChannelBit(kGfxChannelNormal) |
+                                  GfxChannelBit(kGfxChannelTexCoord0) | GfxChannelBit(kGfxChannelTexCoord1);
+    data.streams[0].stride = kStride;
+    data.vertexCount = kVertexCount;
+    const size_t size = (kVertexCount * kStride + 15U) & ~size_t(15);
+    auto* bytes = static_cast<uint8_t*>(VORTA_MALLOC_ALIGNED(kMemTempAlloc, size, 32));
+    VORTA_FAIL_COND(bytes == nullptr, "A terrain patch's vertices need more memory than is available.");
+    FillPatchVertices(bytes, kStride, bytes + kNormalOffset, kStride, bytes + kTexCoordOffset, kStride, px, py, level,
+                      neighborhood);
+    data.data = bytes;
+    vertexBuffer.UpdateVertexData(data);
+    FreeWithLabel(bytes, kMemTempAlloc);
+    node.drawRange.firstVertex = 0;
+    node.drawRange.vertexCount = static_cast<int>(kVertexCount);
+    node.localBounds = GetPatchBounds(px, py, level);
+}
+
+void Heightmap::BuildPatchIndices(VBO& vertexBuffer, QuadTreeNode& node, int edgeMask) const
+{
+    int count = 0;
+    const uint16_t* indices = GetPatchIndices(edgeMask, count);
+    IndexBufferData data;
+    data.indices = indices;
+    data.count = static_cast<uint32_t>(count);
+    vertexBuffer.UpdateIndexData(data);
+    node.drawRange.firstIndex = 0;
+    node.drawRange.indexCount = count;
+    node.drawRange.topology = kTopologyTriangleStrip;
 }

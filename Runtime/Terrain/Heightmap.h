@@ -11,6 +11,8 @@
 class Collider;
 class Heightmap;
 class PhysicMaterial;
+class VBO;
+struct QuadTreeNode;
 namespace PhysicsKit
 {
 class HeightField;
@@ -131,6 +133,13 @@ public:
     void FillPatchVertices(uint8_t* positions, int positionStride, uint8_t* normals, int normalStride,
                            uint8_t* texCoords, int texCoordStride, int px, int py, int level,
                            const TerrainNeighborhood* neighborhood) const;
+    // Uploads the patch's 289 interleaved vertices (position, normal, texture coordinate, the
+    // second texture coordinate sharing the first's bytes) into the buffer and writes the node's
+    // vertex count and local bounds.
+    void BuildPatchMesh(VBO& vertexBuffer, QuadTreeNode& node, int px, int py, int level,
+                        const TerrainNeighborhood* neighborhood) const;
+    // Uploads the cached strip of the edge mask and writes the node's index count and topology.
+    void BuildPatchIndices(VBO& vertexBuffer, QuadTreeNode& node, int edgeMask) const;
 
     // The kit height field, created when there is none; null without a physics module. Owned by
     // the height map.
