@@ -149,16 +149,8 @@ protected:
         m_PreviousFiles = GetPersistentManagerPtr();
         m_Files = new PathNamePersistentManager(2);
         LogCapture log;
-        PreloadLevelOperation* operation = CreateLevelOperation("level0", "sharedassets1.assets", 1, kLoadAdditiveLevel, false);
-        for (int frame = 0; frame < 5000 && !operation->IsDone(); ++frame)
-        {
-            GetPreloadManager().UpdatePreloading();
-            Thread::Sleep(0.001);
-        }
-        const bool done = operation->IsDone();
-        operation->Release();
-        DestroyPreloadManager();
-        ASSERT_TRUE(done);
+        // Level 1's scene is the file "level0".
+        ASSERT_TRUE(LoadBuiltLevelAdditively("level0", "sharedassets1.assets", 1));
         EXPECT_FALSE(log.AnyMessageContains("error")) << log.Text();
     }
 

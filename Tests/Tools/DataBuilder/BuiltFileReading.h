@@ -114,13 +114,14 @@ private:
 };
 
 // The object's bytes as the file stores them.
-// Reads the first level of the base folder's built data (its "mainData" and shared assets) with
-// the engine's own level loading, additively so that the test program's objects stay: the preload
-// thread reads, the main thread activates. True when the load completed.
-inline bool LoadBuiltLevelAdditively()
+// Reads a level of the base folder's built data (by default the first, its "mainData" and shared
+// assets) with the engine's own level loading, additively so that the test program's objects stay:
+// the preload thread reads, the main thread activates. True when the load completed.
+inline bool LoadBuiltLevelAdditively(const char* levelFile = "mainData", const char* sharedAssets = "sharedassets0.assets",
+                                     int levelIndex = 0)
 {
     PreloadLevelOperation* operation =
-        CreateLevelOperation("mainData", "sharedassets0.assets", 0, kLoadAdditiveLevel, false);
+        CreateLevelOperation(levelFile, sharedAssets, levelIndex, kLoadAdditiveLevel, false);
     for (int frame = 0; frame < 5000 && !operation->IsDone(); ++frame)
     {
         GetPreloadManager().UpdatePreloading();

@@ -15,8 +15,9 @@ import os
 import sys
 
 import numpy as np
-from scipy.interpolate import CubicHermiteSpline
 from scipy.spatial.transform import Rotation
+
+from muscle_clip_model import component_value
 
 f32 = np.float32
 TIMES = [0.0, 0.5, 1.0]
@@ -39,18 +40,6 @@ SMILE = [(0.0, [0.0], [0], [40.0]), (1.0, [100.0], [120.0], [0])]
 SPEED = [(0.0, [1.0], [0], [0.0]), (0.25, [1.5], [3.0], [2.0]), (1.0, [3.0], [0.5], [0])]
 ACTIVE = [(0.0, [1.0], [0], [0]), (0.5, [0.0], [0], [0]), (1.0, [1.0], [0], [0])]
 SPRITES = [(0.0, "Ball"), (0.5, "Ring")]
-
-
-def value(keys, c, t):
-    times = [k[0] for k in keys]
-    if t <= times[0]:
-        return keys[0][1][c]
-    i = int(np.searchsorted(times, t, side='right')) - 1
-    if i >= len(keys) - 1:
-        return keys[-1][1][c]
-    spline = CubicHermiteSpline([times[i], times[i + 1]], [keys[i][1][c], keys[i + 1][1][c]],
-                                [keys[i][3][c], keys[i + 1][2][c]])
-    return float(spline(t))
 
 
 def keys_json(keys, scalar):
@@ -78,12 +67,12 @@ def main(folder):
                           "curve": [{"time": t, "value": {"asset": n, "class": "Sprite"}} for t, n in SPRITES]}]}}]
     expected = []
     for t in TIMES:
-        quaternion = Rotation.from_quat([value(FIN, c, t) for c in range(4)]).as_quat()
+        quaternion = Rotation.from_quat([component_value(FIN, c, t) for c in range(4)]).as_quat()
         sprite = [n for time, n in SPRITES if time <= t][-1]
-        expected.append({"time": t, "bodyPosition": [value(BODY, c, t) for c in range(3)],
-                         "finRotation": list(map(float, quaternion)), "alpha": value(ALPHA, 0, t), "sprite": sprite,
-                         "smile": value(SMILE, 0, t), "speed": value(SPEED, 0, t),
-                         "active": abs(value(ACTIVE, 0, t)) > 0.001})
+        expected.append({"time": t, "bodyPosition": [component_value(BODY, c, t) for c in range(3)],
+                         "finRotation": list(map(float, quaternion)), "alpha": component_value(ALPHA, 0, t), "sprite": sprite,
+                         "smile": component_value(SMILE, 0, t), "speed": component_value(SPEED, 0, t),
+                         "active": abs(component_value(ACTIVE, 0, t)) > 0.001})
     with open(os.path.join(folder, "clip.json"), "w") as out:
         json.dump(clip, out, indent=1)
     with open(os.path.join(folder, "expected.json"), "w") as out:
