@@ -1,9 +1,11 @@
 #include "Runtime/Animator/AnimatorModule.h"
 
+#include "Runtime/Animator/Avatar.h"
 #include "Runtime/Animator/GenericAnimationBindingCache.h"
 #include "Runtime/Animator/kinetra/HumanoidCurveNames.h"
 #include "Runtime/Core/CRC32.h"
 #include "Runtime/Core/StartupShutdownCallbacks.h"
+#include "Runtime/Loading/EngineInitialization.h"
 #include "Runtime/Loading/SerializationRenames.h"
 
 void InitializeAnimatorRuntime()
@@ -18,9 +20,17 @@ void CleanupAnimatorRuntime()
     CleanupGenericAnimationBindingCache();
 }
 
+void EnrolAnimatorClasses()
+{
+    // In the order the animation classes register: the controllers and the animator come before
+    // the avatar as their classes are added.
+    Avatar::EnrolClass();
+}
+
 void RegisterAnimatorModule()
 {
     GetStartupShutdownCallbacks().Register(InitializeAnimatorRuntime, CleanupAnimatorRuntime, 0);
+    AddModuleClassEnrolment(EnrolAnimatorClasses);
 }
 
 void RegisterStateConstantRename()

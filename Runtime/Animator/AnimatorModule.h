@@ -3,6 +3,8 @@
 // The animator module: at start-up the shared CRC-32 table and the humanoid curve names are built
 // and the generic binding cache is created; at shut-down the cache goes.
 void RegisterAnimatorModule();
+// Enrols the animator's classes with the object system (the avatar, class 90).
+void EnrolAnimatorClasses();
 void InitializeAnimatorRuntime();
 void CleanupAnimatorRuntime();
 

@@ -1,10 +1,12 @@
 #include "Tests/Runtime/Animation/AnimationTestSupport.h"
 
 #include "Runtime/Animation/AnimationModule.h"
+#include "Tests/Runtime/Animator/AvatarFormatModel.h"
 
 void EnrolTestProgramClasses()
 {
     EnrolAnimationClasses();
+    EnrolAvatarTestClasses();
 }
 
 void AnimationClipTest::TearDown()

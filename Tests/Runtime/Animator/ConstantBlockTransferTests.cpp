@@ -9,12 +9,10 @@
 #include "Runtime/Loading/TypeTree.h"
 #include "Runtime/Loading/TypeTreeTransfer.h"
 #include "Tests/Runtime/Loading/TransferTestSupport.h"
-#include "Tests/Support/TemporaryFolder.h"
+#include "Tests/Runtime/Animator/AvatarFormatModel.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -27,27 +25,10 @@ using kinetra::memory::TransferAllocatorScope;
 
 namespace
 {
-// The Python writer's bytes of one kind of fixture; empty (and a failure) when it does not run.
 std::vector<uint8_t> PythonBytes(const char* kind)
 {
-    const char* source = std::getenv("VORTA_SOURCE_DIR");
-    EXPECT_NE(source, nullptr);
-    if (source == nullptr)
-        return {};
-    TemporaryFolder folder;
-    const std::string command = std::string("/usr/bin/python3 ") + source +
-                                "/Tests/Runtime/Animator/avatar_format_model.py " + kind + " " + (folder / "out.bin");
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    std::ifstream in(folder / "out.bin", std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return AvatarFormatModelBytes(kind);
 }
-
-struct Flags
-{
-    bool a = false;
-    bool b = false;
-    bool c = false;
-};
 
 // Records of each shape the stored form knows, as an owner record would hold them.
 struct Shapes
@@ -246,8 +227,8 @@ TEST(ConstantBlockTransfer, HumanFromTheIndependentWriterReadsAndWritesBackTheSa
     EXPECT_EQ(sk.m_AxesArray.Get()[1].m_Limit.m_Max.x, 1.0f);
     EXPECT_EQ(sk.m_AxesArray.Get()[1].m_Type, 2u);
     EXPECT_EQ(h->m_SkeletonPose.Get()->m_X.Get()[2].s.y, 3.0f);
-    EXPECT_EQ(h->m_LeftHand.Get()->m_HandBoneIndex[4], 4);
-    EXPECT_EQ(h->m_LeftHand.Get()->m_HandBoneIndex[5], -1);
+    EXPECT_EQ(h->m_LeftHand.Get()->m_HandBoneIndex[3], 3);
+    EXPECT_EQ(h->m_LeftHand.Get()->m_HandBoneIndex[4], -1);
     EXPECT_EQ(h->m_RightHand.Get()->m_HandBoneIndex[0], -1);
     ASSERT_EQ(h->m_HandlesCount, 1u);
     EXPECT_EQ(h->m_Handles.Get()[0].m_ID, 77u);

@@ -6,7 +6,11 @@ capacity and entries, bools padded to 4 bytes, and the identifier-to-name table.
     avatar_format_model.py KIND OUTPUT.bin
 
 KIND "human" writes the fixture human (below) followed by its name table; "duplicate-names" a
-name table that holds one identifier twice. Every value is a 32-bit float or integer, little-endian.
+name table that holds one identifier twice; "avatar" the whole stored avatar "Rig" (name, size,
+constant of the fixture human on a five-node skeleton, name table), and "avatar-" followed by one
+damage ("parent-above", "bone-past-nodes", "count-beyond", "old-index-count",
+"duplicate-names") the same avatar with that fault. Every value is a 32-bit float or integer,
+little-endian.
 """
 
 import struct
@@ -93,11 +97,14 @@ def write_hand(w, indices):
     w.i32(*indices)
 
 
-def write_human(w):
+AVATAR_NAMES = ["", "Hips", "Hips/LeftLeg", "Hips/Spine", "Hips/Spine/Head"]
+
+
+def write_human(w, damage=""):
     w.xform(fixture_xform(7))
     write_skeleton(w, [-1, 0, 1, 1], [-1, 0, -1, 1], NODE_NAMES, [fixture_axes(0), fixture_axes(1)])
     write_pose(w, [fixture_xform(i) for i in range(4)])
-    write_hand(w, [i if i < 5 else -1 for i in range(15)])  # left hand
+    write_hand(w, [i if i < 4 else -1 for i in range(15)])  # left hand
     write_hand(w, [-1] * 15)  # right hand
     w.u32(1)  # handles
     w.xform(fixture_xform(3))
@@ -108,7 +115,10 @@ def write_human(w):
         w.u32(1, c, 2, 0)
         w.f(-10.0 * c, 20.0, 30.0 + c, 40.0)
     w.u32(24)
-    w.i32(*[i if i < 4 else -1 for i in range(24)])
+    bones = [i if i < 4 else -1 for i in range(24)]
+    if damage == "bone-past-nodes":
+        bones[2] = 9
+    w.i32(*bones)
     w.u32(24)
     w.f(*[0.01 * (i + 1) for i in range(24)])
     w.u32(24)
@@ -126,12 +136,45 @@ def write_names(w, entries):
         w.string(text)
 
 
+def write_avatar(w, damage):
+    w.string("Rig")
+    w.u32(4096)  # m_AvatarSize, a hint
+    parents = [-1, 0, 1, 1, 3]
+    if damage == "parent-above":
+        parents[1] = 3
+    write_skeleton(w, parents, [-1] * 5, AVATAR_NAMES, [])
+    write_pose(w, [fixture_xform(i) for i in range(5)])
+    write_pose(w, [fixture_xform(i + 10) for i in range(5)])
+    w.u32(0x10000000 if damage == "count-beyond" else 5)
+    w.u32(*[name_id(n) for n in AVATAR_NAMES])
+    write_human(w, damage)
+    if damage == "old-index-count":
+        w.u32(2)
+        w.i32(0, 1)
+    else:
+        w.u32(4)
+        w.i32(0, 1, 3, 2)
+    w.u32(5)
+    w.i32(0, 1, 3, 2, -1)
+    w.i32(-1)  # no root-motion bone
+    w.xform(IDENTITY)
+    write_skeleton(w, [], [], [], [])
+    write_pose(w, [])
+    w.u32(0)
+    entries = sorted((name_id(n), n) for n in AVATAR_NAMES)
+    if damage == "duplicate-names":
+        entries.insert(2, (entries[1][0], "Stale"))
+    write_names(w, entries)
+
+
 def main():
     kind, output = sys.argv[1], sys.argv[2]
     w = Writer()
     if kind == "human":
         write_human(w)
         write_names(w, sorted((name_id(n), n) for n in NODE_NAMES))
+    elif kind == "avatar" or kind.startswith("avatar-"):
+        write_avatar(w, kind[len("avatar-"):])
     elif kind == "duplicate-names":
         write_names(w, [(name_id("Hips"), "Hips"), (name_id("Hips"), "Other"), (5, "Spine")])
     else:

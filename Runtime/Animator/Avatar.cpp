@@ -1,0 +1,203 @@
+#include "Runtime/Animator/Avatar.h"
+
+#include "Runtime/Core/MemoryManager.h"
+#include "Runtime/Loading/BinaryReadTransfer.h"
+#include "Runtime/Loading/BinaryWriteTransfer.h"
+#include "Runtime/Loading/MemoryCacheReader.h"
+#include "Runtime/Loading/MemoryCacheWriter.h"
+#include "Runtime/Loading/SerializationRenames.h"
+#include "Runtime/Loading/TransferFunctionRegistry.h"
+
+#include <algorithm>
+
+namespace avatar = kinetra::avatar;
+namespace human = kinetra::human;
+
+std::uint64_t MaximumAvatarConstantMemory(std::uint64_t storedBytes)
+{
+    // The costliest stored bytes are a record's 4-byte count: a pose of no nodes takes its record,
+    // the reference to it and their padding, under 64 bytes. The fixed records come on top.
+    constexpr std::uint64_t kRecords = sizeof(avatar::AvatarConstant) + sizeof(human::Human) + 256;
+    return kRecords + 16 * storedBytes;
+}
+
+Avatar::Avatar(MemLabelId label, int mode) : NamedObject(label, mode), m_Users(this)
+{
+}
+
+Avatar::~Avatar()
+{
+    NotifyUsers();
+    m_Users.Clear();
+    m_TOS.clear();
+    m_Avatar = nullptr;
+    m_Allocator.Reset();
+}
+
+void Avatar::RegisterClass()
+{
+    if (Object::FindClassInfo(NamedObject::kClassID) == nullptr)
+        NamedObject::RegisterClass();
+    Object::RegisterClassType(kClassID, NamedObject::kClassID, "Avatar", sizeof(Avatar), ProduceObject<Avatar>, false);
+    ::RegisterTransferFunctions<Avatar>();
+}
+
+void Avatar::InitializeClass()
+{
+    RegisterFieldNameConversion("AvatarConstant", "m_Skeleton", "m_AvatarSkeleton");
+    RegisterFieldNameConversion("AvatarConstant", "m_SkeletonPose", "m_AvatarSkeletonPose");
+    // The controller constant's old names are registered with the avatar's: both are the
+    // animator's constants, and the controller asset reads them through the same renames.
+    RegisterFieldNameConversion("ControllerConstant", "m_HumanLayerCount", "m_LayerCount");
+    RegisterFieldNameConversion("ControllerConstant", "m_HumanLayerArray", "m_LayerArray");
+}
+
+void Avatar::EnrolClass()
+{
+    Object::RegisterClassCallbacks(kClassID, RegisterClass, InitializeClass, nullptr, nullptr);
+}
+
+void Avatar::AwakeAfterLoad(int)
+{
+    NotifyUsers();
+}
+
+void Avatar::NotifyUsers()
+{
+    MessageData data;
+    m_Users.SendMessage(kOnDidModifyAvatar, data);
+}
+
+float Avatar::GetHumanScale() const
+{
+    return IsHuman() ? m_Avatar->m_Human.Get()->m_Scale : 1.0f;
+}
+
+float Avatar::GetLeftFeetBottomHeight() const
+{
+    return IsHuman() ? human::GetFootBottomHeight(*m_Avatar->m_Human.Get(), true) : 0.0f;
+}
+
+float Avatar::GetRightFeetBottomHeight() const
+{
+    return IsHuman() ? human::GetFootBottomHeight(*m_Avatar->m_Human.Get(), false) : 0.0f;
+}
+
+int Avatar::GetHumanBoneNodeIndex(int bone) const
+{
+    if (!IsHuman() || bone < 0 || bone >= kHumanBoneNumberCount)
+        return -1;
+    const human::Human& h = *m_Avatar->m_Human.Get();
+    if (bone < kLeftHandFirstBone)
+        return h.m_HumanBoneIndex[bone];
+    const bool left = bone < kRightHandFirstBone;
+    const kinetra::OffsetPtr<human::Hand>& hand = left ? h.m_LeftHand : h.m_RightHand;
+    if (hand.IsNull())
+        return -1;
+    return hand.Get()->m_HandBoneIndex[bone - (left ? kLeftHandFirstBone : kRightHandFirstBone)];
+}
+
+bool Avatar::EnsureConstant(std::uint64_t reserveBound)
+{
+    if (m_Avatar != nullptr)
+        return true;
+    const std::uint32_t reserve = static_cast<std::uint32_t>(std::min<std::uint64_t>(m_AvatarSize, reserveBound));
+    if (!m_Allocator.Reserve(reserve))
+        return false;
+    m_Avatar = kinetra::memory::Construct<avatar::AvatarConstant>(m_Allocator, kinetra::memory::kVectorAlignment);
+    return m_Avatar != nullptr;
+}
+
+void Avatar::DropConstant()
+{
+    m_Avatar = nullptr;
+    m_Allocator.Reset();
+}
+
+void Avatar::RepairAndValidate()
+{
+    if (m_Avatar == nullptr)
+        return;
+    avatar::AvatarConstant& constant = *m_Avatar;
+    if (constant.IsHuman())
+    {
+        const kinetra::skeleton::Skeleton& body = *constant.m_Human.Get()->m_Skeleton.Get();
+        if (constant.m_HumanSkeletonIndexCount != body.m_NodeCount)
+        {
+            // The old map stays in the block until the allocator is reset.
+            std::int32_t* indices = kinetra::memory::ConstructArray<std::int32_t>(m_Allocator, body.m_NodeCount,
+                                                                                  kinetra::memory::kDefaultAlignment);
+            if (indices == nullptr)
+            {
+                VORTA_ERROR("The avatar \"%s\" cannot rebuild its human skeleton map", GetName());
+                DropConstant();
+                return;
+            }
+            if (constant.m_AvatarSkeleton.IsNull())
+                std::fill_n(indices, body.m_NodeCount, -1);
+            else
+                kinetra::skeleton::SkeletonBuildIndexArray(indices, body, *constant.m_AvatarSkeleton.Get());
+            constant.m_HumanSkeletonIndexCount = body.m_NodeCount;
+            constant.m_HumanSkeletonIndexArray.Set(indices);
+        }
+    }
+    std::string fault;
+    if (!avatar::ValidateAvatarConstant(constant, fault))
+    {
+        VORTA_ERROR("The avatar \"%s\" has a damaged constant, which is dropped: %s", GetName(), fault.c_str());
+        DropConstant();
+    }
+}
+
+void Avatar::CheckConsistency()
+{
+    RepairAndValidate();
+}
+
+bool Avatar::AdoptConstant(const avatar::AvatarConstant& constant, const NameTable& names)
+{
+    DropConstant();
+    // The copy goes through the constant's stored form: written from wherever it lives, then read
+    // twice, once to learn the block's size and once into a chunk of exactly that size, so that
+    // every record lands in one 16-aligned block of this avatar's allocator.
+    dynamic_array<std::uint8_t> bytes;
+    {
+        MemoryCacheWriter sink(bytes);
+        BinaryWriteTransfer writer;
+        writer.GetWriter().Open(&sink);
+        writer.Transfer(const_cast<avatar::AvatarConstant&>(constant), "m_Avatar");
+        writer.GetWriter().Finish();
+    }
+    const auto readInto = [&](kinetra::memory::ChainedAllocator& allocator) -> avatar::AvatarConstant* {
+        avatar::AvatarConstant* copy =
+            kinetra::memory::Construct<avatar::AvatarConstant>(allocator, kinetra::memory::kVectorAlignment);
+        if (copy == nullptr)
+            return nullptr;
+        MemoryCacheReader source(bytes);
+        BinaryReadTransfer reader;
+        reader.GetReader().Open(&source, 0, bytes.size());
+        kinetra::memory::TransferAllocatorScope scope(allocator);
+        reader.Transfer(*copy, "m_Avatar");
+        const bool read = !reader.HasFailed();
+        reader.GetReader().End();
+        return read ? copy : nullptr;
+    };
+    std::uint64_t size = 0;
+    {
+        kinetra::memory::ChainedAllocator measure(kConstantChunkSize);
+        const std::uint64_t bound = MaximumAvatarConstantMemory(bytes.size());
+        if (bound <= UINT32_MAX && measure.Reserve(static_cast<std::uint32_t>(bound)) && readInto(measure) != nullptr &&
+            measure.GetCurrentChunk() == measure.GetFirstChunk())
+            size = static_cast<std::uint64_t>(measure.GetPosition() - measure.GetFirstChunk()->dataStart);
+    }
+    m_AvatarSize = static_cast<std::uint32_t>(size);
+    // A request needs its alignment's slack at the end of a chunk: 15 bytes more keep the last
+    // record in the same chunk.
+    if (size != 0 && m_Allocator.Reserve(m_AvatarSize + kinetra::memory::kVectorAlignment - 1))
+        m_Avatar = readInto(m_Allocator);
+    if (m_Avatar == nullptr)
+        DropConstant();
+    m_TOS = names;
+    NotifyUsers();
+    return m_Avatar != nullptr;
+}
