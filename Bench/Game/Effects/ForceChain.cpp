@@ -16,13 +16,18 @@
 // the forces to measure from (the follow transform sits at the origin, so the values are the
 // same). The check runs it against the nodes too.
 //
-// Rows: Modifiers, Flat, FlatThroughWorldPositions (microseconds per step of 10,000 nodes); the
-// ratio report after them.
+// A fourth row, FlatThroughNodeObjects, is that loop in the chain's shape and nothing more of it:
+// each node an object holding its state, each of the six forces an object taking its settings
+// once a step, called through an interface for each node in the same order. The check runs it
+// against the nodes too.
+//
+// Rows: Modifiers, Flat, FlatThroughWorldPositions, FlatThroughNodeObjects (microseconds per step
+// of 10,000 nodes); the ratio report after them.
 //
 //   BenchForceChain --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
-// For counting instructions, --steps=N --side=0 (modifiers), 1 (flat) or 2 (flat through world
-// positions) runs N steps of one side in ProfiledSteps after the same set-up and check, and no
-// benchmark:
+// For counting instructions, --steps=N --side=0 (modifiers), 1 (flat), 2 (flat through world
+// positions) or 3 (flat through node objects) runs N steps of one side in ProfiledSteps after the
+// same set-up and check, and no benchmark:
 //   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*ProfiledSteps*'
 //            BenchForceChain --steps=20 --side=0
 #include "Bench/Support/IntOption.h"
@@ -102,8 +107,8 @@ int main(int argc, char** argv)
     const int mismatches = InvokeInt("Mismatches", {&steps});
     if (mismatches != 0)
     {
-        std::fprintf(stderr, "%d of %d nodes differ between the modifiers and the two flat loops after %d steps\n",
-                     mismatches, 2 * kNodes, kCheckSteps);
+        std::fprintf(stderr, "%d of %d nodes differ between the modifiers and the three flat loops after %d steps\n",
+                     mismatches, 3 * kNodes, kCheckSteps);
         return 1;
     }
     const int moved = InvokeInt("Moved", {});
@@ -117,16 +122,20 @@ int main(int argc, char** argv)
     {
         Invoke("Rewind", {});
         const int side = bench::IntOption(argc, argv, "--side");
-        ProfiledSteps(kScene.Method(side == 1 ? "StepFlat" : side == 2 ? "StepFlatWorld" : "StepNodes", 0), profiled);
+        const char* const kSteps[] = {"StepNodes", "StepFlat", "StepFlatWorld", "StepObjects"};
+        ProfiledSteps(kScene.Method(kSteps[side >= 1 && side <= 3 ? side : 0], 0), profiled);
         return 0;
     }
     for (const auto& row : {std::pair{"Modifiers", "StepNodes"}, std::pair{"Flat", "StepFlat"},
-                            std::pair{"FlatThroughWorldPositions", "StepFlatWorld"}})
+                            std::pair{"FlatThroughWorldPositions", "StepFlatWorld"},
+                            std::pair{"FlatThroughNodeObjects", "StepObjects"}})
         benchmark::RegisterBenchmark(row.first, [step = row.second](benchmark::State& state) { RunSide(state, step); })
             ->UseRealTime()
             ->Unit(benchmark::kMicrosecond);
     return bench::RunBenchmarksWithRatios(argc, argv,
                                           {{"Modifiers/real_time", "Flat/real_time", 1.3},
                                            {"Modifiers/real_time", "FlatThroughWorldPositions/real_time", 0},
+                                           {"Modifiers/real_time", "FlatThroughNodeObjects/real_time", 0},
+                                           {"FlatThroughNodeObjects/real_time", "FlatThroughWorldPositions/real_time", 0},
                                            {"FlatThroughWorldPositions/real_time", "Flat/real_time", 0}});
 }

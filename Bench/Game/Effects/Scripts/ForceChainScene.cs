@@ -23,6 +23,15 @@ namespace EffectsBench
         // The flat side's state.
         static Vector3[] position, velocity, currentPosition, lastPosition, lastSourcePosition;
         static float[] elapsed, fieldTimer;
+        // The side of the flat loop through node objects and six force objects.
+        static ObjectNode[] objectNodes;
+        static ObjectVortex objectVortex = new ObjectVortex();
+        static ObjectGravity objectGravity = new ObjectGravity();
+        static ObjectAirflow objectAirflow = new ObjectAirflow();
+        static ObjectForceField objectField = new ObjectForceField();
+        static ObjectTurbulence objectTurbulence = new ObjectTurbulence();
+        static ObjectDrag objectDrag = new ObjectDrag();
+        static readonly IObjectForce[] objectForces = { objectVortex, objectGravity, objectAirflow, objectField, objectTurbulence, objectDrag };
 
         public static System.Type LayerType() { return typeof(EffectLayer); }
 
@@ -102,6 +111,9 @@ namespace EffectsBench
             lastSourcePosition = new Vector3[count];
             elapsed = new float[count];
             fieldTimer = new float[count];
+            objectNodes = new ObjectNode[count];
+            for (int i = 0; i < count; ++i)
+                objectNodes[i] = new ObjectNode();
             Rewind();
         }
 
@@ -129,6 +141,12 @@ namespace EffectsBench
                 elapsed[i] = 0;
                 fieldTimer[i] = 0;
                 lastSourcePosition[i] = airflowSource.position;
+                ObjectNode node = objectNodes[i];
+                node.position = startPositions[i];
+                node.velocity = startVelocities[i];
+                node.elapsed = 0;
+                node.fieldTimer = 0;
+                node.lastSourcePosition = airflowSource.position;
             }
             VortaEngine.Random.seed = kSeed;
         }
@@ -249,6 +267,54 @@ namespace EffectsBench
             }
         }
 
+        // The flat loop through world positions, with each node an object and each force an
+        // object called through an interface for each node, in the same order.
+        public static void StepObjects()
+        {
+            EffectLayer l = layer;
+            Vector3 followAt = l.FollowTransform.position;
+            float scale = 1.0f;
+            float step = kStep;
+            objectVortex.at = vortexCenter.position;
+            objectVortex.axis = l.FollowTransform.rotation * Vector3.NormalizedOf(l.VortexAxis);
+            objectVortex.maxSq = l.VortexMaxDistance * l.VortexMaxDistance;
+            objectVortex.magnitude = l.VortexMagnitude;
+            objectVortex.attenuation = l.VortexAttenuation;
+            objectGravity.target = gravityTarget.position;
+            objectGravity.magnitude = l.GravityMagnitude;
+            objectAirflow.sourceAt = airflowSource.position;
+            objectAirflow.direction = airflowSource.rotation * Vector3.NormalizedOf(l.AirflowDirection);
+            objectAirflow.inheritVelocity = l.AirflowInheritVelocity;
+            objectAirflow.magnitude = l.AirflowMagnitude;
+            objectAirflow.maxSq = l.AirflowMaxDistance * l.AirflowMaxDistance;
+            objectAirflow.coneLimit = Mathf.Cos(1.5707964f * l.AirflowConeSize);
+            objectAirflow.maxDistance = l.AirflowMaxDistance;
+            objectAirflow.falloff = l.AirflowFalloff;
+            objectField.at = fieldCenter.position;
+            objectField.falloffDistance = l.ForceFieldFalloffDistance;
+            objectField.magnitude = l.ForceFieldMagnitude;
+            objectTurbulence.at = vortexCenter.position;
+            objectTurbulence.maxDistance = l.TurbulenceMaxDistance;
+            objectTurbulence.magnitude = l.TurbulenceMagnitude;
+            objectTurbulence.attenuation = l.TurbulenceAttenuation;
+            objectDrag.at = vortexCenter.position;
+            objectDrag.magnitude = l.DragMagnitude;
+            objectDrag.attenuation = l.DragAttenuation;
+            IObjectForce[] forces = objectForces;
+            for (int i = 0; i < objectNodes.Length; ++i)
+            {
+                ObjectNode node = objectNodes[i];
+                node.elapsed += step;
+                node.world = (node.position - new Vector3(followAt.x / scale, followAt.y / scale, followAt.z / scale)) + followAt;
+                for (int k = 0; k < forces.Length; ++k)
+                    forces[k].Apply(node, step);
+                Vector3 p = node.position + node.velocity * step;
+                node.position = p;
+                node.currentPosition = p;
+                node.lastPosition = p;
+            }
+        }
+
         static bool Same(Vector3 a, Vector3 b)
         {
             return System.BitConverter.ToInt32(System.BitConverter.GetBytes(a.x), 0) == System.BitConverter.ToInt32(System.BitConverter.GetBytes(b.x), 0)
@@ -258,7 +324,7 @@ namespace EffectsBench
 
         // Runs the nodes the given steps from the start, then each flat loop from the same start
         // and seed, and counts the nodes whose position, velocity, age or field timer differ in any
-        // bit, over both loops.
+        // bit, over the three loops.
         public static int Mismatches(int steps)
         {
             Rewind();
@@ -272,6 +338,20 @@ namespace EffectsBench
             VortaEngine.Random.seed = kSeed;
             for (int s = 0; s < steps; ++s)
                 StepFlatWorld();
+            differ += Differing();
+            RewindFlat();
+            VortaEngine.Random.seed = kSeed;
+            for (int s = 0; s < steps; ++s)
+                StepObjects();
+            for (int i = 0; i < nodes.Length; ++i)
+            {
+                ObjectNode node = objectNodes[i];
+                position[i] = node.position;
+                velocity[i] = node.velocity;
+                currentPosition[i] = node.currentPosition;
+                elapsed[i] = node.elapsed;
+                fieldTimer[i] = node.fieldTimer;
+            }
             return differ + Differing();
         }
 
