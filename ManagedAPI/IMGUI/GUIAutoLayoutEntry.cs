@@ -64,6 +64,8 @@ namespace VortaEngine
         internal bool isGap;
         // A plain entry, whose passes only take the placed rectangle: groups skip calling them.
         internal readonly bool isLeaf;
+        // The style metrics' revision the style's rules above were taken at.
+        private int m_StyleRevision;
 
         internal static Rect placeholderRect = new Rect(0, 0, 1, 1);
         internal static int debugIndent = 0;
@@ -98,10 +100,18 @@ namespace VortaEngine
             this.widthMax = widthMax;
             this.heightMin = heightMin;
             this.heightMax = heightMax;
-            placedRect = new Rect(0, 0, 0, 0);
-            // The style sets every other field of a plain entry.
-            entryStyle = style;
-            ApplyStyle(style);
+            placedRect = default(Rect);
+            // The style sets every other field of a plain entry. A request asking again with the
+            // same style, unchanged since, finds its rules here already but for the weights,
+            // which the options may have changed.
+            RefreshLayoutMetrics(style);
+            if (ReferenceEquals(entryStyle, style) && m_StyleRevision == style.layoutMetricsRevision)
+                TakeStyleWeights();
+            else
+            {
+                entryStyle = style;
+                ApplyStyle(style);
+            }
             ApplyLayoutOptions(options);
         }
 
@@ -171,6 +181,7 @@ namespace VortaEngine
         internal virtual void ApplyStyle(GUIStyle value)
         {
             RefreshLayoutMetrics(value);
+            m_StyleRevision = value.layoutMetricsRevision;
             ApplyStyleMetrics(value);
             entryStyle = value;
             isGap = GUILayoutUtility.IsGapStyle(value);
@@ -184,6 +195,11 @@ namespace VortaEngine
             styleStretchWidth = value.layoutMetrics.stretchWidth != 0;
             styleStretchHeight = value.layoutMetrics.stretchHeight != 0;
             margin = value.layoutMetrics.margin;
+            TakeStyleWeights();
+        }
+
+        private void TakeStyleWeights()
+        {
             widthWeight = styleFixedWidth == 0 && styleStretchWidth ? 1 : 0;
             heightWeight = styleFixedHeight == 0 && styleStretchHeight ? 1 : 0;
         }

@@ -43,7 +43,9 @@ namespace VortaEngine
         // Drops the references too, so a group kept for reuse holds no entry of an older tree.
         internal void Clear()
         {
-            Array.Clear(slots, 0, m_Count);
+            // A group holds a few children: a loop costs less than the class library's call.
+            for (int i = 0; i < m_Count; ++i)
+                slots[i].entry = null;
             m_Count = 0;
         }
     }

@@ -49,7 +49,7 @@ namespace VortaEngine
         internal virtual void ResetGroup()
         {
             widthMin = widthMax = heightMin = heightMax = 0;
-            placedRect = new Rect(0, 0, 0, 0);
+            placedRect = default(Rect);
             children.Clear();
             vertical = true;
             resetOrigin = false;
