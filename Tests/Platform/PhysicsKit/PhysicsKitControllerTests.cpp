@@ -28,6 +28,13 @@ protected:
         PhysicsKitTestScene::SetUp();
         m_Ground = MakeGround();
     }
+    // The step meshes go once the steps made of them have.
+    void TearDown() override
+    {
+        for (TriangleMesh* mesh : m_StepMeshes)
+            m_Kit->ReleaseTriangleMesh(*mesh);
+        PhysicsKitTestScene::TearDown();
+    }
 
     Controller* MakeController(const Vector3f& feet, float stepOffset = 0.3F, float slopeDegrees = 45.0F)
     {
@@ -63,6 +70,8 @@ protected:
         ShapeDesc shape;
         shape.type = kShapeTriangleMesh;
         shape.triangleMesh = m_Kit->CreateTriangleMesh(stream.data(), stream.size());
+        if (shape.triangleMesh != nullptr)
+            m_StepMeshes.push_back(shape.triangleMesh);
         return MakeStatic(shape, Vector3f(0, 0, 0));
     }
 
@@ -82,6 +91,7 @@ protected:
 
     Actor* m_Ground = nullptr;
     HitList m_Hits;
+    std::vector<TriangleMesh*> m_StepMeshes;
 };
 
 TEST_F(PhysicsKitControllerTest, AControllerClimbsAStepUnderItsOffsetAndStopsAtOneAboveAtAnyStride)
