@@ -8,6 +8,7 @@
 #include "Runtime/Rendering/Mesh.h"
 #include "Runtime/Scene/Camera.h"
 #include "Runtime/Scene/GraphicsSettings.h"
+#include "Runtime/Scene/MeshRenderer.h"
 #include "Runtime/Scene/RenderSettings.h"
 #include "Runtime/Scene/Renderer.h"
 #include "Runtime/Scene/SkinnedMeshRenderer.h"
@@ -78,8 +79,10 @@ void EnrolTestProgramClasses()
     TimeManager::EnrolClass();
     // What the cloth renderer's drawing tests draw with.
     Renderer::EnrolClass();
-    // The skinned cloth's partner renderer (the cloth tests put a module of their own in place).
+    // The skinned cloth's partner renderer.
     SkinnedMeshRenderer::EnrolClass();
+    // Joints, mesh colliders and bounds read the mesh of a game object's mesh filter.
+    MeshFilter::EnrolClass();
     Camera::EnrolClass();
     GraphicsSettings::EnrolClass();
     RenderSettings::EnrolClass();
