@@ -1,5 +1,7 @@
 #include "Runtime/Animator/Avatar.h"
 
+#include "Runtime/Animator/HumanTrait.h"
+#include "Runtime/Animator/kinetra/MathOps.h"
 #include "Runtime/Core/MemoryManager.h"
 #include "Runtime/Loading/BinaryReadTransfer.h"
 #include "Runtime/Loading/BinaryWriteTransfer.h"
@@ -95,6 +97,61 @@ int Avatar::GetHumanBoneNodeIndex(int bone) const
     if (hand.IsNull())
         return -1;
     return hand.Get()->m_HandBoneIndex[bone - (left ? kLeftHandFirstBone : kRightHandFirstBone)];
+}
+
+bool Avatar::HasCollider(int bone) const
+{
+    return human_axes::HasCollider(GetHuman(), bone);
+}
+
+void Avatar::SetMuscleMinMax(int muscle, float minimum, float maximum)
+{
+    if (human::Human* h = GetHuman())
+        human_axes::SetMuscleMinMax(*h, muscle, minimum, maximum);
+}
+
+void Avatar::SetParameter(int parameter, float value)
+{
+    // Any avatar with a human takes the body parameters, even one whose skeleton is empty.
+    if (m_Avatar != nullptr && !m_Avatar->m_Human.IsNull())
+        human_axes::SetParameter(m_Avatar->m_Human.Get(), parameter, value);
+}
+
+float Avatar::GetAxisLength(int bone) const
+{
+    const human::Human* h = GetHuman();
+    return h == nullptr ? 0.0f : human_axes::GetAxisLength(*h, bone);
+}
+
+kinetra::math::float4 Avatar::GetPreRotation(int bone) const
+{
+    const human::Human* h = GetHuman();
+    return h == nullptr ? kinetra::math::Identity() : human_axes::GetPreRotation(*h, bone);
+}
+
+kinetra::math::float4 Avatar::GetPostRotation(int bone) const
+{
+    const human::Human* h = GetHuman();
+    return h == nullptr ? kinetra::math::Identity() : human_axes::GetPostRotation(*h, bone);
+}
+
+kinetra::math::float4 Avatar::GetLimitSign(int bone) const
+{
+    const human::Human* h = GetHuman();
+    return h == nullptr ? kinetra::math::float4{1.0f, 1.0f, 1.0f, 0.0f} : human_axes::GetLimitSign(*h, bone);
+}
+
+kinetra::math::float4 Avatar::GetZYPostQ(int bone, const kinetra::math::float4& parentRotation,
+                                         const kinetra::math::float4& rotation) const
+{
+    const human::Human* h = GetHuman();
+    return h == nullptr ? kinetra::math::Identity() : human_axes::GetZYPostQ(*h, bone, parentRotation, rotation);
+}
+
+kinetra::math::float4 Avatar::GetZYRoll(int bone, const kinetra::math::float4& values) const
+{
+    const human::Human* h = GetHuman();
+    return h == nullptr ? kinetra::math::Identity() : human_axes::GetZYRoll(*h, bone, values);
 }
 
 bool Avatar::EnsureConstant(std::uint64_t reserveBound)

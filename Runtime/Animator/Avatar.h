@@ -57,6 +57,24 @@ public:
     // The human skeleton's node for human bone `bone` (0 to 53), or -1.
     int GetHumanBoneNodeIndex(int bone) const;
 
+    // Script queries and edits of a humanoid's bones (numbered as above, muscles as HumanTrait
+    // numbers them). On an avatar that is not humanoid, or a bone without a node or axes, each
+    // gives its neutral answer: no collider, length 0, the identity, signs (1, 1, 1).
+    bool HasCollider(int bone) const;
+    // Degrees; the constant changes in place and the users are not told.
+    void SetMuscleMinMax(int muscle, float minimum, float maximum);
+    // Parameter 0 to 6: arm, forearm, upper-leg and leg twist, arm and leg stretch, feet spacing.
+    void SetParameter(int parameter, float value);
+    float GetAxisLength(int bone) const;
+    kinetra::math::float4 GetPreRotation(int bone) const;
+    kinetra::math::float4 GetPostRotation(int bone) const;
+    kinetra::math::float4 GetLimitSign(int bone) const;
+    // `rotation` without its twist, in the frame of `parentRotation`.
+    kinetra::math::float4 GetZYPostQ(int bone, const kinetra::math::float4& parentRotation,
+                                     const kinetra::math::float4& rotation) const;
+    // The rotation, in the bone's axes frame, of three muscle values.
+    kinetra::math::float4 GetZYRoll(int bone, const kinetra::math::float4& values) const;
+
     // Copies `constant` (which may live in any allocator) into one block of this avatar, replaces
     // the name table and tells the users. False, with the avatar invalid, when the block cannot be
     // had; m_AvatarSize is the copy's size either way.
@@ -76,6 +94,8 @@ protected:
     ~Avatar() override;
 
 private:
+    // The human of a humanoid avatar, else null.
+    kinetra::human::Human* GetHuman() const { return IsHuman() ? m_Avatar->m_Human.Get() : nullptr; }
     void NotifyUsers();
     // A default constant (every reference null, every count 0, no root-motion bone) in the
     // avatar's allocator, after reserving the stored size; false when it cannot be had.

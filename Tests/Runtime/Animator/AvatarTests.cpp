@@ -271,6 +271,49 @@ TEST_F(AvatarTest, ADestroyedAvatarsUsersHearWhileItsConstantExistsAndNoLinkSurv
     EXPECT_EQ(secondNode.GetList(), nullptr);
 }
 
+TEST_F(AvatarTest, BoneQueriesGiveNeutralAnswersWithoutAHumanAndEditTheAdoptedHuman)
+{
+    const Avatar* blank = NewAvatar();
+    EXPECT_FALSE(blank->HasCollider(0));
+    EXPECT_EQ(blank->GetAxisLength(7), 0.0f);
+    EXPECT_EQ(blank->GetPreRotation(7).w, 1.0f);
+    EXPECT_EQ(blank->GetPostRotation(7).w, 1.0f);
+    EXPECT_EQ(blank->GetLimitSign(7).x, 1.0f);
+    EXPECT_EQ(blank->GetZYRoll(7, kinetra::math::float4{0.5f, 0.5f, 0.5f, 0.0f}).w, 1.0f);
+    NewAvatar()->SetParameter(0, 0.9f); // no constant: nothing to change, nothing to fault
+
+    // The spine on node 1 with axes of length 0.4 and limits of -1 and 1 radian; a collider on the hips.
+    BuiltConstant built;
+    skeleton::Skeleton& sk = *built.constant->m_Human.Get()->m_Skeleton.Get();
+    skeleton::Axes axes;
+    axes.m_Length = 0.4f;
+    axes.m_Limit.m_Min = kinetra::math::float4{-1.0f, -1.0f, -1.0f, 0.0f};
+    axes.m_Limit.m_Max = kinetra::math::float4{1.0f, 1.0f, 1.0f, 0.0f};
+    sk.m_AxesCount = 1;
+    sk.m_AxesArray.Set(&axes);
+    sk.m_Node.Get()[1].m_AxesId = 0;
+    human::Human& h = *built.constant->m_Human.Get();
+    h.m_HumanBoneIndex[human::kSpine] = 1;
+    h.m_ColliderIndex[human::kHips] = 0;
+    human::Collider collider;
+    h.m_ColliderCount = 1;
+    h.m_ColliderArray.Set(&collider);
+    Avatar* rig = NewAvatar();
+    ASSERT_TRUE(rig->AdoptConstant(*built.constant, {}));
+    EXPECT_TRUE(rig->HasCollider(human::kHips));
+    EXPECT_FALSE(rig->HasCollider(human::kSpine));
+    EXPECT_FALSE(rig->HasCollider(Avatar::kLeftHandFirstBone));
+    EXPECT_FLOAT_EQ(rig->GetAxisLength(human::kSpine), 0.4f);
+    rig->SetMuscleMinMax(2, -10.0f, 20.0f);
+    const skeleton::Axes& adopted = rig->GetConstant()->m_Human.Get()->m_Skeleton.Get()->m_AxesArray.Get()[0];
+    EXPECT_NEAR(adopted.m_Limit.m_Min.x, -0.174533f, 1e-6f);
+    EXPECT_NEAR(adopted.m_Limit.m_Max.x, 0.349066f, 1e-6f);
+    EXPECT_EQ(adopted.m_Limit.m_Min.y, -1.0f) << "the other lanes are kept";
+    rig->SetParameter(6, 0.125f);
+    rig->SetParameter(7, 9.0f);
+    EXPECT_EQ(rig->GetConstant()->m_Human.Get()->m_FeetSpacing, 0.125f);
+}
+
 TEST_F(AvatarTest, TypeTreeComesFromADefaultConstantWithTheStoredNames)
 {
     BuiltConstant built;
