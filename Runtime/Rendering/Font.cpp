@@ -395,15 +395,35 @@ bool Font::IsRectFree(int x, int y, int width, int height) const
     if (static_cast<long long>(x) + width > static_cast<long long>(m_CellSize) ||
         static_cast<long long>(y) + height > static_cast<long long>(m_CellSize))
         return false;
-    auto overlaps = [&](const IntRect& p) {
-        return x < p.x + p.width && y < p.y + p.height && p.x < x + width && p.y < y + height;
+    const int right = x + width;
+    const int bottom = y + height;
+    const int* lefts = m_PlacedEdges.left.data();
+    const int* tops = m_PlacedEdges.top.data();
+    const int* rights = m_PlacedEdges.right.data();
+    const int* bottoms = m_PlacedEdges.bottom.data();
+    auto overlaps = [&](size_t i) {
+        return (x < rights[i]) & (y < bottoms[i]) & (lefts[i] < right) & (tops[i] < bottom);
     };
     // The rectangle that refused the last candidate is tried first, then the newest first:
     // candidates that fail mostly meet a rectangle placed just before, or the same one again.
-    if (m_LastBlocker < m_PlacedRects.size() && overlaps(m_PlacedRects[m_LastBlocker]))
+    const size_t count = m_PlacedEdges.left.size();
+    if (m_LastBlocker < count && overlaps(m_LastBlocker))
         return false;
-    for (size_t i = m_PlacedRects.size(); i-- > 0;)
-        if (overlaps(m_PlacedRects[i]))
+    // A block is tested whole (the compiler makes it a few vector compares), and searched for
+    // its newest overlap only when it has one.
+    constexpr size_t kBlock = 8;
+    size_t end = count;
+    for (; end >= kBlock; end -= kBlock)
+    {
+        const size_t first = end - kBlock;
+        int any = 0;
+        for (size_t k = 0; k < kBlock; ++k)
+            any |= overlaps(first + k);
+        if (any != 0)
+            break;
+    }
+    for (size_t i = end; i-- > 0;)
+        if (overlaps(i))
         {
             m_LastBlocker = i;
             return false;
@@ -414,6 +434,10 @@ bool Font::IsRectFree(int x, int y, int width, int height) const
 void Font::ResetPacking()
 {
     m_PlacedRects.clear();
+    m_PlacedEdges.left.clear();
+    m_PlacedEdges.top.clear();
+    m_PlacedEdges.right.clear();
+    m_PlacedEdges.bottom.clear();
     m_CornerPoints.clear();
     m_StartPosition = m_CornerPoints.insert({0, 0}).first;
 }
@@ -554,6 +578,10 @@ bool Font::AddCharacterToTexture(unsigned int code, int size, int style)
     while (y - 1 >= 1 && IsRectFree(x, y - 1, candidateWidth, candidateHeight))
         --y;
     m_PlacedRects.push_back(IntRect{x, y, candidateWidth, candidateHeight});
+    m_PlacedEdges.left.push_back(x);
+    m_PlacedEdges.top.push_back(y);
+    m_PlacedEdges.right.push_back(x + candidateWidth);
+    m_PlacedEdges.bottom.push_back(y + candidateHeight);
     m_StartPosition = std::next(used);
     m_CornerPoints.erase(used);
     m_CornerPoints.insert({x + candidateWidth, y});

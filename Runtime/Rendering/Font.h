@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Core/FixedBlockPool.h"
+#include "Runtime/Core/FixedBlockPoolAllocator.h"
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Core/NamedObject.h"
 #include "Runtime/Core/PPtr.h"
@@ -234,6 +236,13 @@ private:
     std::vector<PPtr<Font>> m_FallbackFonts;
     // Atlas packing state.
     std::vector<IntRect> m_PlacedRects;
+    // The same rectangles' edges, one array per edge, in placement order: the free test runs
+    // over them a block at a time, without a branch per rectangle.
+    struct PlacedEdges
+    {
+        std::vector<int> left, top, right, bottom;
+    };
+    PlacedEdges m_PlacedEdges;
     mutable size_t m_LastBlocker = 0;
     struct CornerOrder
     {
@@ -243,8 +252,15 @@ private:
             return sa != sb ? sa < sb : a.first < b.first;
         }
     };
-    std::set<std::pair<int, int>, CornerOrder> m_CornerPoints;
-    std::set<std::pair<int, int>, CornerOrder>::iterator m_StartPosition;
+    using Corner = std::pair<int, int>;
+    using CornerSet = std::set<Corner, CornerOrder, FixedBlockPoolAllocator<Corner>>;
+    // The corner set's nodes (three links, a colour word and the corner) come from the font's
+    // own pool: every glyph placed takes one corner out and puts two in.
+    static constexpr size_t kCornerNodeBytes = 48;
+    static constexpr size_t kCornerPoolChunkBytes = 16384;
+    FixedBlockPool m_CornerPool{kCornerNodeBytes, kCornerPoolChunkBytes, kMemFont, "Font corner pool"};
+    CornerSet m_CornerPoints{CornerOrder(), FixedBlockPoolAllocator<Corner>(m_CornerPool, kMemFont)};
+    CornerSet::iterator m_StartPosition;
     unsigned int m_TexWidth = 256;
     unsigned int m_TexHeight = 256;
     unsigned int m_CellSize = 1;

@@ -308,6 +308,43 @@ TEST_F(FontTest, AFullCellOpensTheNextEvenWithGapsBehind)
     EXPECT_GE((uv.y + uv.height) * 256, cellY - 0.01f);
 }
 
+// The free test answers from copies of the placed rectangles kept for its block scan: every
+// answer equals the plain overlap test against the cell's placed rectangles, whether they are
+// fewer than a block, many blocks, or those of a new cell after the last one filled.
+TEST_F(FontTest, TheFreeTestAgreesWithThePlacedRectanglesOfTheCurrentCell)
+{
+    std::vector<uint16_t> many;
+    for (uint16_t c = 0x21; c < 0x17F; ++c)
+        many.push_back(c);
+    const struct
+    {
+        std::vector<uint16_t> text;
+        bool laterCell; // whether the packing ends in a cell after the first
+    } cases[] = {{U16(u"Hello"), false}, {{many.begin(), many.begin() + 60}, false}, {many, true}};
+    for (const auto& c : cases)
+    {
+        Font* font = MakeDynamicFont(kLiberationSans, 16);
+        ASSERT_TRUE(font->RequestCharacters(c.text.data(), int(c.text.size()), 0, 0));
+        ASSERT_EQ(font->GetCellIndex() > 0, c.laterCell);
+        const auto& placed = font->GetPlacedRects();
+        ASSERT_FALSE(placed.empty());
+        const int cell = int(font->GetCellSize());
+        int free = 0, blocked = 0;
+        for (const auto [w, h] : {std::pair{1, 1}, std::pair{7, 13}, std::pair{20, 9}})
+            for (int y = 0; y + h <= cell; y += 3)
+                for (int x = 0; x + w <= cell; x += 3)
+                {
+                    bool overlaps = false;
+                    for (const Font::IntRect& p : placed)
+                        overlaps = overlaps || (x < p.x + p.width && y < p.y + p.height && p.x < x + w && p.y < y + h);
+                    ASSERT_EQ(font->IsRectFree(x, y, w, h), !overlaps)
+                        << c.text.size() << " glyphs, " << w << " x " << h << " at " << x << ", " << y;
+                    ++(overlaps ? blocked : free);
+                }
+        EXPECT_GT(free, 0);
+        EXPECT_GT(blocked, 0);
+    }
+}
 TEST_F(FontTest, GrowthPastTheDeviceLimitFailsAndTheNextRequestStartsAtTheLimit)
 {
     g_DeviceCaps.maxTextureSize = 512;
