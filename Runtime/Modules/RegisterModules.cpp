@@ -16,6 +16,7 @@
 #include "Runtime/Rendering/RenderingModule.h"
 #include "Runtime/Scene/SceneModule.h"
 #include "Runtime/Shading/ShadingModule.h"
+#include "Runtime/Terrain/TerrainModule.h"
 #include "Runtime/Textures/TexturesModule.h"
 
 namespace
@@ -40,6 +41,7 @@ constexpr ModuleRegistration kModuleRegistrations[] = {
     RegisterAnimationModule,
     RegisterAnimatorModule,
     RegisterNetworkingModule,
+    RegisterTerrainModule,
     RegisterDownloadModule,
     RegisterBindingsModule,
 };

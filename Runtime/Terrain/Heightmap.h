@@ -4,6 +4,7 @@
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/PPtr.h"
+#include "Runtime/Core/SerializeTraits.h"
 #include "Runtime/Core/dynamic_array.h"
 
 #include <cstdint>
@@ -158,6 +159,22 @@ public:
     // themselves; NotifyColliders has each rebuild its shape.
     void AddCollider(ListNode<Collider>& node) { m_Colliders.PushBack(node); }
     void NotifyColliders();
+
+    static const char* GetTypeString() { return "Heightmap"; }
+    // The stored form, inside the terrain asset. Reading takes the tables as stored:
+    // ValidateLoadedData must run before anything reads them.
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Heights, "m_Heights", kAlignBytesMetaFlag);
+        transfer.Transfer(m_PrecomputedError, "m_PrecomputedError");
+        transfer.Transfer(m_MinMaxPatchHeights, "m_MinMaxPatchHeights");
+        transfer.Transfer(m_DefaultPhysicMaterial, "m_DefaultPhysicMaterial");
+        transfer.Transfer(m_Width, "m_Width");
+        transfer.Transfer(m_Height, "m_Height");
+        transfer.Transfer(m_Levels, "m_Levels");
+        transfer.Transfer(m_Scale, "m_Scale");
+    }
 
     // Loading fills the fields as stored (the tables are used as they are).
     dynamic_array<int16_t>& GetRawHeightsForLoading() { return m_Heights; }

@@ -36,6 +36,8 @@ std::string OtherName(int messageID, MessageData& data)
         return collider != nullptr && collider->GetGameObject() != nullptr ? collider->GetGameObject()->GetName()
                                                                           : "?";
     }
+    if (parameter == kMessageParameterInt)
+        return std::to_string(data.GetInt());
     return "";
 }
 
@@ -65,6 +67,7 @@ void PhysicsMessageRecorder::Enrol()
             for (const MessageDescriptor* message : {&kOnCollisionEnter, &kOnCollisionStay, &kOnCollisionExit})
                 table.RegisterClassHandler(kClassID, *message, OnPhysicsMessage, kMessageParameterCollision);
             table.RegisterClassHandler(kClassID, kOnJointBreak, OnPhysicsMessage, kMessageParameterFloat);
+            table.RegisterClassHandler(kClassID, kOnTerrainChanged, OnPhysicsMessage, kMessageParameterInt);
         },
         nullptr, nullptr);
 }
@@ -90,7 +93,10 @@ void EnrolTestProgramClasses()
     Shader::EnrolClass();
     Material::EnrolClass();
     PhysicsMessageRecorder::Enrol();
+    EnrolTestProgramModuleClasses();
 }
+
+__attribute__((weak)) void EnrolTestProgramModuleClasses() {}
 
 void PhysicsTest::SetUp()
 {

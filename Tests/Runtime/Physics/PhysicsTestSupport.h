@@ -14,8 +14,13 @@
 #include <string>
 #include <vector>
 
+// Called at the end of this support's EnrolTestProgramClasses; a program built on the physics
+// tests that adds module classes of its own (the terrain tests) defines it.
+void EnrolTestProgramModuleClasses();
+
 // Receives the physics messages natively, as a script would, and records them as
-// "<message> <name of the other side's game object>" (collisions: the collider of the other side).
+// "<message> <name of the other side's game object>" (collisions: the collider of the other side);
+// "OnTerrainChanged" as "OnTerrainChanged <flags>".
 class PhysicsMessageRecorder : public Vorta::Component
 {
 public:

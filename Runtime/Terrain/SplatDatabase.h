@@ -1,0 +1,66 @@
+#pragma once
+
+#include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Core/PPtr.h"
+#include "Runtime/Textures/Texture2D.h"
+
+#include <vector>
+
+class TerrainData;
+
+// One splat layer: a texture tiled over the terrain.
+struct SplatPrototype
+{
+    static const char* GetTypeString() { return "SplatPrototype"; }
+
+    PPtr<Texture2D> texture;
+    PPtr<Texture2D> normalMap;
+    // World units per repetition of the texture.
+    Vector2f tileSize = Vector2f(15.0F, 15.0F);
+    // Shifts the texture, in world units.
+    Vector2f tileOffset = Vector2f(0.0F, 0.0F);
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(texture, "texture");
+        transfer.Transfer(normalMap, "normalMap");
+        transfer.Transfer(tileSize, "tileSize");
+        transfer.Transfer(tileOffset, "tileOffset");
+    }
+};
+
+// The splat layers of a terrain asset and the alphamap textures that blend them, four layers a
+// texture (layer 4k + j in channel j of texture k). Part of its TerrainData.
+class SplatDatabase
+{
+public:
+    static const char* GetTypeString() { return "SplatDatabase"; }
+    static constexpr int kDefaultResolution = 512;
+
+    // The owner is not owned.
+    explicit SplatDatabase(TerrainData* owner) : m_TerrainData(owner) {}
+
+    std::vector<SplatPrototype>& GetSplatPrototypes() { return m_Splats; }
+    const std::vector<SplatPrototype>& GetSplatPrototypes() const { return m_Splats; }
+    std::vector<PPtr<Texture2D>>& GetAlphaTextures() { return m_AlphaTextures; }
+    const std::vector<PPtr<Texture2D>>& GetAlphaTextures() const { return m_AlphaTextures; }
+    int GetAlphamapResolution() const { return m_AlphamapResolution; }
+    int GetBaseMapResolution() const { return m_BaseMapResolution; }
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Splats, "m_Splats");
+        transfer.Transfer(m_AlphaTextures, "m_AlphaTextures");
+        transfer.Transfer(m_AlphamapResolution, "m_AlphamapResolution");
+        transfer.Transfer(m_BaseMapResolution, "m_BaseMapResolution");
+    }
+
+private:
+    std::vector<SplatPrototype> m_Splats;
+    std::vector<PPtr<Texture2D>> m_AlphaTextures;
+    TerrainData* m_TerrainData;
+    int m_AlphamapResolution = kDefaultResolution;
+    int m_BaseMapResolution = kDefaultResolution;
+};

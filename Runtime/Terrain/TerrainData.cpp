@@ -1,0 +1,78 @@
+#include "Runtime/Terrain/TerrainData.h"
+
+#include "Runtime/Core/GameObject.h"
+#include "Runtime/Core/MessageDescriptor.h"
+#include "Runtime/Core/ObjectDefines.h"
+#include "Runtime/Loading/TransferFunctionRegistry.h"
+#include "Runtime/Physics/PhysicMaterial.h"
+#include "Runtime/Terrain/TerrainChangedFlags.h"
+
+#include <vector>
+
+TerrainData::TerrainData(MemLabelId label, int mode)
+    : NamedObject(label, mode), m_SplatDatabase(this), m_TreeDatabase(this), m_DetailDatabase(this, &m_TreeDatabase),
+      m_Heightmap(this)
+{
+}
+
+TerrainData::~TerrainData()
+{
+    NotifyUsers(kTerrainDataDestroyed);
+    m_Users.clear();
+}
+
+void TerrainData::RegisterClass()
+{
+    if (Object::FindClassInfo(NamedObject::kClassID) == nullptr)
+        NamedObject::RegisterClass();
+    Object::RegisterClassType(kClassID, NamedObject::kClassID, "TerrainData", sizeof(TerrainData),
+                              ProduceObject<TerrainData>, false);
+    ::RegisterTransferFunctions<TerrainData>();
+}
+
+void TerrainData::EnrolClass()
+{
+    Object::ReplaceClassCallbacks(kClassID, RegisterClass, nullptr, nullptr, nullptr);
+}
+
+void TerrainData::AwakeAfterLoad(int awakeMode)
+{
+    NamedObject::AwakeAfterLoad(awakeMode);
+    // Patch reads are not clamped: a stored map whose tables do not fit its size is replaced
+    // before anything reads it.
+    m_Heightmap.ValidateLoadedData(GetName());
+    NotifyUsers(kTerrainRebuildAllRenderers);
+    m_Heightmap.RefreshPhysics();
+}
+
+void TerrainData::AddUser(Vorta::GameObject* gameObject)
+{
+    m_Users.insert(gameObject != nullptr ? gameObject->GetInstanceID() : 0);
+}
+
+void TerrainData::RemoveUser(Vorta::GameObject* gameObject)
+{
+    m_Users.erase(gameObject != nullptr ? gameObject->GetInstanceID() : 0);
+}
+
+bool TerrainData::HasUser(Vorta::GameObject* gameObject) const
+{
+    return m_Users.count(gameObject != nullptr ? gameObject->GetInstanceID() : 0) != 0;
+}
+
+void TerrainData::NotifyUsers(int flags)
+{
+    // A handler may add or remove users: the set is walked as it was when the change happened.
+    const std::vector<int> users(m_Users.begin(), m_Users.end());
+    for (int instanceID : users)
+    {
+        auto* gameObject = ObjectCast<Vorta::GameObject>(Object::FindLoaded(instanceID));
+        if (gameObject == nullptr)
+        {
+            m_Users.erase(instanceID);
+            continue;
+        }
+        MessageData data = MessageData::Int(flags);
+        gameObject->SendMessageToComponents(kOnTerrainChanged, data);
+    }
+}
