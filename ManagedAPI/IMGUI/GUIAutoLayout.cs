@@ -1,8 +1,12 @@
+using System.Runtime.CompilerServices;
+
 namespace VortaEngine
 {
     // The controls of GUI without a rectangle argument: each asks the automatic layout for a
     // rectangle measured from its caption and style (or a fixed size) with the caller's options,
-    // then runs the GUI control there. Options may be null or empty.
+    // then runs the GUI control there. Options may be null or empty. The styled forms of the
+    // common controls are inlined into their callers: a GUI method calls them once per control and
+    // event.
     public partial class GUIAutoLayout
     {
         public GUIAutoLayout()
@@ -18,8 +22,10 @@ namespace VortaEngine
         public static void LabelText(string text, params GUIAutoLayoutOption[] options) { LabelContentStyled(GUIContent.Scratch(text), skin.label, options); }
         public static void LabelContent(GUIContent content, params GUIAutoLayoutOption[] options) { LabelContentStyled(content, skin.label, options); }
         public static void LabelImageStyled(Texture image, GUIStyle style, params GUIAutoLayoutOption[] options) { LabelContentStyled(GUIContent.Scratch(image), style, options); }
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static void LabelTextStyled(string text, GUIStyle style, params GUIAutoLayoutOption[] options) { LabelContentStyled(GUIContent.Scratch(text), style, options); }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static void LabelContentStyled(GUIContent content, GUIStyle style, params GUIAutoLayoutOption[] options)
         {
             GUI.LabelContentStyled(GUILayoutUtility.ReserveRect(content, style, options), content, style);
@@ -29,8 +35,10 @@ namespace VortaEngine
         public static void BoxText(string text, params GUIAutoLayoutOption[] options) { BoxContentStyled(GUIContent.Scratch(text), skin.box, options); }
         public static void BoxContent(GUIContent content, params GUIAutoLayoutOption[] options) { BoxContentStyled(content, skin.box, options); }
         public static void BoxImageStyled(Texture image, GUIStyle style, params GUIAutoLayoutOption[] options) { BoxContentStyled(GUIContent.Scratch(image), style, options); }
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static void BoxTextStyled(string text, GUIStyle style, params GUIAutoLayoutOption[] options) { BoxContentStyled(GUIContent.Scratch(text), style, options); }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static void BoxContentStyled(GUIContent content, GUIStyle style, params GUIAutoLayoutOption[] options)
         {
             GUI.BoxContentStyled(GUILayoutUtility.ReserveRect(content, style, options), content, style);
@@ -40,8 +48,10 @@ namespace VortaEngine
         public static bool ButtonText(string text, params GUIAutoLayoutOption[] options) { return ButtonContentStyled(GUIContent.Scratch(text), skin.button, options); }
         public static bool ButtonContent(GUIContent content, params GUIAutoLayoutOption[] options) { return ButtonContentStyled(content, skin.button, options); }
         public static bool ButtonImageStyled(Texture image, GUIStyle style, params GUIAutoLayoutOption[] options) { return ButtonContentStyled(GUIContent.Scratch(image), style, options); }
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static bool ButtonTextStyled(string text, GUIStyle style, params GUIAutoLayoutOption[] options) { return ButtonContentStyled(GUIContent.Scratch(text), style, options); }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static bool ButtonContentStyled(GUIContent content, GUIStyle style, params GUIAutoLayoutOption[] options)
         {
             return GUI.ButtonContentStyled(GUILayoutUtility.ReserveRect(content, style, options), content, style);
@@ -51,8 +61,10 @@ namespace VortaEngine
         public static bool RepeatButtonText(string text, params GUIAutoLayoutOption[] options) { return RepeatButtonContentStyled(GUIContent.Scratch(text), skin.button, options); }
         public static bool RepeatButtonContent(GUIContent content, params GUIAutoLayoutOption[] options) { return RepeatButtonContentStyled(content, skin.button, options); }
         public static bool RepeatButtonImageStyled(Texture image, GUIStyle style, params GUIAutoLayoutOption[] options) { return RepeatButtonContentStyled(GUIContent.Scratch(image), style, options); }
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static bool RepeatButtonTextStyled(string text, GUIStyle style, params GUIAutoLayoutOption[] options) { return RepeatButtonContentStyled(GUIContent.Scratch(text), style, options); }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static bool RepeatButtonContentStyled(GUIContent content, GUIStyle style, params GUIAutoLayoutOption[] options)
         {
             return GUI.RepeatButtonContentStyled(GUILayoutUtility.ReserveRect(content, style, options), content, style);
@@ -62,8 +74,10 @@ namespace VortaEngine
         public static bool ToggleText(bool value, string text, params GUIAutoLayoutOption[] options) { return ToggleContentStyled(value, GUIContent.Scratch(text), skin.toggle, options); }
         public static bool ToggleContent(bool value, GUIContent content, params GUIAutoLayoutOption[] options) { return ToggleContentStyled(value, content, skin.toggle, options); }
         public static bool ToggleImageStyled(bool value, Texture image, GUIStyle style, params GUIAutoLayoutOption[] options) { return ToggleContentStyled(value, GUIContent.Scratch(image), style, options); }
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static bool ToggleTextStyled(bool value, string text, GUIStyle style, params GUIAutoLayoutOption[] options) { return ToggleContentStyled(value, GUIContent.Scratch(text), style, options); }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static bool ToggleContentStyled(bool value, GUIContent content, GUIStyle style, params GUIAutoLayoutOption[] options)
         {
             return GUI.ToggleContentStyled(GUILayoutUtility.ReserveRect(content, style, options), value, content, style);

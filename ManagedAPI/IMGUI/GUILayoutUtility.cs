@@ -315,11 +315,13 @@ namespace VortaEngine
             return Record(activeCache.pool.Entry(size.x, size.x, size.y, size.y, style, options));
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static Rect ReserveRect(GUIContent content, GUIStyle style)
         {
             return ReserveRectForContent(content, style, null);
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static Rect ReserveRect(GUIContent content, GUIStyle style, params GUIAutoLayoutOption[] options)
         {
             return ReserveRectForContent(content, style, options);
