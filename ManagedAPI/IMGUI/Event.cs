@@ -184,7 +184,8 @@ namespace VortaEngine
         {
             get
             {
-                if (nativeHandle != IntPtr.Zero)
+                // The handle's value, not IntPtr's operator: the runtime calls that one.
+                if (nativeHandle.ToInt64() != 0)
                 {
                     if (s_TypeOffset < 0)
                         s_TypeOffset = Internal_GetTypeOffset();

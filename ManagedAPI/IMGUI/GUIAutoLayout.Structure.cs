@@ -25,9 +25,13 @@ namespace VortaEngine
         }
 
         public static void BeginHorizontalGroup(params GUIAutoLayoutOption[] options) { BeginHorizontalCore(GUIContent.empty, GUIStyle.plain, options); }
+        public static void BeginHorizontalGroup() { BeginHorizontalCore(GUIContent.empty, GUIStyle.plain, s_NoOptions); }
         public static void BeginHorizontalGroupStyled(GUIStyle style, params GUIAutoLayoutOption[] options) { BeginHorizontalCore(GUIContent.empty, style, options); }
+        public static void BeginHorizontalGroupStyled(GUIStyle style) { BeginHorizontalCore(GUIContent.empty, style, s_NoOptions); }
         public static void BeginHorizontalGroupText(string text, GUIStyle style, params GUIAutoLayoutOption[] options) { BeginHorizontalCore(GUIContent.Scratch(text), style, options); }
+        public static void BeginHorizontalGroupText(string text, GUIStyle style) { BeginHorizontalCore(GUIContent.Scratch(text), style, s_NoOptions); }
         public static void BeginHorizontalGroupImage(Texture image, GUIStyle style, params GUIAutoLayoutOption[] options) { BeginHorizontalCore(GUIContent.Scratch(image), style, options); }
+        public static void BeginHorizontalGroupImage(Texture image, GUIStyle style) { BeginHorizontalCore(GUIContent.Scratch(image), style, s_NoOptions); }
 
         // The box behind the row is asked for in every event; it draws on repaint only.
         public static void BeginHorizontalCore(GUIContent content, GUIStyle style, params GUIAutoLayoutOption[] options)
@@ -44,9 +48,13 @@ namespace VortaEngine
         }
 
         public static void BeginVerticalGroup(params GUIAutoLayoutOption[] options) { BeginVerticalCore(GUIContent.empty, GUIStyle.plain, options); }
+        public static void BeginVerticalGroup() { BeginVerticalCore(GUIContent.empty, GUIStyle.plain, s_NoOptions); }
         public static void BeginVerticalGroupStyled(GUIStyle style, params GUIAutoLayoutOption[] options) { BeginVerticalCore(GUIContent.empty, style, options); }
+        public static void BeginVerticalGroupStyled(GUIStyle style) { BeginVerticalCore(GUIContent.empty, style, s_NoOptions); }
         public static void BeginVerticalGroupText(string text, GUIStyle style, params GUIAutoLayoutOption[] options) { BeginVerticalCore(GUIContent.Scratch(text), style, options); }
+        public static void BeginVerticalGroupText(string text, GUIStyle style) { BeginVerticalCore(GUIContent.Scratch(text), style, s_NoOptions); }
         public static void BeginVerticalGroupImage(Texture image, GUIStyle style, params GUIAutoLayoutOption[] options) { BeginVerticalCore(GUIContent.Scratch(image), style, options); }
+        public static void BeginVerticalGroupImage(Texture image, GUIStyle style) { BeginVerticalCore(GUIContent.Scratch(image), style, s_NoOptions); }
 
         // Unlike a row, a column draws its box for a style only: a caption alone draws nothing.
         public static void BeginVerticalCore(GUIContent content, GUIStyle style, params GUIAutoLayoutOption[] options)

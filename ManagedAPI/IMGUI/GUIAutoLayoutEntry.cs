@@ -32,6 +32,7 @@ namespace VortaEngine
         // As GUIStyle.WrapsToWidth: the height depends on the width given.
         internal bool wrapsToWidth
         {
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
             get { return fixedHeight == 0 && wordWrap != 0 && imagePosition != (int)ImagePosition.ImageOnly; }
         }
     }
@@ -93,7 +94,8 @@ namespace VortaEngine
             ApplyLayoutOptions(options);
         }
 
-        // Back to what the second constructor makes of these arguments, for the layout's pool.
+        // Back to what the second constructor makes of these arguments, for the layout's pool;
+        // the style's metrics are up to date.
         internal void Reuse(float widthMin, float widthMax, float heightMin, float heightMax, GUIStyle style, GUIAutoLayoutOption[] options)
         {
             this.widthMin = widthMin;
@@ -103,8 +105,8 @@ namespace VortaEngine
             placedRect = default(Rect);
             // The style sets every other field of a plain entry. A request asking again with the
             // same style, unchanged since, finds its rules here already but for the weights,
-            // which the options may have changed.
-            RefreshLayoutMetrics(style);
+            // which the options may have changed. The caller brought the style's metrics up to
+            // date.
             if (ReferenceEquals(entryStyle, style) && m_StyleRevision == style.layoutMetricsRevision)
                 TakeStyleWeights();
             else
@@ -198,6 +200,7 @@ namespace VortaEngine
             TakeStyleWeights();
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         private void TakeStyleWeights()
         {
             widthWeight = styleFixedWidth == 0 && styleStretchWidth ? 1 : 0;

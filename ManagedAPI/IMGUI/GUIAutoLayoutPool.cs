@@ -10,7 +10,9 @@ namespace VortaEngine
     // its layout cache; the objects live as long as it does.
     internal sealed class GUIAutoLayoutPool
     {
-        private readonly List<GUIAutoLayoutEntry> m_Entries = new List<GUIAutoLayoutEntry>();
+        // Read in place: a plain entry is handed out for every request of a layout event.
+        private GUIAutoLayoutEntry[] m_Entries = new GUIAutoLayoutEntry[0];
+        private int m_EntriesMade;
         private readonly List<GUIAutoLayoutGroup> m_Groups = new List<GUIAutoLayoutGroup>();
         private readonly List<GUIAutoLayoutScrollGroup> m_ScrollGroups = new List<GUIAutoLayoutScrollGroup>();
         // How many of each list the current tree holds; the rest belong to no tree.
@@ -27,13 +29,16 @@ namespace VortaEngine
         }
 
         // As the entry's constructor with these arguments; a value boxed as the wrong type in the
-        // options raises InvalidCastException, and the entry is then not part of any tree.
+        // options raises InvalidCastException, and the entry is then not part of any tree. The
+        // caller has brought the style's metrics up to date.
         internal GUIAutoLayoutEntry Entry(float widthMin, float widthMax, float heightMin, float heightMax, GUIStyle style, GUIAutoLayoutOption[] options)
         {
-            if (m_EntriesUsed == m_Entries.Count)
+            if (m_EntriesUsed == m_EntriesMade)
             {
                 GUIAutoLayoutEntry made = new GUIAutoLayoutEntry(widthMin, widthMax, heightMin, heightMax, style, options);
-                m_Entries.Add(made);
+                if (m_EntriesMade == m_Entries.Length)
+                    Array.Resize(ref m_Entries, Math.Max(16, m_Entries.Length * 2));
+                m_Entries[m_EntriesMade++] = made;
                 ++m_EntriesUsed;
                 return made;
             }

@@ -289,6 +289,7 @@ namespace VortaEngine
         // The answer to a rectangle request in an event of that type: the placeholder while the
         // layout is not known (and nothing recorded in a used event), else the next placed
         // rectangle of the current group.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         private static Rect Answer(EventType type)
         {
             if (type == EventType.Used)
@@ -296,6 +297,7 @@ namespace VortaEngine
             return activeCache.currentGroup.NextEntry().placedRect;
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         private static Rect Record(GUIAutoLayoutEntry entry)
         {
             activeCache.currentGroup.AddEntry(entry);
@@ -333,6 +335,7 @@ namespace VortaEngine
             EventType type = Event.current.quickType;
             if (type != EventType.Layout)
                 return Answer(type);
+            GUIAutoLayoutEntry.RefreshLayoutMetrics(style);
             return Record(activeCache.pool.Entry(minWidth, maxWidth, minHeight, maxHeight, style, options));
         }
 
