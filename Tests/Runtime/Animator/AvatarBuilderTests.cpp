@@ -1,0 +1,302 @@
+// The avatar builder on a T-posed humanoid hierarchy: every message it can give, generic avatars
+// with and without root motion, the skeleton-bone filter and the humanoid it builds.
+#include "Runtime/Animator/AvatarBuilder.h"
+
+#include "Runtime/Animator/Avatar.h"
+#include "Runtime/Core/CRC32.h"
+#include "Runtime/Core/GameObject.h"
+#include "Runtime/Core/Transform.h"
+#include "Tests/Runtime/Core/ObjectTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace human = kinetra::human;
+
+namespace
+{
+struct Joint
+{
+    const char* name;
+    const char* parent; // null for the rig's root
+    Vector3f position;
+    const char* humanName; // null for a transform no human bone names
+};
+
+// A T-pose: legs down, arms out along x, the left thumb's three phalanges and the right one's first.
+const Joint kRig[] = {
+    {"Rig", nullptr, {0, 0, 0}, nullptr},
+    {"Root", "Rig", {0, 0, 0}, nullptr},
+    {"Hips", "Root", {0, 1, 0}, "Hips"},
+    {"LeftUpLeg", "Hips", {-0.1f, 0, 0}, "LeftUpperLeg"},
+    {"LeftLeg", "LeftUpLeg", {0, -0.45f, 0}, "LeftLowerLeg"},
+    {"LeftFoot", "LeftLeg", {0, -0.45f, 0}, "LeftFoot"},
+    {"LeftToe", "LeftFoot", {0, -0.05f, 0.15f}, "LeftToes"},
+    {"RightUpLeg", "Hips", {0.1f, 0, 0}, "RightUpperLeg"},
+    {"RightLeg", "RightUpLeg", {0, -0.45f, 0}, "RightLowerLeg"},
+    {"RightFoot", "RightLeg", {0, -0.45f, 0}, "RightFoot"},
+    {"Spine", "Hips", {0, 0.1f, 0}, "Spine"},
+    {"Chest", "Spine", {0, 0.2f, 0}, "Chest"},
+    {"Neck", "Chest", {0, 0.2f, 0}, "Neck"},
+    {"Head", "Neck", {0, 0.1f, 0}, "Head"},
+    {"Jaw", "Head", {0, 0, 0.05f}, "Jaw"},
+    {"LeftShoulder", "Chest", {-0.05f, 0.15f, 0}, "LeftShoulder"},
+    {"LeftArm", "LeftShoulder", {-0.1f, 0, 0}, "LeftUpperArm"},
+    {"LeftForeArm", "LeftArm", {-0.25f, 0, 0}, "LeftLowerArm"},
+    {"LeftHand", "LeftForeArm", {-0.25f, 0, 0}, "LeftHand"},
+    {"LeftThumb1", "LeftHand", {-0.03f, 0, 0.03f}, "Left Thumb Proximal"},
+    {"LeftThumb2", "LeftThumb1", {-0.03f, 0, 0}, "Left Thumb Intermediate"},
+    {"LeftThumb3", "LeftThumb2", {-0.02f, 0, 0}, "Left Thumb Distal"},
+    {"RightShoulder", "Chest", {0.05f, 0.15f, 0}, "RightShoulder"},
+    {"RightArm", "RightShoulder", {0.1f, 0, 0}, "RightUpperArm"},
+    {"RightForeArm", "RightArm", {0.25f, 0, 0}, "RightLowerArm"},
+    {"RightHand", "RightForeArm", {0.25f, 0, 0}, "RightHand"},
+    {"RightThumb1", "RightHand", {0.03f, 0, 0.03f}, "Right Thumb Proximal"},
+};
+
+class AvatarBuilderTest : public ObjectTest
+{
+public:
+    void SetUp() override
+    {
+        InitializeCRC32Table();
+        for (const Joint& joint : kRig)
+            Add(joint.name, joint.parent, joint.position);
+    }
+    void TearDown() override
+    {
+        for (int instanceID : m_Objects)
+            if (Object* object = Object::FindLoaded(instanceID))
+                DestroyObjectNow(object);
+        m_Objects.clear();
+        m_Transforms.clear();
+        ObjectTest::TearDown();
+    }
+
+    Transform& Add(const char* name, const char* parent, const Vector3f& position)
+    {
+        Vorta::GameObject* gameObject = MakeGameObject(name);
+        m_Objects.push_back(gameObject->GetInstanceID());
+        Transform& transform = *gameObject->GetTransform();
+        if (parent != nullptr)
+            transform.SetParent(m_Transforms.at(parent), 0);
+        transform.SetLocalPosition(position);
+        m_Transforms.emplace(name, &transform);
+        return transform;
+    }
+    Vorta::GameObject& Root() { return *m_Transforms.at("Rig")->GetGameObject(); }
+
+    // Every joint's human bone, every joint as a skeleton bone at its position.
+    static HumanDescription Description()
+    {
+        HumanDescription description;
+        for (const Joint& joint : kRig)
+        {
+            if (joint.humanName != nullptr)
+                description.m_Human.push_back({joint.name, joint.humanName, {}});
+            description.m_Skeleton.push_back({joint.name, joint.position, Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1)});
+        }
+        return description;
+    }
+    Avatar* NewAvatar()
+    {
+        Avatar* avatar = CreateObjectFromCode<Avatar>();
+        m_Objects.push_back(avatar->GetInstanceID());
+        return avatar;
+    }
+    static HumanBone* Bone(HumanDescription& description, const std::string& humanName)
+    {
+        for (HumanBone& bone : description.m_Human)
+            if (bone.m_HumanName == humanName)
+                return &bone;
+        return nullptr;
+    }
+
+    std::map<std::string, Transform*> m_Transforms;
+    std::vector<int> m_Objects;
+};
+
+TEST_F(AvatarBuilderTest, EveryFaultOfADescriptionIsReportedVerbatimAndLeavesTheAvatarInvalid)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void(HumanDescription&, AvatarBuilderTest&)> change;
+        const char* message;
+    } cases[] = {
+        {"a required bone missing",
+         [](HumanDescription& d, AvatarBuilderTest&) { Bone(d, "Head")->m_HumanName = "Nothing"; },
+         "AvatarBuilder 'Rig': Required human bone 'Head' not found"},
+        {"the hips given twice",
+         [](HumanDescription& d, AvatarBuilderTest&) { d.m_Human.push_back({"Root", "Hips", {}}); },
+         "AvatarBuilder 'Rig': Found duplicate human bone 'Hips' with transform 'Root' and 'Hips'"},
+        {"one transform for two bones",
+         [](HumanDescription& d, AvatarBuilderTest&) { d.m_Human.push_back({"LeftToe", "RightToes", {}}); },
+         "AvatarBuilder 'Rig': Found duplicate transform 'LeftToe' for human bone 'RightToes' and 'LeftToes'"},
+        {"a hips transform that is not there",
+         [](HumanDescription& d, AvatarBuilderTest&) { Bone(d, "Hips")->m_BoneName = "Pelvis"; },
+         "AvatarBuilder 'Rig': Transform 'Pelvis' for human bone 'Hips' not found"},
+        {"a required transform outside the skeleton bones",
+         [](HumanDescription& d, AvatarBuilderTest&) {
+             std::erase_if(d.m_Skeleton, [](const SkeletonBone& b) { return b.m_Name == "RightFoot"; });
+         },
+         "AvatarBuilder 'Rig': Transform 'RightFoot' for human bone 'RightFoot' not found"},
+        {"hips without a parent",
+         [](HumanDescription& d, AvatarBuilderTest&) { Bone(d, "Hips")->m_BoneName = "Rig"; },
+         "AvatarBuilder 'Rig': Hips bone 'Rig' must have a parent"},
+        {"the hips' parent outside the skeleton bones",
+         [](HumanDescription& d, AvatarBuilderTest&) {
+             std::erase_if(d.m_Skeleton, [](const SkeletonBone& b) { return b.m_Name == "Root"; });
+         },
+         "AvatarBuilder 'Rig': Hips bone parent 'Root' must be included in the HumanDescription Skeleton"},
+        {"a left finger under the right hand",
+         [](HumanDescription& d, AvatarBuilderTest&) {
+             Bone(d, "Right Thumb Proximal")->m_BoneName = "";
+             Bone(d, "Left Thumb Distal")->m_BoneName = "RightThumb1";
+         },
+         "AvatarBuilder 'Rig': Transform 'LeftHand' is not an ancestor of 'RightThumb1'"},
+        {"an optional bone checked against its nearest required one",
+         [](HumanDescription& d, AvatarBuilderTest& t) {
+             t.Add("Stray", "Root", {0, 0, 0});
+             d.m_Skeleton.push_back({"Stray", {0, 0, 0}, Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1)});
+             Bone(d, "Chest")->m_BoneName = "Stray";
+         },
+         "AvatarBuilder 'Rig': Transform 'Spine' is not an ancestor of 'Stray'"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        HumanDescription description = Description();
+        c.change(description, *this);
+        Avatar* avatar = NewAvatar();
+        EXPECT_EQ(AvatarBuilder::BuildAvatar(*avatar, Root(), description, AvatarBuilder::kHuman), c.message);
+        EXPECT_FALSE(avatar->IsValid());
+    }
+    HumanDescription generic;
+    generic.m_RootMotionBoneName = "Nope";
+    Avatar* avatar = NewAvatar();
+    EXPECT_EQ(AvatarBuilder::BuildAvatar(*avatar, Root(), generic, AvatarBuilder::kGeneric),
+              "AvatarBuilder 'Rig': Cannot find root motion transform 'Nope'");
+    EXPECT_FALSE(avatar->IsValid());
+}
+
+TEST_F(AvatarBuilderTest, GenericAvatarsTakeTheHierarchyWithOrWithoutRootMotion)
+{
+    m_Transforms.at("Spine")->SetLocalPosition(Vector3f(0, 0.3f, 0));
+    for (const char* rootMotion : {"", "Spine"})
+    {
+        SCOPED_TRACE(rootMotion);
+        HumanDescription description;
+        description.m_RootMotionBoneName = rootMotion;
+        Avatar* avatar = NewAvatar();
+        ASSERT_EQ(AvatarBuilder::BuildAvatar(*avatar, Root(), description, AvatarBuilder::kGeneric), "");
+        ASSERT_TRUE(avatar->IsValid());
+        EXPECT_FALSE(avatar->IsHuman());
+        const kinetra::avatar::AvatarConstant& constant = *avatar->GetConstant();
+        const kinetra::skeleton::Skeleton& sk = *constant.m_AvatarSkeleton.Get();
+        ASSERT_EQ(sk.m_NodeCount, std::size(kRig));
+        // Pre-order: the root, then each subtree; a transform's path is below the top-most ancestor.
+        EXPECT_EQ(sk.m_ID.Get()[0], ComputeCRC32(""));
+        EXPECT_EQ(sk.m_ID.Get()[10], ComputeCRC32("Root/Hips/Spine"));
+        EXPECT_EQ(avatar->StringFromID(ComputeCRC32("Root/Hips/Spine")), "Root/Hips/Spine");
+        EXPECT_EQ(sk.m_Node.Get()[10].m_ParentId, 2);
+        EXPECT_EQ(constant.m_SkeletonNameIDArray.Get()[10], ComputeCRC32("Spine")) << "the name after the last '/'";
+        EXPECT_EQ(constant.m_AvatarSkeletonPose.Get()->m_X.Get()[10].t.y, 0.0f) << "no skeleton bones: identity";
+        EXPECT_EQ(constant.m_DefaultPose.Get()->m_X.Get()[10].t.y, 0.3f) << "the hierarchy's current local pose";
+        const bool rooted = *rootMotion != '\0';
+        EXPECT_EQ(avatar->HasRootMotion(), rooted);
+        if (!rooted)
+            continue;
+        EXPECT_EQ(constant.m_RootMotionBoneIndex, 10);
+        EXPECT_EQ(constant.m_RootMotionBoneX.t.y, 0.0f);
+        const kinetra::skeleton::Skeleton& chain = *constant.m_RootMotionSkeleton.Get();
+        ASSERT_EQ(chain.m_NodeCount, 4u) << "Rig, Root, Hips, Spine";
+        EXPECT_EQ(chain.m_Node.Get()[3].m_ParentId, 2);
+        EXPECT_EQ(chain.m_ID.Get()[3], ComputeCRC32("Root/Hips/Spine"));
+        EXPECT_EQ(constant.m_RootMotionSkeletonIndexArray.Get()[3], 10);
+    }
+}
+
+TEST_F(AvatarBuilderTest, TheHumanoidMapsItsBonesOnAChainFromTheHips)
+{
+    HumanDescription description = Description();
+    description.m_FeetSpacing = 0.02f;
+    HumanBone& arm = *Bone(description, "LeftUpperArm");
+    arm.m_Limit.m_UseCustomLimit = true;
+    arm.m_Limit.m_Min = Vector3f(-10, -20, -30);
+    arm.m_Limit.m_Max = Vector3f(10, 20, 30);
+    Avatar* avatar = NewAvatar();
+    ASSERT_EQ(AvatarBuilder::BuildAvatar(*avatar, Root(), description, AvatarBuilder::kHuman), "");
+    ASSERT_TRUE(avatar->IsHuman());
+    const kinetra::avatar::AvatarConstant& constant = *avatar->GetConstant();
+    const human::Human& h = *constant.m_Human.Get();
+    const kinetra::skeleton::Skeleton& hs = *h.m_Skeleton.Get();
+    // The added root (Root), then the hips and every mapped joint: Rig is not on the chain.
+    EXPECT_EQ(hs.m_NodeCount, std::size(kRig) - 1);
+    EXPECT_EQ(hs.m_ID.Get()[0], ComputeCRC32("Root"));
+    EXPECT_EQ(hs.m_ID.Get()[1], ComputeCRC32("Root/Hips"));
+    EXPECT_EQ(h.m_HumanBoneIndex[human::kHips], 1);
+    EXPECT_EQ(hs.m_Node.Get()[1].m_ParentId, 0);
+    EXPECT_EQ(h.m_HumanBoneIndex[human::kRightToes], -1);
+    EXPECT_TRUE(h.m_HasLeftHand && h.m_HasRightHand);
+    EXPECT_EQ(avatar->GetHumanBoneNodeIndex(24 + 2), h.m_LeftHand.Get()->m_HandBoneIndex[2]);
+    EXPECT_NE(h.m_LeftHand.Get()->m_HandBoneIndex[2], -1);
+    EXPECT_EQ(h.m_FeetSpacing, 0.02f);
+    EXPECT_GT(h.m_Scale, 0.5f) << "the centre of mass of a T-pose about a metre up";
+    // The human map joins the human nodes to the avatar's by path.
+    EXPECT_EQ(constant.m_HumanSkeletonIndexArray.Get()[1], 2);
+    EXPECT_EQ(constant.m_HumanSkeletonReverseIndexArray.Get()[0], -1);
+    const std::int32_t armAxes = hs.m_Node.Get()[h.m_HumanBoneIndex[human::kLeftUpperArm]].m_AxesId;
+    ASSERT_GE(armAxes, 0);
+    EXPECT_NEAR(hs.m_AxesArray.Get()[armAxes].m_Limit.m_Min.z, -30 * 0.0174532924f, 1e-6f);
+    EXPECT_NEAR(hs.m_AxesArray.Get()[armAxes].m_Limit.m_Max.y, 20 * 0.0174532924f, 1e-6f);
+}
+
+TEST_F(AvatarBuilderTest, TheLastOfTwoSameNamedTransformsCarriesTheBone)
+{
+    // A second "Jaw" later in the hierarchy's order (under the neck, after the head's subtree).
+    Add("Jaw", "Neck", Vector3f(0, -0.02f, 0.06f));
+    Avatar* avatar = NewAvatar();
+    ASSERT_EQ(AvatarBuilder::BuildAvatar(*avatar, Root(), Description(), AvatarBuilder::kHuman), "");
+    const human::Human& h = *avatar->GetConstant()->m_Human.Get();
+    const kinetra::skeleton::Skeleton& hs = *h.m_Skeleton.Get();
+    std::int32_t firstJaw = -1, lastJaw = -1;
+    for (std::uint32_t i = 0; i < hs.m_NodeCount; ++i)
+    {
+        if (hs.m_ID.Get()[i] == ComputeCRC32("Root/Hips/Spine/Chest/Neck/Head/Jaw"))
+            firstJaw = static_cast<std::int32_t>(i);
+        if (hs.m_ID.Get()[i] == ComputeCRC32("Root/Hips/Spine/Chest/Neck/Jaw"))
+            lastJaw = static_cast<std::int32_t>(i);
+    }
+    ASSERT_NE(firstJaw, -1) << "both transforms are on the human skeleton";
+    EXPECT_GT(lastJaw, firstJaw);
+    EXPECT_EQ(h.m_HumanBoneIndex[human::kJaw], lastJaw);
+}
+
+TEST_F(AvatarBuilderTest, FilteredOutParentsLeaveRootsInTheSkeleton)
+{
+    std::vector<AvatarBuilder::TransformRecord> records;
+    AvatarBuilder::CollectTransforms(*m_Transforms.at("Hips"), {"Hips", "LeftFoot"}, records);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].path, "Root/Hips") << "a root below the top keeps the path from the top";
+    EXPECT_EQ(records[1].path, "Root/Hips/LeftUpLeg/LeftLeg/LeftFoot");
+
+    HumanDescription description = Description();
+    std::erase_if(description.m_Skeleton,
+                  [](const SkeletonBone& b) { return b.m_Name == "LeftToe" || b.m_Name == "Rig"; });
+    Bone(description, "LeftToes")->m_BoneName = "";
+    Avatar* avatar = NewAvatar();
+    ASSERT_EQ(AvatarBuilder::BuildAvatar(*avatar, Root(), description, AvatarBuilder::kHuman), "");
+    const kinetra::skeleton::Skeleton& sk = *avatar->GetConstant()->m_AvatarSkeleton.Get();
+    EXPECT_EQ(sk.m_NodeCount, std::size(kRig) - 2) << "only the named transforms";
+    EXPECT_EQ(sk.m_ID.Get()[0], ComputeCRC32("Root"));
+    EXPECT_EQ(sk.m_Node.Get()[0].m_ParentId, -1) << "Root's parent was filtered out";
+    EXPECT_EQ(sk.m_Node.Get()[1].m_ParentId, 0);
+}
+} // namespace
