@@ -47,6 +47,10 @@ public:
     const std::vector<PPtr<Texture2D>>& GetAlphaTextures() const { return m_AlphaTextures; }
     int GetAlphamapResolution() const { return m_AlphamapResolution; }
     int GetBaseMapResolution() const { return m_BaseMapResolution; }
+    // Resolutions stay within 16 ... 2048.
+    void SetAlphamapResolution(int resolution) { m_AlphamapResolution = ClampResolution(resolution); }
+    void SetBaseMapResolution(int resolution) { m_BaseMapResolution = ClampResolution(resolution); }
+    static int ClampResolution(int resolution) { return resolution < 16 ? 16 : resolution > 2048 ? 2048 : resolution; }
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)

@@ -40,7 +40,8 @@ void TerrainData::AwakeAfterLoad(int awakeMode)
     NamedObject::AwakeAfterLoad(awakeMode);
     // Patch reads are not clamped: a stored map whose tables do not fit its size is replaced
     // before anything reads it.
-    m_Heightmap.ValidateLoadedData(GetName());
+    if ((awakeMode & (kAwakeReadFromFile | kAwakeReadThreaded)) != 0)
+        m_Heightmap.ValidateLoadedData(GetName());
     NotifyUsers(kTerrainRebuildAllRenderers);
     m_Heightmap.RefreshPhysics();
 }

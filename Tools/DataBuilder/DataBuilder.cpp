@@ -1407,7 +1407,8 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
             !CreateSprites(assets) || !CreateBitmapFonts(assets) || !CreateAtlasPages(assets) ||
             !CreateAudioClips(assets) || !CreateDynamicFonts(assets) || !CreateRenderTextures(assets) ||
             !CreateFlares(assets) || !CreateLightProbes(assets) || !CreateLevelShaders(assets) ||
-            !CreateProceduralAssets(assets) || !SetFontMaterials(assets) || !CreateAnimationClips(assets) ||
+            !CreateProceduralAssets(assets) || !CreateTerrainData(assets) || !SetFontMaterials(assets) ||
+            !CreateAnimationClips(assets) ||
             !SetPreloadAssets(*preload, assets.preloadAssets))
             return false;
     }

@@ -22,6 +22,7 @@ class Material;
 class Object;
 class ResourceManager;
 class ScriptMapper;
+class TerrainData;
 class Texture;
 class Texture2D;
 namespace Vorta
@@ -184,6 +185,9 @@ private:
     // The scene's procedural packages, then its procedural materials with their output textures,
     // after the materials (a procedural material's shader and texture slots are a material's).
     bool CreateProceduralAssets(LevelAssets& assets);
+    bool CreateTerrainData(LevelAssets& assets);
+    bool CreateAlphamaps(LevelAssets& assets, const TerrainDataDescription& description, const std::string& where,
+                         TerrainData& data);
     // A material's saved properties, keywords, queue and shader from its description; a slot's
     // texture is found by name through findTexture (null: none of that name, an error).
     bool ApplyMaterialDescription(Material& material, const MaterialDescription& description, ScriptMapper* shaderNames,

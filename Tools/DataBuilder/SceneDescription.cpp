@@ -1406,6 +1406,122 @@ public:
         return true;
     }
 
+    bool TerrainDataList(const Json& value, const std::string& where, std::vector<TerrainDataDescription>& out)
+    {
+        if (!value.is_array())
+            return Fail(where, "expected an array of terrain data");
+        out.resize(value.size());
+        for (size_t i = 0; i < value.size(); ++i)
+            if (!TerrainDataAsset(value[i], where + "[" + std::to_string(i) + "]", out[i]))
+                return false;
+        return true;
+    }
+
+    bool TerrainDataAsset(const Json& value, const std::string& at, TerrainDataDescription& out)
+    {
+        out.where = at;
+        if (!OnlyKeys(value, at, {"name", "resolution", "size", "heights", "splats", "alphamaps", "treePrototypes",
+                                  "trees", "fields"}))
+            return false;
+        if (!value.contains("name"))
+            return Fail(at, "a terrain data needs a \"name\"");
+        if (!String(value["name"], at + ".name", out.name, false) ||
+            (value.contains("resolution") && !Unsigned(value["resolution"], at + ".resolution", 4097, out.resolution)) ||
+            (value.contains("size") && !Floats(value["size"], at + ".size", out.size, 3)) ||
+            (value.contains("heights") && !ContentPath(value["heights"], at + ".heights", out.heights)) ||
+            (value.contains("alphamaps") && !ContentPath(value["alphamaps"], at + ".alphamaps", out.alphamaps)) ||
+            (value.contains("fields") && !Fields(value["fields"], at + ".fields", out.fields)))
+            return false;
+        for (float extent : out.size)
+            if (!(extent > 0.0F) || !std::isfinite(extent))
+                return Fail(at + ".size", "each size must be a finite number above 0");
+        if (value.contains("splats") && !TerrainSplats(value["splats"], at + ".splats", out.splats))
+            return false;
+        if (value.contains("treePrototypes") && !TreePrototypes(value["treePrototypes"], at + ".treePrototypes", out))
+            return false;
+        return !value.contains("trees") || Trees(value["trees"], at + ".trees", out);
+    }
+
+    bool TerrainSplats(const Json& value, const std::string& where, std::vector<TerrainDataDescription::Splat>& out)
+    {
+        if (!value.is_array())
+            return Fail(where, "expected an array of splats");
+        out.resize(value.size());
+        for (size_t i = 0; i < value.size(); ++i)
+        {
+            const std::string at = where + "[" + std::to_string(i) + "]";
+            if (!OnlyKeys(value[i], at, {"texture", "tileSize", "tileOffset"}))
+                return false;
+            if (!value[i].contains("texture"))
+                return Fail(at, "a splat needs a \"texture\"");
+            if (!String(value[i]["texture"], at + ".texture", out[i].texture, false) ||
+                (value[i].contains("tileSize") && !Floats(value[i]["tileSize"], at + ".tileSize", out[i].tileSize, 2)) ||
+                (value[i].contains("tileOffset") &&
+                 !Floats(value[i]["tileOffset"], at + ".tileOffset", out[i].tileOffset, 2)))
+                return false;
+        }
+        return true;
+    }
+
+    bool TreePrototypes(const Json& value, const std::string& where, TerrainDataDescription& out)
+    {
+        if (!value.is_array())
+            return Fail(where, "expected an array of tree prototypes");
+        for (size_t i = 0; i < value.size(); ++i)
+        {
+            const std::string at = where + "[" + std::to_string(i) + "]";
+            std::string prefab;
+            if (!OnlyKeys(value[i], at, {"prefab"}))
+                return false;
+            if (!value[i].contains("prefab"))
+                return Fail(at, "a tree prototype needs a \"prefab\"");
+            if (!String(value[i]["prefab"], at + ".prefab", prefab, false) || !PrefabName(prefab, at + ".prefab"))
+                return false;
+            if (m_Prefabs == nullptr)
+                return Fail(at, "prefabs are read from a content folder, and this description has none");
+            auto& referenced = m_Prefabs->referenced;
+            if (std::none_of(referenced.begin(), referenced.end(), [&](const auto& entry) { return entry.first == prefab; }))
+                referenced.emplace_back(prefab, at);
+            out.treePrototypes.push_back(prefab);
+        }
+        return true;
+    }
+
+    bool Trees(const Json& value, const std::string& where, TerrainDataDescription& out)
+    {
+        if (!value.is_array())
+            return Fail(where, "expected an array of trees");
+        out.trees.resize(value.size());
+        for (size_t i = 0; i < value.size(); ++i)
+        {
+            const std::string at = where + "[" + std::to_string(i) + "]";
+            TerrainDataDescription::Tree& tree = out.trees[i];
+            if (!OnlyKeys(value[i], at, {"prototype", "position", "widthScale", "heightScale"}))
+                return false;
+            for (const char* key : {"prototype", "position"})
+                if (!value[i].contains(key))
+                    return Fail(at, std::string("a tree needs a \"") + key + "\"");
+            const auto scale = [&](const char* key, float& scaleOut) {
+                if (!value[i].contains(key))
+                    return true;
+                const Json& number = value[i][key];
+                if (!number.is_number() || !std::isfinite(number.get<double>()) || !(number.get<double>() > 0) ||
+                    number.get<double>() > std::numeric_limits<float>::max())
+                    return Fail(at + "." + key, "expected a finite number above 0");
+                scaleOut = static_cast<float>(number.get<double>());
+                return true;
+            };
+            if (!Unsigned(value[i]["prototype"], at + ".prototype", 1U << 30, tree.prototype) ||
+                !Floats(value[i]["position"], at + ".position", tree.position, 3) || !scale("widthScale", tree.widthScale) ||
+                !scale("heightScale", tree.heightScale))
+                return false;
+            if (tree.prototype >= out.treePrototypes.size())
+                return Fail(at + ".prototype", "the terrain data has " + std::to_string(out.treePrototypes.size()) +
+                                                   " tree prototypes");
+        }
+        return true;
+    }
+
     bool ProceduralMaterials(const Json& value, const std::string& where, std::vector<ProceduralMaterialDescription>& out)
     {
         if (!value.is_array())
@@ -2030,7 +2146,7 @@ bool ParseSceneDescription(const std::string& text, const std::string& sourceNam
                               {"managers", "gameObjects", "sharedAssets", "atlases", "bitmapFonts", "clipLibraries",
                                "meshes", "textures", "sprites", "audioClips", "fonts", "renderTextures", "animationClips", "shaders",
                                "materials", "flares", "lightProbes", "proceduralPackages", "proceduralMaterials",
-                               "scriptAssets"});
+                               "scriptAssets", "terrainData"});
     // Atlases first: sprites are named by atlas and name everywhere else.
     if (ok && json.contains("atlases"))
         ok = reader.Atlases(json["atlases"], "atlases", out.atlases);
@@ -2091,6 +2207,8 @@ bool ParseSceneDescription(const std::string& text, const std::string& sourceNam
         ok = reader.ProceduralPackages(json["proceduralPackages"], "proceduralPackages", out.proceduralPackages);
     if (ok && json.contains("proceduralMaterials"))
         ok = reader.ProceduralMaterials(json["proceduralMaterials"], "proceduralMaterials", out.proceduralMaterials);
+    if (ok && json.contains("terrainData"))
+        ok = reader.TerrainDataList(json["terrainData"], "terrainData", out.terrainData);
     // The prefabs fields name, and those their own fields name, in the order first named.
     for (size_t i = 0; ok && i < prefabs.referenced.size(); ++i)
     {

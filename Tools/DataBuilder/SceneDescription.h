@@ -310,6 +310,42 @@ struct SpriteDescription
     std::string where;
 };
 
+// A terrain asset (TerrainData), which terrain and terrain-collider components name by its name.
+// "resolution" samples a side, adjusted as the engine's height map adjusts it (33, 65, 129 ...),
+// over "size" [x, height, z]; "heights" a file of side x side 16-bit little-endian samples
+// (0 ... 32766, x the slow index; absent: flat). The engine's height map computes the patch
+// errors and heights' bounds. "splats" name textures of the scene with their tile size and
+// offset; "alphamaps" a file of 8-bit layer weights, texel by texel (x fastest), one byte per
+// layer, its side the square root of its texels; "treePrototypes" name prefabs; "trees" place
+// instances in coordinates normalised to the terrain; "fields" sets other serialized fields by
+// name.
+struct TerrainDataDescription
+{
+    struct Splat
+    {
+        std::string texture;
+        float tileSize[2] = {15.0F, 15.0F};
+        float tileOffset[2] = {0.0F, 0.0F};
+    };
+    struct Tree
+    {
+        uint64_t prototype = 0;
+        float position[3] = {0.0F, 0.0F, 0.0F};
+        float widthScale = 1.0F;
+        float heightScale = 1.0F;
+    };
+    std::string name;
+    uint64_t resolution = 33;
+    float size[3] = {100.0F, 30.0F, 100.0F};
+    std::string heights;
+    std::vector<Splat> splats;
+    std::string alphamaps;
+    std::vector<std::string> treePrototypes;
+    std::vector<Tree> trees;
+    DescribedFields fields;
+    std::string where;
+};
+
 // A procedural package: the bytes of a package file of the procedural kit (below the content
 // folder), stored as a SubstanceArchive of the name.
 struct ProceduralPackageDescription
@@ -377,6 +413,8 @@ struct SceneDescription
     // Written after the materials: packages, then the procedural materials with their textures.
     std::vector<ProceduralPackageDescription> proceduralPackages;
     std::vector<ProceduralMaterialDescription> proceduralMaterials;
+    // After the textures and prefabs their splats and trees name.
+    std::vector<TerrainDataDescription> terrainData;
     // Packed into pages and materials of the level's shared-assets file, each with its atlas
     // asset; clip libraries and fields name their sprites.
     std::vector<AtlasDescription> atlases;

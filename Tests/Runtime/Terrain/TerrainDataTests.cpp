@@ -28,6 +28,7 @@ protected:
     static TerrainData* MakeData()
     {
         auto* data = CreateObjectFromCode<TerrainData>(kMemTerrain);
+        EXPECT_TRUE(data->GetHeightmap().SetResolution(0));
         data->AwakeAfterLoad(kAwakeCreatedAtRuntime);
         return data;
     }
