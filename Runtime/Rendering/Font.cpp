@@ -431,6 +431,43 @@ bool Font::IsRectFree(int x, int y, int width, int height) const
     return true;
 }
 
+// The rectangle is free where it is, so every placed rectangle beside it that shares some of
+// its rows lies wholly to its left or to its right; moving left, it first meets the right edge
+// of the nearest one on the left. Those on the right stay out of its way.
+int Font::SlideLeft(int x, int y, int height) const
+{
+    if (x - 1 < 1)
+        return x;
+    const int bottom = y + height;
+    const int* tops = m_PlacedEdges.top.data();
+    const int* rights = m_PlacedEdges.right.data();
+    const int* bottoms = m_PlacedEdges.bottom.data();
+    int stop = 1;
+    for (size_t i = 0, count = m_PlacedEdges.right.size(); i < count; ++i)
+    {
+        const bool inTheWay = (y < bottoms[i]) & (tops[i] < bottom) & (rights[i] <= x);
+        stop = std::max(stop, inTheWay ? rights[i] : stop);
+    }
+    return stop;
+}
+
+int Font::SlideUp(int x, int y, int width) const
+{
+    if (y - 1 < 1)
+        return y;
+    const int right = x + width;
+    const int* lefts = m_PlacedEdges.left.data();
+    const int* rights = m_PlacedEdges.right.data();
+    const int* bottoms = m_PlacedEdges.bottom.data();
+    int stop = 1;
+    for (size_t i = 0, count = m_PlacedEdges.bottom.size(); i < count; ++i)
+    {
+        const bool inTheWay = (x < rights[i]) & (lefts[i] < right) & (bottoms[i] <= y);
+        stop = std::max(stop, inTheWay ? bottoms[i] : stop);
+    }
+    return stop;
+}
+
 void Font::ResetPacking()
 {
     m_PlacedRects.clear();
@@ -573,10 +610,8 @@ bool Font::AddCharacterToTexture(unsigned int code, int size, int style)
 
     int x = used->first;
     int y = used->second;
-    while (x - 1 >= 1 && IsRectFree(x - 1, y, candidateWidth, candidateHeight))
-        --x;
-    while (y - 1 >= 1 && IsRectFree(x, y - 1, candidateWidth, candidateHeight))
-        --y;
+    x = SlideLeft(x, y, candidateHeight);
+    y = SlideUp(x, y, candidateWidth);
     m_PlacedRects.push_back(IntRect{x, y, candidateWidth, candidateHeight});
     m_PlacedEdges.left.push_back(x);
     m_PlacedEdges.top.push_back(y);

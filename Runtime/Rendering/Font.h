@@ -190,6 +190,11 @@ public:
         int x, y, width, height;
     };
     bool IsRectFree(int x, int y, int width, int height) const;
+    // Where a free rectangle at (x, y) ends when it is moved left (then up) one pixel at a time
+    // while IsRectFree holds and the coordinate stays at least 1: found in one pass over the
+    // placed rectangles, as the edge of the nearest one in the way.
+    int SlideLeft(int x, int y, int height) const;
+    int SlideUp(int x, int y, int width) const;
     void ResetPacking();
     const std::vector<IntRect>& GetPlacedRects() const { return m_PlacedRects; }
 

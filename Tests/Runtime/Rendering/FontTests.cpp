@@ -310,8 +310,9 @@ TEST_F(FontTest, AFullCellOpensTheNextEvenWithGapsBehind)
 
 // The free test answers from copies of the placed rectangles kept for its block scan: every
 // answer equals the plain overlap test against the cell's placed rectangles, whether they are
-// fewer than a block, many blocks, or those of a new cell after the last one filled.
-TEST_F(FontTest, TheFreeTestAgreesWithThePlacedRectanglesOfTheCurrentCell)
+// fewer than a block, many blocks, or those of a new cell after the last one filled. A free
+// rectangle slid left or up ends where the free test, a pixel at a time, stops it.
+TEST_F(FontTest, TheFreeTestAndTheSlidesAgreeWithThePlacedRectanglesOfTheCurrentCell)
 {
     std::vector<uint16_t> many;
     for (uint16_t c = 0x21; c < 0x17F; ++c)
@@ -340,6 +341,15 @@ TEST_F(FontTest, TheFreeTestAgreesWithThePlacedRectanglesOfTheCurrentCell)
                     ASSERT_EQ(font->IsRectFree(x, y, w, h), !overlaps)
                         << c.text.size() << " glyphs, " << w << " x " << h << " at " << x << ", " << y;
                     ++(overlaps ? blocked : free);
+                    if (overlaps)
+                        continue;
+                    int left = x, up = y;
+                    while (left - 1 >= 1 && font->IsRectFree(left - 1, y, w, h))
+                        --left;
+                    while (up - 1 >= 1 && font->IsRectFree(x, up - 1, w, h))
+                        --up;
+                    ASSERT_EQ(font->SlideLeft(x, y, h), left) << w << " x " << h << " at " << x << ", " << y;
+                    ASSERT_EQ(font->SlideUp(x, y, w), up) << w << " x " << h << " at " << x << ", " << y;
                 }
         EXPECT_GT(free, 0);
         EXPECT_GT(blocked, 0);
