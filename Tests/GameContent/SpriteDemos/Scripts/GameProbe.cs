@@ -123,20 +123,36 @@ public class GameProbe : MonoBehaviour
         object cache = caches[windowId];
         object root = cache.GetType().GetField("currentGroup", kInternal).GetValue(cache);
         var rows = new List<List<Rect>>();
-        foreach (object entry in (IList)root.GetType().GetField("children", kInternal).GetValue(root))
+        foreach (object entry in Children(root))
         {
-            FieldInfo children = entry.GetType().GetField("children", kInternal);
-            if (children == null)
+            if (entry.GetType().GetField("children", kInternal) == null)
             {
                 gaps.Add(((Rect)entry.GetType().GetField("placedRect", kInternal).GetValue(entry)).height);
                 continue;
             }
             var row = new List<Rect>();
-            foreach (object control in (IList)children.GetValue(entry))
+            foreach (object control in Children(entry))
                 row.Add((Rect)control.GetType().GetField("placedRect", kInternal).GetValue(control));
             rows.Add(row);
         }
         return rows;
+    }
+
+    // A group's children in order, read through the engine's own list of them (its count and
+    // the slots it keeps them in).
+    static List<object> Children(object group)
+    {
+        const BindingFlags kInternal = BindingFlags.NonPublic | BindingFlags.Instance;
+        object list = group.GetType().GetField("children", kInternal).GetValue(group);
+        int count = (int)list.GetType().GetProperty("Count", kInternal).GetValue(list, null);
+        var slots = (Array)list.GetType().GetField("slots", kInternal).GetValue(list);
+        var children = new List<object>();
+        for (int i = 0; i < count; ++i)
+        {
+            object slot = slots.GetValue(i);
+            children.Add(slot.GetType().GetField("entry", kInternal).GetValue(slot));
+        }
+        return children;
     }
 
     static void Point(string name, Rect window, Rect control)
