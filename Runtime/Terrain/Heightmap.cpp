@@ -601,14 +601,14 @@ void Heightmap::RefreshPhysics()
 
 void Heightmap::NotifyColliders()
 {
-    for (ListNode<Collider>* node = m_Colliders.Begin(); node != m_Colliders.End();)
-    {
-        // A collider may relink itself while it rebuilds.
-        ListNode<Collider>* next = node->GetNext();
+    // A collider unlinks itself while it rebuilds and links itself again at the end: the list is
+    // walked as it was, each collider told once.
+    dynamic_array<Collider*> colliders(kMemTempAlloc);
+    for (ListNode<Collider>* node = m_Colliders.Begin(); node != m_Colliders.End(); node = node->GetNext())
         if (Collider* collider = node->GetOwner())
-            collider->Create(nullptr);
-        node = next;
-    }
+            colliders.push_back(collider);
+    for (Collider* collider : colliders)
+        collider->Create(nullptr);
 }
 
 void Heightmap::NotifyOwner(int flags)
