@@ -13,7 +13,7 @@ with it entry for entry. With --pattern, the bytes of every object must be the s
 given must be rejected instead. With --data-folder every argument is a Data folder the data
 builder wrote: besides each file, the set of files, the managers of "mainData", the preload data
 of the shared-asset files, the built-in resources at their fixed local IDs, every external, and
-the game objects, transforms and resource manager, decoded from their bytes, are checked, with
+the game objects, transforms, resource manager, animation clips and avatars, decoded from their bytes, are checked, with
 every reference they hold resolved to an object of the right class; the script manager's assembly
 list (the engine's first, the game's from index 2, each present in the folder's Managed folder when
 there is one), its scripts, and the script of every script component, which the manager must list.
@@ -539,6 +539,111 @@ ANIMATION = 111
 # Stored culling types: 0 always animate, 1 only while a renderer of the hierarchy is visible.
 ANIMATION_CULLING_TYPES = (0, 1)
 
+AVATAR = 90
+BODY_BONE_COUNT = 24
+HAND_BONE_COUNT = 15
+
+
+def decode_index_table(fields, capacity, bound, what):
+    """A fixed table stored with its capacity as count, each entry -1 or below the bound."""
+    if fields.count(4) != capacity:
+        raise Invalid("%s: the avatar's %s table is not stored with its %d entries" % (fields.what, what, capacity))
+    entries = [fields.i32() for _ in range(capacity)]
+    check_indices(fields, entries, bound, what)
+    return entries
+
+
+def check_indices(fields, entries, bound, what):
+    for i, entry in enumerate(entries):
+        if entry < -1 or entry >= bound:
+            raise Invalid("%s: the avatar's %s entry %d is %d, outside the %d it indexes" % (fields.what, what, i, entry, bound))
+
+
+def decode_skeleton(fields, what):
+    nodes = [(fields.i32(), fields.i32()) for _ in range(fields.count(8))]
+    ids = [fields.u32() for _ in range(fields.count(4))]
+    axes = fields.count(4 * (4 * 5 + 2))
+    fields.floats(axes * 22)
+    if len(ids) != len(nodes):
+        raise Invalid("%s: the avatar's %s has %d nodes but %d identifiers" % (fields.what, what, len(nodes), len(ids)))
+    for i, (parent, axes_id) in enumerate(nodes):
+        if parent >= i or parent < -1 or (i > 0 and parent < 0) or axes_id < -1 or axes_id >= axes:
+            raise Invalid("%s: the avatar's %s node %d has the parent %d and axes %d of %d"
+                          % (fields.what, what, i, parent, axes_id, axes))
+    return {"parents": [parent for parent, _ in nodes], "ids": ids, "axes": axes}
+
+
+def decode_pose(fields, node_count, what):
+    count = fields.count(48)
+    fields.floats(12 * count)
+    if count not in (0, node_count):
+        raise Invalid("%s: the avatar's %s holds %d transforms for %d nodes" % (fields.what, what, count, node_count))
+    return count
+
+
+def decode_human(fields):
+    fields.floats(12)  # the reference root
+    skeleton = decode_skeleton(fields, "human skeleton")
+    nodes = len(skeleton["parents"])
+    decode_pose(fields, nodes, "human pose")
+    hands = [decode_index_table(fields, HAND_BONE_COUNT, nodes, side + " hand") for side in ("left", "right")]
+    handles = fields.count(56)
+    fields.take(56 * handles)
+    colliders = fields.count(80)
+    fields.take(80 * colliders)
+    bones = decode_index_table(fields, BODY_BONE_COUNT, nodes, "human bone")
+    if fields.count(4) != BODY_BONE_COUNT:
+        raise Invalid("%s: the avatar's mass table is not stored with its %d entries" % (fields.what, BODY_BONE_COUNT))
+    masses = fields.floats(BODY_BONE_COUNT)
+    decode_index_table(fields, BODY_BONE_COUNT, colliders, "collider")
+    scale = fields.floats(8)[0]
+    has_hands = (fields.u8(), fields.u8())
+    fields.align()
+    return {"skeleton": skeleton, "bones": bones, "hands": hands, "masses": masses, "scale": scale,
+            "hasHands": has_hands}
+
+
+def decode_avatar(fields):
+    """The avatar whole: its constant (skeletons, poses, the human, the maps between them, the
+    root-motion chain) with every count and index checked, and its name table in ascending order."""
+    name = fields.string()
+    fields.u32()  # the constant's size in memory
+    skeleton = decode_skeleton(fields, "skeleton")
+    nodes = len(skeleton["parents"])
+    decode_pose(fields, nodes, "reference pose")
+    decode_pose(fields, nodes, "default pose")
+    name_ids = [fields.u32() for _ in range(fields.count(4))]
+    if len(name_ids) not in (0, nodes):
+        raise Invalid("%s: the avatar names %d of its %d nodes" % (fields.what, len(name_ids), nodes))
+    human = decode_human(fields)
+    human_nodes = len(human["skeleton"]["parents"])
+    human_map = [fields.i32() for _ in range(fields.count(4))]
+    reverse_map = [fields.i32() for _ in range(fields.count(4))]
+    check_indices(fields, human_map, nodes, "human skeleton map")
+    check_indices(fields, reverse_map, human_nodes, "reverse map")
+    root_motion = fields.i32()
+    fields.floats(12)
+    chain = decode_skeleton(fields, "root-motion skeleton")
+    decode_pose(fields, len(chain["parents"]), "root-motion pose")
+    chain_map = [fields.i32() for _ in range(fields.count(4))]
+    check_indices(fields, chain_map, nodes, "root-motion map")
+    if root_motion < -1 or root_motion >= nodes:
+        raise Invalid("%s: the avatar's root-motion bone is node %d of %d" % (fields.what, root_motion, nodes))
+    names = {}
+    for _ in range(fields.count(8)):
+        identifier = fields.u32()
+        text = fields.string()
+        if names and identifier <= max(names):
+            raise Invalid("%s: the avatar's name table is not in ascending identifier order at %d" % (fields.what, identifier))
+        names[identifier] = text
+    fields.end()
+    for identifier in skeleton["ids"]:
+        if identifier not in names:
+            raise Invalid("%s: the avatar's node identifier %d has no name" % (fields.what, identifier))
+    return {"name": name, "nodes": nodes, "humanNodes": human_nodes, "human": human_nodes > 0,
+            "hipsNode": human["bones"][0], "rootMotion": root_motion, "names": names}
+
+
 
 def decode_animation(fields):
     """The legacy animation component: its default clip, its clips, wrap mode, play and physics
@@ -644,6 +749,7 @@ class DataFolder:
         self.resources = {}
         self.streamed_clips = 0
         self.streamed_names = set()
+        self.avatars = {}
         for name in sorted(os.listdir(folder)):
             path = os.path.join(folder, name)
             if os.path.isfile(path) and name.endswith(RESOURCE_SUFFIX):
@@ -763,6 +869,10 @@ class DataFolder:
                     checked += 1
                 elif info["classID"] == ANIMATION_CLIP:
                     decode_animation_clip(self.fields(name, info))
+                    checked += 1
+                elif info["classID"] == AVATAR:
+                    avatar = decode_avatar(self.fields(name, info))
+                    self.avatars[avatar["name"]] = avatar
                     checked += 1
                 elif info["classID"] == ANIMATION:
                     animation = decode_animation(self.fields(name, info))
@@ -935,6 +1045,12 @@ def main():
                         help="with --data-folder: a class some script component must use")
     parser.add_argument("--streamed-clip", action="append", default=[],
                         help="with --data-folder: a clip that must stream from a resource companion")
+    parser.add_argument("--avatar", action="append", default=[],
+                        help="with --data-folder or --avatars: NAME or NAME:human, an avatar the folder must hold "
+                             "(a humanoid one)")
+    parser.add_argument("--avatars", action="store_true",
+                        help="every argument is a Data folder whose avatars alone are decoded and checked "
+                             "(a folder built from other content than the project's)")
     parser.add_argument("--resource-companions", action="store_true",
                         help="every argument is a Data folder whose resource companions alone are checked "
                              "(a folder built from other content than the project's)")
@@ -945,6 +1061,29 @@ def main():
             if clip_name not in data_folder.streamed_names:
                 raise Invalid("no clip %r streams from a resource companion (found %s)"
                               % (clip_name, sorted(data_folder.streamed_names)))
+
+    def check_avatars(data_folder):
+        for wanted in arguments.avatar:
+            avatar_name, _, kind = wanted.partition(":")
+            avatar = data_folder.avatars.get(avatar_name)
+            if avatar is None or (kind == "human" and not avatar["human"]):
+                raise Invalid("no %savatar %r (found %s)" % ("humanoid " if kind else "", avatar_name,
+                                                           sorted(data_folder.avatars)))
+
+    if arguments.avatars:
+        for folder in arguments.paths:
+            try:
+                data_folder = DataFolder(folder)
+                for name in sorted(data_folder.files):
+                    for info in data_folder.files[name]["objects"].values():
+                        if info["classID"] == AVATAR:
+                            avatar = decode_avatar(data_folder.fields(name, info))
+                            data_folder.avatars[avatar["name"]] = avatar
+                check_avatars(data_folder)
+            except (Invalid, OSError, UnicodeDecodeError) as problem:
+                print("INVALID: data folder %s: %s" % (folder, problem))
+                return 1
+            print("ok: data folder %s: %d avatars decoded" % (folder, len(data_folder.avatars)))
 
     if arguments.resource_companions:
         for folder in arguments.paths:
@@ -966,6 +1105,7 @@ def main():
                 data_folder = DataFolder(folder)
                 levels, decoded = data_folder.check()
                 check_streamed(data_folder)
+                check_avatars(data_folder)
                 for class_name in arguments.script_class:
                     if class_name not in data_folder.script_classes:
                         raise Invalid("no script component uses the script class %r (found %s)"

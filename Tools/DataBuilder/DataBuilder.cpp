@@ -1408,7 +1408,7 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
             !CreateAudioClips(assets) || !CreateDynamicFonts(assets) || !CreateRenderTextures(assets) ||
             !CreateFlares(assets) || !CreateLightProbes(assets) || !CreateLevelShaders(assets) ||
             !CreateProceduralAssets(assets) || !CreateTerrainData(assets) || !SetFontMaterials(assets) ||
-            !CreateAnimationClips(assets) ||
+            !CreateAnimationClips(assets) || !CreateAvatars(assets) ||
             !SetPreloadAssets(*preload, assets.preloadAssets))
             return false;
     }

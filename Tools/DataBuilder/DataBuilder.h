@@ -172,6 +172,8 @@ private:
     bool CreateSprites(LevelAssets& assets);
     bool CreateRenderTextures(LevelAssets& assets);
     bool CreateAnimationClips(LevelAssets& assets);
+    // Each avatar built on its scene's hierarchy; a builder's message stops the build.
+    bool CreateAvatars(LevelAssets& assets);
     bool CreateFlares(LevelAssets& assets);
     bool CreateLightProbes(LevelAssets& assets);
     bool CreateSceneFieldAssets(LevelAssets& assets, const std::vector<FieldAssetDescription>& list, int classID,

@@ -880,6 +880,118 @@ public:
         return true;
     }
 
+    bool Avatars(const Json& value, const std::string& where, std::vector<AvatarDescription>& out)
+    {
+        if (!value.is_array())
+            return Fail(where, "expected an array of avatars");
+        out.resize(value.size());
+        for (size_t i = 0; i < value.size(); ++i)
+        {
+            const std::string at = where + "[" + std::to_string(i) + "]";
+            AvatarDescription& avatar = out[i];
+            avatar.where = at;
+            const Json& entry = value[i];
+            if (!OnlyKeys(entry, at, {"name", "root", "generic", "human"}))
+                return false;
+            for (const char* key : {"name", "root"})
+                if (!entry.contains(key))
+                    return Fail(at, std::string("an avatar needs a \"") + key + "\"");
+            if (entry.contains("generic") == entry.contains("human"))
+                return Fail(at, "an avatar is either \"generic\" or \"human\"");
+            if (!String(entry["name"], at + ".name", avatar.name, false) ||
+                !String(entry["root"], at + ".root", avatar.root, false))
+                return false;
+            avatar.human = entry.contains("human");
+            if (!avatar.human)
+            {
+                const Json& generic = entry["generic"];
+                if (!OnlyKeys(generic, at + ".generic", {"rootMotion"}))
+                    return false;
+                if (generic.contains("rootMotion") &&
+                    !String(generic["rootMotion"], at + ".generic.rootMotion", avatar.description.m_RootMotionBoneName, true))
+                    return false;
+                continue;
+            }
+            if (!HumanAvatar(entry["human"], at + ".human", avatar))
+                return false;
+        }
+        return true;
+    }
+
+    bool HumanAvatar(const Json& value, const std::string& at, AvatarDescription& avatar)
+    {
+        HumanDescription& d = avatar.description;
+        const std::pair<const char*, float*> parameters[] = {
+            {"armTwist", &d.m_ArmTwist},     {"foreArmTwist", &d.m_ForeArmTwist}, {"upperLegTwist", &d.m_UpperLegTwist},
+            {"legTwist", &d.m_LegTwist},     {"armStretch", &d.m_ArmStretch},     {"legStretch", &d.m_LegStretch},
+            {"feetSpacing", &d.m_FeetSpacing}};
+        if (!OnlyKeys(value, at, {"humanBones", "skeletonBones", "armTwist", "foreArmTwist", "upperLegTwist", "legTwist",
+                                  "armStretch", "legStretch", "feetSpacing"}))
+            return false;
+        for (const auto& [key, field] : parameters)
+            if (value.contains(key) && !Floats(Json::array({value[key]}), at + "." + key, field, 1))
+                return false;
+        if (!value.contains("humanBones") || !value["humanBones"].is_array())
+            return Fail(at + ".humanBones", "expected an array of human bones");
+        const Json& bones = value["humanBones"];
+        d.m_Human.resize(bones.size());
+        for (size_t b = 0; b < bones.size(); ++b)
+        {
+            const std::string where = at + ".humanBones[" + std::to_string(b) + "]";
+            HumanBone& bone = d.m_Human[b];
+            if (!OnlyKeys(bones[b], where, {"boneName", "humanName", "limit"}) ||
+                !String(bones[b].value("boneName", Json("")), where + ".boneName", bone.m_BoneName, true) ||
+                !String(bones[b].value("humanName", Json("")), where + ".humanName", bone.m_HumanName, false))
+                return false;
+            if (!bones[b].contains("limit"))
+                continue;
+            const Json& limit = bones[b]["limit"];
+            if (!OnlyKeys(limit, where + ".limit", {"min", "max", "center", "axisLength", "useDefaultValues"}))
+                return false;
+            bool useDefaults = false;
+            if (limit.contains("useDefaultValues") && !Bool(limit["useDefaultValues"], where + ".limit.useDefaultValues", useDefaults))
+                return false;
+            bone.m_Limit.m_UseCustomLimit = !useDefaults;
+            const std::pair<const char*, Vector3f*> vectors[] = {
+                {"min", &bone.m_Limit.m_Min}, {"max", &bone.m_Limit.m_Max}, {"center", &bone.m_Limit.m_Center}};
+            for (const auto& [key, field] : vectors)
+            {
+                float lanes[3];
+                if (limit.contains(key) && !Floats(limit[key], where + ".limit." + key, lanes, 3))
+                    return false;
+                if (limit.contains(key))
+                    *field = Vector3f(lanes);
+            }
+            if (limit.contains("axisLength") &&
+                !Floats(Json::array({limit["axisLength"]}), where + ".limit.axisLength", &bone.m_Limit.m_AxisLength, 1))
+                return false;
+        }
+        if (!value.contains("skeletonBones"))
+            return true;
+        avatar.skeletonBonesGiven = true;
+        const Json& skeleton = value["skeletonBones"];
+        if (!skeleton.is_array())
+            return Fail(at + ".skeletonBones", "expected an array of skeleton bones");
+        d.m_Skeleton.resize(skeleton.size());
+        for (size_t k = 0; k < skeleton.size(); ++k)
+        {
+            const std::string where = at + ".skeletonBones[" + std::to_string(k) + "]";
+            SkeletonBone& bone = d.m_Skeleton[k];
+            if (!OnlyKeys(skeleton[k], where, {"name", "position", "rotation", "scale"}) ||
+                !String(skeleton[k].value("name", Json("")), where + ".name", bone.m_Name, false))
+                return false;
+            float t[3] = {0, 0, 0}, q[4] = {0, 0, 0, 1}, s[3] = {1, 1, 1};
+            if ((skeleton[k].contains("position") && !Floats(skeleton[k]["position"], where + ".position", t, 3)) ||
+                (skeleton[k].contains("rotation") && !Floats(skeleton[k]["rotation"], where + ".rotation", q, 4)) ||
+                (skeleton[k].contains("scale") && !Floats(skeleton[k]["scale"], where + ".scale", s, 3)))
+                return false;
+            bone.m_Position = Vector3f(t);
+            bone.m_Rotation = Quaternionf(q[0], q[1], q[2], q[3]);
+            bone.m_Scale = Vector3f(s);
+        }
+        return true;
+    }
+
     // A clip library: a shared asset with one script component (the library class) whose "clips"
     // are made from the atlas's sprite names, grouped by name ("swim_00" .. "swim_07" are the
     // frames of "swim", in the order of their numbers). Clips the sprite animator could not play
@@ -2144,7 +2256,7 @@ bool ParseSceneDescription(const std::string& text, const std::string& sourceNam
     prefabs.atlases = &out.atlases;
     bool ok = reader.OnlyKeys(json, "",
                               {"managers", "gameObjects", "sharedAssets", "atlases", "bitmapFonts", "clipLibraries",
-                               "meshes", "textures", "sprites", "audioClips", "fonts", "renderTextures", "animationClips", "shaders",
+                               "meshes", "textures", "sprites", "audioClips", "fonts", "renderTextures", "animationClips", "avatars", "shaders",
                                "materials", "flares", "lightProbes", "proceduralPackages", "proceduralMaterials",
                                "scriptAssets", "terrainData"});
     // Atlases first: sprites are named by atlas and name everywhere else.
@@ -2193,6 +2305,8 @@ bool ParseSceneDescription(const std::string& text, const std::string& sourceNam
         ok = reader.FieldAssets(json["renderTextures"], "renderTextures", "render texture", out.renderTextures);
     if (ok && json.contains("animationClips"))
         ok = reader.FieldAssets(json["animationClips"], "animationClips", "animation clip", out.animationClips);
+    if (ok && json.contains("avatars"))
+        ok = reader.Avatars(json["avatars"], "avatars", out.avatars);
     if (ok && json.contains("shaders"))
         ok = reader.Shaders(json["shaders"], "shaders", contentFolder, out.shaders);
     if (ok && json.contains("materials"))

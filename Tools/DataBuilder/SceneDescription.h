@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Animator/AvatarBuilder.h"
+
 #include "Runtime/Core/Math/Vector4.h"
 #include "Tools/DataBuilder/MeshAssetDescription.h"
 
@@ -157,6 +159,19 @@ struct FieldAssetDescription
     std::string where;
 };
 using RenderTextureDescription = FieldAssetDescription;
+
+// An avatar built at build time on the scene's hierarchy below the game object "root" names: a
+// humanoid from its bone mapping, or a generic skeleton with an optional root-motion bone. A
+// humanoid without skeleton bones takes every transform's current local pose.
+struct AvatarDescription
+{
+    std::string name;
+    std::string root; // a game object's "id"
+    bool human = false;
+    bool skeletonBonesGiven = false;
+    HumanDescription description;
+    std::string where;
+};
 
 // A script data object without a game object: a class of the script assemblies that derives from
 // ScriptableObject and values for some of its fields. Script fields name it by its name
@@ -401,6 +416,8 @@ struct SceneDescription
     // Written to the level's shared-assets file after the fonts.
     std::vector<RenderTextureDescription> renderTextures;
     std::vector<AnimationClipDescription> animationClips;
+    // Written to the level's shared-assets file after the animation clips.
+    std::vector<AvatarDescription> avatars;
     // Script data objects, written to the level's shared-assets file after the shared assets.
     std::vector<ScriptAssetDescription> scriptAssets;
     // Flare assets by their serialized fields ("m_FlareTexture" names a texture of the scene).

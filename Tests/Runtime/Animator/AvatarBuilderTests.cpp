@@ -6,6 +6,7 @@
 #include "Runtime/Core/CRC32.h"
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/Transform.h"
+#include "Tests/Runtime/Animator/HumanoidRigFixture.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,52 +20,13 @@ namespace human = kinetra::human;
 
 namespace
 {
-struct Joint
-{
-    const char* name;
-    const char* parent; // null for the rig's root
-    Vector3f position;
-    const char* humanName; // null for a transform no human bone names
-};
-
-// A T-pose: legs down, arms out along x, the left thumb's three phalanges and the right one's first.
-const Joint kRig[] = {
-    {"Rig", nullptr, {0, 0, 0}, nullptr},
-    {"Root", "Rig", {0, 0, 0}, nullptr},
-    {"Hips", "Root", {0, 1, 0}, "Hips"},
-    {"LeftUpLeg", "Hips", {-0.1f, 0, 0}, "LeftUpperLeg"},
-    {"LeftLeg", "LeftUpLeg", {0, -0.45f, 0}, "LeftLowerLeg"},
-    {"LeftFoot", "LeftLeg", {0, -0.45f, 0}, "LeftFoot"},
-    {"LeftToe", "LeftFoot", {0, -0.05f, 0.15f}, "LeftToes"},
-    {"RightUpLeg", "Hips", {0.1f, 0, 0}, "RightUpperLeg"},
-    {"RightLeg", "RightUpLeg", {0, -0.45f, 0}, "RightLowerLeg"},
-    {"RightFoot", "RightLeg", {0, -0.45f, 0}, "RightFoot"},
-    {"Spine", "Hips", {0, 0.1f, 0}, "Spine"},
-    {"Chest", "Spine", {0, 0.2f, 0}, "Chest"},
-    {"Neck", "Chest", {0, 0.2f, 0}, "Neck"},
-    {"Head", "Neck", {0, 0.1f, 0}, "Head"},
-    {"Jaw", "Head", {0, 0, 0.05f}, "Jaw"},
-    {"LeftShoulder", "Chest", {-0.05f, 0.15f, 0}, "LeftShoulder"},
-    {"LeftArm", "LeftShoulder", {-0.1f, 0, 0}, "LeftUpperArm"},
-    {"LeftForeArm", "LeftArm", {-0.25f, 0, 0}, "LeftLowerArm"},
-    {"LeftHand", "LeftForeArm", {-0.25f, 0, 0}, "LeftHand"},
-    {"LeftThumb1", "LeftHand", {-0.03f, 0, 0.03f}, "Left Thumb Proximal"},
-    {"LeftThumb2", "LeftThumb1", {-0.03f, 0, 0}, "Left Thumb Intermediate"},
-    {"LeftThumb3", "LeftThumb2", {-0.02f, 0, 0}, "Left Thumb Distal"},
-    {"RightShoulder", "Chest", {0.05f, 0.15f, 0}, "RightShoulder"},
-    {"RightArm", "RightShoulder", {0.1f, 0, 0}, "RightUpperArm"},
-    {"RightForeArm", "RightArm", {0.25f, 0, 0}, "RightLowerArm"},
-    {"RightHand", "RightForeArm", {0.25f, 0, 0}, "RightHand"},
-    {"RightThumb1", "RightHand", {0.03f, 0, 0.03f}, "Right Thumb Proximal"},
-};
-
 class AvatarBuilderTest : public ObjectTest
 {
 public:
     void SetUp() override
     {
         InitializeCRC32Table();
-        for (const Joint& joint : kRig)
+        for (const RigJoint& joint : kHumanoidRig)
             Add(joint.name, joint.parent, joint.position);
     }
     void TearDown() override
@@ -94,7 +56,7 @@ public:
     static HumanDescription Description()
     {
         HumanDescription description;
-        for (const Joint& joint : kRig)
+        for (const RigJoint& joint : kHumanoidRig)
         {
             if (joint.humanName != nullptr)
                 description.m_Human.push_back({joint.name, joint.humanName, {}});
@@ -200,7 +162,7 @@ TEST_F(AvatarBuilderTest, GenericAvatarsTakeTheHierarchyWithOrWithoutRootMotion)
         EXPECT_FALSE(avatar->IsHuman());
         const kinetra::avatar::AvatarConstant& constant = *avatar->GetConstant();
         const kinetra::skeleton::Skeleton& sk = *constant.m_AvatarSkeleton.Get();
-        ASSERT_EQ(sk.m_NodeCount, std::size(kRig));
+        ASSERT_EQ(sk.m_NodeCount, std::size(kHumanoidRig));
         // Pre-order: the root, then each subtree; a transform's path is below the top-most ancestor.
         EXPECT_EQ(sk.m_ID.Get()[0], ComputeCRC32(""));
         EXPECT_EQ(sk.m_ID.Get()[10], ComputeCRC32("Root/Hips/Spine"));
@@ -238,7 +200,7 @@ TEST_F(AvatarBuilderTest, TheHumanoidMapsItsBonesOnAChainFromTheHips)
     const human::Human& h = *constant.m_Human.Get();
     const kinetra::skeleton::Skeleton& hs = *h.m_Skeleton.Get();
     // The added root (Root), then the hips and every mapped joint: Rig is not on the chain.
-    EXPECT_EQ(hs.m_NodeCount, std::size(kRig) - 1);
+    EXPECT_EQ(hs.m_NodeCount, std::size(kHumanoidRig) - 1);
     EXPECT_EQ(hs.m_ID.Get()[0], ComputeCRC32("Root"));
     EXPECT_EQ(hs.m_ID.Get()[1], ComputeCRC32("Root/Hips"));
     EXPECT_EQ(h.m_HumanBoneIndex[human::kHips], 1);
@@ -294,7 +256,7 @@ TEST_F(AvatarBuilderTest, FilteredOutParentsLeaveRootsInTheSkeleton)
     Avatar* avatar = NewAvatar();
     ASSERT_EQ(AvatarBuilder::BuildAvatar(*avatar, Root(), description, AvatarBuilder::kHuman), "");
     const kinetra::skeleton::Skeleton& sk = *avatar->GetConstant()->m_AvatarSkeleton.Get();
-    EXPECT_EQ(sk.m_NodeCount, std::size(kRig) - 2) << "only the named transforms";
+    EXPECT_EQ(sk.m_NodeCount, std::size(kHumanoidRig) - 2) << "only the named transforms";
     EXPECT_EQ(sk.m_ID.Get()[0], ComputeCRC32("Root"));
     EXPECT_EQ(sk.m_Node.Get()[0].m_ParentId, -1) << "Root's parent was filtered out";
     EXPECT_EQ(sk.m_Node.Get()[1].m_ParentId, 0);
