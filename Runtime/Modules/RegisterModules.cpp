@@ -8,6 +8,7 @@
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/Loading/DownloadModule.h"
 #include "Runtime/Mono/MonoModule.h"
+#include "Runtime/Navigation/NavigationModule.h"
 #include "Runtime/Networking/NetworkingModule.h"
 #include "Runtime/Particles/ParticlesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
@@ -42,6 +43,7 @@ constexpr ModuleRegistration kModuleRegistrations[] = {
     RegisterAnimatorModule,
     RegisterNetworkingModule,
     RegisterTerrainModule,
+    RegisterNavigationModule,
     RegisterDownloadModule,
     RegisterBindingsModule,
 };

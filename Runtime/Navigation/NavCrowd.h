@@ -195,6 +195,9 @@ public:
 
     bool Update(float dt);
 
+    // The crowd's own path query and the mesh it runs on; null before a mesh is attached.
+    NavPathQuery* GetPathQuery() const { return m_PathQuery; }
+    const NavTileMesh* GetMesh() const { return m_Mesh; }
     int GetAgentCapacity() const { return m_AgentCapacity; }
     int GetActiveAgentCount() const { return m_ActiveAgentCount; }
     int GetObstacleCapacity() const { return m_ObstacleCapacity; }

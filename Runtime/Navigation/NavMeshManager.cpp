@@ -1,0 +1,147 @@
+#include "Runtime/Navigation/NavMeshManager.h"
+
+#include "Runtime/Core/JobScheduler.h"
+#include "Runtime/Loading/PlayerLoop.h"
+#include "Runtime/Loading/TimeManager.h"
+#include "Runtime/Navigation/NavCrowd.h"
+#include "Runtime/Navigation/NavTileMesh.h"
+
+#include <new>
+
+namespace
+{
+NavMeshManager* s_Manager = nullptr;
+
+// The crowd starts with room for a few agents and grows as they join.
+constexpr int kInitialAgents = 4;
+constexpr int kQueueBudget = 100;
+// The nearest-polygon box of the crowd: half sizes of 20, 15 and 20 walkable radii.
+constexpr float kExtentScaleInRadii = 10.0F;
+
+void UpdateNavigation()
+{
+    if (s_Manager != nullptr)
+        s_Manager->Update();
+}
+} // namespace
+
+NavMeshManager::NavMeshManager() : m_Profiler(new CrowdProfiler(true))
+{
+}
+
+NavMeshManager::~NavMeshManager()
+{
+    UnloadNavMesh();
+    delete m_Profiler;
+}
+
+void NavMeshManager::LoadNavMesh(const NavTileMesh* mesh, const dtHeightQuery* heightQuery)
+{
+    const NavTile* first = mesh != nullptr ? mesh->TileAtIndex(0) : nullptr;
+    if (mesh == nullptr || mesh->GetAttachedTileCount() == 0 || first == nullptr || first->header == nullptr)
+    {
+        UnloadNavMesh();
+        return;
+    }
+    if (!CreateCrowd(*mesh, first->header->walkableRadius, heightQuery))
+    {
+        UnloadNavMesh();
+        return;
+    }
+    SetupAvoidancePresets();
+}
+
+bool NavMeshManager::CreateCrowd(const NavTileMesh& mesh, float walkableRadius, const dtHeightQuery* heightQuery)
+{
+    if (m_Crowd == nullptr)
+    {
+        m_Crowd = new (std::nothrow) NavCrowd();
+        if (m_Crowd == nullptr || !m_Crowd->Init(kInitialAgents, kQueueBudget))
+            return false;
+        m_Crowd->SetJobScheduler(GetJobSchedulerPtr());
+    }
+    if (!m_Crowd->AttachMesh(&mesh, kExtentScaleInRadii * walkableRadius))
+        return false;
+    m_Crowd->SetHeightQuery(heightQuery);
+    return true;
+}
+
+void NavMeshManager::SetupAvoidancePresets()
+{
+    // Slot 0's weights with ever finer sampling patterns: (divisions, rings, depth).
+    static const uint8_t kPatterns[4][3] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
+    const NavAvoidanceParams* base = m_Crowd->GetAvoidanceParams(0);
+    if (base == nullptr)
+        return;
+    for (int slot = 1; slot <= 4; ++slot)
+    {
+        NavAvoidanceParams params = *base;
+        params.divisions = kPatterns[slot - 1][0];
+        params.rings = kPatterns[slot - 1][1];
+        params.depth = kPatterns[slot - 1][2];
+        m_Crowd->SetAvoidanceParams(slot, params);
+    }
+}
+
+void NavMeshManager::UnloadNavMesh()
+{
+    if (m_Crowd == nullptr)
+        return;
+    m_Crowd->Purge();
+    delete m_Crowd;
+    m_Crowd = nullptr;
+}
+
+void NavMeshManager::OnMeshDestroyed(const NavTileMesh* mesh)
+{
+    if (m_Crowd != nullptr && m_Crowd->GetMesh() == mesh)
+        UnloadNavMesh();
+}
+
+NavPathQuery* NavMeshManager::GetNavQuery() const
+{
+    return m_Crowd != nullptr ? m_Crowd->GetPathQuery() : nullptr;
+}
+
+const NavTileMesh* NavMeshManager::GetNavMesh() const
+{
+    return m_Crowd != nullptr && m_Crowd->GetPathQuery() != nullptr ? m_Crowd->GetMesh() : nullptr;
+}
+
+void NavMeshManager::SetLayerCost(unsigned layer, float cost)
+{
+    if (m_Crowd != nullptr)
+        m_Crowd->SetAreaCostForAll(static_cast<int>(layer), cost);
+}
+
+void NavMeshManager::Update()
+{
+    if (m_Crowd == nullptr || m_Crowd->GetPathQuery() == nullptr)
+        return;
+    // A process without a time manager (a tool) has no frames to step.
+    const TimeManager* time = GetTimeManagerPtr();
+    const float dt = time != nullptr ? time->GetDeltaTime() : 0.0F;
+    if (dt == 0.0F)
+        return;
+    m_Crowd->Update(dt);
+}
+
+void CreateNavMeshManager()
+{
+    if (s_Manager == nullptr)
+        s_Manager = new NavMeshManager();
+    GetPlayerLoopHooks().navigationUpdate = UpdateNavigation;
+}
+
+void DestroyNavMeshManager()
+{
+    if (GetPlayerLoopHooks().navigationUpdate == UpdateNavigation)
+        GetPlayerLoopHooks().navigationUpdate = nullptr;
+    delete s_Manager;
+    s_Manager = nullptr;
+}
+
+NavMeshManager* GetNavMeshManager()
+{
+    return s_Manager;
+}

@@ -1,0 +1,18 @@
+#include "Runtime/Navigation/NavigationModule.h"
+
+#include "Runtime/Loading/EngineInitialization.h"
+#include "Runtime/Navigation/NavMesh.h"
+#include "Runtime/Navigation/NavMeshLayers.h"
+#include "Runtime/Navigation/NavMeshSettings.h"
+
+void RegisterNavigationClasses()
+{
+    NavMeshLayers::EnrolClass();
+    NavMesh::EnrolClass();
+    NavMeshSettings::EnrolClass();
+}
+
+void RegisterNavigationModule()
+{
+    AddModuleClassEnrolment(RegisterNavigationClasses);
+}
