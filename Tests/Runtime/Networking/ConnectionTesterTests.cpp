@@ -96,6 +96,10 @@ struct TesterRig
         }
         return false;
     }
+    // The manager has heard its connection accepted and asked for the test: a drop, a ban or a
+    // reply from here on ends a running test, where before the acceptance arrives it fails the
+    // connection attempt instead.
+    bool TestUnderWay() const { return tester.HasConnections() && tester.GetNatRequests() > 0; }
     // Frames until a test gives its result; the result.
     int Result(bool natTest)
     {
@@ -164,22 +168,22 @@ TEST_F(ConnectionTesterTest, ARefusedDroppedLostOrBannedTesterIsAnError)
         {"refused", [](TesterRig& rig) { rig.tester.RefuseConnections(); },
          "The connection tester is not accepting new connections, test finished."},
         {"dropped with a notice", [](TesterRig& rig) {
-             rig.StepUntil([&] { return rig.tester.HasConnections(); });
+             rig.StepUntil([&] { return rig.TestUnderWay(); });
              rig.tester.DropConnections(true);
          },
          "Disconnected from connection tester."},
         {"banned", [](TesterRig& rig) {
-             rig.StepUntil([&] { return rig.tester.HasConnections(); });
+             rig.StepUntil([&] { return rig.TestUnderWay(); });
              rig.kit.GetLastPeer()->Inject(Loopback(rig.tester.GetPort()), {22});
          },
          "The connection tester has banned this connection."},
         {"a result without its type", [](TesterRig& rig) {
-             rig.StepUntil([&] { return rig.tester.HasConnections(); });
+             rig.StepUntil([&] { return rig.TestUnderWay(); });
              rig.kit.GetLastPeer()->Inject(Loopback(rig.tester.GetPort()), {108});
          },
          "Connection Tester returned invalid NAT type."},
         {"lost", [](TesterRig& rig) {
-             rig.StepUntil([&] { return rig.tester.HasConnections(); });
+             rig.StepUntil([&] { return rig.TestUnderWay(); });
              rig.tester.DropConnections(false);
          },
          "Lost connection to connection tester."},
