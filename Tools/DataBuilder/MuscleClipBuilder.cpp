@@ -279,6 +279,86 @@ kinetra::math::xform MotionX(const std::vector<float>& values, const kinetra::an
         x.q = {float(v[3] / length), float(v[4] / length), float(v[5] / length), float(v[6] / length)};
     return x;
 }
+// Streamed bindings first, then the dense ones, then the constant ones: the runtime's curve order.
+std::vector<const Channel*> InCurveOrder(const std::vector<Channel>& channels)
+{
+    std::vector<const Channel*> ordered;
+    for (int part = 0; part < 3; ++part)
+        for (const Channel& channel : channels)
+            if ((IsFlat(channel) ? 2 : channel.rate > 0.0f ? 1 : 0) == part)
+                ordered.push_back(&channel);
+    return ordered;
+}
+
+// The first and the last key time of all the curves; 0 and 0 without any.
+void KeyRange(const std::vector<Channel>& channels, float& start, float& stop)
+{
+    start = std::numeric_limits<float>::infinity();
+    stop = -std::numeric_limits<float>::infinity();
+    for (const Channel& channel : channels)
+        for (const Keys& keys : channel.components)
+        {
+            start = std::min(start, keys.front().time);
+            stop = std::max(stop, keys.back().time);
+        }
+    if (channels.empty())
+        start = stop = 0.0f;
+}
+
+// The curves of the ordered bindings by the part of the clip they go to, with every curve's value
+// at the start and the stop in curve order.
+struct CurveParts
+{
+    std::vector<const Keys*> streamed, sampled;
+    std::vector<float> constants, startValues, stopValues;
+    float rate = 0.0f; // of the sampled curves
+};
+
+CurveParts SplitCurves(const std::vector<const Channel*>& ordered, float start, float stop)
+{
+    CurveParts parts;
+    for (const Channel* channel : ordered)
+        for (const Keys& keys : channel->components)
+        {
+            if (IsFlat(*channel))
+                parts.constants.push_back(keys[0].value);
+            else if (channel->rate > 0.0f)
+            {
+                parts.sampled.push_back(&keys);
+                parts.rate = channel->rate;
+            }
+            else
+                parts.streamed.push_back(&keys);
+            parts.startValues.push_back(EvaluateKeys(keys, start));
+            parts.stopValues.push_back(EvaluateKeys(keys, stop));
+        }
+    return parts;
+}
+
+// The dense clip's frames from the start, the last at or after the stop, frame after frame. False,
+// logged, when they would hold more than kMostDenseSamples.
+bool SampleDenseCurves(const CurveParts& parts, float start, float stop, const std::string& where, int64_t& frames,
+                       std::vector<float>& samples)
+{
+    frames = 0;
+    if (parts.sampled.empty())
+        return true;
+    const double span = (double(stop) - double(start)) * parts.rate;
+    if (span + 1.0 > double(kMostDenseSamples) / double(parts.sampled.size()))
+    {
+        VORTA_ERROR("%s: the dense curves would hold %.0f samples (%zu curves over %g s at %g frames a second); "
+                    "at most %lld are kept",
+                    where.c_str(), (span + 1.0) * double(parts.sampled.size()), parts.sampled.size(),
+                    double(stop - start), double(parts.rate), kMostDenseSamples);
+        return false;
+    }
+    frames = static_cast<int64_t>(std::ceil(span - 1e-4)) + 1;
+    samples.reserve(static_cast<size_t>(frames) * parts.sampled.size());
+    for (int64_t f = 0; f < frames; ++f)
+        for (const Keys* keys : parts.sampled)
+            samples.push_back(EvaluateKeys(*keys, static_cast<float>(double(start) + double(f) / parts.rate)));
+    return true;
+}
 } // namespace
 
 bool BuildGenericMuscleClip(AnimationClip& clip, const DenseCurveRates& dense, const std::string& where)
@@ -289,66 +369,18 @@ bool BuildGenericMuscleClip(AnimationClip& clip, const DenseCurveRates& dense, c
     std::vector<PPtr<Object>> references;
     if (!CollectChannels(clip, dense, where, channels, references))
         return false;
-    // Streamed curves first, then the dense ones, then the constant ones: the runtime's order.
-    std::vector<const Channel*> ordered;
-    for (int part = 0; part < 3; ++part)
-        for (const Channel& channel : channels)
-        {
-            const int of = IsFlat(channel) ? 2 : channel.rate > 0.0f ? 1 : 0;
-            if (of == part)
-                ordered.push_back(&channel);
-        }
-    float start = std::numeric_limits<float>::infinity(), stop = -std::numeric_limits<float>::infinity();
-    for (const Channel& channel : channels)
-        for (const Keys& keys : channel.components)
-        {
-            start = std::min(start, keys.front().time);
-            stop = std::max(stop, keys.back().time);
-        }
-    if (channels.empty())
-        start = stop = 0.0f;
-
-    std::vector<const Keys*> streamed, sampled;
-    std::vector<float> constants, startValues, stopValues;
-    float rate = 0.0f;
-    for (const Channel* channel : ordered)
-        for (const Keys& keys : channel->components)
-        {
-            if (IsFlat(*channel))
-                constants.push_back(keys[0].value);
-            else if (channel->rate > 0.0f)
-            {
-                sampled.push_back(&keys);
-                rate = channel->rate;
-            }
-            else
-                streamed.push_back(&keys);
-            startValues.push_back(EvaluateKeys(keys, start));
-            stopValues.push_back(EvaluateKeys(keys, stop));
-        }
-    const std::vector<uint32_t> words = WriteKeyStream(streamed, start, stop);
-
-    // Frames from the start, the last at or after the stop.
+    const std::vector<const Channel*> ordered = InCurveOrder(channels);
+    float start = 0.0f, stop = 0.0f;
+    KeyRange(channels, start, stop);
+    const CurveParts parts = SplitCurves(ordered, start, stop);
+    const std::vector<uint32_t> words = WriteKeyStream(parts.streamed, start, stop);
     int64_t frames = 0;
     std::vector<float> samples;
-    if (!sampled.empty())
-    {
-        const double span = (double(stop) - double(start)) * rate;
-        if (span + 1.0 > double(kMostDenseSamples) / double(sampled.size()))
-        {
-            VORTA_ERROR("%s: the dense curves would hold %.0f samples (%zu curves over %g s at %g frames a second); "
-                        "at most %lld are kept",
-                        where.c_str(), (span + 1.0) * double(sampled.size()), sampled.size(), double(stop - start),
-                        double(rate), kMostDenseSamples);
-            return false;
-        }
-        frames = static_cast<int64_t>(std::ceil(span - 1e-4)) + 1;
-        for (int64_t f = 0; f < frames; ++f)
-            for (const Keys* keys : sampled)
-                samples.push_back(EvaluateKeys(*keys, static_cast<float>(double(start) + double(f) / rate)));
-    }
-
-    const size_t curveCount = streamed.size() + sampled.size() + constants.size();
+    if (!SampleDenseCurves(parts, start, stop, where, frames, samples))
+        return false;
+    const std::vector<const Keys*>& streamed = parts.streamed;
+    const std::vector<float>& constants = parts.constants;
+    const size_t curveCount = streamed.size() + parts.sampled.size() + constants.size();
     const uint32_t stored = static_cast<uint32_t>((words.size() + samples.size() + constants.size()) * 4 +
                                                   curveCount * 24 + 1024);
     ClipMuscleConstant* muscle = clip.CreateMuscleClip(stored);
@@ -358,7 +390,7 @@ bool BuildGenericMuscleClip(AnimationClip& clip, const DenseCurveRates& dense, c
         record != nullptr ? CreateValueArrayConstantOfType(kFloatType, static_cast<uint32_t>(curveCount), allocator) : nullptr;
     std::vector<ValueDelta> deltas;
     for (size_t i = 0; i < curveCount; ++i)
-        deltas.push_back({startValues[i], stopValues[i]});
+        deltas.push_back({parts.startValues[i], parts.stopValues[i]});
     AnimationClipBindingConstant& bindings = clip.GetBindingConstant();
     bindings.genericBindings.clear();
     bindings.pptrCurveMapping = references;
@@ -388,16 +420,16 @@ bool BuildGenericMuscleClip(AnimationClip& clip, const DenseCurveRates& dense, c
     }
     record->m_StreamedClip.curveCount = static_cast<uint32_t>(streamed.size());
     record->m_DenseClip.m_FrameCount = static_cast<int32_t>(frames);
-    record->m_DenseClip.m_CurveCount = static_cast<uint32_t>(sampled.size());
-    record->m_DenseClip.m_SampleRate = rate;
+    record->m_DenseClip.m_CurveCount = static_cast<uint32_t>(parts.sampled.size());
+    record->m_DenseClip.m_SampleRate = parts.rate;
     record->m_DenseClip.m_BeginTime = start;
     if (binding != nullptr)
         record->m_Binding.Set(binding);
     muscle->m_Clip.Set(record);
     muscle->m_StartTime = start;
     muscle->m_StopTime = stop;
-    muscle->m_MotionStartX = MotionX(startValues, *muscle);
-    muscle->m_MotionStopX = MotionX(stopValues, *muscle);
+    muscle->m_MotionStartX = MotionX(parts.startValues, *muscle);
+    muscle->m_MotionStopX = MotionX(parts.stopValues, *muscle);
     muscle->m_KeepOriginalPositionY = false;
     return true;
 }
