@@ -1,5 +1,9 @@
 #include "Runtime/Animator/kinetra/AvatarConstant.h"
 
+#include "Runtime/Animator/kinetra/ControllerConstant.h"
+#include "Runtime/Animator/kinetra/HumanIK.h"
+#include "Runtime/Animator/kinetra/HumanPoseOperations.h"
+#include "Runtime/Animator/kinetra/HumanPoseToSkeleton.h"
 #include "Runtime/Animator/kinetra/MathOps.h"
 
 #include <cmath>
@@ -388,6 +392,119 @@ void UpdateAvatarRoot(const AvatarConstant& constant, const AvatarOutput& output
     next.q = math::Normalize(math::QuatMul(x.q, d.q));
     next.s = x.s * d.s;
     memory.m_AvatarX = next;
+}
+
+namespace
+{
+// The human avatar's records a pass needs, all present; false (nothing to do) otherwise.
+bool HasHumanRecords(const AvatarConstant& constant, const AvatarOutput& output, const AvatarWorkspace& workspace)
+{
+    return constant.IsHuman() && output.m_HumanPoseOutput != nullptr && output.m_HumanPoseBase != nullptr &&
+           workspace.m_BodySkeletonPoseLocal != nullptr && workspace.m_BodySkeletonPoseGlobal != nullptr &&
+           workspace.m_BodySkeletonPoseWorkspace != nullptr;
+}
+
+void PlaceFoot(const AvatarConstant& constant, const AvatarInput& input, AvatarMemory& memory,
+               const AvatarWorkspace& workspace, human::HumanPose& pose, bool left)
+{
+    const human::Human& h = *constant.m_Human.Get();
+    human::HumanGoal& goal = pose.m_GoalArray[left ? human::kLeftFootGoal : human::kRightFootGoal];
+    goal.m_WeightT = 1.0f;
+    goal.m_WeightR = 1.0f;
+    if (input.m_StabilizeFeet && !memory.m_FirstEval)
+        StabilizeFoot(memory, workspace, input.m_DeltaTime, left, left ? memory.m_LeftFootX : memory.m_RightFootX, goal);
+    float4 spacing = math::QuatRotate(goal.m_X.q, float4{0.0f, 0.0f, (left ? -1.0f : 1.0f) * h.m_Scale * h.m_FeetSpacing, 0.0f});
+    spacing.y = 0.0f;
+    goal.m_X.t = goal.m_X.t + spacing * memory.m_AvatarX.s;
+}
+} // namespace
+
+void EvaluateAvatarPose(const AvatarConstant& constant, const AvatarInput& input, AvatarOutput& output,
+                        AvatarMemory& memory, AvatarWorkspace& workspace,
+                        const controller::ControllerConstant* controllerConstant)
+{
+    if (controllerConstant == nullptr || !HasHumanRecords(constant, output, workspace))
+        return;
+    human::HumanPose& full = *output.m_HumanPoseOutput;
+    human::HumanPose& base = *output.m_HumanPoseBase;
+    // The full pose is also where the working pose is written: the bones it moves come from a copy.
+    human::HumanPose separate;
+    const human::HumanPose* second = nullptr;
+    if (input.m_LayersAffectMassCenter)
+        human::CopyHumanPose(base, full, false);
+    else if (controllerConstant->m_LayerCount >= 2)
+    {
+        human::CopyHumanPose(separate, full, false);
+        second = &separate;
+    }
+    human::HumanPoseToSkeleton(*constant.m_Human.Get(), base, second, memory.m_AvatarX, full,
+                               *workspace.m_BodySkeletonPoseLocal, *workspace.m_BodySkeletonPoseGlobal);
+    if (!workspace.m_IKOnFeet)
+        return;
+    PlaceFoot(constant, input, memory, workspace, full, true);
+    PlaceFoot(constant, input, memory, workspace, full, false);
+}
+
+void EvaluateAvatarIK(const AvatarConstant& constant, const AvatarInput&, AvatarOutput& output, AvatarMemory& memory,
+                      AvatarWorkspace& workspace, const controller::ControllerConstant* controllerConstant)
+{
+    if (controllerConstant == nullptr || !HasHumanRecords(constant, output, workspace))
+        return;
+    human::HumanPose& full = *output.m_HumanPoseOutput;
+    const float4& lookAt = full.m_LookAtWeight;
+    bool needed = lookAt.x > 0.0f || lookAt.y > 0.0f || lookAt.z > 0.0f || lookAt.w > 0.0f;
+    for (const human::HumanGoal& goal : full.m_GoalArray)
+        needed = needed || goal.m_WeightT > 0.0f || goal.m_WeightR > 0.0f;
+    const human::Human& h = *constant.m_Human.Get();
+    workspace.m_BodySkeletonPoseLocal->m_X.Get()[0] = full.m_RootX;
+    if (needed)
+    {
+        skeleton::SkeletonPoseComputeGlobal(*h.m_Skeleton.Get(), *workspace.m_BodySkeletonPoseLocal,
+                                            *workspace.m_BodySkeletonPoseGlobal);
+        human::SolveHumanIK(h, full, *workspace.m_BodySkeletonPoseLocal, *workspace.m_BodySkeletonPoseGlobal,
+                            *workspace.m_BodySkeletonPoseWorkspace);
+    }
+    memory.m_LeftFootX = full.m_GoalArray[human::kLeftFootGoal].m_X;
+    memory.m_RightFootX = full.m_GoalArray[human::kRightFootGoal].m_X;
+    full.m_LookAtWeight = float4{};
+    for (human::HumanGoal& goal : full.m_GoalArray)
+    {
+        goal.m_WeightT = 0.0f;
+        goal.m_WeightR = 0.0f;
+    }
+}
+
+void EvaluateAvatarEnd(const AvatarConstant& constant, const AvatarInput&, AvatarOutput& output, AvatarMemory& memory,
+                       AvatarWorkspace& workspace)
+{
+    if (!HasHumanRecords(constant, output, workspace) || output.m_SkeletonPoseOutput == nullptr ||
+        constant.m_HumanSkeletonIndexCount == 0 || constant.m_AvatarSkeletonPose.IsNull())
+        return;
+    const std::int32_t b = constant.m_HumanSkeletonIndexArray.Get()[0];
+    if (b < 0)
+        return;
+    const human::Human& h = *constant.m_Human.Get();
+    const Skeleton& body = *h.m_Skeleton.Get();
+    const Skeleton& avatarSkeleton = *constant.m_AvatarSkeleton.Get();
+    SkeletonPose& local = *workspace.m_BodySkeletonPoseLocal;
+    SkeletonPose& twisted = *workspace.m_BodySkeletonPoseGlobal;
+    SkeletonPose& out = *output.m_SkeletonPoseOutput;
+    skeleton::SkeletonPoseCopy(local, twisted);
+    human::DistributeTwist(h, twisted, *workspace.m_BodySkeletonPoseWorkspace);
+    skeleton::SkeletonPoseCopy(*constant.m_AvatarSkeletonPose.Get(), out);
+    out.m_X.Get()[0] = memory.m_AvatarX;
+    // The human root takes the avatar node it stands for, in the avatar's space, so that the
+    // human nodes below it land under the avatar root.
+    skeleton::SkeletonPoseComputeGlobalNode(avatarSkeleton, out, out, b, 0);
+    if (body.m_NodeCount > 1)
+        skeleton::SkeletonPoseComputeGlobalNode(body, twisted, twisted, 1, 0);
+    twisted.m_X.Get()[0] = out.m_X.Get()[b];
+    skeleton::SkeletonPoseComputeLocalChain(avatarSkeleton, out, out, b, 0);
+    if (body.m_NodeCount > 1)
+        skeleton::SkeletonPoseComputeLocalChain(body, twisted, twisted, 1, 0);
+    twisted.m_X.Get()[0] = out.m_X.Get()[b];
+    skeleton::SkeletonPoseCopyToIndices(twisted, out, constant.m_HumanSkeletonIndexCount,
+                                        constant.m_HumanSkeletonIndexArray.Get());
 }
 
 void ValuesToSkeletonPose(const Skeleton& skeleton, const SkeletonPose& fallback, const animation::ValueArray& values,

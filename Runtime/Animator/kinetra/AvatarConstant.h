@@ -19,6 +19,7 @@
 // and the frame's results (output).
 namespace kinetra::controller
 {
+struct ControllerConstant;
 struct ControllerMemory;
 struct ControllerWorkspace;
 } // namespace kinetra::controller
@@ -166,6 +167,23 @@ bool ValidateAvatarConstant(const AvatarConstant& constant, std::string& error);
 // Advances the memory's avatar root by the output motion's delta: its translation scaled by the
 // human's scale for a human, as it is for a generic avatar with root motion; no change otherwise.
 void UpdateAvatarRoot(const AvatarConstant& constant, const AvatarOutput& output, AvatarMemory& memory);
+
+// The avatar passes after the controller's evaluation, for a human avatar (each does nothing for
+// another, and the first two nothing without a controller constant). Nothing allocates.
+// The human poses onto the human skeleton (the base pose placing the body, the full pose moving the
+// bones when other layers do), then, when a state asked for it, the feet onto their goals.
+void EvaluateAvatarPose(const AvatarConstant& constant, const AvatarInput& input, AvatarOutput& output,
+                        AvatarMemory& memory, AvatarWorkspace& workspace,
+                        const controller::ControllerConstant* controllerConstant);
+// Solves the full pose's look-at and goals when any has weight, keeps the feet goals for the next
+// frame's stabilisation, then clears every weight (they are asked for again each frame).
+void EvaluateAvatarIK(const AvatarConstant& constant, const AvatarInput& input, AvatarOutput& output,
+                      AvatarMemory& memory, AvatarWorkspace& workspace,
+                      const controller::ControllerConstant* controllerConstant);
+// Spreads the limbs' twist and writes the human skeleton's pose into the avatar's output pose,
+// under the avatar root.
+void EvaluateAvatarEnd(const AvatarConstant& constant, const AvatarInput& input, AvatarOutput& output,
+                       AvatarMemory& memory, AvatarWorkspace& workspace);
 
 // Fills the pose's nodes from `firstNode` on from the values, each part without a value from the
 // fallback pose; nodes whose skip entry is not -1 are left as they are. `skip` may be null.

@@ -240,8 +240,10 @@ void SkeletonPoseCopy(const SkeletonPose& source, SkeletonPose& destination)
 void SkeletonPoseCopyToIndices(const SkeletonPose& source, SkeletonPose& destination, std::uint32_t count,
                                const std::int32_t* indices)
 {
+    // A node without a counterpart (-1) is left out rather than written before the pose.
     for (std::uint32_t i = 0; i < count; ++i)
-        Poses(destination)[indices[i]] = Poses(source)[i];
+        if (indices[i] >= 0)
+            Poses(destination)[indices[i]] = Poses(source)[i];
 }
 
 std::int32_t SkeletonFindNode(const Skeleton& skeleton, std::uint32_t id)

@@ -3,14 +3,18 @@
 #include "Runtime/Animator/AvatarBuilder.h"
 
 #include "Runtime/Animator/Avatar.h"
+#include "Runtime/Animator/kinetra/ControllerConstant.h"
+#include "Runtime/Animator/kinetra/MathOps.h"
 #include "Runtime/Core/CRC32.h"
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/Transform.h"
 #include "Tests/Runtime/Animator/HumanoidRigFixture.h"
+#include "Tests/Runtime/Animator/kinetra/TestAllocator.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <string>
@@ -260,5 +264,79 @@ TEST_F(AvatarBuilderTest, FilteredOutParentsLeaveRootsInTheSkeleton)
     EXPECT_EQ(sk.m_ID.Get()[0], ComputeCRC32("Root"));
     EXPECT_EQ(sk.m_Node.Get()[0].m_ParentId, -1) << "Root's parent was filtered out";
     EXPECT_EQ(sk.m_Node.Get()[1].m_ParentId, 0);
+}
+} // namespace
+
+namespace
+{
+namespace avatar = kinetra::avatar;
+namespace controller = kinetra::controller;
+
+// The passes after a frame's evaluation on the built humanoid at rest (every muscle 0).
+TEST_F(AvatarBuilderTest, TheAvatarPassesPutTheRestPoseUnderTheAvatarRootAndClearTheIKWeights)
+{
+    Avatar* built = NewAvatar();
+    ASSERT_EQ(AvatarBuilder::BuildAvatar(*built, Root(), Description(), AvatarBuilder::kHuman), "");
+    const avatar::AvatarConstant& constant = *built->GetConstant();
+    TestAllocator allocator;
+    controller::LayerConstant* layers[2] = {controller::CreateLayerConstant(controller::kNoStateMachine, 0, allocator),
+                                            controller::CreateLayerConstant(controller::kNoStateMachine, 0, allocator)};
+    controller::ControllerConstant* controls =
+        controller::CreateControllerConstant(2, layers, 0, nullptr, nullptr, nullptr, allocator);
+    avatar::AvatarInput* input = avatar::CreateAvatarInput(constant, allocator);
+    avatar::AvatarMemory* memory = avatar::CreateAvatarMemory(constant, allocator);
+    avatar::AvatarWorkspace* workspace = avatar::CreateAvatarWorkspace(constant, allocator);
+    avatar::AvatarOutput* output = avatar::CreateAvatarOutput(constant, true, allocator);
+    memory->m_AvatarX.t = kinetra::math::float4{2.0f, 0.0f, 0.0f, 0.0f};
+    const kinetra::math::xform leftFootBefore = memory->m_LeftFootX;
+    workspace->m_IKOnFeet = true;
+    input->m_StabilizeFeet = true;
+
+    avatar::EvaluateAvatarPose(constant, *input, *output, *memory, *workspace, nullptr);
+    EXPECT_EQ(output->m_HumanPoseOutput->m_GoalArray[0].m_WeightT, 0.0f) << "nothing without a controller";
+    avatar::EvaluateAvatarPose(constant, *input, *output, *memory, *workspace, controls);
+    for (std::uint32_t goal : {0u, 1u})
+    {
+        EXPECT_EQ(output->m_HumanPoseOutput->m_GoalArray[goal].m_WeightT, 1.0f);
+        EXPECT_EQ(output->m_HumanPoseOutput->m_GoalArray[goal].m_WeightR, 1.0f);
+    }
+    EXPECT_EQ(memory->m_LeftFootX.t.x, leftFootBefore.t.x) << "the first evaluation stabilises nothing";
+
+    avatar::EvaluateAvatarIK(constant, *input, *output, *memory, *workspace, controls);
+    for (const human::HumanGoal& goal : output->m_HumanPoseOutput->m_GoalArray)
+        EXPECT_TRUE(goal.m_WeightT == 0.0f && goal.m_WeightR == 0.0f);
+    EXPECT_EQ(memory->m_LeftFootX.t.x, output->m_HumanPoseOutput->m_GoalArray[0].m_X.t.x);
+
+    avatar::EvaluateAvatarEnd(constant, *input, *output, *memory, *workspace);
+    const kinetra::skeleton::Skeleton& sk = *constant.m_AvatarSkeleton.Get();
+    kinetra::skeleton::SkeletonPose* global = kinetra::skeleton::CreateSkeletonPose(sk, allocator);
+    kinetra::skeleton::SkeletonPoseComputeGlobal(sk, *output->m_SkeletonPoseOutput, *global);
+    EXPECT_EQ(output->m_SkeletonPoseOutput->m_X.Get()[0].t.x, 2.0f) << "node 0 is the avatar root";
+    // The avatar's bones take the human skeleton's pose: the left foot where the human pose puts it
+    // from the hips, through the map between the two skeletons.
+    const kinetra::skeleton::Skeleton& body = *constant.m_Human.Get()->m_Skeleton.Get();
+    kinetra::skeleton::SkeletonPose* bodyGlobal = kinetra::skeleton::CreateSkeletonPose(body, allocator);
+    kinetra::skeleton::SkeletonPoseComputeGlobal(body, *workspace->m_BodySkeletonPoseGlobal, *bodyGlobal);
+    const human::Human& h = *constant.m_Human.Get();
+    const std::int32_t* toAvatar = constant.m_HumanSkeletonIndexArray.Get();
+    const auto avatarAt = [&](std::int32_t bone) { return global->m_X.Get()[toAvatar[h.m_HumanBoneIndex[bone]]].t; };
+    const auto bodyAt = [&](std::int32_t bone) { return bodyGlobal->m_X.Get()[h.m_HumanBoneIndex[bone]].t; };
+    using kinetra::math::operator-;
+    const kinetra::math::float4 hips = avatarAt(human::kHips);
+    for (std::int32_t bone : {human::kLeftFoot, human::kRightHand, human::kHead})
+    {
+        SCOPED_TRACE(bone);
+        const kinetra::math::float4 expected = bodyAt(bone) - bodyAt(human::kHips);
+        const kinetra::math::float4 actual = avatarAt(bone) - hips;
+        EXPECT_NEAR(actual.x, expected.x, 1e-4f);
+        EXPECT_NEAR(actual.y, expected.y, 1e-4f);
+        EXPECT_NEAR(actual.z, expected.z, 1e-4f);
+    }
+    EXPECT_FALSE(std::isnan(hips.y));
+
+    avatar::DestroyAvatarOutput(output, allocator);
+    avatar::DestroyAvatarWorkspace(workspace, allocator);
+    avatar::DestroyAvatarMemory(memory, allocator);
+    avatar::DestroyAvatarInput(input, allocator);
 }
 } // namespace
