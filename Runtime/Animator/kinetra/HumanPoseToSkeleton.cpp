@@ -86,8 +86,10 @@ void MoveTwist(const Human& human, SkeletonPose& local, SkeletonPose& global, st
     const Skeleton& skeleton = *human.m_Skeleton.Get();
     const std::int32_t n = human.m_HumanBoneIndex[bone];
     const std::int32_t c = human.m_HumanBoneIndex[child];
+    if (n < 0 || c < 0)
+        return;
     const Axes* axes = AxesOf(skeleton, n);
-    if (n < 0 || c < 0 || axes == nullptr)
+    if (axes == nullptr)
         return;
     xform* l = Xforms(local);
     xform* g = Xforms(global);

@@ -269,6 +269,29 @@ TEST(HumanIKTest, LookAtWeightsTurnTheirBones)
         EXPECT_NEAR(TurnAngle(before[neck].q, solver.rig.L(neck).q), expected, 1e-4f) << w;
     }
 
+    // Head weight 0.5: after the neck's aim at 0.25 the head aims three times at 0.25 (0.5 squared),
+    // each aim starting from where the last one left the head.
+    {
+        solver.Build(pose);
+        const int neck = solver.rig.Node(human::kNeck), headNode = solver.rig.Node(human::kHead);
+        const auto aimBone = [&](int node, float weight) {
+            const float4 aim = human::AimRotation(solver.rig.G(node).t, solver.rig.G(headNode).t,
+                                                  solver.Frame(human::kHead), float4{0, 1, 0, 0}, target, weight);
+            solver.rig.G(node).q = math::Normalize(math::QuatMul(aim, solver.rig.G(node).q));
+            kinetra::skeleton::SkeletonPoseComputeLocalRotationChain(*solver.rig.skeleton, *solver.rig.global,
+                                                                     *solver.rig.local, node, node);
+            kinetra::skeleton::SkeletonPoseComputeGlobalNode(*solver.rig.skeleton, *solver.rig.local,
+                                                             *solver.rig.global, headNode, node);
+        };
+        aimBone(neck, 0.25f);
+        for (int i = 0; i < 3; ++i)
+            aimBone(headNode, 0.25f);
+        const float4 expectedNeck = solver.rig.L(neck).q, expectedHead = solver.rig.L(headNode).q;
+        aimed(solver, float4{0, 0, 0.5f, 0}, target);
+        EXPECT_LT(human_fixture::RotationDistance(solver.rig.L(neck).q, expectedNeck), 1e-6f);
+        EXPECT_LT(human_fixture::RotationDistance(solver.rig.L(headNode).q, expectedHead), 1e-6f);
+    }
+
     // The head's angle to a target inside the cone falls as the head weight grows.
     float previous = 10.0f;
     for (float w : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f})
