@@ -48,6 +48,12 @@ float NavMeshLayers::GetLayerCost(unsigned layer) const
     return m_Layers[layer].cost;
 }
 
+void NavMeshLayers::SetLayerName(unsigned layer, const std::string& name)
+{
+    VORTA_FAIL_COND(layer >= kLayerCount, "Index out of bounds");
+    m_Layers[layer].name = name;
+}
+
 int NavMeshLayers::GetNavMeshLayerFromName(const std::string& name) const
 {
     for (unsigned i = 0; i < kLayerCount; ++i)

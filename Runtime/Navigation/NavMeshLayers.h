@@ -52,6 +52,8 @@ public:
     // the getter answers 0).
     void SetLayerCost(unsigned layer, float cost);
     float GetLayerCost(unsigned layer) const;
+    // A layer's name, as the data builder sets it (an index of 32 or more changes nothing).
+    void SetLayerName(unsigned layer, const std::string& name);
     // The first layer of that exact name, or -1.
     int GetNavMeshLayerFromName(const std::string& name) const;
     const NavMeshLayerData& GetLayer(unsigned layer) const { return m_Layers[layer < kLayerCount ? layer : 0]; }

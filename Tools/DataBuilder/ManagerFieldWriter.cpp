@@ -9,6 +9,7 @@
 #include "Runtime/Loading/PlayerSettings.h"
 #include "Runtime/Loading/QualitySettings.h"
 #include "Runtime/Loading/TimeManager.h"
+#include "Runtime/Navigation/NavMeshLayers.h"
 #include "Runtime/Networking/NetworkManager.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Scene/RenderSettings.h"
@@ -369,6 +370,41 @@ std::string SetEnableHardwareStatistics(Object& manager, const DescribedValue& v
     return "";
 }
 
+// A navigation layer: {"name": text, "cost": number}, each only where the layer's edit type lets
+// it change (the built-in layers keep their names; "Not Walkable" keeps its cost too).
+template <unsigned Layer>
+std::string SetNavMeshLayer(Object& manager, const DescribedValue& value)
+{
+    if (value.kind != DescribedValue::kObject)
+        return "expects {\"name\": text, \"cost\": number}";
+    auto* layers = As<NavMeshLayers>(manager);
+    const int editType = layers->GetLayer(Layer).editType;
+    for (const auto& [key, field] : value.fields)
+    {
+        if (key == "name")
+        {
+            if (field.kind != DescribedValue::kString)
+                return "name: expects a layer name";
+            if ((editType & NavMeshLayers::kEditableName) == 0)
+                return "name: is a built-in layer's, which is fixed";
+            layers->SetLayerName(Layer, field.text);
+        }
+        else if (key == "cost")
+        {
+            if (!IsNumber(field) || !std::isfinite(field.number) || field.number <= 0)
+                return "cost: expects a positive number";
+            if ((editType & NavMeshLayers::kEditableCost) == 0)
+                return "cost: is fixed for this layer";
+            layers->SetLayerCost(Layer, static_cast<float>(field.number));
+        }
+        else
+            return key + ": a navigation layer has only \"name\" and \"cost\"";
+    }
+    return "";
+}
+
+#define VORTA_NAV_BUILTIN_LAYER(n) {"NavMeshLayers", "Built-in Layer " #n, SetNavMeshLayer<n>}
+#define VORTA_NAV_USER_LAYER(n) {"NavMeshLayers", "User Layer " #n, SetNavMeshLayer<NavMeshLayers::kBuiltinLayerCount + n>}
 #define VORTA_USER_LAYER(n) {"TagManager", "User Layer " #n, SetUserLayer<n>}
 #define VORTA_BUILTIN_LAYER(n) {"TagManager", "Builtin Layer " #n, RefuseBuiltinLayer}
 const ManagerField kManagerFields[] = {
@@ -389,6 +425,7 @@ const ManagerField kManagerFields[] = {
     {"PlayerSettings", "defaultScreenOrientation", SetDefaultScreenOrientation},
     {"TagManager", "sortingLayers", SetSortingLayers},
     VORTA_BUILTIN_LAYER(0), VORTA_BUILTIN_LAYER(1), VORTA_BUILTIN_LAYER(2), VORTA_BUILTIN_LAYER(3), VORTA_BUILTIN_LAYER(4), VORTA_BUILTIN_LAYER(5), VORTA_BUILTIN_LAYER(6), VORTA_BUILTIN_LAYER(7), VORTA_USER_LAYER(8), VORTA_USER_LAYER(9), VORTA_USER_LAYER(10), VORTA_USER_LAYER(11), VORTA_USER_LAYER(12), VORTA_USER_LAYER(13), VORTA_USER_LAYER(14), VORTA_USER_LAYER(15), VORTA_USER_LAYER(16), VORTA_USER_LAYER(17), VORTA_USER_LAYER(18), VORTA_USER_LAYER(19), VORTA_USER_LAYER(20), VORTA_USER_LAYER(21), VORTA_USER_LAYER(22), VORTA_USER_LAYER(23), VORTA_USER_LAYER(24), VORTA_USER_LAYER(25), VORTA_USER_LAYER(26), VORTA_USER_LAYER(27), VORTA_USER_LAYER(28), VORTA_USER_LAYER(29), VORTA_USER_LAYER(30), VORTA_USER_LAYER(31),
+    VORTA_NAV_BUILTIN_LAYER(0), VORTA_NAV_BUILTIN_LAYER(1), VORTA_NAV_BUILTIN_LAYER(2), VORTA_NAV_USER_LAYER(0), VORTA_NAV_USER_LAYER(1), VORTA_NAV_USER_LAYER(2), VORTA_NAV_USER_LAYER(3), VORTA_NAV_USER_LAYER(4), VORTA_NAV_USER_LAYER(5), VORTA_NAV_USER_LAYER(6), VORTA_NAV_USER_LAYER(7), VORTA_NAV_USER_LAYER(8), VORTA_NAV_USER_LAYER(9), VORTA_NAV_USER_LAYER(10), VORTA_NAV_USER_LAYER(11), VORTA_NAV_USER_LAYER(12), VORTA_NAV_USER_LAYER(13), VORTA_NAV_USER_LAYER(14), VORTA_NAV_USER_LAYER(15), VORTA_NAV_USER_LAYER(16), VORTA_NAV_USER_LAYER(17), VORTA_NAV_USER_LAYER(18), VORTA_NAV_USER_LAYER(19), VORTA_NAV_USER_LAYER(20), VORTA_NAV_USER_LAYER(21), VORTA_NAV_USER_LAYER(22), VORTA_NAV_USER_LAYER(23), VORTA_NAV_USER_LAYER(24), VORTA_NAV_USER_LAYER(25), VORTA_NAV_USER_LAYER(26), VORTA_NAV_USER_LAYER(27), VORTA_NAV_USER_LAYER(28),
     {"PhysicsManager", "gravity", SetGravity},
     {"PhysicsManager", "m_LayerCollisionMatrix", SetLayerCollisionMatrix},
     {"NetworkManager", "m_DebugLevel", SetNetworkDebugLevel},
@@ -403,6 +440,8 @@ const ManagerField kManagerFields[] = {
 };
 #undef VORTA_USER_LAYER
 #undef VORTA_BUILTIN_LAYER
+#undef VORTA_NAV_USER_LAYER
+#undef VORTA_NAV_BUILTIN_LAYER
 
 // The manager's C++ class is the one the setters expect (not the core's stand-in).
 bool IsSettable(Object& manager, const char* className)
@@ -426,6 +465,8 @@ bool IsSettable(Object& manager, const char* className)
         return As<AudioManager>(manager) != nullptr;
     if (name == "NetworkManager")
         return As<NetworkManager>(manager) != nullptr;
+    if (name == "NavMeshLayers")
+        return As<NavMeshLayers>(manager) != nullptr;
     return false;
 }
 

@@ -7,6 +7,7 @@
 #include "Runtime/Loading/QualitySettings.h"
 #include "Runtime/Loading/SerializedFile.h"
 #include "Runtime/Loading/TimeManager.h"
+#include "Runtime/Navigation/NavMeshLayers.h"
 #include "Runtime/Networking/NetworkManager.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Scene/RenderSettings.h"
@@ -173,6 +174,41 @@ TEST(ManagerFieldTest, TheNetworkManagersSettingsAreStored)
     EXPECT_EQ(stored->GetDebugLevel(), 2);
     EXPECT_FLOAT_EQ(stored->GetSendRate(), 30.0F);
     EXPECT_TRUE(stored->GetAssetToPrefab().empty());
+    DestroyObjectNowLocked(stored);
+}
+
+TEST(ManagerFieldTest, TheNavigationLayersAreStoredWithTheirNamesAndCosts)
+{
+    TemporaryFolder folder;
+    ProjectDescription project;
+    ASSERT_TRUE(ReadProject(folder, R"({"class": "PlayerSettings"}, {"class": "InputManager"},
+        {"class": "BuildSettings"}, {"class": "GraphicsSettings"}, {"class": "QualitySettings"},
+        {"class": "NavMeshLayers", "fields": {"Built-in Layer 2": {"cost": 3},
+                                             "User Layer 0": {"name": "Road", "cost": 0.5},
+                                             "User Layer 28": {"name": "Reef"}}})",
+                            project));
+    DataBuilder builder;
+    {
+        LogCapture quiet;
+        ASSERT_TRUE(builder.CreateObjects(project)) << quiet.Text();
+        ASSERT_TRUE(builder.WriteFiles(folder.Path())) << quiet.Text();
+    }
+    auto* layers = ManagerOf<NavMeshLayers>(builder);
+    ASSERT_NE(layers, nullptr);
+    size_t fileIndex = 0;
+    int32_t pathID = 0;
+    ASSERT_TRUE(builder.LocationOf(layers->GetInstanceID(), fileIndex, pathID));
+    SerializedFile file;
+    ASSERT_TRUE(file.OpenFromPath(folder / "mainData", nullptr, kSerializedFileCacheBlockSize, 2, 0, 0));
+    BuiltReferences references(builder, file, fileIndex);
+    NavMeshLayers* stored = ReadBack<NavMeshLayers>(file, *file.FindObject(pathID));
+    EXPECT_EQ(stored->GetLayerCost(2), 3.0F);
+    EXPECT_EQ(stored->GetLayer(2).name, "Jump");
+    EXPECT_EQ(stored->GetNavMeshLayerFromName("Road"), 3);
+    EXPECT_EQ(stored->GetLayerCost(3), 0.5F);
+    EXPECT_EQ(stored->GetNavMeshLayerFromName("Reef"), 31);
+    EXPECT_EQ(stored->GetLayerCost(31), 1.0F);
+    EXPECT_EQ(stored->GetLayerCost(0), 1.0F) << "the defaults elsewhere";
     DestroyObjectNowLocked(stored);
 }
 
@@ -363,6 +399,16 @@ TEST(ManagerFieldTest, FieldsAManagerDoesNotTakeAreRefused)
          "globalManagers[5].fields.productName: DelayedCallManager has no field of that name"},
         {R"({"class": "AudioManager", "fields": {"volume": 1.5}})",
          "globalManagers[5].fields.volume: expects a volume from 0 to 1"},
+        {R"({"class": "NavMeshLayers", "fields": {"Built-in Layer 0": {"name": "Ground"}}})",
+         "globalManagers[5].fields.Built-in Layer 0: name: is a built-in layer's, which is fixed"},
+        {R"({"class": "NavMeshLayers", "fields": {"Built-in Layer 1": {"cost": 2}}})",
+         "globalManagers[5].fields.Built-in Layer 1: cost: is fixed for this layer"},
+        {R"({"class": "NavMeshLayers", "fields": {"User Layer 0": {"cost": -1}}})",
+         "globalManagers[5].fields.User Layer 0: cost: expects a positive number"},
+        {R"({"class": "NavMeshLayers", "fields": {"User Layer 28": {"speed": 1}}})",
+         "globalManagers[5].fields.User Layer 28: speed: a navigation layer has only \"name\" and \"cost\""},
+        {R"({"class": "NavMeshLayers", "fields": {"User Layer 29": {"cost": 1}}})",
+         "globalManagers[5].fields.User Layer 29: NavMeshLayers has no field of that name the builder can set"},
         {R"({"class": "AudioManager", "fields": {"speakerMode": 8}})",
          "globalManagers[5].fields.speakerMode: expects a speaker mode from 0 to 7"},
         {R"({"class": "AudioManager", "fields": {"dspBufferSize": 10}})",
