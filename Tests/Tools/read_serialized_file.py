@@ -363,7 +363,7 @@ def decode_fixed(fields, element_floats, capacity, what):
 
 
 def decode_key_stream(fields, words, curve_count, stop):
-    """The streamed clip's blocks: (time, [(curve, c3, c2, c1, c0)]), in ascending time, inside the
+    """The streamed clip's blocks: (time, [(curve, c3, c2, c1, c0)]), in time order, inside the
     words, each curve index below the curve count, the last block after the stop time."""
     blocks = []
     position = 0
@@ -374,8 +374,9 @@ def decode_key_stream(fields, words, curve_count, stop):
         count = struct.unpack("<i", struct.pack("<I", words[position + 1]))[0]
         if count < 0 or count * 5 > len(words) - position - 2:
             raise Invalid("%s: a block of the key stream at word %d counts %d keys" % (fields.what, position, count))
-        if blocks and not time > blocks[-1][0]:
-            raise Invalid("%s: the key stream's block at %r follows one at %r" % (fields.what, time, blocks[-1][0]))
+        if time != time or (blocks and time < blocks[-1][0]):
+            raise Invalid("%s: the key stream's block at %r follows one at %r" % (fields.what, time,
+                                                                               blocks[-1][0] if blocks else None))
         keys = []
         for k in range(count):
             at = position + 2 + 5 * k

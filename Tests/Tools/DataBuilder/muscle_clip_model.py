@@ -10,7 +10,8 @@
   muscle_clip_model.py check FOLDER FILE
       decodes the clip "Swim" of the built FILE with the independent reader, evaluates its key
       stream, dense samples and constants as the reader transcribes them, and compares the result
-      and the clip's bindings with FOLDER/expected.json.
+      and the clip's bindings with FOLDER/expected.json; crafted key streams that run past their words,
+      name a curve the clip lacks, go back in time or end before the stop must be refused.
 
 The rules: a transform curve is one binding of 3 (position, scale) or 4 (rotation) curves, a float
 or reference curve one of one; bindings go transforms (positions, rotations, scales), floats,
@@ -206,6 +207,30 @@ def write(folder):
         json.dump(expected, out)
 
 
+def stream_refusals(serialized):
+    """Key streams the reader must refuse, each for its reason: (words, curve count, stop, reason)."""
+    def word(x):
+        return struct.unpack("<I", struct.pack("<f", x))[0]
+
+    key = [0, word(0), word(0), word(0), word(1)]
+    cases = [([word(0), 1] + key + [word(3), 0], 1, 2.0, None),
+             ([word(0), 1] + key + [word(3)], 1, 2.0, "ends inside a block"),
+             ([word(0), 2] + key + [word(3), 0], 1, 2.0, "counts 2 keys"),
+             ([word(0), 1, 1] + key[1:] + [word(3), 0], 1, 2.0, "names curve 1 of 1"),
+             ([word(1), 0, word(0), 1] + key + [word(3), 0], 1, 2.0, "follows one at"),
+             ([word(0), 1] + key + [word(2), 0], 1, 2.0, "no block after the stop time")]
+    problems = []
+    for words, curves, stop, reason in cases:
+        try:
+            serialized.decode_key_stream(serialized.Fields(b"", "a crafted stream"), words, curves, stop)
+            if reason is not None:
+                problems.append("a stream that %s was accepted" % reason)
+        except serialized.Invalid as refusal:
+            if reason is None or reason not in str(refusal):
+                problems.append("a stream refused for %r, expected %r" % (str(refusal), reason))
+    return problems
+
+
 def check(folder, path):
     sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
     import read_serialized_file as serialized
@@ -251,6 +276,7 @@ def check(folder, path):
         if worst > 1e-5:
             problems.append("at %r: %s, expected %s" % (t, got, want))
             break
+    problems += stream_refusals(serialized)
     for problem in problems:
         print("MISMATCH: " + problem)
     if not problems:
