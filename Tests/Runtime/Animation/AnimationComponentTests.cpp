@@ -74,11 +74,14 @@ TEST_F(AnimationComponentTest, AddClipCopiesUnderANewNameAndReplacesUnderAnOldOn
     EXPECT_STREQ(copy->GetName(), "Other");
     EXPECT_EQ(copy->GetPositionCurves().size(), 1u);
     m_Clips.push_back(copy->GetInstanceID());
-    AnimationState* before = animation->GetState("Other");
+    // The replaced state goes with its copy; a new state may come back at the freed address, so
+    // the copy it plays tells them apart.
+    ASSERT_NE(animation->GetState("Other"), nullptr);
+    const int copyBefore = animation->GetState("Other")->GetClip()->GetInstanceID();
     animation->AddClip(*clip, "Other");
     EXPECT_EQ(animation->GetClipCount(), 2);
-    EXPECT_NE(animation->GetState("Other"), nullptr);
-    EXPECT_NE(animation->GetState("Other"), before);
+    ASSERT_NE(animation->GetState("Other"), nullptr);
+    EXPECT_NE(animation->GetState("Other")->GetClip()->GetInstanceID(), copyBefore);
     m_Clips.push_back(animation->GetClips()[1].GetInstanceID());
 
     // A clip listed twice goes with both entries.
