@@ -35,7 +35,8 @@
 // with its transform; about 20 MB) into live objects through the persistent manager, against
 // reading the same bytes from disk and copying them once. A third case does only what no loader
 // of the file can skip (its bytes through the block cache, its object table, every name copied
-// into a block of its own): what the load costs beyond it is the per-object work.
+// into a block of its own): what the load costs beyond it is the per-object work. A fourth adds
+// to it the objects' instance IDs and their making and registration.
 
 namespace
 {
@@ -55,6 +56,7 @@ using Runs = std::vector<std::pair<size_t, double>>;
 Runs s_LoadRuns;
 Runs s_ReadCopyRuns;
 Runs s_FloorRuns;
+Runs s_MadeObjectsRuns;
 
 using Clock = std::chrono::steady_clock;
 
@@ -298,6 +300,85 @@ void BM_ReadNamesFloor(benchmark::State& state)
 }
 BENCHMARK(BM_ReadNamesFloor)->Unit(benchmark::kMillisecond)->MinTime(kMinTime);
 
+// The floor and the first thing every loader of the file must do besides: an instance ID for
+// each object's place in the file, the object made of its class and registered under that ID.
+// Nothing is read into the objects, nothing resolved and nothing woken.
+void BM_FloorAndMadeObjects(benchmark::State& state)
+{
+    if (!StartEngine())
+    {
+        state.SkipWithError("the engine did not start or the file was not written");
+        return;
+    }
+    PersistentManager& manager = GetPersistentManager();
+    const int gameObjectClassID = Vorta::GameObject::kClassID;
+    const size_t cacheBlockCount = static_cast<size_t>(manager.GetCacheBlockCount());
+    std::vector<char*> names;
+    names.reserve(kGameObjectCount);
+    std::vector<Object*> made;
+    made.reserve(kObjectCount);
+    std::vector<int> instanceIDs(kObjectCount);
+    Clock::duration timed{};
+    size_t iterations = 0;
+    for (auto _ : state)
+    {
+        const Clock::time_point start = Clock::now();
+        bool complete = false;
+        {
+            SerializedFile file;
+            if (file.OpenFromPath(s_FilePath, nullptr, PersistentManager::kCacheBlockSize, cacheBlockCount, 0, 0))
+            {
+                CacheReaderBase& source = *file.GetBlockSource();
+                CachedBlockReader reader;
+                reader.Open(&source, 0, source.GetLength());
+                const dynamic_array<SerializedObjectInfo>& table = file.GetObjectTable();
+                Object::ReserveInstanceIDs(table.size());
+                // The IDs first, as the load asks for them before it reads.
+                for (size_t i = 0; i < table.size(); ++i)
+                    instanceIDs[i] = manager.InstanceIDForPathAndLocalID(kFileName, table[i].pathID);
+                complete = table.size() == instanceIDs.size();
+                for (size_t i = 0; complete && i < table.size(); ++i)
+                {
+                    const SerializedObjectInfo& info = table[i];
+                    Object* object = Object::CreateByClassID(static_cast<int16_t>(info.classID), instanceIDs[i],
+                                                             kMemBaseObject, kCreateObjectDefault);
+                    complete = complete && object != nullptr;
+                    made.push_back(object);
+                    if (info.classID != gameObjectClassID)
+                        continue;
+                    char* name = CopyGameObjectName(reader, info);
+                    complete = complete && name != nullptr;
+                    names.push_back(name);
+                }
+            }
+        }
+        timed += Clock::now() - start;
+        ++iterations;
+
+        state.PauseTiming();
+        complete = complete && names.size() == static_cast<size_t>(kGameObjectCount) &&
+                   made.size() == static_cast<size_t>(kObjectCount);
+        for (char* name : names)
+            InternedString::FreeText(name);
+        names.clear();
+        for (Object* object : made)
+            if (object != nullptr)
+                DestroyObjectNow(object);
+        made.clear();
+        // The next run maps the file's places afresh, as the load does after its objects went.
+        manager.ForgetFileInstanceIDs(kFileName);
+        state.ResumeTiming();
+        if (!complete)
+        {
+            state.SkipWithError("the floor did not make every object or find every name");
+            return;
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s_FileSize));
+    RecordRun(s_MadeObjectsRuns, iterations, timed);
+}
+BENCHMARK(BM_FloorAndMadeObjects)->Unit(benchmark::kMillisecond)->MinTime(kMinTime);
+
 // The reference's buffers are mapped pages of their own, touched once before timing. Where they
 // lie (and so how fast the copy runs) then depends on neither the engine's heap, which serves
 // operator new here, nor the C library's choice between its heap and a mapping.
@@ -379,6 +460,8 @@ int main(int argc, char** argv)
     const double load = MedianOfMeasuredRuns(s_LoadRuns, loadRuns);
     const double readCopy = MedianOfMeasuredRuns(s_ReadCopyRuns, readCopyRuns);
     const double floor = MedianOfMeasuredRuns(s_FloorRuns, floorRuns);
+    size_t madeRuns = 0;
+    const double made = MedianOfMeasuredRuns(s_MadeObjectsRuns, madeRuns);
     if (load > 0 && readCopy > 0)
     {
         printf("medians of %zu and %zu runs: load %.1f MB/s, read+copy %.1f MB/s, ratio %.3f (goal 0.75)", loadRuns,
@@ -386,6 +469,9 @@ int main(int argc, char** argv)
         // What the load would reach doing nothing per object but copy the name.
         if (floor > 0)
             printf("; floor (%zu runs) %.1f MB/s, ratio %.3f", floorRuns, floor, floor / readCopy);
+        // And what it would reach doing besides only what no loader skips: making the objects.
+        if (made > 0)
+            printf("; floor and made objects (%zu runs) %.1f MB/s, ratio %.3f", madeRuns, made, made / readCopy);
         printf("\n");
     }
     if (!s_Folder.empty())
