@@ -160,6 +160,16 @@ TEST_F(AvatarTest, LoadingRebuildsAHumanMapOfAnotherCountByIdentifiers)
     EXPECT_EQ(rig->GetConstant()->m_HumanSkeletonIndexArray.Get(), before);
 }
 
+TEST_F(AvatarTest, AStoredSizeReservesNoMoreThanTheRestOfTheStreamCanDescribe)
+{
+    const std::vector<uint8_t> bytes = AvatarFormatModelBytes("avatar-huge-size");
+    Avatar* rig = NewAvatar();
+    ASSERT_TRUE(ReadObject(*rig, bytes));
+    EXPECT_TRUE(rig->IsHuman());
+    EXPECT_EQ(rig->GetAvatarSize(), 0xFFFFFFFFu) << "the stored size is kept as it was";
+    EXPECT_LE(rig->GetConstantAllocator().GetFirstChunk()->capacity, MaximumAvatarConstantMemory(bytes.size()));
+}
+
 TEST_F(AvatarTest, AStreamNamingAnIdentifierTwiceKeepsTheFirstName)
 {
     Avatar* rig = LoadFixture("avatar-duplicate-names");

@@ -9,7 +9,7 @@ KIND "human" writes the fixture human (below) followed by its name table; "dupli
 name table that holds one identifier twice; "avatar" the whole stored avatar "Rig" (name, size,
 constant of the fixture human on a five-node skeleton, name table), and "avatar-" followed by one
 damage ("parent-above", "bone-past-nodes", "count-beyond", "old-index-count",
-"duplicate-names") the same avatar with that fault. Every value is a 32-bit float or integer,
+"duplicate-names", "huge-size") the same avatar with that fault. Every value is a 32-bit float or integer,
 little-endian.
 """
 
@@ -138,7 +138,7 @@ def write_names(w, entries):
 
 def write_avatar(w, damage):
     w.string("Rig")
-    w.u32(4096)  # m_AvatarSize, a hint
+    w.u32(0xFFFFFFFF if damage == "huge-size" else 4096)  # m_AvatarSize, a hint
     parents = [-1, 0, 1, 1, 3]
     if damage == "parent-above":
         parents[1] = 3
