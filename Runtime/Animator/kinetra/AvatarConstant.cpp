@@ -543,6 +543,71 @@ void SkeletonPoseToValues(const Skeleton& skeleton, const SkeletonPose& pose, co
     }
 }
 
+void RemoveRootMotionFromBone(const AvatarConstant& constant, const xform& rootX, animation::ValueArray& values,
+                              const NodeValueIndices* indices, SkeletonPose& local, SkeletonPose& global)
+{
+    if (constant.m_RootMotionSkeleton.IsNull() || constant.m_RootMotionSkeletonIndexCount == 0 ||
+        constant.m_AvatarSkeletonPose.IsNull())
+        return;
+    const Skeleton& chain = *constant.m_RootMotionSkeleton.Get();
+    const std::int32_t n = static_cast<std::int32_t>(chain.m_NodeCount);
+    const std::int32_t bone = n - 1;
+    const std::int32_t* avatarNodes = constant.m_RootMotionSkeletonIndexArray.Get();
+    const xform* rest = constant.m_AvatarSkeletonPose.Get()->m_X.Get();
+    xform* l = local.m_X.Get();
+    float4* positions = values.m_PositionCount == 0 ? nullptr : values.m_PositionValues.Get();
+    float4* rotations = values.m_QuaternionCount == 0 ? nullptr : values.m_QuaternionValues.Get();
+    float4* scales = values.m_ScaleCount == 0 ? nullptr : values.m_ScaleValues.Get();
+    // The chain's nodes below the top, parents first, from the values or the rest pose.
+    for (std::int32_t i = 1; i <= bone; ++i)
+    {
+        const std::int32_t a = avatarNodes[i];
+        if (a < 0)
+            continue;
+        const NodeValueIndices& index = indices[a];
+        l[i].t = index.m_PositionIndex == -1 ? rest[a].t : positions[index.m_PositionIndex];
+        l[i].q = index.m_RotationIndex == -1 ? rest[a].q : rotations[index.m_RotationIndex];
+        l[i].s = index.m_ScaleIndex == -1 ? rest[a].s : scales[index.m_ScaleIndex];
+    }
+    skeleton::SkeletonPoseComputeGlobal(chain, local, global);
+    l[0] = rootX;
+    if (constant.m_RootMotionBoneIndex > 0 && n >= 2)
+        skeleton::SkeletonPoseComputeGlobalNode(chain, local, global, n - 2, 0);
+    skeleton::SkeletonPoseComputeLocalChain(chain, global, local, bone, bone);
+    l[0] = xform{};
+    for (std::int32_t i = 0; i <= bone; ++i)
+    {
+        const std::int32_t a = avatarNodes[i];
+        if (a < 0)
+            continue;
+        const NodeValueIndices& index = indices[a];
+        if (index.m_PositionIndex != -1)
+            positions[index.m_PositionIndex] = l[i].t;
+        if (index.m_RotationIndex != -1)
+            rotations[index.m_RotationIndex] = l[i].q;
+        if (index.m_ScaleIndex != -1)
+            scales[index.m_ScaleIndex] = l[i].s;
+    }
+}
+
+void RemoveRootMotionFromValues(const AvatarConstant& constant, const NodeValueIndices* indices,
+                                const animation::MotionOutput& motion, animation::ValueArray& values,
+                                controller::ControllerWorkspace& controllerWorkspace, AvatarWorkspace& workspace)
+{
+    if (constant.IsHuman() || !constant.HasRootMotion() || indices == nullptr ||
+        workspace.m_RootMotionSkeletonPoseLocal == nullptr || workspace.m_RootMotionSkeletonPoseGlobal == nullptr)
+        return;
+    SkeletonPose& local = *workspace.m_RootMotionSkeletonPoseLocal;
+    SkeletonPose& global = *workspace.m_RootMotionSkeletonPoseGlobal;
+    if (controllerWorkspace.m_LoopStartValues != nullptr)
+        RemoveRootMotionFromBone(constant, motion.m_MotionStartX, *controllerWorkspace.m_LoopStartValues, indices, local,
+                                 global);
+    if (controllerWorkspace.m_LoopStopValues != nullptr)
+        RemoveRootMotionFromBone(constant, motion.m_MotionStopX, *controllerWorkspace.m_LoopStopValues, indices, local,
+                                 global);
+    RemoveRootMotionFromBone(constant, motion.m_MotionX, values, indices, local, global);
+}
+
 void StabilizeFoot(const AvatarMemory& memory, const AvatarWorkspace& workspace, float deltaTime, bool left,
                    xform& foot, human::HumanGoal& goal)
 {

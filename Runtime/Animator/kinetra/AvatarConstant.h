@@ -194,6 +194,19 @@ void ValuesToSkeletonPose(const skeleton::Skeleton& skeleton, const skeleton::Sk
 void SkeletonPoseToValues(const skeleton::Skeleton& skeleton, const skeleton::SkeletonPose& pose,
                           const NodeValueIndices* indices, animation::ValueArray& values);
 
+// Takes a generic avatar's root motion out of its root-motion bone's animated values: the bone's
+// transform is re-expressed under a chain whose top is `rootX` instead of the avatar root, then
+// the chain (with the identity at the top) is written back. `local` and `global` are poses of the
+// root-motion skeleton (the avatar workspace's).
+void RemoveRootMotionFromBone(const AvatarConstant& constant, const math::xform& rootX, animation::ValueArray& values,
+                              const NodeValueIndices* indices, skeleton::SkeletonPose& local,
+                              skeleton::SkeletonPose& global);
+// For a generic avatar with root motion: the motion's start, stop and current transforms out of the
+// loop start values, the loop stop values and the slot's values.
+void RemoveRootMotionFromValues(const AvatarConstant& constant, const NodeValueIndices* indices,
+                                const animation::MotionOutput& motion, animation::ValueArray& values,
+                                controller::ControllerWorkspace& controllerWorkspace, AvatarWorkspace& workspace);
+
 // Keeps a planted foot from sliding: moves the stored foot transform toward the goal no faster
 // than the root and the foot move this frame (below the thresholds not at all), and makes it the
 // goal. A delta time of 0 leaves the foot where it was.

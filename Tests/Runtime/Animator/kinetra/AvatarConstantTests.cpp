@@ -343,3 +343,47 @@ TEST(AvatarConstant, ValuesAndSkeletonPosesConvertThroughTheNodeValueIndices)
     EXPECT_EQ(values->m_PositionValues.Get()[0].x, 1.0f);
 }
 } // namespace
+
+namespace
+{
+TEST(AvatarConstant, RootMotionComesOutOfTheRootMotionBonesValues)
+{
+    // A chain of three nodes whose last carries the root motion; nodes 1 and 2 are animated.
+    TestAllocator allocator;
+    skeleton::Skeleton* sk = Chain({1, 2, 3}, allocator);
+    skeleton::SkeletonPose* rest = skeleton::CreateSkeletonPose(*sk, allocator);
+    avatar::AvatarConstant* constant =
+        avatar::CreateAvatarConstant(sk, rest, rest, nullptr, sk, 2, xform{}, allocator);
+    avatar::AvatarWorkspace* workspace = avatar::CreateAvatarWorkspace(*constant, allocator);
+    const std::uint32_t types[] = {kinetra::animation::kPositionType, kinetra::animation::kPositionType};
+    kinetra::animation::ValueArrayConstant* layout = kinetra::animation::CreateValueArrayConstant(types, 2, allocator);
+    const avatar::NodeValueIndices indices[] = {{-1, -1, -1}, {0, -1, -1}, {1, -1, -1}};
+    const struct
+    {
+        const char* what;
+        float rootX;
+        float parentX;
+        float expectedBoneX;
+    } cases[] = {
+        {"no root motion", 0.0f, 0.0f, 3.0f},
+        {"a step of the root", 1.0f, 0.0f, 2.0f},
+        {"under a moved parent", 1.0f, 0.5f, 2.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        kinetra::animation::ValueArray* values = kinetra::animation::CreateValueArray(*layout, allocator);
+        values->m_PositionValues.Get()[0] = float4{c.parentX, 0.0f, 0.0f, 0.0f};
+        values->m_PositionValues.Get()[1] = float4{3.0f, 0.0f, 0.0f, 0.0f};
+        xform step;
+        step.t = float4{c.rootX, 0.0f, 0.0f, 0.0f};
+        avatar::RemoveRootMotionFromBone(*constant, step, *values, indices, *workspace->m_RootMotionSkeletonPoseLocal,
+                                         *workspace->m_RootMotionSkeletonPoseGlobal);
+        EXPECT_FLOAT_EQ(values->m_PositionValues.Get()[1].x, c.expectedBoneX);
+        EXPECT_FLOAT_EQ(values->m_PositionValues.Get()[0].x, c.parentX) << "the parent keeps its value";
+        kinetra::animation::DestroyValueArray(values, allocator);
+    }
+    avatar::DestroyAvatarWorkspace(workspace, allocator);
+    avatar::DestroyAvatarConstant(constant, allocator);
+}
+} // namespace
