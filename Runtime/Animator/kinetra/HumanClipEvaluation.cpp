@@ -33,15 +33,6 @@ ClipTimes TimeOf(const ClipMuscleConstant& constant, const ClipMuscleInput& inpu
     return times;
 }
 
-// A goal or foot reflected left for right, as the pose mirror reflects the foot goals.
-xform MirrorFoot(const xform& x)
-{
-    human::HumanPose pose;
-    pose.m_GoalArray[kLeftFootGoal].m_X = x;
-    human::MirrorHumanPose(pose);
-    return pose.m_GoalArray[kRightFootGoal].m_X;
-}
-
 xform Target(const ClipMuscleConstant& constant, const ClipMuscleInput& input, bool mirror, ClipMemory& memory)
 {
     const float time = TimeOf(constant, input, input.m_TargetTime).clip;
@@ -56,6 +47,13 @@ xform Target(const ClipMuscleConstant& constant, const ClipMuscleInput& input, b
     if (input.m_TargetIndex == 1)
         return root;
     return math::Compose(root, EvaluateGoalX(constant, memory, time, index));
+}
+
+// The target reflected with the pose it belongs to: the body root's way for indices 0 and 1, the
+// (already exchanged) goal's way for the others.
+xform MirrorTarget(const xform& target, std::int32_t index)
+{
+    return index < 2 ? human::MirrorHumanRootX(target) : human::MirrorHumanGoalX(target, std::uint32_t(index - 2));
 }
 } // namespace
 
@@ -120,8 +118,11 @@ void EvaluateHumanClip(const ClipMuscleConstant& constant, const ClipMuscleInput
         output.m_DX.q.y = -output.m_DX.q.y;
         output.m_DX.q.z = -output.m_DX.q.z;
         const xform left = output.m_PrevLeftFootX;
-        output.m_PrevLeftFootX = MirrorFoot(output.m_PrevRightFootX);
-        output.m_PrevRightFootX = MirrorFoot(left);
+        output.m_PrevLeftFootX = human::MirrorHumanGoalX(output.m_PrevRightFootX, kLeftFootGoal);
+        output.m_PrevRightFootX = human::MirrorHumanGoalX(left, kRightFootGoal);
+        // The target was read from the other side's curves; it is reflected like what it stands for,
+        // or target matching would steer the mirrored body towards the unmirrored side.
+        output.m_TargetX = MirrorTarget(output.m_TargetX, input.m_TargetIndex);
     }
 }
 } // namespace kinetra::animation

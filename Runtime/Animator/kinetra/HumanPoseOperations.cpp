@@ -175,14 +175,25 @@ void MirrorHumanPose(HumanPose& pose)
     std::swap(pose.m_GoalArray[0].m_X, pose.m_GoalArray[1].m_X);
     std::swap(pose.m_GoalArray[2].m_X, pose.m_GoalArray[3].m_X);
     for (std::uint32_t g = 0; g < kGoals; ++g)
-    {
-        xform& x = pose.m_GoalArray[g].m_X;
-        x.t = x.t * kMirrorT;
-        x.q = MirrorGoalRotation(x.q, g < 2);
-    }
-    pose.m_RootX.t = pose.m_RootX.t * kMirrorT;
-    pose.m_RootX.q = pose.m_RootX.q * kMirrorQ;
+        pose.m_GoalArray[g].m_X = MirrorHumanGoalX(pose.m_GoalArray[g].m_X, g);
+    pose.m_RootX = MirrorHumanRootX(pose.m_RootX);
     std::swap(pose.m_LeftHandPose.m_DoFArray, pose.m_RightHandPose.m_DoFArray);
+}
+
+xform MirrorHumanRootX(const xform& x)
+{
+    xform r = x;
+    r.t = x.t * kMirrorT;
+    r.q = x.q * kMirrorQ;
+    return r;
+}
+
+xform MirrorHumanGoalX(const xform& x, std::uint32_t goal)
+{
+    xform r = x;
+    r.t = x.t * kMirrorT;
+    r.q = MirrorGoalRotation(x.q, goal < 2);
+    return r;
 }
 
 void BlendHumanPoses(HumanPose& destination, const HumanPose* poses, const float* weights, std::uint32_t count)

@@ -27,6 +27,10 @@ void SubtractHumanPose(HumanPose& destination, const HumanPose& a, const HumanPo
 void WeightHumanPose(HumanPose& destination, const HumanPose& source, float weight);
 // Left for right in place; applying it twice restores the pose bit for bit.
 void MirrorHumanPose(HumanPose& pose);
+// One transform reflected as MirrorHumanPose reflects the root, and a goal transform as it reflects
+// goal `goal` (after the exchange: the reflected left foot is the right foot's goal).
+math::xform MirrorHumanRootX(const math::xform& x);
+math::xform MirrorHumanGoalX(const math::xform& x, std::uint32_t goal);
 // The weighted sum of `count` poses, rotations sign-aligned and a weight sum below 1 filled with
 // the identity rotation; translations and muscles are not divided by the weight sum.
 void BlendHumanPoses(HumanPose& destination, const HumanPose* poses, const float* weights, std::uint32_t count);

@@ -146,15 +146,19 @@ TEST(HumanClipEvaluationTest, TargetsMirrorsAndPreviousFeet)
     EXPECT_NEAR(std::fabs(level.m_TargetX.q.w), 1.0f, 1e-6f) << "relative to the yaw-only motion: no tilt left";
     EXPECT_NEAR(std::fabs(math::Dot(keep.m_TargetX.q, Turn(0, 10.0f))), 1.0f, 1e-6f);
 
-    // Index 2 is the left foot; mirrored it reads the right foot's curves.
+    // Index 2 is the left foot, where the pose's left foot goal is; mirrored it reads the right
+    // foot's curves and is reflected with the pose, so it is still where the pose's left foot is.
     animation::MotionOutput left, mirrored;
     input.m_TargetIndex = 2;
-    clip.Evaluate(input, left);
+    const human::HumanPose unmirrored = clip.Evaluate(input, left);
     input.m_Mirror = true;
     const human::HumanPose mirror = clip.Evaluate(input, mirrored);
-    const float4 rightFoot = math::QuatRotate(Turn(0, 10.0f), goals[1].t);
-    ExpectNear(mirrored.m_TargetX.t, rightFoot, 1e-5f, "the right foot, seen from the motion");
     ExpectNear(left.m_TargetX.t, math::QuatRotate(Turn(0, 10.0f), goals[0].t), 1e-5f, "the left foot");
+    ExpectNear(left.m_TargetX.t, unmirrored.m_GoalArray[0].m_X.t, 1e-5f, "the pose's left foot");
+    const float4 rightFoot = math::QuatRotate(Turn(0, 10.0f), goals[1].t) * float4{-1, 1, 1, 1};
+    ExpectNear(mirrored.m_TargetX.t, rightFoot, 1e-5f, "the right foot, reflected");
+    ExpectNear(mirrored.m_TargetX.t, mirror.m_GoalArray[0].m_X.t, 1e-5f, "the mirrored pose's left foot");
+    EXPECT_NEAR(std::fabs(math::Dot(mirrored.m_TargetX.q, mirror.m_GoalArray[0].m_X.q)), 1.0f, 1e-5f);
     EXPECT_EQ(mirror.m_DoFArray[18], -0.2f) << "legs exchange";
     EXPECT_EQ(mirror.m_DoFArray[1], -0.5f) << "left-right muscles change sign";
 
