@@ -11,10 +11,14 @@
 #include "Tests/Runtime/Animator/HumanoidRigFixture.h"
 #include "Tests/Runtime/Animator/kinetra/TestAllocator.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -338,5 +342,57 @@ TEST_F(AvatarBuilderTest, TheAvatarPassesPutTheRestPoseUnderTheAvatarRootAndClea
     avatar::DestroyAvatarWorkspace(workspace, allocator);
     avatar::DestroyAvatarMemory(memory, allocator);
     avatar::DestroyAvatarInput(input, allocator);
+}
+} // namespace
+
+namespace
+{
+// The rig built natively against humanoid_rig_model.py, an independent description of the same rig
+// with what building it must give.
+TEST_F(AvatarBuilderTest, TheBuiltRigHasTheSkeletonsAndBoneMapTheIndependentDescriptionExpects)
+{
+    const char* source = std::getenv("VORTA_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    TemporaryFolder folder;
+    const std::string command = std::string("/usr/bin/python3 ") + source +
+                                "/Tests/Runtime/Animator/humanoid_rig_model.py " + (folder / "rig.txt");
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    Avatar* avatar = NewAvatar();
+    ASSERT_EQ(AvatarBuilder::BuildAvatar(*avatar, Root(), Description(), AvatarBuilder::kHuman), "");
+    const kinetra::avatar::AvatarConstant& constant = *avatar->GetConstant();
+    const kinetra::skeleton::Skeleton& sk = *constant.m_AvatarSkeleton.Get();
+    const human::Human& h = *constant.m_Human.Get();
+    const kinetra::skeleton::Skeleton& hs = *h.m_Skeleton.Get();
+    std::ifstream expected(folder / "rig.txt");
+    std::uint32_t avatarNodes = 0, humanNodes = 0;
+    for (std::string line; std::getline(expected, line);)
+    {
+        SCOPED_TRACE(line);
+        std::istringstream words(line);
+        std::string kind, path;
+        std::int64_t index = 0, a = 0, b = 0;
+        words >> kind >> index >> a;
+        if (kind == "avatar" || kind == "human")
+        {
+            words >> b;
+            const kinetra::skeleton::Skeleton& skeleton = kind == "avatar" ? sk : hs;
+            ASSERT_LT(index, skeleton.m_NodeCount);
+            EXPECT_EQ(skeleton.m_Node.Get()[index].m_ParentId, a);
+            EXPECT_EQ(skeleton.m_ID.Get()[index], static_cast<std::uint32_t>(b));
+            ++(kind == "avatar" ? avatarNodes : humanNodes);
+            if (kind == "avatar" && std::getline(words >> std::ws, path))
+                EXPECT_EQ(avatar->StringFromID(static_cast<std::uint32_t>(b)), path);
+        }
+        else if (kind == "bone")
+            EXPECT_EQ(h.m_HumanBoneIndex[index], a);
+        else
+        {
+            const kinetra::OffsetPtr<human::Hand>& hand = kind == "left" ? h.m_LeftHand : h.m_RightHand;
+            ASSERT_FALSE(hand.IsNull());
+            EXPECT_EQ(hand.Get()->m_HandBoneIndex[index], a);
+        }
+    }
+    EXPECT_EQ(avatarNodes, sk.m_NodeCount);
+    EXPECT_EQ(humanNodes, hs.m_NodeCount);
 }
 } // namespace
