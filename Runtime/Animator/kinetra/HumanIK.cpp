@@ -122,7 +122,11 @@ void SolveLookAt(const Human& human, const HumanPose& pose, SkeletonPose& local,
     if (eyes > 0.0f)
         for (std::int32_t eye : {node(kLeftEye), node(kRightEye)})
             if (eye >= 0)
+            {
+                // The aims above moved the head, not yet the eyes on it.
+                skeleton::SkeletonPoseComputeGlobalNode(*human.m_Skeleton.Get(), local, global, eye, headNode);
                 look.Aim(eye, eye, look.G(eye).t, look.G(eye).t, kEyeLookAxis, eyes);
+            }
 }
 } // namespace
 

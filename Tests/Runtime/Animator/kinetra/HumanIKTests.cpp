@@ -302,12 +302,17 @@ TEST(HumanIKTest, LookAtWeightsTurnTheirBones)
         previous = angle;
     }
 
-    // Eyes at weight 1 look straight at the target (along +x of their bone frames).
-    aimed(solver, float4{0, 0, 0, 1}, target);
-    for (int eye : {human::kLeftEye, human::kRightEye})
+    // Eyes at weight 1 look straight at the target (along +x of their bone frames), also after the
+    // body and head have turned under them.
+    for (const float4& weights : {float4{0, 0, 0, 1}, float4{0, 0.5f, 0.7f, 1}})
     {
-        const float4 look = math::QuatRotate(solver.Frame(eye), float4{1, 0, 0, 0});
-        EXPECT_LT(AngleBetweenVectors(look, target - solver.rig.G(solver.rig.Node(eye)).t), 1e-3f) << eye;
+        aimed(solver, weights, target);
+        for (int eye : {human::kLeftEye, human::kRightEye})
+        {
+            const float4 look = math::QuatRotate(solver.Frame(eye), float4{1, 0, 0, 0});
+            EXPECT_LT(AngleBetweenVectors(look, target - solver.rig.G(solver.rig.Node(eye)).t), 1e-3f)
+                << eye << " body " << weights.y;
+        }
     }
 
     // A target at the look origin or a pivot gives no direction: those aims are skipped, no NaN.
