@@ -1407,7 +1407,7 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
             !CreateSprites(assets) || !CreateBitmapFonts(assets) || !CreateAtlasPages(assets) ||
             !CreateAudioClips(assets) || !CreateDynamicFonts(assets) || !CreateRenderTextures(assets) ||
             !CreateFlares(assets) || !CreateLightProbes(assets) || !CreateLevelShaders(assets) ||
-            !CreateProceduralAssets(assets) || !CreateTerrainData(assets) || !SetFontMaterials(assets) ||
+            !CreateProceduralAssets(assets) || !CreateTerrainData(assets) || !CreateNavMeshes(assets) || !SetFontMaterials(assets) ||
             !CreateAnimationClips(assets) || !CreateAvatars(assets) ||
             !SetPreloadAssets(*preload, assets.preloadAssets))
             return false;

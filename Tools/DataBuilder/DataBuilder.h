@@ -188,6 +188,7 @@ private:
     // after the materials (a procedural material's shader and texture slots are a material's).
     bool CreateProceduralAssets(LevelAssets& assets);
     bool CreateTerrainData(LevelAssets& assets);
+    bool CreateNavMeshes(LevelAssets& assets);
     bool CreateAlphamaps(LevelAssets& assets, const TerrainDataDescription& description, const std::string& where,
                          TerrainData& data);
     // A material's saved properties, keywords, queue and shader from its description; a slot's

@@ -1529,6 +1529,28 @@ public:
         return true;
     }
 
+    bool NavMeshes(const Json& value, const std::string& where, std::vector<NavMeshDescription>& out)
+    {
+        if (!value.is_array())
+            return Fail(where, "expected an array of navigation meshes");
+        out.resize(value.size());
+        for (size_t i = 0; i < value.size(); ++i)
+        {
+            const std::string at = where + "[" + std::to_string(i) + "]";
+            out[i].where = at;
+            if (value[i].is_object() && value[i].contains("tiles"))
+                return Fail(at + ".tiles", "declared tiles are not built yet; give the tile set's bytes as \"tileSet\"");
+            if (!OnlyKeys(value[i], at, {"name", "tileSet"}))
+                return false;
+            if (!value[i].contains("name") || !value[i].contains("tileSet"))
+                return Fail(at, "a navigation mesh needs a \"name\" and a \"tileSet\"");
+            if (!String(value[i]["name"], at + ".name", out[i].name, false) ||
+                !ContentPath(value[i]["tileSet"], at + ".tileSet", out[i].tileSet))
+                return false;
+        }
+        return true;
+    }
+
     bool TerrainDataAsset(const Json& value, const std::string& at, TerrainDataDescription& out)
     {
         out.where = at;
@@ -2258,7 +2280,7 @@ bool ParseSceneDescription(const std::string& text, const std::string& sourceNam
                               {"managers", "gameObjects", "sharedAssets", "atlases", "bitmapFonts", "clipLibraries",
                                "meshes", "textures", "sprites", "audioClips", "fonts", "renderTextures", "animationClips", "avatars", "shaders",
                                "materials", "flares", "lightProbes", "proceduralPackages", "proceduralMaterials",
-                               "scriptAssets", "terrainData"});
+                               "scriptAssets", "terrainData", "navMeshes"});
     // Atlases first: sprites are named by atlas and name everywhere else.
     if (ok && json.contains("atlases"))
         ok = reader.Atlases(json["atlases"], "atlases", out.atlases);
@@ -2323,6 +2345,8 @@ bool ParseSceneDescription(const std::string& text, const std::string& sourceNam
         ok = reader.ProceduralMaterials(json["proceduralMaterials"], "proceduralMaterials", out.proceduralMaterials);
     if (ok && json.contains("terrainData"))
         ok = reader.TerrainDataList(json["terrainData"], "terrainData", out.terrainData);
+    if (ok && json.contains("navMeshes"))
+        ok = reader.NavMeshes(json["navMeshes"], "navMeshes", out.navMeshes);
     // The prefabs fields name, and those their own fields name, in the order first named.
     for (size_t i = 0; ok && i < prefabs.referenced.size(); ++i)
     {

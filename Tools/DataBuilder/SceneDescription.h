@@ -325,6 +325,15 @@ struct SpriteDescription
     std::string where;
 };
 
+// A navigation mesh asset (NavMesh), which the level's NavMeshSettings names ({"asset": name}):
+// "tileSet" a file of the tile set's bytes, stored as they are once the tile mesh accepts them.
+struct NavMeshDescription
+{
+    std::string name;
+    std::string tileSet;
+    std::string where;
+};
+
 // A terrain asset (TerrainData), which terrain and terrain-collider components name by its name.
 // "resolution" samples a side, adjusted as the engine's height map adjusts it (33, 65, 129 ...),
 // over "size" [x, height, z]; "heights" a file of side x side 16-bit little-endian samples
@@ -432,6 +441,8 @@ struct SceneDescription
     std::vector<ProceduralMaterialDescription> proceduralMaterials;
     // After the textures and prefabs their splats and trees name.
     std::vector<TerrainDataDescription> terrainData;
+    // Written to the level's shared-assets file after the terrain data.
+    std::vector<NavMeshDescription> navMeshes;
     // Packed into pages and materials of the level's shared-assets file, each with its atlas
     // asset; clip libraries and fields name their sprites.
     std::vector<AtlasDescription> atlases;
