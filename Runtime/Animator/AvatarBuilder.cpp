@@ -259,9 +259,9 @@ bool BuildHuman(Build& build, const HumanDescription& description,
     human::BuildHumanAxes(*h, *global);
     human::BuildHumanColliders(*h, *global);
     if (left != nullptr)
-        human::BuildHandAxes(*left, *global, *hs, true);
+        human::BuildHandAxes(*left, *global, *hs, true, h->m_RootX.q);
     if (right != nullptr)
-        human::BuildHandAxes(*right, *global, *hs, false);
+        human::BuildHandAxes(*right, *global, *hs, false, h->m_RootX.q);
 
     // Custom limits replace the model's defaults on the bones that have axes.
     const auto applyLimit = [&](std::int32_t bone, std::int32_t node) {

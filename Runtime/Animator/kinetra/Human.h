@@ -223,8 +223,8 @@ math::xform ComputeHumanRootX(const Human& human, const skeleton::SkeletonPose& 
 // the body's reference frame (m_RootX.q), so a rig turned as a whole gets the same muscles.
 void BuildHumanAxes(Human& human, const skeleton::SkeletonPose& global);
 // The axes of every mapped finger bone; the right hand's are mirrored. `bodyRotation` is the frame
-// the templates are read in: the human's m_RootX.q after BuildHumanAxes (the identity for a body
-// built facing +z).
+// the templates are read in: the human's m_RootX.q after BuildHumanAxes, so that a body that does
+// not face +z gets the same finger muscles.
 void BuildHandAxes(const Hand& hand, const skeleton::SkeletonPose& global, skeleton::Skeleton& skeleton, bool left,
-                   const math::float4& bodyRotation = math::float4{0.0f, 0.0f, 0.0f, 1.0f});
+                   const math::float4& bodyRotation);
 } // namespace kinetra::human

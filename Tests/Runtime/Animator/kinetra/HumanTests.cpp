@@ -460,7 +460,7 @@ TEST(HumanTest, HandAxesAimAlongTheFingersAndBackFromTheirEnds)
         hand->m_HandBoneIndex[bone] = 1 + bone;
     hand->m_HandBoneIndex[3] = 4;
     hand->m_HandBoneIndex[4] = 5;
-    human::BuildHandAxes(*hand, global.pose, *sk, false);
+    human::BuildHandAxes(*hand, global.pose, *sk, false, kinetra::math::Identity());
 
     const skeleton::Axes* axes = sk->m_AxesArray.Get();
     EXPECT_NEAR(axes[1].m_Length, 0.03f, 1e-6f);         // proximal to intermediate
