@@ -476,7 +476,19 @@ void Font::ResetPacking()
     m_PlacedEdges.right.clear();
     m_PlacedEdges.bottom.clear();
     m_CornerPoints.clear();
-    m_StartPosition = m_CornerPoints.insert({0, 0}).first;
+    m_CornerPoints.push_back({0, 0});
+    m_StartPosition = 0;
+}
+
+void Font::InsertCorner(const Corner& corner)
+{
+    const auto at = std::lower_bound(m_CornerPoints.begin(), m_CornerPoints.end(), corner, CornerOrder());
+    if (at != m_CornerPoints.end() && !CornerOrder()(corner, *at))
+        return;
+    const size_t index = static_cast<size_t>(at - m_CornerPoints.begin());
+    m_CornerPoints.insert(at, corner);
+    if (index <= m_StartPosition)
+        ++m_StartPosition;
 }
 
 bool Font::ResetCachedTexture()
@@ -585,18 +597,18 @@ bool Font::AddCharacterToTexture(unsigned int code, int size, int style)
     const int candidateWidth = storedWidth + s + 2 * p;
     const int candidateHeight = storedHeight + s + 2 * p;
 
-    auto walk = [&](auto from) {
-        for (auto it = from; it != m_CornerPoints.end(); ++it)
-            if (IsRectFree(it->first, it->second, candidateWidth, candidateHeight))
-                return it;
-        return m_CornerPoints.end();
+    auto walk = [&](size_t from) {
+        for (size_t i = from; i < m_CornerPoints.size(); ++i)
+            if (IsRectFree(m_CornerPoints[i].first, m_CornerPoints[i].second, candidateWidth, candidateHeight))
+                return i;
+        return m_CornerPoints.size();
     };
-    auto used = walk(m_StartPosition);
-    while (used == m_CornerPoints.end())
+    size_t used = walk(m_StartPosition);
+    while (used == m_CornerPoints.size())
     {
-        if (m_StartPosition != m_CornerPoints.begin())
+        if (m_StartPosition != 0)
         {
-            m_StartPosition = m_CornerPoints.begin();
+            m_StartPosition = 0;
             used = walk(m_StartPosition);
             continue;
         }
@@ -608,8 +620,8 @@ bool Font::AddCharacterToTexture(unsigned int code, int size, int style)
         used = walk(m_StartPosition);
     }
 
-    int x = used->first;
-    int y = used->second;
+    int x = m_CornerPoints[used].first;
+    int y = m_CornerPoints[used].second;
     x = SlideLeft(x, y, candidateHeight);
     y = SlideUp(x, y, candidateWidth);
     m_PlacedRects.push_back(IntRect{x, y, candidateWidth, candidateHeight});
@@ -617,10 +629,11 @@ bool Font::AddCharacterToTexture(unsigned int code, int size, int style)
     m_PlacedEdges.top.push_back(y);
     m_PlacedEdges.right.push_back(x + candidateWidth);
     m_PlacedEdges.bottom.push_back(y + candidateHeight);
-    m_StartPosition = std::next(used);
-    m_CornerPoints.erase(used);
-    m_CornerPoints.insert({x + candidateWidth, y});
-    m_CornerPoints.insert({x, y + candidateHeight});
+    // The next walk starts at the corner after the one taken, which its removal moves into its place.
+    m_CornerPoints.erase(m_CornerPoints.begin() + static_cast<std::ptrdiff_t>(used));
+    m_StartPosition = used;
+    InsertCorner({x + candidateWidth, y});
+    InsertCorner({x, y + candidateHeight});
 
     const unsigned int offset = m_CellSize * m_CellIndex;
     const int atlasX = x + static_cast<int>(offset % m_TexWidth);

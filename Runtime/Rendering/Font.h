@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Runtime/Core/FixedBlockPool.h"
-#include "Runtime/Core/FixedBlockPoolAllocator.h"
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Core/NamedObject.h"
 #include "Runtime/Core/PPtr.h"
@@ -258,14 +256,14 @@ private:
         }
     };
     using Corner = std::pair<int, int>;
-    using CornerSet = std::set<Corner, CornerOrder, FixedBlockPoolAllocator<Corner>>;
-    // The corner set's nodes (three links, a colour word and the corner) come from the font's
-    // own pool: every glyph placed takes one corner out and puts two in.
-    static constexpr size_t kCornerNodeBytes = 48;
-    static constexpr size_t kCornerPoolChunkBytes = 16384;
-    FixedBlockPool m_CornerPool{kCornerNodeBytes, kCornerPoolChunkBytes, kMemFont, "Font corner pool"};
-    CornerSet m_CornerPoints{CornerOrder(), FixedBlockPoolAllocator<Corner>(m_CornerPool, kMemFont)};
-    CornerSet::iterator m_StartPosition;
+    // The corners a glyph may go to, each once, in CornerOrder: a sorted array rather than a
+    // tree, since a cell holds a few hundred at most and a glyph's rendering and upload between
+    // two placements leave little of a tree's nodes in the cache.
+    std::vector<Corner> m_CornerPoints;
+    // The corner the next walk starts at; the array's size for its end.
+    size_t m_StartPosition = 0;
+    // Adds a corner that is not there yet, keeping the start at the same corner.
+    void InsertCorner(const Corner& corner);
     unsigned int m_TexWidth = 256;
     unsigned int m_TexHeight = 256;
     unsigned int m_CellSize = 1;
