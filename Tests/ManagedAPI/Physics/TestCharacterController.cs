@@ -1,5 +1,6 @@
 using System;
 using System.Collections.Generic;
+using System.Reflection;
 using VortaEngine;
 
 namespace VortaEngineTests
@@ -112,6 +113,57 @@ namespace VortaEngineTests
             }
         }
     
+        // The runtime's count of the bytes this thread has allocated; the class library the tests
+        // build against does not show it.
+        private static readonly Func<long> AllocatedBytes = (Func<long>)Delegate.CreateDelegate(typeof(Func<long>),
+            typeof(GC).GetMethod("GetAllocatedBytesForCurrentThread", BindingFlags.Public | BindingFlags.Static));
+
+        // The bytes twenty landings of the controller allocate (each a hop up into the air, which
+        // meets nothing, and a move down onto the ground).
+        private static long AllocatedByLandings(CharacterController controller)
+        {
+            controller.Move(new Vector3(0, 0.5f, 0));
+            controller.Move(new Vector3(0, -1, 0));
+            int landings = 0;
+            long before = AllocatedBytes();
+            for (int i = 0; i < 20; ++i)
+            {
+                controller.Move(new Vector3(0, 0.5f, 0));
+                if ((controller.Move(new Vector3(0, -1, 0)) & CollisionFlags.Below) != 0)
+                    ++landings;
+            }
+            long allocated = AllocatedBytes() - before;
+            Assert.AreEqual(20, landings, "every move down lands");
+            return allocated;
+        }
+
+        // A hit becomes a script object only for a game object that handles it: the same landings
+        // that give a listening object its hits make nothing for one without a handler.
+        public static void AnObjectWithoutAHitHandlerIsGivenNoHits()
+        {
+            PhysicsScene scene = new PhysicsScene();
+            ControllerHitRecorder.received.Clear();
+            ControllerHitRecorder.disableAtFirstHit = false;
+            try
+            {
+                scene.Box(new Vector3(0, -0.5f, 0), new Vector3(20, 1, 20));
+                CharacterController listening = Walker(scene, new Vector3(-5, 0.1f, 0));
+                listening.gameObject.AddComponentOfType(typeof(ControllerHitRecorder));
+                CharacterController deaf = Walker(scene, new Vector3(5, 0.1f, 0));
+                ControllerHitRecorder.received.Capacity = 1000;
+                long heard = AllocatedByLandings(listening);
+                Assert.IsTrue(ControllerHitRecorder.received.Count >= 20, "a hit a landing: " + ControllerHitRecorder.received.Count);
+                Assert.IsTrue(heard > 0, "the listening object's hits were made");
+                int count = ControllerHitRecorder.received.Count;
+                Assert.AreEqual(0L, AllocatedByLandings(deaf), "nothing made for the object without a handler");
+                Assert.AreEqual(count, ControllerHitRecorder.received.Count, "nor given to the other");
+            }
+            finally
+            {
+                scene.Dispose();
+            }
+        }
+
         // The flags of the last move are kept, also of a move by nothing; grounded is their Below
         // bit, and what SimpleMove returns.
         public static void TheLastMovesFlagsAreKeptAndGroundedIsTheirBelowBit()

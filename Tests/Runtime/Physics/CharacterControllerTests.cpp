@@ -134,11 +134,16 @@ TEST_F(CharacterControllerTest, TheSlopeLimitDecidesWhatRampTheControllerWalksUp
     Vorta::GameObject* ramp = MakeObject("Ramp", Vector3f(6, 0, 0), kStatic);
     ramp->GetTransform()->SetRotation(AxisAngleToQuaternion(Vector3f(0, 0, 1), 60.0F * 3.14159265F / 180.0F));
     Add<BoxCollider>(*ramp, "BoxCollider")->SetSize(Vector3f(8, 0.2F, 4));
-    for (float limit : {45.0F, 90.0F})
+    // From 90 degrees on every slope that faces up is walked: the kit takes a cosine of 0, where
+    // the cosine itself (below 0, by rounding even at 90) would be refused.
+    for (float limit : {45.0F, 90.0F, 135.0F})
     {
         SCOPED_TRACE(limit);
         CharacterController* controller = MakeController(Vector3f(0, 0.1F, 0));
+        ObjectLog log;
         controller->SetSlopeLimit(limit);
+        EXPECT_NE(controller->GetKitController(), nullptr) << "the kit took the limit";
+        EXPECT_TRUE(log.Messages().empty()) << log.AllMessages();
         for (int i = 0; i < 200; ++i)
             controller->Move(Vector3f(0.05F, -0.01F, 0));
         if (limit < 60.0F)
