@@ -185,6 +185,43 @@ namespace VortaEngineTests
             }
         }
 
+        // The shorter forms attach as the three-argument one with false for what they leave out:
+        // each holds its edge on its post. (The kit's attachments neither tear nor push back, so
+        // the flags themselves change nothing that shows.)
+        public static void EachAttachmentFormHoldsTheEdgeOnItsCollider()
+        {
+            PhysicsScene scene = new PhysicsScene();
+            Mesh mesh = Sheet();
+            try
+            {
+                Action<InteractiveCloth, Collider>[] forms = {
+                    (cloth, post) => cloth.AttachToCollider(post),
+                    (cloth, post) => cloth.AttachToCollider(post, false),
+                    (cloth, post) => cloth.AttachToCollider(post, false, false),
+                };
+                InteractiveCloth[] cloths = new InteractiveCloth[forms.Length];
+                for (int i = 0; i < forms.Length; ++i)
+                {
+                    float x = 10 * i;
+                    BoxCollider post = scene.Box(new Vector3(x - 0.5f, 5, 0), new Vector3(0.2f, 0.2f, 2));
+                    cloths[i] = MakeCloth(scene, new Vector3(x, 5, 0), mesh);
+                    forms[i](cloths[i], post);
+                }
+                PhysicsProbe.Step(30);
+                for (int i = 0; i < forms.Length; ++i)
+                {
+                    Vector3[] vertices = cloths[i].vertices;
+                    Assert.IsTrue(Math.Abs(vertices[0].y - 5) < 1e-4f, "form " + i + ": the attached edge holds: " + vertices[0]);
+                    Assert.IsTrue(vertices[2].y < 4.8f, "form " + i + ": the free edge falls: " + vertices[2]);
+                }
+            }
+            finally
+            {
+                scene.Dispose();
+                VortaEngine.Object.DestroyImmediate(mesh, false);
+            }
+        }
+
         public static void AForceWithoutAModeIsAForce()
         {
             PhysicsScene scene = new PhysicsScene();

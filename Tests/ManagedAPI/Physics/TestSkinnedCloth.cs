@@ -81,6 +81,45 @@ namespace VortaEngineTests
             }
         }
 
+        // The frames of 0.02 s after the fade-out starts until the cloth is disabled, at most 100;
+        // the cloth has faded in whole (over 0.1 s) before.
+        private static int FramesUntilDisabled(SkinnedCloth cloth, Action fadeOut)
+        {
+            BehaviourProbe.ResetFrames();
+            BehaviourProbe.RunFrames(10);
+            fadeOut();
+            int frames = 0;
+            while (cloth.enabled && frames < 100)
+            {
+                BehaviourProbe.RunFrames(1);
+                ++frames;
+            }
+            return frames;
+        }
+
+        // A fade-out given no time takes half a second, as one given 0.5 does.
+        public static void AFadeOutWithoutATimeTakesHalfASecond()
+        {
+            SkinnedMeshProbe.Install();
+            PhysicsScene scene = new PhysicsScene();
+            Mesh mesh = SeamedStrip();
+            try
+            {
+                SkinnedCloth plain = MakeCloth(scene, mesh);
+                int plainFrames = FramesUntilDisabled(plain, () => plain.SetEnabledFading(false));
+                Assert.IsTrue(plainFrames >= 24 && plainFrames <= 27, "disabled after about 25 frames: " + plainFrames);
+                SkinnedCloth timed = MakeCloth(scene, mesh);
+                Assert.AreEqual(FramesUntilDisabled(timed, () => timed.SetEnabledFading(false, 0.5f)), plainFrames,
+                                "as with a time of 0.5");
+            }
+            finally
+            {
+                scene.Dispose();
+                VortaEngine.Object.DestroyImmediate(mesh, false);
+                SkinnedMeshProbe.Uninstall();
+            }
+        }
+
         public static void NullAndDestroyedClothsRaise()
         {
             SkinnedCloth none = null;
