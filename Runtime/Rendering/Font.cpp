@@ -431,41 +431,38 @@ bool Font::IsRectFree(int x, int y, int width, int height) const
     return true;
 }
 
-// The rectangle is free where it is, so every placed rectangle beside it that shares some of
-// its rows lies wholly to its left or to its right; moving left, it first meets the right edge
-// of the nearest one on the left. Those on the right stay out of its way.
-int Font::SlideLeft(int x, int y, int height) const
+namespace
 {
-    if (x - 1 < 1)
-        return x;
-    const int bottom = y + height;
-    const int* tops = m_PlacedEdges.top.data();
-    const int* rights = m_PlacedEdges.right.data();
-    const int* bottoms = m_PlacedEdges.bottom.data();
+// Where a free rectangle moved toward 0 along one axis, from `position`, stops: at the far edge
+// (`fars`) of the nearest placed rectangle that shares some of its span across that axis
+// ([acrossStart, acrossEnd) against each one's [acrossNears, acrossFars)), or at 1. Since the
+// rectangle is free where it is, each of those lies wholly before it or wholly after it along the
+// axis, and only those before it are in the way.
+int SlideToward(int position, int acrossStart, int acrossEnd, const int* acrossNears, const int* acrossFars,
+                const int* fars, size_t count)
+{
+    if (position - 1 < 1)
+        return position;
     int stop = 1;
-    for (size_t i = 0, count = m_PlacedEdges.right.size(); i < count; ++i)
+    for (size_t i = 0; i < count; ++i)
     {
-        const bool inTheWay = (y < bottoms[i]) & (tops[i] < bottom) & (rights[i] <= x);
-        stop = std::max(stop, inTheWay ? rights[i] : stop);
+        const bool inTheWay = (acrossStart < acrossFars[i]) & (acrossNears[i] < acrossEnd) & (fars[i] <= position);
+        stop = std::max(stop, inTheWay ? fars[i] : stop);
     }
     return stop;
+}
+} // namespace
+
+int Font::SlideLeft(int x, int y, int height) const
+{
+    const PlacedEdges& edges = m_PlacedEdges;
+    return SlideToward(x, y, y + height, edges.top.data(), edges.bottom.data(), edges.right.data(), edges.right.size());
 }
 
 int Font::SlideUp(int x, int y, int width) const
 {
-    if (y - 1 < 1)
-        return y;
-    const int right = x + width;
-    const int* lefts = m_PlacedEdges.left.data();
-    const int* rights = m_PlacedEdges.right.data();
-    const int* bottoms = m_PlacedEdges.bottom.data();
-    int stop = 1;
-    for (size_t i = 0, count = m_PlacedEdges.bottom.size(); i < count; ++i)
-    {
-        const bool inTheWay = (x < rights[i]) & (lefts[i] < right) & (bottoms[i] <= y);
-        stop = std::max(stop, inTheWay ? bottoms[i] : stop);
-    }
-    return stop;
+    const PlacedEdges& edges = m_PlacedEdges;
+    return SlideToward(y, x, x + width, edges.left.data(), edges.right.data(), edges.bottom.data(), edges.bottom.size());
 }
 
 void Font::ResetPacking()

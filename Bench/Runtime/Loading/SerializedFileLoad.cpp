@@ -240,6 +240,35 @@ char* CopyGameObjectName(CachedBlockReader& reader, const SerializedObjectInfo& 
     return text;
 }
 
+// The floor's pass over the file: opened through the block cache, one reader over all of it and
+// every game object's name copied into a block of its own. `before` is given the object table
+// first and `each` every entry (with its position) before its name is copied; false from either
+// ends the pass as incomplete. The file is closed before the pass returns.
+template <typename Before, typename Each>
+bool CopyNamesThroughBlockCache(std::vector<char*>& names, Before before, Each each)
+{
+    const size_t cacheBlockCount = static_cast<size_t>(GetPersistentManager().GetCacheBlockCount());
+    SerializedFile file;
+    if (!file.OpenFromPath(s_FilePath, nullptr, PersistentManager::kCacheBlockSize, cacheBlockCount, 0, 0))
+        return false;
+    CacheReaderBase& source = *file.GetBlockSource();
+    CachedBlockReader reader;
+    reader.Open(&source, 0, source.GetLength());
+    const dynamic_array<SerializedObjectInfo>& table = file.GetObjectTable();
+    bool complete = before(table);
+    for (size_t i = 0; complete && i < table.size(); ++i)
+    {
+        const SerializedObjectInfo& info = table[i];
+        complete = each(i, info);
+        if (info.classID != Vorta::GameObject::kClassID)
+            continue;
+        char* name = CopyGameObjectName(reader, info);
+        complete = complete && name != nullptr;
+        names.push_back(name);
+    }
+    return complete;
+}
+
 void BM_ReadNamesFloor(benchmark::State& state)
 {
     if (!StartEngine())
@@ -247,8 +276,6 @@ void BM_ReadNamesFloor(benchmark::State& state)
         state.SkipWithError("the engine did not start or the file was not written");
         return;
     }
-    const int gameObjectClassID = Vorta::GameObject::kClassID;
-    const size_t cacheBlockCount = static_cast<size_t>(GetPersistentManager().GetCacheBlockCount());
     std::vector<char*> names;
     names.reserve(kGameObjectCount);
     Clock::duration timed{};
@@ -256,25 +283,9 @@ void BM_ReadNamesFloor(benchmark::State& state)
     for (auto _ : state)
     {
         const Clock::time_point start = Clock::now();
-        bool complete = false;
-        {
-            SerializedFile file;
-            if (file.OpenFromPath(s_FilePath, nullptr, PersistentManager::kCacheBlockSize, cacheBlockCount, 0, 0))
-            {
-                CacheReaderBase& source = *file.GetBlockSource();
-                CachedBlockReader reader;
-                reader.Open(&source, 0, source.GetLength());
-                complete = true;
-                for (const SerializedObjectInfo& info : file.GetObjectTable())
-                {
-                    if (info.classID != gameObjectClassID)
-                        continue;
-                    char* name = CopyGameObjectName(reader, info);
-                    complete = complete && name != nullptr;
-                    names.push_back(name);
-                }
-            }
-        }
+        bool complete = CopyNamesThroughBlockCache(
+            names, [](const dynamic_array<SerializedObjectInfo>&) { return true; },
+            [](size_t, const SerializedObjectInfo&) { return true; });
         timed += Clock::now() - start;
         ++iterations;
 
@@ -311,8 +322,6 @@ void BM_FloorAndMadeObjects(benchmark::State& state)
         return;
     }
     PersistentManager& manager = GetPersistentManager();
-    const int gameObjectClassID = Vorta::GameObject::kClassID;
-    const size_t cacheBlockCount = static_cast<size_t>(manager.GetCacheBlockCount());
     std::vector<char*> names;
     names.reserve(kGameObjectCount);
     std::vector<Object*> made;
@@ -323,35 +332,20 @@ void BM_FloorAndMadeObjects(benchmark::State& state)
     for (auto _ : state)
     {
         const Clock::time_point start = Clock::now();
-        bool complete = false;
-        {
-            SerializedFile file;
-            if (file.OpenFromPath(s_FilePath, nullptr, PersistentManager::kCacheBlockSize, cacheBlockCount, 0, 0))
-            {
-                CacheReaderBase& source = *file.GetBlockSource();
-                CachedBlockReader reader;
-                reader.Open(&source, 0, source.GetLength());
-                const dynamic_array<SerializedObjectInfo>& table = file.GetObjectTable();
-                Object::ReserveInstanceIDs(table.size());
-                // The IDs first, as the load asks for them before it reads.
-                for (size_t i = 0; i < table.size(); ++i)
-                    instanceIDs[i] = manager.InstanceIDForPathAndLocalID(kFileName, table[i].pathID);
-                complete = table.size() == instanceIDs.size();
-                for (size_t i = 0; complete && i < table.size(); ++i)
-                {
-                    const SerializedObjectInfo& info = table[i];
-                    Object* object = Object::CreateByClassID(static_cast<int16_t>(info.classID), instanceIDs[i],
-                                                             kMemBaseObject, kCreateObjectDefault);
-                    complete = complete && object != nullptr;
-                    made.push_back(object);
-                    if (info.classID != gameObjectClassID)
-                        continue;
-                    char* name = CopyGameObjectName(reader, info);
-                    complete = complete && name != nullptr;
-                    names.push_back(name);
-                }
-            }
-        }
+        const auto mapAll = [&](const dynamic_array<SerializedObjectInfo>& table) {
+            Object::ReserveInstanceIDs(table.size());
+            // The IDs first, as the load asks for them before it reads.
+            for (size_t i = 0; i < table.size(); ++i)
+                instanceIDs[i] = manager.InstanceIDForPathAndLocalID(kFileName, table[i].pathID);
+            return table.size() == instanceIDs.size();
+        };
+        const auto make = [&](size_t i, const SerializedObjectInfo& info) {
+            Object* object = Object::CreateByClassID(static_cast<int16_t>(info.classID), instanceIDs[i],
+                                                     kMemBaseObject, kCreateObjectDefault);
+            made.push_back(object);
+            return object != nullptr;
+        };
+        bool complete = CopyNamesThroughBlockCache(names, mapAll, make);
         timed += Clock::now() - start;
         ++iterations;
 
