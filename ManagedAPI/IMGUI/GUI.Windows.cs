@@ -112,12 +112,15 @@ namespace VortaEngine
             GUIAutoLayoutGroup currentGroup = cache.currentGroup;
             System.Collections.Generic.Stack<GUIAutoLayoutGroup> groupStack = cache.groupStack;
             GUIAutoLayoutGroup floatingGroups = cache.floatingGroups;
+            GUIAutoLayoutPool pool = cache.pool;
             Matrix4x4 savedMatrix = matrix;
             Internal_BeginWindows();
             matrix = savedMatrix;
             cache.currentGroup = currentGroup;
             cache.groupStack = groupStack;
             cache.floatingGroups = floatingGroups;
+            // The caller's later requests take entries of its own tree's pool, not a window's.
+            cache.pool = pool;
         }
 
         internal static void EndWindows()
@@ -126,10 +129,12 @@ namespace VortaEngine
             GUIAutoLayoutGroup currentGroup = cache.currentGroup;
             System.Collections.Generic.Stack<GUIAutoLayoutGroup> groupStack = cache.groupStack;
             GUIAutoLayoutGroup floatingGroups = cache.floatingGroups;
+            GUIAutoLayoutPool pool = cache.pool;
             Internal_EndWindows();
             cache.currentGroup = currentGroup;
             cache.groupStack = groupStack;
             cache.floatingGroups = floatingGroups;
+            cache.pool = pool;
         }
 
         // Called by the engine for each window whose function runs: the window's layout cache and

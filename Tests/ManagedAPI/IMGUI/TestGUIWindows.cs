@@ -525,6 +525,45 @@ namespace VortaEngineTests
             }, window);
         }
 
+        // A behaviour that ends the windows pass twice in its GUI method (each end lays the windows
+        // out) keeps its own request between the two, though the window's second layout records
+        // more than its first.
+        public static void RunningTheWindowsPassTwiceKeepsTheCallersRequestBetweenTheRuns()
+        {
+            int runs = 0;
+            int layoutRuns = 0;
+            Rect between = new Rect(-1, -1, -1, -1);
+            GUIStyle fixedStyle = new GUIStyle();
+            fixedStyle.stretchWidth = false;
+            WindowPlan window = Plan(1, 0, 0, 100, 100);
+            window.body = id =>
+            {
+                ++runs;
+                if (Event.current.type == EventType.Layout)
+                    layoutRuns = Math.Max(layoutRuns, runs);
+                for (int i = 0; i < (runs == 1 ? 1 : 3); ++i)
+                    GUILayoutUtility.ReserveRect(30, 30);
+            };
+            Run(host =>
+            {
+                host.before = () =>
+                {
+                    runs = 0;
+                    GUILayoutUtility.ReserveRect(50, 20, fixedStyle);
+                    window.Declare();
+                    GUI.EndWindows();
+                    Rect r = GUILayoutUtility.ReserveRect(60, 20, fixedStyle);
+                    GUI.EndWindows();
+                    if (Event.current.type == EventType.Repaint)
+                        between = r;
+                };
+                Frame();
+                Frame();
+                Assert.IsTrue(layoutRuns >= 2, "the window was laid out in both ends");
+                Assert.AreEqual(new Rect(0, 20, 60, 20), between, "the host's request between the runs, placed in its own layout");
+            });
+        }
+
         public static void AForcedRectLaysTheWindowOutAtItsSizeWhateverItsContentAsks()
         {
             foreach (bool forced in new[] { true, false })
