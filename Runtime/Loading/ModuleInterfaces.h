@@ -136,10 +136,47 @@ public:
     virtual bool Raycast(const Ray& ray, float maxDistance, uint32_t layerMask, RayHitRecord& outHit) = 0;
 };
 
+class Heightmap;
+class Object;
+class TerrainInstance;
+struct SceneNode;
+template <class T>
+class dynamic_array;
+
+// The terrain module's answers to the camera, the physics and navigation: heights and kit height
+// fields of terrain data, the per-camera terrain pass and the list of enabled terrains. Main thread.
 class ITerrainManager
 {
 public:
     virtual ~ITerrainManager() = default;
+
+    // The height map's kit height field, made on first request; null without the physics module.
+    virtual PhysicsKit::HeightField* GetHeightField(Heightmap& heightmap) = 0;
+    // The kit material index of the height map's default material, 0 without one.
+    virtual int GetDefaultMaterialIndex(const Heightmap& heightmap) = 0;
+    // World size: (spacing x * (width - 1), height scale, spacing z * (height - 1)).
+    virtual Vector3f GetTerrainSize(const Heightmap& heightmap) = 0;
+    // Over the terrain data (anything else answers false) placed at the terrain position: true and
+    // the world height when the world point lies over it, its far edges included.
+    virtual bool GetInterpolatedHeight(const Object* terrainData, const Vector3f& terrainPosition,
+                                       const Vector3f& worldPosition, float& outHeight) = 0;
+    // The current camera's terrain pass: the enabled terrains on the mask's layers queue their
+    // patches (and, once they exist, trees and details) as the camera's intermediate renderers.
+    virtual void CullAllTerrains(uint32_t cullingMask) = 0;
+    virtual void SetLightmapIndexOnAllTerrains(int lightmapIndex) = 0;
+    // Adds the terrain once and makes it the active terrain in any case.
+    virtual void AddTerrainAndSetActive(TerrainInstance& terrain) = 0;
+    // The active terrain becomes none when it is the one removed.
+    virtual void RemoveTerrain(TerrainInstance& terrain) = 0;
+    virtual TerrainInstance* GetActiveTerrain() = 0;
+    // Enabled terrains, in the order they were enabled.
+    virtual const dynamic_array<TerrainInstance*>& GetActiveTerrains() = 0;
+    // Every patch vertex buffer of every enabled terrain goes back to the device; the next draw
+    // rebuilds them.
+    virtual void UnloadTerrainsFromGfxDevice() = 0;
+    virtual void ReloadTerrainsToGfxDevice() = 0;
+    // Appends the scene nodes and bounds of the mesh trees of the current camera's terrains.
+    virtual void CollectTreeRenderers(dynamic_array<SceneNode>& nodes, dynamic_array<AABB>& bounds) = 0;
 };
 
 class AudioDownload;

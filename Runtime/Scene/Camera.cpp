@@ -850,6 +850,11 @@ void Camera::CustomCull(CullResults& results, uint32_t cullingFlags, int replace
     if ((cullingFlags & kCullFromScript) == 0 && (gameObject == nullptr || !gameObject->IsActive() || !GetEnabled()))
         return;
 
+    // The terrain pass queues this camera's patches among its intermediate renderers, which the
+    // culling below lists.
+    if (ITerrainManager* terrain = GetITerrainManager(); terrain != nullptr && GetCullingMask() != 0)
+        terrain->CullAllTerrains(GetCullingMask());
+
     CullingScene& scene = GetCullingScene();
     scene.UpdateDirtyBounds();
 

@@ -6,6 +6,7 @@
 #include "Runtime/Loading/TransferFunctionRegistry.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Terrain/TerrainChangedFlags.h"
+#include "Runtime/Terrain/TerrainManager.h"
 
 #include <vector>
 
@@ -32,7 +33,8 @@ void TerrainData::RegisterClass()
 
 void TerrainData::EnrolClass()
 {
-    Object::ReplaceClassCallbacks(kClassID, RegisterClass, nullptr, nullptr, nullptr);
+    // The class's initialiser publishes the one terrain manager; its clean-up takes it back.
+    Object::ReplaceClassCallbacks(kClassID, RegisterClass, CreateTerrainManager, nullptr, DestroyTerrainManager);
 }
 
 void TerrainData::AwakeAfterLoad(int awakeMode)

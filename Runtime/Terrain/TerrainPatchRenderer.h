@@ -61,7 +61,7 @@ void DestroyQuadTreeNodeRendererPool();
 // each drawn patch's sides toward coarser neighbours and queues each patch as intermediate
 // renderers of the camera. Built at a fixed terrain position: a moved terrain gets new renderers.
 // Owns its patches' vertex buffers; the height map must outlive it. Main thread only.
-class TerrainPatchRenderer : public TerrainNeighborhood
+class TerrainPatchRenderer final : public TerrainNeighborhood
 {
 public:
     // The height map is not owned.

@@ -11,7 +11,6 @@ struct TestRaycast : IRaycast
     size_t BatchIntersect(const BatchedSegment*, size_t, SegmentHitRecord*, uint32_t, bool) override { return 0; }
     bool Raycast(const Ray&, float, uint32_t, RayHitRecord&) override { return false; }
 };
-struct TestTerrain : ITerrainManager {};
 struct TestAudio : IAudio {};
 struct TestPhysics2D : IPhysics2D {};
 struct TestAnimation : IAnimation {};
@@ -34,12 +33,13 @@ TEST(ModuleInterfacesTest, HoldersStartEmptyAndEachKeepsOnlyItsOwnModule)
     // No module of this test program has started.
     ASSERT_TRUE(AllHoldersEmpty());
 
-    // The holders never call through: the physics holder gets a stand-in address, as its
-    // interface has operations only the physics module implements.
+    // The holders never call through: the physics and terrain holders get stand-in addresses, as
+    // their interfaces have operations only their modules implement.
     alignas(IPhysics) char physicsStandIn[sizeof(void*)] = {};
     IPhysics* physicsAddress = reinterpret_cast<IPhysics*>(physicsStandIn);
+    alignas(ITerrainManager) char terrainStandIn[sizeof(void*)] = {};
+    ITerrainManager* terrainAddress = reinterpret_cast<ITerrainManager*>(terrainStandIn);
     TestRaycast raycast;
-    TestTerrain terrain;
     TestAudio audio;
     TestPhysics2D physics2D;
     TestAnimation animation;
@@ -52,13 +52,13 @@ TEST(ModuleInterfacesTest, HoldersStartEmptyAndEachKeepsOnlyItsOwnModule)
 
     SetIPhysics(physicsAddress);
     SetIRaycast(&raycast);
-    SetITerrainManager(&terrain);
+    SetITerrainManager(terrainAddress);
     SetIPhysics2D(&physics2D);
     SetIAnimation(&animation);
     SetIAnimationStateNetworkProvider(&provider);
     EXPECT_EQ(GetIPhysics(), physicsAddress);
     EXPECT_EQ(GetIRaycast(), &raycast);
-    EXPECT_EQ(GetITerrainManager(), &terrain);
+    EXPECT_EQ(GetITerrainManager(), terrainAddress);
     EXPECT_EQ(GetIAudio(), &audio);
     EXPECT_EQ(gIPhysics2D, &physics2D);
     EXPECT_EQ(GetIAnimation(), &animation);
