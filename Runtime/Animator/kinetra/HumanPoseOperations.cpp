@@ -196,7 +196,11 @@ xform MirrorHumanGoalX(const xform& x, std::uint32_t goal)
     return r;
 }
 
-void BlendHumanPoses(HumanPose& destination, const HumanPose* poses, const float* weights, std::uint32_t count)
+namespace
+{
+// `poseAt(k)` gives input k, so contiguous poses and separately made ones blend alike.
+template <typename PoseAt>
+void BlendPoses(HumanPose& destination, PoseAt poseAt, const float* weights, std::uint32_t count)
 {
     xform* transforms[kGoals + 1] = {&destination.m_GoalArray[0].m_X, &destination.m_GoalArray[1].m_X,
                                      &destination.m_GoalArray[2].m_X, &destination.m_GoalArray[3].m_X,
@@ -210,7 +214,7 @@ void BlendHumanPoses(HumanPose& destination, const HumanPose* poses, const float
     float weightSum = 0.0f;
     for (std::uint32_t k = 0; k < count; ++k)
     {
-        const HumanPose& pose = poses[k];
+        const HumanPose& pose = poseAt(k);
         const float w = weights[k];
         CombineMuscles(destination, destination, pose, [w](float sum, float value) { return sum + w * value; });
         const xform* sources[kGoals + 1] = {&pose.m_GoalArray[0].m_X, &pose.m_GoalArray[1].m_X,
@@ -231,6 +235,17 @@ void BlendHumanPoses(HumanPose& destination, const HumanPose* poses, const float
         x->q.w += deficit;
         x->q = math::Normalize(x->q);
     }
+}
+} // namespace
+
+void BlendHumanPoses(HumanPose& destination, const HumanPose* poses, const float* weights, std::uint32_t count)
+{
+    BlendPoses(destination, [poses](std::uint32_t k) -> const HumanPose& { return poses[k]; }, weights, count);
+}
+
+void BlendHumanPoses(HumanPose& destination, const HumanPose* const* poses, const float* weights, std::uint32_t count)
+{
+    BlendPoses(destination, [poses](std::uint32_t k) -> const HumanPose& { return *poses[k]; }, weights, count);
 }
 
 void BlendHumanPoseOver(HumanPose& destination, const HumanPose& source, float weight, HumanPoseMaskBits mask)

@@ -34,6 +34,7 @@ math::xform MirrorHumanGoalX(const math::xform& x, std::uint32_t goal);
 // The weighted sum of `count` poses, rotations sign-aligned and a weight sum below 1 filled with
 // the identity rotation; translations and muscles are not divided by the weight sum.
 void BlendHumanPoses(HumanPose& destination, const HumanPose* poses, const float* weights, std::uint32_t count);
+void BlendHumanPoses(HumanPose& destination, const HumanPose* const* poses, const float* weights, std::uint32_t count);
 // Moves the masked parts of the destination towards the source by `weight` (a copy at 1 or more,
 // nothing at 0 or below).
 void BlendHumanPoseOver(HumanPose& destination, const HumanPose& source, float weight, HumanPoseMaskBits mask);
