@@ -48,6 +48,33 @@ T* ManagerOf(const DataBuilder& builder)
     return nullptr;
 }
 
+// The project's managers built and written, and the manager of class T read back from "mainData"
+// as the player reads it (null, with the test failed, when any step fails). The caller destroys it.
+template <typename T>
+T* BuildAndReadStored(TemporaryFolder& folder, const ProjectDescription& project, DataBuilder& builder)
+{
+    {
+        LogCapture quiet;
+        if (!builder.CreateObjects(project) || !builder.WriteFiles(folder.Path()))
+        {
+            ADD_FAILURE() << quiet.Text();
+            return nullptr;
+        }
+    }
+    T* built = ManagerOf<T>(builder);
+    size_t fileIndex = 0;
+    int32_t pathID = 0;
+    if (built == nullptr || !builder.LocationOf(built->GetInstanceID(), fileIndex, pathID))
+    {
+        ADD_FAILURE() << "the manager was not built";
+        return nullptr;
+    }
+    SerializedFile file;
+    EXPECT_TRUE(file.OpenFromPath(folder / "mainData", nullptr, kSerializedFileCacheBlockSize, 2, 0, 0));
+    BuiltReferences references(builder, file, fileIndex);
+    return ReadBack<T>(file, *file.FindObject(pathID));
+}
+
 TEST(ManagerFieldTest, DescribedFieldsAreSetThroughTheManagersAndStored)
 {
     TemporaryFolder folder;
@@ -124,20 +151,8 @@ TEST(ManagerFieldTest, TheAudioManagersSettingsAreStored)
             "speakerMode": 1, "dspBufferSize": 512, "disableAudio": true}})",
                             project));
     DataBuilder builder;
-    {
-        LogCapture quiet;
-        ASSERT_TRUE(builder.CreateObjects(project)) << quiet.Text();
-        ASSERT_TRUE(builder.WriteFiles(folder.Path())) << quiet.Text();
-    }
-    auto* audio = ManagerOf<AudioManager>(builder);
-    ASSERT_NE(audio, nullptr);
-    size_t fileIndex = 0;
-    int32_t pathID = 0;
-    ASSERT_TRUE(builder.LocationOf(audio->GetInstanceID(), fileIndex, pathID));
-    SerializedFile file;
-    ASSERT_TRUE(file.OpenFromPath(folder / "mainData", nullptr, kSerializedFileCacheBlockSize, 2, 0, 0));
-    BuiltReferences references(builder, file, fileIndex);
-    AudioManager* stored = ReadBack<AudioManager>(file, *file.FindObject(pathID));
+    AudioManager* stored = BuildAndReadStored<AudioManager>(folder, project, builder);
+    ASSERT_NE(stored, nullptr);
     EXPECT_FLOAT_EQ(stored->GetStoredVolume(), 0.5F);
     EXPECT_FLOAT_EQ(stored->GetRolloffScale(), 2.0F);
     EXPECT_FLOAT_EQ(stored->GetDopplerFactor(), 0.25F);
@@ -157,20 +172,8 @@ TEST(ManagerFieldTest, TheNetworkManagersSettingsAreStored)
         {"class": "NetworkManager", "fields": {"m_DebugLevel": 2, "m_Sendrate": 30}})",
                             project));
     DataBuilder builder;
-    {
-        LogCapture quiet;
-        ASSERT_TRUE(builder.CreateObjects(project)) << quiet.Text();
-        ASSERT_TRUE(builder.WriteFiles(folder.Path())) << quiet.Text();
-    }
-    auto* network = ManagerOf<NetworkManager>(builder);
-    ASSERT_NE(network, nullptr);
-    size_t fileIndex = 0;
-    int32_t pathID = 0;
-    ASSERT_TRUE(builder.LocationOf(network->GetInstanceID(), fileIndex, pathID));
-    SerializedFile file;
-    ASSERT_TRUE(file.OpenFromPath(folder / "mainData", nullptr, kSerializedFileCacheBlockSize, 2, 0, 0));
-    BuiltReferences references(builder, file, fileIndex);
-    NetworkManager* stored = ReadBack<NetworkManager>(file, *file.FindObject(pathID));
+    NetworkManager* stored = BuildAndReadStored<NetworkManager>(folder, project, builder);
+    ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->GetDebugLevel(), 2);
     EXPECT_FLOAT_EQ(stored->GetSendRate(), 30.0F);
     EXPECT_TRUE(stored->GetAssetToPrefab().empty());
@@ -188,20 +191,8 @@ TEST(ManagerFieldTest, TheNavigationLayersAreStoredWithTheirNamesAndCosts)
                                              "User Layer 28": {"name": "Reef"}}})",
                             project));
     DataBuilder builder;
-    {
-        LogCapture quiet;
-        ASSERT_TRUE(builder.CreateObjects(project)) << quiet.Text();
-        ASSERT_TRUE(builder.WriteFiles(folder.Path())) << quiet.Text();
-    }
-    auto* layers = ManagerOf<NavMeshLayers>(builder);
-    ASSERT_NE(layers, nullptr);
-    size_t fileIndex = 0;
-    int32_t pathID = 0;
-    ASSERT_TRUE(builder.LocationOf(layers->GetInstanceID(), fileIndex, pathID));
-    SerializedFile file;
-    ASSERT_TRUE(file.OpenFromPath(folder / "mainData", nullptr, kSerializedFileCacheBlockSize, 2, 0, 0));
-    BuiltReferences references(builder, file, fileIndex);
-    NavMeshLayers* stored = ReadBack<NavMeshLayers>(file, *file.FindObject(pathID));
+    NavMeshLayers* stored = BuildAndReadStored<NavMeshLayers>(folder, project, builder);
+    ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->GetLayerCost(2), 3.0F);
     EXPECT_EQ(stored->GetLayer(2).name, "Jump");
     EXPECT_EQ(stored->GetNavMeshLayerFromName("Road"), 3);
