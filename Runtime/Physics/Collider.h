@@ -4,6 +4,7 @@
 #include "Runtime/Core/IPhysicsKit.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/PPtr.h"
 
@@ -55,6 +56,9 @@ public:
     Vector3f ClosestPointOnBounds(const Vector3f& point, float& outSqrDistance);
     // The ray against this collider's shape alone, whatever its layer; false without a shape.
     bool Raycast(const Ray& ray, float maxDistance, RaycastHit& outHit);
+    // A texture coordinate a collider derives from a hit point alone (a terrain's, from where the
+    // point lies over it); false for colliders whose coordinates come from their mesh or nothing.
+    virtual bool GetTexCoordAtPoint(const Vector3f& point, Vector2f& outTexCoord) const { return false; }
 
     // Each concrete class fills its shape descriptor and hands it to FinalizeCreate.
     virtual void Create(Rigidbody* ignoreRigidbody) = 0;

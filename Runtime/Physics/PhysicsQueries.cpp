@@ -382,7 +382,9 @@ const std::vector<RaycastHit>& Rigidbody::SweepTestAll(const Vector3f& direction
 Vector2f CalculateRaycastTexCoord(Collider* collider, const Vector2f& barycentric, const Vector3f& point,
                                   uint32_t triangleIndex, int textureSet)
 {
-    (void)point;
+    Vector2f fromPoint;
+    if (collider != nullptr && collider->GetTexCoordAtPoint(point, fromPoint))
+        return fromPoint;
     auto* meshCollider = dynamic_cast<MeshCollider*>(collider);
     Mesh* mesh = meshCollider != nullptr ? meshCollider->GetSharedMesh().Deref() : nullptr;
     uint32_t corners[3];

@@ -67,6 +67,15 @@ void TerrainCollider::SetTerrainData(PPtr<TerrainData> terrainData)
     Create(nullptr);
 }
 
+bool TerrainCollider::GetTexCoordAtPoint(const Vector3f& point, Vector2f& outTexCoord) const
+{
+    Vorta::GameObject* gameObject = GetGameObject();
+    Transform* transform = gameObject != nullptr ? gameObject->GetTransform() : nullptr;
+    const Vector3f position = transform != nullptr ? transform->GetPosition() : Vector3f(0.0F, 0.0F, 0.0F);
+    outTexCoord = Vector2f((point.x - position.x) * m_InverseTerrainSize.x, (point.z - position.z) * m_InverseTerrainSize.z);
+    return true;
+}
+
 void TerrainCollider::Create(Rigidbody* ignoreRigidbody)
 {
     Cleanup();

@@ -44,6 +44,9 @@ public:
     // (1 / size.x, 1 / size.y, 1 / size.z) of the terrain the shape was built from.
     const Vector3f& GetInverseTerrainSize() const { return m_InverseTerrainSize; }
 
+    // Where the point lies over the terrain: (0, 0) at its corner, (1, 1) at the far one.
+    bool GetTexCoordAtPoint(const Vector3f& point, Vector2f& outTexCoord) const override;
+
     void Create(Rigidbody* ignoreRigidbody) override;
     void ScaleChanged() override {}
     void Cleanup() override;

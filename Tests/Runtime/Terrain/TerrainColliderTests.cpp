@@ -6,6 +6,7 @@
 #include "Runtime/Core/GameObjectUtility.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Transform.h"
+#include "Runtime/Physics/PhysicsQueries.h"
 #include "Runtime/Physics/PrimitiveColliders.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Terrain/TerrainData.h"
@@ -121,6 +122,17 @@ TEST_F(TerrainColliderTest, DownwardRaysMeetTheSurfaceUnderEachCellsSplitWhateve
         ASSERT_TRUE(collider->GetShape()->Raycast(origin, Vector3f(0, -1, 0), 100, hit)) << u << ", " << v;
         ASSERT_NEAR(hit.point.y, position.y + map.GetInterpolatedHeight(u, v), 1e-4F) << u << ", " << v;
     }
+    // A hit's texture coordinate is where it lies over the terrain.
+    struct TexCoordCase
+    {
+        Vector3f point;
+        Vector2f texCoord;
+    };
+    for (const TexCoordCase& c : {TexCoordCase{position, Vector2f(0, 0)},
+                                  TexCoordCase{Vector3f(position.x + 64, 7, position.z + 48), Vector2f(1, 1)},
+                                  TexCoordCase{Vector3f(position.x + 16, 0, position.z + 36), Vector2f(0.25F, 0.75F)}})
+        EXPECT_EQ(CalculateRaycastTexCoord(collider, Vector2f(0.3F, 0.3F), c.point, 5, 0), c.texCoord) << c.point.x;
+
     // A rotation of the transform later moves nothing either.
     collider->GetGameObject()->GetTransform()->SetRotation(EulerToQuaternion(Vector3f(0, 1.2F, 0)));
     EXPECT_EQ(collider->GetShape()->GetGlobalPose().rotation, Quaternionf::identity());
