@@ -1,6 +1,7 @@
 #include "Runtime/Animator/kinetra/ControllerEvaluation.h"
 
 #include "Tests/Runtime/Animator/kinetra/ControllerRig.h"
+#include "Tests/Runtime/Animator/kinetra/HumanFixture.h"
 #include "Tests/Runtime/Animator/kinetra/ReferenceCases.h"
 
 #include <gtest/gtest.h>
@@ -332,4 +333,101 @@ TEST(ControllerEvaluation, AnInterruptedTransitionFadesItsFrozenSnapshotOutAsThe
     EXPECT_FALSE(rig.MachineMemory(0).m_InTransition);
     EXPECT_EQ(rig.MachineMemory(0).m_CurrentStateIndex, 2u);
     EXPECT_EQ(F0(rig), 10.0f);
+}
+
+namespace
+{
+// A humanoid clip of 1 s: curve c holds value + c / 100 at its start and 0.5 more at its end, so
+// the goals stand apart and move.
+ClipDescription Humanoid(float value)
+{
+    ClipDescription clip{2, 1.0f, false, false, std::vector<float>(2 * kCurveCount), true};
+    for (std::uint32_t c = 0; c < kCurveCount; ++c)
+    {
+        clip.samples[c] = value + 0.01f * float(c);
+        clip.samples[kCurveCount + c] = clip.samples[c] + 0.5f;
+    }
+    return clip;
+}
+
+// The fixture humanoid as an avatar, from the rig's allocator.
+kinetra::avatar::AvatarConstant* HumanAvatar(human_fixture::Fixture& body, TestAllocator& allocator)
+{
+    return kinetra::avatar::CreateAvatarConstant(body.skeleton, body.reference, body.reference, body.human, nullptr,
+                                                 -1, kinetra::math::xform{}, allocator);
+}
+
+bool SameXform(const kinetra::math::xform& a, const kinetra::math::xform& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+} // namespace
+
+TEST(ControllerEvaluation, HumanLayerEdgeCases)
+{
+    human_fixture::Fixture body(0);
+    TestAllocator avatars;
+    const std::uint32_t noRoot = 0xFFFFFFFEu;
+
+    // The target index is clamped to the body parts 0 to 5 before the clip finds its target.
+    struct Target
+    {
+        std::int32_t asked, meant;
+    };
+    for (const Target t : {Target{-3, 0}, Target{9, 5}, Target{2, 3}})
+    {
+        kinetra::math::xform targets[2];
+        for (int k = 0; k < 2; ++k)
+        {
+            ControllerRig rig({TwoStates()}, {{0, 0, false, 1.0f, false, {}, {Humanoid(1.0f), Humanoid(1.0f)}}},
+                              Defaults(), HumanAvatar(body, avatars));
+            rig.input->m_TargetIndex = k == 0 ? t.asked : t.meant;
+            rig.input->m_TargetTime = 0.5f;
+            rig.Step(0.1f);
+            targets[k] = rig.output->m_MotionOutput->m_TargetX;
+        }
+        // Index 2 against 3 (the two feet's goals) shows that the parts' targets differ.
+        EXPECT_EQ(SameXform(targets[0], targets[1]), t.asked != 2) << "target index " << t.asked;
+    }
+
+    // A layer whose body mask lacks the root moves the full pose only; with the root, both.
+    for (const std::uint32_t word0 : {noRoot, 0xFFFFFFFFu})
+    {
+        SCOPED_TRACE(word0 == noRoot ? "without the root" : "with the root");
+        ControllerRig rig({TwoStates()},
+                          {{0, 0, false, 1.0f, false, {}, {Humanoid(1.0f), Humanoid(1.0f)}},
+                           {0, 1, false, 1.0f, false, {}, {Humanoid(5.0f), Humanoid(5.0f)}, {word0, 0xFFFFFFFFu}}},
+                          Defaults(), HumanAvatar(body, avatars));
+        rig.Step(0.1f);
+        const float base = rig.output->m_HumanPoseBase->m_DoFArray[0];
+        EXPECT_NEAR(rig.output->m_HumanPoseOutput->m_DoFArray[0], 5.27f + 0.05f, 1e-5f);
+        EXPECT_NEAR(base, word0 == noRoot ? 1.27f + 0.05f : 5.27f + 0.05f, 1e-5f);
+    }
+
+    // Moving feet give foot speeds; a frame of no time gives none and an even pivot.
+    {
+        ControllerRig rig({TwoStates()}, {{0, 0, false, 1.0f, false, {}, {Humanoid(1.0f), Humanoid(1.0f)}}},
+                          Defaults(), HumanAvatar(body, avatars));
+        rig.Step(0.1f);
+        rig.Step(0.1f);
+        EXPECT_GT(rig.workspace->m_FootSpeeds.x, 0.0f);
+        EXPECT_GT(rig.workspace->m_FootSpeeds.z, 0.0f);
+        rig.Step(0.0f);
+        const kinetra::math::float4 speeds = rig.workspace->m_FootSpeeds;
+        EXPECT_TRUE(speeds.x == 0.0f && speeds.y == 0.0f && speeds.z == 0.0f && speeds.w == 0.0f);
+        EXPECT_EQ(rig.memory->m_PivotWeight, 0.5f);
+    }
+
+    // Layer 0 without a clip clears the motion and both poses.
+    {
+        ControllerRig rig({TwoStates()}, {{0, 0, false, 1.0f, false, {}, {ClipDescription{0}, ClipDescription{0}}}},
+                          Defaults(), HumanAvatar(body, avatars));
+        rig.output->m_HumanPoseOutput->m_DoFArray[3] = 7.0f;
+        rig.output->m_HumanPoseBase->m_DoFArray[3] = 7.0f;
+        rig.output->m_MotionOutput->m_DX.t.x = 7.0f;
+        rig.Step(0.1f);
+        EXPECT_EQ(rig.output->m_HumanPoseOutput->m_DoFArray[3], 0.0f);
+        EXPECT_EQ(rig.output->m_HumanPoseBase->m_DoFArray[3], 0.0f);
+        EXPECT_TRUE(SameXform(rig.output->m_MotionOutput->m_DX, kinetra::math::xform{}));
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Animator/kinetra/ClipEvaluation.h"
+#include "Runtime/Animator/kinetra/ClipMuscleEvaluation.h"
 #include "Runtime/Animator/kinetra/ControllerEvaluation.h"
 
 #include "Tests/Runtime/Animator/kinetra/TestAllocator.h"
@@ -60,6 +61,9 @@ struct ClipDescription
     float rate = 1.0f;
     bool loopTime = false, loopBlend = false;
     std::vector<float> samples; // frame after frame
+    // Also plays a humanoid: body muscle 0 reads curve 27 and the translation of goal g curves 3g
+    // to 3g + 2.
+    bool humanoid = false;
 };
 
 struct LayerDescription
@@ -71,6 +75,7 @@ struct LayerDescription
     bool syncedTiming = false;
     std::vector<std::uint32_t> maskedValues; // empty: every value
     std::vector<ClipDescription> clips;      // one per state of its machine; frames 0: no clip
+    controller::HumanPoseMask bodyMask{0xFFFFFFFFu, 0xFFFFFFFFu};
 };
 
 struct ControllerRig
@@ -171,12 +176,22 @@ struct ControllerRig
             deltas[c] = {d.samples[c], d.samples[(d.frames - 1) * kCurveCount + c]};
         constant->m_ValueArrayDelta.m_Size = kCurveCount;
         constant->m_ValueArrayDelta.m_Data.Set(deltas);
+        if (d.humanoid)
+        {
+            constant->m_IndexArray[animation::kBodyMuscleCurveStart] = 27;
+            for (std::int32_t g = 0; g < 4; ++g)
+                for (std::int32_t lane = 0; lane < 3; ++lane)
+                    constant->m_IndexArray[animation::kGoalCurveStart + animation::kCurvesPerXform * g + lane] =
+                        3 * g + lane;
+        }
         return constant;
     }
 
     // `defaultValues`: 4 floats per position, rotation and scale, 1 per float, in value order.
+    // `avatar`: the caller's (a human one); null for a generic avatar without root motion.
     ControllerRig(const std::vector<MachineDescription>& machineDescriptions,
-                  const std::vector<LayerDescription>& layerDescriptions, const std::vector<float>& defaultValues)
+                  const std::vector<LayerDescription>& layerDescriptions, const std::vector<float>& defaultValues,
+                  avatar::AvatarConstant* avatar = nullptr)
     {
         using namespace animation;
         const std::uint32_t parameterTypes[] = {kFloatType, kIntType, kBoolType, kTriggerType, kTriggerType};
@@ -220,6 +235,7 @@ struct ControllerRig
             layer->m_LayerBlendingMode = l.additive ? 1 : 0;
             layer->m_DefaultWeight = l.weight;
             layer->m_SyncedLayerAffectsTiming = l.syncedTiming;
+            layer->m_BodyMask = l.bodyMask;
             layers.push_back(layer);
         }
         constant = controller::CreateControllerConstant(std::uint32_t(layers.size()), layers.data(),
@@ -254,8 +270,9 @@ struct ControllerRig
             set->m_LayerMasks[i] = mask;
         }
 
-        avatarConstant = avatar::CreateAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1, math::xform{},
-                                                      allocator);
+        avatarConstant = avatar != nullptr ? avatar
+                                           : avatar::CreateAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                                          -1, math::xform{}, allocator);
         input = avatar::CreateAvatarInput(*avatarConstant, allocator);
         input->m_GotoStateInfos = Array<statemachine::GotoStateInfo>(std::uint32_t(layers.size()));
         memory = avatar::CreateAvatarMemory(*avatarConstant, allocator);
