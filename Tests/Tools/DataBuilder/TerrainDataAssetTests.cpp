@@ -4,6 +4,7 @@
 
 #include "Runtime/GraphicsDevice/TextureFormat.h"
 #include "Runtime/Loading/SerializedFile.h"
+#include "Runtime/Terrain/TerrainCollider.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Textures/PNGEncoding.h"
 #include "Runtime/Textures/PixelImage.h"
@@ -58,8 +59,10 @@ void WriteTerrainFiles(TemporaryFolder& folder)
 bool ParseTerrainProject(TemporaryFolder& folder, const std::string& terrain, ProjectDescription& project)
 {
     WriteTerrainFiles(folder);
-    WriteTextFile(folder / "S.json", R"({"textures": [{"name": "Grass", "image": "grass.png"}], "terrainData": [)" +
-                                         terrain + "]}");
+    WriteTextFile(folder / "S.json", R"({"textures": [{"name": "Grass", "image": "grass.png"}],
+        "gameObjects": [{"name": "Ground", "components": [{"class": "TerrainCollider",
+                                                            "fields": {"m_TerrainData": "Hills"}}]}],
+        "terrainData": [)" + terrain + "]}");
     return ParseBuilderTestProject(folder.Path(), R"(["S.json"])", project, "");
 }
 
@@ -149,6 +152,17 @@ TEST(TerrainDataAsset, TheBuiltAssetCarriesTheEnginesPatchTablesSplatsAlphamapsA
     EXPECT_EQ(trees.GetInstances()[0].position, Vector3f(0.5F, 0, 0.25F));
     EXPECT_EQ(trees.GetInstances()[0].heightScale, 2.0F);
     EXPECT_EQ(trees.GetInstances()[0].widthScale, 1.0F);
+    // A terrain collider of the level names the asset.
+    size_t colliders = 0;
+    for (const BuiltFile& file : builder.GetFiles())
+        for (const BuiltFile::Entry& entry : file.objects)
+            if (auto* collider = dynamic_cast<TerrainCollider*>(Object::FindLoaded(entry.instanceID)))
+            {
+                ++colliders;
+                ASSERT_NE(collider->GetTerrainData(), nullptr);
+                EXPECT_STREQ(collider->GetTerrainData()->GetName(), "Hills");
+            }
+    EXPECT_EQ(colliders, 1U);
     DestroyObjectNowLocked(alpha);
     DestroyObjectNowLocked(data);
 }
