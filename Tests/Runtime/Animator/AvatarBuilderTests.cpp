@@ -381,7 +381,9 @@ TEST_F(AvatarBuilderTest, TheBuiltRigHasTheSkeletonsAndBoneMapTheIndependentDesc
             EXPECT_EQ(skeleton.m_ID.Get()[index], static_cast<std::uint32_t>(b));
             ++(kind == "avatar" ? avatarNodes : humanNodes);
             if (kind == "avatar" && std::getline(words >> std::ws, path))
+            {
                 EXPECT_EQ(avatar->StringFromID(static_cast<std::uint32_t>(b)), path);
+            }
         }
         else if (kind == "bone")
             EXPECT_EQ(h.m_HumanBoneIndex[index], a);
