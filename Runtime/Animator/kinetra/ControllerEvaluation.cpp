@@ -337,6 +337,9 @@ void EvaluateLayerClips(LayerContext& c, const statemachine::StateOutput& state,
             poseInput.m_TargetIndex = std::clamp(c.input.m_TargetIndex, 0, kLastTargetIndex);
             poseInput.m_TargetTime = c.input.m_TargetTime;
             HumanPose& pose = *slots.m_Poses[slot];
+            // The clip fills the pose's transforms but not their scales: start from the identity so
+            // that what another layer left in this slot cannot reach this one.
+            human::ClearHumanPose(pose);
             animation::EvaluateHumanClip(constant, poseInput, c.setMemory.m_ClipOutput->m_Values, *motion, pose,
                                          *clipMemory);
             if (additive)

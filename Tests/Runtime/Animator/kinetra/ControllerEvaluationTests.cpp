@@ -404,6 +404,39 @@ TEST(ControllerEvaluation, HumanLayerEdgeCases)
         EXPECT_NEAR(base, word0 == noRoot ? 1.27f + 0.05f : 5.27f + 0.05f, 1e-5f);
     }
 
+    // A layer of weight 0 above layer 0 leaves the motion and both poses as layer 0 made them.
+    {
+        const LayerDescription base{0, 0, false, 1.0f, false, {}, {Humanoid(1.0f), Humanoid(1.0f)}};
+        for (const bool additive : {false, true})
+        {
+            SCOPED_TRACE(additive ? "additive" : "override");
+            ControllerRig alone({TwoStates()}, {base}, Defaults(), HumanAvatar(body, avatars));
+            ControllerRig weighted({TwoStates()},
+                                   {base, {0, 1, additive, 0.0f, false, {}, {Humanoid(5.0f), Humanoid(5.0f)}}},
+                                   Defaults(), HumanAvatar(body, avatars));
+            for (int frame = 0; frame < 3; ++frame)
+            {
+                alone.Step(0.1f);
+                weighted.Step(0.1f);
+            }
+            const kinetra::animation::MotionOutput& a = *alone.output->m_MotionOutput;
+            const kinetra::animation::MotionOutput& b = *weighted.output->m_MotionOutput;
+            EXPECT_TRUE(SameXform(a.m_DX, b.m_DX) && SameXform(a.m_MotionX, b.m_MotionX) &&
+                        SameXform(a.m_PrevLeftFootX, b.m_PrevLeftFootX) && SameXform(a.m_TargetX, b.m_TargetX) &&
+                        a.m_GravityWeight == b.m_GravityWeight);
+            for (auto pose : {&kinetra::avatar::AvatarOutput::m_HumanPoseOutput,
+                              &kinetra::avatar::AvatarOutput::m_HumanPoseBase})
+            {
+                const kinetra::human::HumanPose& a = *(alone.output->*pose);
+                const kinetra::human::HumanPose& b = *(weighted.output->*pose);
+                EXPECT_TRUE(SameXform(a.m_RootX, b.m_RootX));
+                EXPECT_EQ(a.m_DoFArray[0], b.m_DoFArray[0]);
+                for (std::uint32_t goal = 0; goal < kinetra::human::HumanPose::kGoalCount; ++goal)
+                    EXPECT_TRUE(SameXform(a.m_GoalArray[goal].m_X, b.m_GoalArray[goal].m_X)) << "goal " << goal;
+            }
+        }
+    }
+
     // Moving feet give foot speeds; a frame of no time gives none and an even pivot.
     {
         ControllerRig rig({TwoStates()}, {{0, 0, false, 1.0f, false, {}, {Humanoid(1.0f), Humanoid(1.0f)}}},
