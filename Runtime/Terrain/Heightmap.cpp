@@ -380,26 +380,27 @@ void Heightmap::SamplePatch(int px, int py, int level, PatchBlock& block) const
     }
 }
 
-float Heightmap::InterpolatePatchSample(const PatchBlock& block, float s, float t)
+Heightmap::PatchLookup Heightmap::PatchLookupAt(float s)
 {
+    // The block is 17 samples wide but the lookup scales by 17, not 16: coordinate 1 reads the
+    // last sample, as the stored tables were computed.
     const float a = s * static_cast<float>(kPatchSamples);
-    const float b = t * static_cast<float>(kPatchSamples);
     const int i = static_cast<int>(a);
-    const int j = static_cast<int>(b);
-    const float fa = a - static_cast<float>(i);
-    const float fb = b - static_cast<float>(j);
-    const int i1 = std::min(i + 1, kPatchCells);
-    const int j1 = std::min(j + 1, kPatchCells);
-    return (1.0F - fb) * ((1.0F - fa) * block[i][j] + fa * block[i1][j]) +
-           fb * (fa * block[i1][j1] + (1.0F - fa) * block[i][j1]);
+    return PatchLookup{i, std::min(i + 1, kPatchCells), a - static_cast<float>(i)};
 }
 
-float Heightmap::ComputePatchError(int px, int py, int level) const
+float Heightmap::InterpolatePatchSample(const PatchBlock& block, const PatchLookup& s, const PatchLookup& t)
+{
+    const float fa = s.fraction;
+    const float fb = t.fraction;
+    return (1.0F - fb) * ((1.0F - fa) * block[s.index][t.index] + fa * block[s.next][t.index]) +
+           fb * (fa * block[s.next][t.next] + (1.0F - fa) * block[s.index][t.next]);
+}
+
+float Heightmap::ComputePatchError(const PatchBlock& block, int px, int py, int level) const
 {
     if (level == 0)
         return 0.0F;
-    PatchBlock block;
-    SamplePatch(px, py, level, block);
     const int cells = kPatchCells << level;
     const float c = 1.0F / static_cast<float>(kPatchSamples << level);
     const int x0 = px * cells;
@@ -407,20 +408,22 @@ float Heightmap::ComputePatchError(int px, int py, int level) const
     float largest = 0.0F;
     for (int i = 0; i <= cells; ++i)
     {
+        const PatchLookup s = PatchLookupAt(static_cast<float>(i) * c);
+        // Every sample under a patch lies inside the grid: the column is read without clamping.
+        const int16_t* column = &m_Heights[static_cast<size_t>(y0) + static_cast<size_t>(x0 + i) * m_Height];
         for (int j = 0; j <= cells; ++j)
         {
-            const float e = std::fabs(GetHeight(x0 + i, y0 + j) -
-                                      InterpolatePatchSample(block, static_cast<float>(i) * c, static_cast<float>(j) * c));
+            const float sample = static_cast<float>(column[j]) * m_Scale.y * kInverseMaxRawHeight;
+            const float e =
+                std::fabs(sample - InterpolatePatchSample(block, s, PatchLookupAt(static_cast<float>(j) * c)));
             largest = std::max(largest, e);
         }
     }
     return largest;
 }
 
-void Heightmap::UpdatePatchMinMax(int px, int py, int level)
+void Heightmap::UpdatePatchMinMax(const PatchBlock& block, int px, int py, int level)
 {
-    PatchBlock block;
-    SamplePatch(px, py, level, block);
     float low = kInfinity;
     float high = -kInfinity;
     for (const auto& row : block)
@@ -434,6 +437,15 @@ void Heightmap::UpdatePatchMinMax(int px, int py, int level)
     const int index = GetPatchIndex(px, py, level);
     m_MinMaxPatchHeights[2 * index] = low / m_Scale.y;
     m_MinMaxPatchHeights[2 * index + 1] = high / m_Scale.y;
+}
+
+void Heightmap::UpdatePatch(int px, int py, int level, bool deferError)
+{
+    PatchBlock block;
+    SamplePatch(px, py, level, block);
+    m_PrecomputedError[GetPatchIndex(px, py, level)] =
+        deferError ? kInfinity : ComputePatchError(block, px, py, level);
+    UpdatePatchMinMax(block, px, py, level);
 }
 
 void Heightmap::UpdatePatches(int x, int y, int width, int height, int delay)
@@ -455,9 +467,7 @@ void Heightmap::UpdatePatches(int x, int y, int width, int height, int delay)
                 const int s = px * cells;
                 if (s + reach < x || s > x + width)
                     continue;
-                m_PrecomputedError[GetPatchIndex(px, py, level)] =
-                    delay == 1 ? kInfinity : ComputePatchError(px, py, level);
-                UpdatePatchMinMax(px, py, level);
+                UpdatePatch(px, py, level, delay == 1);
             }
         }
     }
@@ -476,8 +486,7 @@ void Heightmap::RecomputeInvalidPatches(dynamic_array<int>& out)
                 const int index = GetPatchIndex(px, py, level);
                 if (m_PrecomputedError[index] != kInfinity)
                     continue;
-                m_PrecomputedError[index] = ComputePatchError(px, py, level);
-                UpdatePatchMinMax(px, py, level);
+                UpdatePatch(px, py, level, false);
                 out.push_back(index);
             }
         }

@@ -193,9 +193,20 @@ private:
     int16_t RawAt(int x, int y) const { return m_Heights[static_cast<size_t>(y) + static_cast<size_t>(x) * m_Height]; }
     bool IsRectangleInside(int xBase, int yBase, int width, int height, const char* operation) const;
     void SamplePatch(int px, int py, int level, PatchBlock& block) const;
-    static float InterpolatePatchSample(const PatchBlock& block, float s, float t);
-    float ComputePatchError(int px, int py, int level) const;
-    void UpdatePatchMinMax(int px, int py, int level);
+    // Where a normalised patch coordinate falls in a block: the sample below, the next one, and
+    // the fraction between them.
+    struct PatchLookup
+    {
+        int index;
+        int next;
+        float fraction;
+    };
+    static PatchLookup PatchLookupAt(float s);
+    static float InterpolatePatchSample(const PatchBlock& block, const PatchLookup& s, const PatchLookup& t);
+    float ComputePatchError(const PatchBlock& block, int px, int py, int level) const;
+    void UpdatePatchMinMax(const PatchBlock& block, int px, int py, int level);
+    // Error (or +infinity when deferred) and min/max of one patch from one sampling of its block.
+    void UpdatePatch(int px, int py, int level, bool deferError);
     uint8_t KitMaterialByte() const;
     bool BuildHeightFieldDesc(PhysicsKit::HeightFieldDesc& desc, dynamic_array<uint8_t>& materials) const;
     void NotifyOwner(int flags);
