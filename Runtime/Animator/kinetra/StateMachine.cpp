@@ -920,6 +920,14 @@ bool ValidateStateMachineConstant(const StateMachineConstant& constant, std::str
                 return FailMachine(error, "state %lld names blend tree %lld", s, index);
             if (index >= 0 && state.m_BlendTreeConstantArray[std::uint32_t(index)].IsNull())
                 return FailMachine(error, "state %lld is missing blend tree %lld", s, index);
+            std::string treeError;
+            if (index >= 0 &&
+                !animation::ValidateBlendTreeConstant(*state.m_BlendTreeConstantArray[std::uint32_t(index)].Get(), treeError))
+            {
+                FailMachine(error, "state %lld's blend tree %lld: ", s, index);
+                error += treeError;
+                return false;
+            }
         }
     }
     return true;

@@ -261,6 +261,19 @@ TEST(ControllerConstant, ValidatorNamesTheFirstBadLayerMaskOrParameter)
          "parameter 0 has the index 1 among the 1 default values"},
         {"a state machine whose default state is missing", [](ControllerFixture& f) { f.machine->m_DefaultState = 5; },
          "state machine 0: "},
+        {"a transition to state 99",
+         [](ControllerFixture& f) {
+             static statemachine::TransitionConstant toNowhere;
+             static kinetra::OffsetPtr<statemachine::TransitionConstant> list[1];
+             toNowhere.m_DestinationState = 99;
+             list[0].Set(&toNowhere);
+             f.machine->m_AnyStateTransitionConstantArray.m_Size = 1;
+             f.machine->m_AnyStateTransitionConstantArray.m_Data.Set(list);
+         },
+         "state machine 0: a transition leads to state 99 of 2"},
+        {"a blend-tree child before its parent",
+         [](ControllerFixture& f) { f.trees[0]->m_NodeArray[0].Get()->m_ChildIndices[1] = 0; },
+         "state 0's blend tree 0: node 0 has the child 0, which does not come after it"},
     };
     for (const auto& c : cases)
     {
