@@ -451,6 +451,20 @@ TEST(ControllerEvaluation, HumanLayerEdgeCases)
         EXPECT_EQ(rig.memory->m_PivotWeight, 0.5f);
     }
 
+    // The gravity weight comes from its curve when the clip has one, else from the clip's switch.
+    // The index counts float values: F0 is float 0, F1 (no curve) float 1.
+    for (const std::int32_t gravity : {0, 1, -1})
+    {
+        SCOPED_TRACE(gravity);
+        ControllerRig rig({TwoStates()}, {{0, 0, false, 1.0f, false, {}, {Humanoid(1.0f), Humanoid(1.0f)}}},
+                          Defaults(), HumanAvatar(body, avatars));
+        rig.set->m_GravityWeightIndex = gravity;
+        rig.Step(0.1f);
+        // F0's curve (27) reads 1.27 at the start and 0.5 more at the end; F1 has no curve.
+        EXPECT_NEAR(rig.output->m_MotionOutput->m_GravityWeight, gravity == 0 ? 1.32f : 0.0f,
+                    1e-5f);
+    }
+
     // Layer 0 without a clip clears the motion and both poses.
     {
         ControllerRig rig({TwoStates()}, {{0, 0, false, 1.0f, false, {}, {ClipDescription{0}, ClipDescription{0}}}},

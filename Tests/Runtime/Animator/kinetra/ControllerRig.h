@@ -5,6 +5,7 @@
 #include "Runtime/Animator/kinetra/ControllerEvaluation.h"
 
 #include "Tests/Runtime/Animator/kinetra/TestAllocator.h"
+#include "Tests/Runtime/Animator/kinetra/TransitionFixture.h"
 
 #include <cstring>
 #include <vector>
@@ -26,20 +27,8 @@ inline const std::int16_t kRotationMap[] = {9, 13, 17};
 inline const std::int16_t kScaleMap[] = {21, 24};
 inline const std::int16_t kFloatMap[] = {27, -1}; // F1 has a curve in no clip
 
-struct ConditionDescription
-{
-    std::uint32_t mode;
-    std::uint32_t parameter; // 5: a parameter the controller does not have
-    float threshold, exitTime;
-};
-
-struct TransitionDescription
-{
-    std::uint32_t destination;
-    float duration, offset;
-    bool atomic;
-    std::vector<ConditionDescription> conditions;
-};
+using transition_fixture::ConditionDescription;
+using transition_fixture::TransitionDescription;
 
 struct StateDescription
 {
@@ -108,26 +97,7 @@ struct ControllerRig
 
     statemachine::TransitionConstant* Transition(const TransitionDescription& d)
     {
-        auto* t = memory::Construct<statemachine::TransitionConstant>(allocator, 16);
-        t->m_DestinationState = d.destination;
-        t->m_TransitionDuration = d.duration;
-        t->m_TransitionOffset = d.offset;
-        t->m_Atomic = d.atomic;
-        if (!d.conditions.empty())
-        {
-            const std::uint32_t n = std::uint32_t(d.conditions.size());
-            auto* list = Array<OffsetPtr<statemachine::ConditionConstant>>(n);
-            for (std::uint32_t c = 0; c < n; ++c)
-            {
-                auto* condition = memory::Construct<statemachine::ConditionConstant>(allocator, 16);
-                *condition = {d.conditions[c].mode, kParameterBase + d.conditions[c].parameter,
-                              d.conditions[c].threshold, d.conditions[c].exitTime};
-                list[c].Set(condition);
-            }
-            t->m_ConditionConstantArray.m_Size = n;
-            t->m_ConditionConstantArray.m_Data.Set(list);
-        }
-        return t;
+        return transition_fixture::BuildTransition(d, kParameterBase, allocator);
     }
 
     // Every state of machine `m` plays one clip in each of the `motionSets` sets.

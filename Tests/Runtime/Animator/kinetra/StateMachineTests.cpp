@@ -2,6 +2,7 @@
 
 #include "Tests/Runtime/Animator/kinetra/ReferenceCases.h"
 #include "Tests/Runtime/Animator/kinetra/TestAllocator.h"
+#include "Tests/Runtime/Animator/kinetra/TransitionFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,20 +17,8 @@ namespace
 {
 constexpr std::uint32_t kParameterBase = 1000, kPathBase = 2000, kNameBase = 3000;
 
-struct ConditionDescription
-{
-    std::uint32_t mode;
-    std::uint32_t parameter; // 5: a parameter the machine does not have
-    float threshold, exitTime;
-};
-
-struct TransitionDescription
-{
-    std::uint32_t destination;
-    float duration, offset;
-    bool atomic;
-    std::vector<ConditionDescription> conditions;
-};
+using transition_fixture::ConditionDescription;
+using transition_fixture::TransitionDescription;
 
 struct StateDescription
 {
@@ -55,26 +44,7 @@ struct Machine
 
     TransitionConstant* Transition(const TransitionDescription& d)
     {
-        auto* t = kinetra::memory::Construct<TransitionConstant>(allocator, 16);
-        t->m_DestinationState = d.destination;
-        t->m_TransitionDuration = d.duration;
-        t->m_TransitionOffset = d.offset;
-        t->m_Atomic = d.atomic;
-        if (!d.conditions.empty())
-        {
-            auto* list = kinetra::memory::ConstructArray<kinetra::OffsetPtr<ConditionConstant>>(
-                allocator, std::uint32_t(d.conditions.size()), 16);
-            for (std::size_t c = 0; c < d.conditions.size(); ++c)
-            {
-                auto* condition = kinetra::memory::Construct<ConditionConstant>(allocator, 16);
-                *condition = {d.conditions[c].mode, kParameterBase + d.conditions[c].parameter,
-                              d.conditions[c].threshold, d.conditions[c].exitTime};
-                list[c].Set(condition);
-            }
-            t->m_ConditionConstantArray.m_Size = std::uint32_t(d.conditions.size());
-            t->m_ConditionConstantArray.m_Data.Set(list);
-        }
-        return t;
+        return transition_fixture::BuildTransition(d, kParameterBase, allocator);
     }
 
     Machine(const std::vector<StateDescription>& states, const std::vector<TransitionDescription>& anyState,

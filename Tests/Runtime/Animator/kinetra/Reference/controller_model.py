@@ -238,16 +238,7 @@ def run_case(case, lines):
     snapshots = [None, None]
     for frame in range(FRAMES):
         dt = f32(rng.choice([0.0166667, 0.033, 0.05, 0.0]))
-        writes = []
-        if rng.random() < 0.2:
-            writes.append((0, f32(rng.choice([-1.5, 0.0, 0.75, 1.5, 3.0]))))
-        if rng.random() < 0.15:
-            writes.append((1, f32(rng.integers(-1, 3))))
-        if rng.random() < 0.15:
-            writes.append((2, f32(rng.integers(0, 2))))
-        for trigger in (3, 4):
-            if rng.random() < 0.08:
-                writes.append((trigger, f32(1)))
+        writes = sm.random_writes()
         distinct = [m0] if synced else [m0, m1]
         for p, v in writes:
             kind = sm.KINDS[p]

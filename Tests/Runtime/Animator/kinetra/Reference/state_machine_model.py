@@ -41,6 +41,21 @@ def random_transition(count, exit_only=False):
             conditions)
 
 
+def random_writes():
+    """One frame's script writes: (parameter, value) pairs."""
+    writes = []
+    if rng.random() < 0.2:
+        writes.append((0, f32(rng.choice([-1.5, 0.0, 0.75, 1.5, 3.0]))))
+    if rng.random() < 0.15:
+        writes.append((1, f32(rng.integers(-1, 3))))
+    if rng.random() < 0.15:
+        writes.append((2, f32(rng.integers(0, 2))))
+    for trigger in (3, 4):
+        if rng.random() < 0.08:
+            writes.append((trigger, f32(1)))
+    return writes
+
+
 class Machine:
     def __init__(self, states, any_state, default):
         self.states, self.any = states, any_state
@@ -225,16 +240,7 @@ def main(path):
         machine = Machine(states, any_state, default)
         for frame in range(FRAMES):
             dt = f32(rng.choice([0.0166667, 0.033, 0.05, 0.0]))
-            writes = []
-            if rng.random() < 0.2:
-                writes.append((0, f32(rng.choice([-1.5, 0.0, 0.75, 1.5, 3.0]))))
-            if rng.random() < 0.15:
-                writes.append((1, f32(rng.integers(-1, 3))))
-            if rng.random() < 0.15:
-                writes.append((2, f32(rng.integers(0, 2))))
-            for trigger in (3, 4):
-                if rng.random() < 0.08:
-                    writes.append((trigger, f32(1)))
+            writes = random_writes()
             for p, v in writes:
                 kind = KINDS[p]
                 if kind == 'f':
