@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 using Vorta::GameObject;
@@ -234,6 +235,30 @@ TEST_F(TerrainColliderTest, TreesWithCapsulePrefabsGetCapsuleActorsOfTheirScale)
         DestroyObjectImmediateChecked(collider->GetGameObject(), true);
         DestroyObjectNow(data);
     }
+}
+
+// The kit refuses the third tree's actor (its position is not finite): the error is logged and
+// none of the trees' actors remains, while the height-field shape stays.
+TEST_F(TerrainColliderTest, ATreeActorTheKitRefusesLeavesNoTreeActor)
+{
+    TerrainData* data = MakeData(Vector3f(64, 20, 64), Bumps);
+    GameObject* prefab = MakeTreePrefab("CapsuleCollider", 0.5F, 4, Vector3f(0, 2, 0));
+    data->GetTreeDatabase().GetTreePrototypes().emplace_back().prefab = PPtr<GameObject>(prefab);
+    for (float x : {0.25F, 0.5F, std::numeric_limits<float>::quiet_NaN(), 0.75F})
+    {
+        TreeInstance tree;
+        tree.position = Vector3f(x, 0.5F, 0.5F);
+        tree.widthScale = tree.heightScale = 1;
+        data->GetTreeDatabase().GetInstances().push_back(tree);
+    }
+    const int staticShapes = GetDynamicsScene()->GetStaticShapeCount();
+    LogCapture log;
+    TerrainCollider* collider = MakeTerrain(data, Vector3f(0, 0, 0));
+    EXPECT_TRUE(log.AnyMessageContains("Could not create tree colliders. Maybe there are more Trees then PhysX can handle?"))
+        << log.Text();
+    ASSERT_NE(collider->GetShape(), nullptr);
+    EXPECT_TRUE(collider->GetTreeShapes().empty());
+    EXPECT_EQ(GetDynamicsScene()->GetStaticShapeCount(), staticShapes + 1) << "the height field's shape alone";
 }
 
 // The asset's destruction reaches its colliders while the kit height field still exists: every
