@@ -210,7 +210,8 @@ World& GetWorld()
     return world;
 }
 
-void BM_KitTerrainRays(benchmark::State& state)
+// Every ray of the world cast by one side.
+void CastAll(benchmark::State& state, bool (*cast)(const World&, const RayCase&, Vector3f&))
 {
     World& world = GetWorld();
     if (!world.ready)
@@ -222,26 +223,20 @@ void BM_KitTerrainRays(benchmark::State& state)
         for (const RayCase& ray : world.rays)
         {
             Vector3f point;
-            benchmark::DoNotOptimize(KitRay(world, ray, point));
+            benchmark::DoNotOptimize(cast(world, ray, point));
         }
     state.counters["beyond_1e4"] = world.beyondTenThousandth;
+}
+
+void BM_KitTerrainRays(benchmark::State& state)
+{
+    CastAll(state, KitRay);
 }
 BENCHMARK(BM_KitTerrainRays)->Unit(benchmark::kMillisecond);
 
 void BM_BulletTerrainRays(benchmark::State& state)
 {
-    World& world = GetWorld();
-    if (!world.ready)
-    {
-        state.SkipWithError(world.error.c_str());
-        return;
-    }
-    for (auto _ : state)
-        for (const RayCase& ray : world.rays)
-        {
-            Vector3f point;
-            benchmark::DoNotOptimize(BulletRay(world, ray, point));
-        }
+    CastAll(state, BulletRay);
 }
 BENCHMARK(BM_BulletTerrainRays)->Unit(benchmark::kMillisecond);
 } // namespace
