@@ -246,6 +246,7 @@ void TerrainInstance::ApplyDelayedHeightmapModification()
     data->GetHeightmap().RecomputeInvalidPatches(recomputed);
     if (recomputed.empty())
         return;
+    data->GetTreeDatabase().RecalculateTreePositions();
     for (TerrainRendererSet& set : m_RendererSets)
     {
         if (!IsCurrent(set))
@@ -255,6 +256,38 @@ void TerrainInstance::ApplyDelayedHeightmapModification()
         if (set.detailRenderer != nullptr)
             set.detailRenderer->ReloadAllDetails();
     }
+}
+
+void TerrainInstance::AddTreeInstance(const TreeInstance& tree)
+{
+    TerrainData* data = GetTerrainData();
+    if (data == nullptr)
+        return;
+    TreeDatabase& trees = data->GetTreeDatabase();
+    const bool hadTrees = !trees.GetInstances().empty();
+    trees.AddTree(tree);
+    const TerrainRendererMakers& makers = GetTerrainRendererMakers();
+    for (TerrainRendererSet& set : m_RendererSets)
+    {
+        if (hadTrees && set.treeRenderer != nullptr)
+        {
+            set.treeRenderer->InjectTree(trees.GetInstances().back());
+            continue;
+        }
+        delete set.treeRenderer;
+        set.treeRenderer =
+            makers.makeTreeRenderer != nullptr ? makers.makeTreeRenderer(trees, GetPosition(), m_LightmapIndex) : nullptr;
+    }
+}
+
+void TerrainInstance::RemoveTrees(const Vector2f& position, float radius, int prototype)
+{
+    TerrainData* data = GetTerrainData();
+    if (data == nullptr || data->GetTreeDatabase().RemoveTrees(position, radius, prototype) == 0)
+        return;
+    for (TerrainRendererSet& set : m_RendererSets)
+        if (set.treeRenderer != nullptr)
+            set.treeRenderer->RemoveTrees(position, radius, prototype);
 }
 
 bool TerrainInstance::PrepareCameraPass(Camera& camera)

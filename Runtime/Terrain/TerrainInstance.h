@@ -9,6 +9,7 @@
 class Camera;
 class Material;
 class TerrainData;
+struct TreeInstance;
 namespace Vorta
 {
 class GameObject;
@@ -66,6 +67,11 @@ public:
     int GetDirtyFlags() const { return m_DirtyFlags; }
     // After heights written with their errors deferred: the errors computed, the renderers told.
     void ApplyDelayedHeightmapModification();
+    // The tree added to the terrain data; the tree renderers take it in, or are made again when
+    // the terrain had no trees.
+    void AddTreeInstance(const TreeInstance& tree);
+    // The terrain data's trees removed; the tree renderers are told when any went.
+    void RemoveTrees(const Vector2f& position, float radius, int prototype);
 
     // Steps 2.2 to 2.7 of the manager's pass for the current camera: position, garbage, changes,
     // renderer set and the level-of-detail choice. False when the terrain draws nothing for it.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/PPtr.h"
@@ -67,7 +68,24 @@ public:
     std::vector<TreePrototype>& GetTreePrototypes() { return m_TreePrototypes; }
     const std::vector<TreePrototype>& GetTreePrototypes() const { return m_TreePrototypes; }
 
+    // Appends the tree standing on the terrain (its y the height under its x and z), then
+    // validates and tells the users (flag 2).
+    void AddTree(const TreeInstance& tree);
+    // Removes the trees of the prototype (-1: of any) within the radius of the normalised
+    // (x, z) point, the circle included; the number removed. Nothing removed sends nothing.
+    int RemoveTrees(const Vector2f& position, float radius, int prototype);
+    // Every tree stood on the terrain again, then validated; the users are told (flag 2).
+    void RecalculateTreePositions();
+    // After the instance list was replaced: validated, the users told (flag 2).
+    void UpdateTreeInstances();
+    // Positions into 0 ... 1 on each axis (a position that is not a number becomes 0), indices
+    // into the prototypes (with none, every index from 0 up becomes -1). Sends nothing.
+    void ValidateTrees();
+
 private:
+    // The normalised height of the terrain at the tree's x and z.
+    float StandingHeight(const TreeInstance& tree) const;
+
     std::vector<TreeInstance> m_Instances;
     std::vector<TreePrototype> m_TreePrototypes;
     TerrainData* m_TerrainData;
