@@ -75,14 +75,28 @@ float Avatar::GetHumanScale() const
     return IsHuman() ? m_Avatar->m_Human.Get()->m_Scale : 1.0f;
 }
 
+namespace
+{
+// A loaded human need not map its feet, nor give a mapped foot axes: such a foot has no height.
+float FootHeight(const human::Human* h, bool left)
+{
+    if (h == nullptr)
+        return 0.0f;
+    const std::int32_t node = h->m_HumanBoneIndex[left ? human::kLeftFoot : human::kRightFoot];
+    if (node < 0 || h->m_Skeleton.Get()->m_Node.Get()[node].m_AxesId < 0)
+        return 0.0f;
+    return human::GetFootBottomHeight(*h, left);
+}
+} // namespace
+
 float Avatar::GetLeftFeetBottomHeight() const
 {
-    return IsHuman() ? human::GetFootBottomHeight(*m_Avatar->m_Human.Get(), true) : 0.0f;
+    return FootHeight(GetHuman(), true);
 }
 
 float Avatar::GetRightFeetBottomHeight() const
 {
-    return IsHuman() ? human::GetFootBottomHeight(*m_Avatar->m_Human.Get(), false) : 0.0f;
+    return FootHeight(GetHuman(), false);
 }
 
 int Avatar::GetHumanBoneNodeIndex(int bone) const
@@ -167,7 +181,9 @@ bool Avatar::EnsureConstant(std::uint64_t reserveBound)
 
 void Avatar::DropConstant()
 {
+    // The size goes with the constant: a damaged stream's size must not size a later write.
     m_Avatar = nullptr;
+    m_AvatarSize = 0;
     m_Allocator.Reset();
 }
 

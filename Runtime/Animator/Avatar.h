@@ -125,7 +125,8 @@ void Avatar::TransferConstant(TransferFunction& transfer)
     {
         if (transfer.HasFailed())
             return;
-        std::uint64_t bound = m_AvatarSize;
+        // A write without a constant makes the default one, which one ordinary chunk holds.
+        std::uint64_t bound = kConstantChunkSize;
         if constexpr (kReads)
             bound = MaximumAvatarConstantMemory(transfer.GetBytesLeft());
         if (!EnsureConstant(bound))

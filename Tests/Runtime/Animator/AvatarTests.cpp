@@ -99,6 +99,8 @@ TEST_F(AvatarTest, TheIndependentWritersAvatarLoadsWholeAndWritesBackTheSameByte
     ASSERT_TRUE(rig->IsHuman());
     EXPECT_FALSE(rig->HasRootMotion());
     EXPECT_EQ(rig->GetHumanScale(), 1.75f);
+    EXPECT_EQ(rig->GetLeftFeetBottomHeight(), 0.0f) << "the fixture maps no feet";
+    EXPECT_EQ(rig->GetRightFeetBottomHeight(), 0.0f);
     EXPECT_EQ(rig->GetAvatarSize(), 4096u);
     EXPECT_EQ(rig->GetConstantAllocator().GetFirstChunk()->next, nullptr) << "the stored size reserves one chunk";
     const avatar::AvatarConstant& constant = *rig->GetConstant();
@@ -137,6 +139,7 @@ TEST_F(AvatarTest, DamagedConstantsLeaveTheAvatarInvalidWithOneError)
         Avatar* damaged = NewAvatar();
         EXPECT_EQ(ReadObject(*damaged, AvatarFormatModelBytes(c.kind)), !c.readFails);
         EXPECT_FALSE(damaged->IsValid());
+        EXPECT_EQ(damaged->GetAvatarSize(), 0u) << "the stored size goes with the dropped constant";
         EXPECT_TRUE(log.Contains(c.message)) << log.Text();
         EXPECT_EQ(log.Entries().size(), 1u) << log.Text();
     }
