@@ -18,6 +18,9 @@ public:
 
     // The user's node joins the list; it leaves when the node goes.
     virtual void AddUser(UsageNode& user) { m_Users.AddNode(user); }
+    // Links another object's list (a controller's used clips) with this motion's users; clearing
+    // either list drops the link from both.
+    void LinkUser(UsageList& user) { UsageList::Link(m_Users, user); }
     // Last user first.
     void NotifyUsers(const MessageDescriptor& message);
     size_t GetUserCount() const { return m_Users.Size(); }

@@ -2,6 +2,7 @@
 
 #include "Runtime/Animator/Avatar.h"
 #include "Runtime/Animator/GenericAnimationBindingCache.h"
+#include "Runtime/Animator/RuntimeAnimatorController.h"
 #include "Runtime/Animator/kinetra/HumanoidCurveNames.h"
 #include "Runtime/Core/CRC32.h"
 #include "Runtime/Core/StartupShutdownCallbacks.h"
@@ -24,6 +25,7 @@ void EnrolAnimatorClasses()
 {
     // In the order the animation classes register: the controllers and the animator come before
     // the avatar as their classes are added.
+    RuntimeAnimatorController::EnrolClass();
     Avatar::EnrolClass();
 }
 
