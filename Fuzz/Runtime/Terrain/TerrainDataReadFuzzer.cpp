@@ -1,0 +1,60 @@
+// Each input is read, as one object's bytes, into a terrain asset, in memory form and in file
+// form, and woken as after a load; then every patch table is read as the renderers read it: the
+// patch bounds, a whole-map update of the tables, heights and normals across the map and a patch
+// quadtree built over it. Reads must stay inside the input, counts must be refused before they
+// allocate more than the input holds, and a stored height map whose tables do not fit its size
+// must be replaced before anything reads them.
+#include "Fuzz/Support/FuzzObjectSystem.h"
+#include "Fuzz/Support/ReadIntoEachClass.h"
+#include "Runtime/Core/ObjectDefines.h"
+#include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainModule.h"
+#include "Runtime/Terrain/TerrainPatchRenderer.h"
+
+namespace
+{
+bool StartObjectSystem()
+{
+    StartFuzzObjectSystem([] { RegisterTerrainClasses(); });
+    return true;
+}
+
+const int kClassIDs[] = {TerrainData::kClassID};
+const uint32_t kFlags[] = {kNoTransferFlags, kReadWriteFromSerializedFile};
+
+void UseHeightmap(Heightmap& map)
+{
+    for (int level = 0; level <= map.GetLevels(); ++level)
+    {
+        const int patches = 1 << (map.GetLevels() - level);
+        for (int py = 0; py < patches; ++py)
+            for (int px = 0; px < patches; ++px)
+                (void)map.GetPatchBounds(px, py, level);
+    }
+    for (float u : {0.0F, 0.37F, 1.0F})
+        for (float v : {0.0F, 0.61F, 1.0F})
+        {
+            (void)map.GetInterpolatedHeight(u, v);
+            (void)map.GetInterpolatedNormal(u, v);
+        }
+    // The whole map's tables, as a height change recomputes them; large maps only in part.
+    map.UpdatePatches(0, 0, 40, 40, 0);
+    TerrainPatchRenderer renderer(map, Vector3f(0, 0, 0), -1);
+    TerrainLODView view;
+    view.pixelHeight = 600;
+    renderer.UpdateLOD(view, 0, 5, 1000);
+    renderer.EnforceNeighborLimit();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool s_Started = StartObjectSystem();
+    (void)s_Started;
+    ReadIntoEachClass(data, size, kClassIDs, kFlags, [](Object& object, bool) {
+        auto& terrain = static_cast<TerrainData&>(object);
+        terrain.AwakeAfterLoad(kAwakeReadFromFile);
+        UseHeightmap(terrain.GetHeightmap());
+    });
+    return 0;
+}
