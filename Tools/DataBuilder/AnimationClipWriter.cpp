@@ -258,10 +258,7 @@ bool DataBuilder::ResolveClipReference(const DescribedValue& value, int fieldCla
     // A curve's script is named by its class, as a script component's is.
     if (fieldClassID == MonoScript::kClassID && value.kind == DescribedValue::kString)
     {
-        MonoScript* script = m_ScriptWriter.ScriptForClass(value.text, where, [this](Object& made) {
-            m_Created.push_back(made.GetInstanceID());
-            PlaceNext(0, made);
-        });
+        MonoScript* script = m_ScriptWriter.ScriptForClass(value.text, where, [this](Object& made) { PlaceScript(made); });
         if (script == nullptr)
         {
             reason = "names no behaviour class of the script assemblies (\"" + value.text + "\")";

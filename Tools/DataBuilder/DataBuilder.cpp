@@ -215,6 +215,12 @@ void DataBuilder::PlaceNext(size_t fileIndex, Object& object)
     Place(fileIndex, object, m_NextPathID[fileIndex]);
 }
 
+void DataBuilder::PlaceScript(Object& script)
+{
+    m_Created.push_back(script.GetInstanceID());
+    PlaceNext(m_ScriptFile, script);
+}
+
 bool DataBuilder::CreateManagers(const std::vector<ManagerDescription>& managers, bool global, size_t fileIndex,
                                  const std::string& source)
 {
@@ -293,11 +299,8 @@ bool DataBuilder::CreateScriptComponents(const GameObjectDescription& descriptio
     for (const ScriptComponentDescription& scriptDescription : description.scripts)
     {
         const std::string where = file + ": " + scriptDescription.where;
-        // Scripts are global assets: "mainData" holds them, next to the manager that lists them.
-        MonoScript* script = m_ScriptWriter.ScriptForClass(scriptDescription.className, where, [this](Object& made) {
-            m_Created.push_back(made.GetInstanceID());
-            PlaceNext(0, made);
-        });
+        MonoScript* script =
+            m_ScriptWriter.ScriptForClass(scriptDescription.className, where, [this](Object& made) { PlaceScript(made); });
         if (script == nullptr)
             return false;
         MonoBehaviour* behaviour = m_ScriptWriter.CreateBehaviour(*script, where);
@@ -1278,7 +1281,10 @@ size_t DataBuilder::LayOutFiles(const ProjectDescription& project, std::vector<s
     {
         levelFiles.push_back(AddFile(LevelFileName(level), LevelFileName(level)));
         sharedFiles.push_back(AddFile(SharedAssetsFileName(level), SharedAssetsFileName(level)));
+        // Path ID 1 is the preload data's, whichever object of the file is made first.
+        m_NextPathID[sharedFiles.back()] = 2;
     }
+    m_ScriptFile = sharedFiles[0];
     const size_t resourcesFile = AddFile(kBuiltinResourceFileName, kBuiltinResourceFilePath);
     m_LevelOfFile.assign(m_Files.size(), -1);
     for (size_t level = 0; level < project.levels.size(); ++level)

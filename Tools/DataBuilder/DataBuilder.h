@@ -211,6 +211,10 @@ private:
     size_t AddFile(const std::string& fileName, const std::string& externalName);
     void Place(size_t fileIndex, Object& object, int32_t pathID);
     void PlaceNext(size_t fileIndex, Object& object);
+    // A script asset the builder has just made, kept with the objects it made and placed in level
+    // 0's shared assets: a level's scene is read with instance IDs of its own, so a script in
+    // "mainData" would become a second object of the same script whenever level 0 loads.
+    void PlaceScript(Object& script);
     bool CreateManagers(const std::vector<ManagerDescription>& managers, bool global, size_t fileIndex,
                         const std::string& source);
     // `file` is the description's file (a scene's, or a prefab's for a prefab asset), `where` the
@@ -294,6 +298,8 @@ private:
     std::vector<int> m_LevelOfFile;
     std::vector<size_t> m_SceneFileOfLevel;
     std::vector<int32_t> m_NextPathID;
+    // Level 0's shared-assets file, which holds every script asset.
+    size_t m_ScriptFile = 0;
     bool m_Failed = false;
     size_t m_FilesWritten = 0;
     std::vector<std::string> m_Reports;

@@ -104,10 +104,7 @@ bool DataBuilder::CreateScriptAssets(LevelAssets& assets)
         const std::string where = scene.path + ": " + description.script.where;
         MonoScript* script = m_ScriptWriter.ScriptForClass(
             description.script.className, where,
-            [this](Object& made) {
-                m_Created.push_back(made.GetInstanceID());
-                PlaceNext(0, made);
-            },
+            [this](Object& made) { PlaceScript(made); },
             true);
         if (script == nullptr)
             return false;

@@ -116,8 +116,8 @@ protected:
         std::string sprite = ReadWhole(std::string(SourceFolder()) + "/Content/Shaders/Sprite.shader");
         sprite.replace(sprite.find("Sprites/Default"), std::string("Sprites/Default").size(), "Test/Sprite");
         WriteTextFile(m_Folder / "Sprite.shader", sprite);
-        // The animated scene is level 1: level 0's scene shares its file with the script assets,
-        // and a level's objects are read with instance IDs of their own.
+        // The animated scene is level 1, so its behaviour's script is read from another level's
+        // shared assets.
         WriteTextFile(m_Folder / "Empty.json", "{}");
         WriteTextFile(m_Folder / "S.json",
                       std::string("{") + kAssets + R"("animationClips": )" + ReadWhole(m_Folder / "clip.json") + "}");

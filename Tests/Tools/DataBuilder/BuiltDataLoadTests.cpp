@@ -3,6 +3,9 @@
 
 #include "Tools/DataBuilder/DataBuilder.h"
 
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animator/AnimatorModule.h"
+#include "Runtime/Animator/GenericAnimationBindingCache.h"
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/GameObjectUtility.h"
 #include "Runtime/Core/PathNameUtility.h"
@@ -11,6 +14,7 @@
 #include "Runtime/Loading/PathNamePersistentManager.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Scene/Camera.h"
 #include "Tests/Runtime/Core/FileTestSupport.h"
@@ -19,9 +23,12 @@
 #include "Tests/Tools/DataBuilder/BuiltFileReading.h"
 
 #include <gtest/gtest.h>
+#include <mono/metadata/class.h>
+#include <mono/metadata/object.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -42,6 +49,36 @@ void LoadLevelZeroAdditively()
     EXPECT_TRUE(operation->IsDone());
     operation->Release();
     DestroyPreloadManager();
+}
+
+// Builds a one-level project of the scene description, loads its level 0 with a persistent manager
+// of its own and hands the check the objects that existed before; then destroys what was loaded
+// and expects no error on the way.
+void BuildAndLoadLevelZero(const std::string& scene, const std::function<void(const ObjectsBefore&)>& check)
+{
+    ASSERT_TRUE(StartBuilderScriptRuntime());
+    TemporaryFolder folder;
+    WriteTextFile(folder / "S.json", scene);
+    ProjectDescription project;
+    ASSERT_TRUE(ParseBuilderTestProject(folder.Path(), R"(["S.json"])", project));
+    DataBuilder builder;
+    {
+        LogCapture quiet;
+        ASSERT_TRUE(builder.CreateObjects(project) && builder.WriteFiles(folder.Path())) << quiet.Text();
+    }
+    const ObjectsBefore before;
+    PersistentManagerInterface* previous = GetPersistentManagerPtr();
+    {
+        BaseFolderScope base(folder.Path());
+        auto* files = new PathNamePersistentManager(2);
+        LogCapture log;
+        LoadLevelZeroAdditively();
+        check(before);
+        before.DestroyMadeSince();
+        EXPECT_FALSE(log.AnyMessageContains("error")) << log.Text();
+        delete files;
+    }
+    SetPersistentManager(previous);
 }
 
 std::string LinkTo(const char* label, const char* target)
@@ -180,9 +217,7 @@ TEST(BuiltDataLoadTest, CamerasSavedWithDistancesThatCannotProjectAreRepairedAsT
 
 TEST(BuiltDataLoadTest, ParticleModulesDescribedByFieldNameLoadWithTheirReferencesAndPlay)
 {
-    ASSERT_TRUE(StartBuilderScriptRuntime());
-    TemporaryFolder folder;
-    WriteTextFile(folder / "S.json", R"({"gameObjects": [
+    const char* scene = R"({"gameObjects": [
         {"name": "Floor", "id": "floor"},
         {"name": "Puff", "id": "puff", "components": [{"class": "ParticleSystem", "fields": {"playOnAwake": false,
             "bursts": [[0, 30]], "emissionRate": 0, "startLifetime": 5}}]},
@@ -191,22 +226,8 @@ TEST(BuiltDataLoadTest, ParticleModulesDescribedByFieldNameLoadWithTheirReferenc
             "CollisionModule": {"enabled": true, "plane0": {"ref": "floor", "component": "Transform"}, "bounce": 0.5,
                                 "collidesWith": {"m_Bits": 5}},
             "SubModule": {"enabled": true, "subEmitterDeath": {"ref": "puff", "component": "ParticleSystem"}},
-            "UVModule": {"enabled": true, "tilesX": 4, "tilesY": 2, "cycles": 2.7}}}]}]})");
-    ProjectDescription project;
-    ASSERT_TRUE(ParseBuilderTestProject(folder.Path(), R"(["S.json"])", project));
-    DataBuilder builder;
-    {
-        LogCapture quiet;
-        ASSERT_TRUE(builder.CreateObjects(project) && builder.WriteFiles(folder.Path())) << quiet.Text();
-    }
-    const ObjectsBefore before;
-    PersistentManagerInterface* previous = GetPersistentManagerPtr();
-    {
-        BaseFolderScope base(folder.Path());
-        auto* files = new PathNamePersistentManager(2);
-        LogCapture log;
-        LoadLevelZeroAdditively();
-
+            "UVModule": {"enabled": true, "tilesX": 4, "tilesY": 2, "cycles": 2.7}}}]}]})";
+    BuildAndLoadLevelZero(scene, [](const ObjectsBefore& before) {
         ParticleSystem* sparks = nullptr;
         ParticleSystem* puff = nullptr;
         Vorta::GameObject* floor = nullptr;
@@ -242,10 +263,56 @@ TEST(BuiltDataLoadTest, ParticleModulesDescribedByFieldNameLoadWithTheirReferenc
             sparks->Update(0.02f, kParticleStepFrame);
         EXPECT_EQ(sparks->GetParticleCount(), 0u);
         EXPECT_EQ(puff->GetParticles().Count() + puff->GetStagedParticles().Count(), 90u);
-        before.DestroyMadeSince();
-        EXPECT_FALSE(log.AnyMessageContains("error")) << log.Text();
-        delete files;
-    }
-    SetPersistentManager(previous);
+    });
+}
+
+// Level 0's scene is read with instance IDs of its own while its shared assets keep theirs, so a
+// script that both name must live outside the scene's file for the two to meet in one object: a
+// clip's script curve finds its behaviour by that object's instance ID.
+TEST(BuiltDataLoadTest, ALevelZeroBehaviourAndTheSharedAssetsNamingItsScriptMeetInOneScriptAndTheClipBindsIt)
+{
+    const bool startedAnimator = GetGenericAnimationBindingCache() == nullptr;
+    if (startedAnimator)
+        InitializeAnimatorRuntime();
+    const char* scene = R"({"gameObjects": [
+        {"name": "Root", "children": [{"name": "Driver", "scripts": [{"class": "BuilderTests.AnimatedLevelFields"}]}]}],
+      "sharedAssets": [{"name": "Spare", "scripts": [{"class": "BuilderTests.AnimatedLevelFields"}]}],
+      "animationClips": [{"name": "Play", "fields": {"m_AnimationType": 2, "m_FloatCurves": [
+        {"path": "Driver", "classID": 114, "script": "BuilderTests.AnimatedLevelFields", "attribute": "speed",
+         "curve": {"m_Curve": [{"time": 0, "value": 2}, {"time": 1, "value": 2}]}}]}}]})";
+    BuildAndLoadLevelZero(scene, [](const ObjectsBefore& before) {
+        std::vector<int> scripts;
+        for (Object* object : before.MadeSince(MonoScript::kClassID))
+            if (static_cast<MonoScript*>(object)->GetScriptClassName() == "AnimatedLevelFields")
+                scripts.push_back(object->GetInstanceID());
+        MonoBehaviour* driver = nullptr;
+        MonoBehaviour* spare = nullptr;
+        for (Object* object : before.MadeSince(MonoBehaviour::kClassID))
+        {
+            auto* behaviour = static_cast<MonoBehaviour*>(object);
+            (std::string(behaviour->GetGameObject()->GetName()) == "Driver" ? driver : spare) = behaviour;
+        }
+        AnimationClip* clip = nullptr;
+        for (Object* object : before.MadeSince(AnimationClip::kClassID))
+            clip = static_cast<AnimationClip*>(object);
+        ASSERT_TRUE(driver != nullptr && spare != nullptr && clip != nullptr);
+        ASSERT_EQ(clip->GetBindingConstant().genericBindings.size(), 1u);
+        const GenericBinding& binding = clip->GetBindingConstant().genericBindings[0];
+
+        EXPECT_EQ(scripts.size(), 1u) << "one script object for the class";
+        EXPECT_EQ(driver->GetScript().GetInstanceID(), spare->GetScript().GetInstanceID());
+        EXPECT_EQ(driver->GetScript().GetInstanceID(), binding.script.GetInstanceID());
+
+        animator::BoundCurve bound;
+        GetGenericAnimationBindingCache()->BindFloatCurve(binding, *driver->GetGameObject()->GetTransform(), bound);
+        ASSERT_NE(bound.targetType, kUnboundCurve) << "the clip's script curve binds the level's behaviour";
+        EXPECT_EQ(bound.targetObject, driver);
+        SetBoundCurveFloatValue(bound, 2.5f);
+        float speed = 0.0f;
+        mono_field_get_value(driver->GetInstance(), mono_class_get_field_from_name(driver->GetClass(), "speed"), &speed);
+        EXPECT_EQ(speed, 2.5f);
+    });
+    if (startedAnimator)
+        CleanupAnimatorRuntime();
 }
 } // namespace

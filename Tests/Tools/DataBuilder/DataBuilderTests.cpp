@@ -112,19 +112,24 @@ TEST_F(DataBuilderTest, FilesFollowThePlayersLayout)
             EXPECT_EQ(settings->levels, (std::vector<std::string>{"Scenes/Start.json", "Scenes/Second.json"}));
         }
     // Level 0's scene: 21 game objects with their transforms (the camera, the sea and its twelve
-    // sprites among them), one with the sample script, and the script assets: the sample script's
-    // and those of level 1's sea atlas, score font and clip library.
+    // sprites among them) and one with the sample script. The script assets (the sample script's
+    // and those of level 1's sea atlas, score font and clip library) are level 0's shared assets:
+    // the scene's file is read with instance IDs of its own.
     EXPECT_EQ(std::count(mainClasses.begin(), mainClasses.end(), GameObject::kClassID), 21);
     EXPECT_EQ(std::count(mainClasses.begin(), mainClasses.end(), Transform::kClassID), 21);
     EXPECT_EQ(std::count(mainClasses.begin(), mainClasses.end(), 114), 1);
-    EXPECT_EQ(std::count(mainClasses.begin(), mainClasses.end(), 115), 4);
+    EXPECT_EQ(std::count(mainClasses.begin(), mainClasses.end(), 115), 0);
+    const std::vector<int> sharedClasses = ClassesOf(File("sharedassets0.assets"));
+    EXPECT_EQ(std::count(sharedClasses.begin(), sharedClasses.end(), 115), 4);
 
+    // Path ID 1 of a shared-assets file is its preload data, made before or after the scripts.
     for (const char* shared : {"sharedassets0.assets", "sharedassets1.assets"})
     {
         const BuiltFile& file = File(shared);
-        ASSERT_FALSE(file.objects.empty());
-        EXPECT_EQ(file.objects[0].pathID, 1);
-        EXPECT_EQ(Object::FindLoaded(file.objects[0].instanceID)->GetCachedClassID(), 150);
+        const auto first = std::find_if(file.objects.begin(), file.objects.end(),
+                                        [](const BuiltFile::Entry& entry) { return entry.pathID == 1; });
+        ASSERT_NE(first, file.objects.end()) << shared;
+        EXPECT_EQ(Object::FindLoaded(first->instanceID)->GetCachedClassID(), 150) << shared;
     }
 
     // The built-in shaders whose role a project shader fills carry its text and name; the others

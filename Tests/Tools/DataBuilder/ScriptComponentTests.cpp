@@ -147,14 +147,19 @@ TEST_F(ScriptComponentTest, ScriptsAndTheScriptManagerListsAreWrittenForTheBehav
     }
     MonoManager* manager = nullptr;
     std::vector<MonoScript*> scripts;
-    for (const BuiltFile::Entry& entry : builder.FindFile("mainData")->objects)
-    {
-        Object* object = Object::FindLoaded(entry.instanceID);
-        if (auto* found = ObjectCast<MonoManager>(object))
-            manager = found;
-        if (auto* script = ObjectCast<MonoScript>(object))
-            scripts.push_back(script);
-    }
+    // The manager with the global managers; the scripts with level 0's shared assets, out of the
+    // scene's file.
+    for (const char* file : {"mainData", "sharedassets0.assets"})
+        for (const BuiltFile::Entry& entry : builder.FindFile(file)->objects)
+        {
+            Object* object = Object::FindLoaded(entry.instanceID);
+            auto* found = ObjectCast<MonoManager>(object);
+            auto* script = ObjectCast<MonoScript>(object);
+            EXPECT_TRUE(std::string(file) == "mainData" ? script == nullptr : found == nullptr) << file;
+            manager = found != nullptr ? found : manager;
+            if (script != nullptr)
+                scripts.push_back(script);
+        }
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(manager->GetAssemblyNames(), (std::vector<std::string>{"VortaEngine.dll", "", "BuilderTestScripts.dll"}));
     // Two behaviours of one class share one script, which the manager lists.
