@@ -829,6 +829,13 @@ class DataFolder:
             for info in self.files[name]["objects"].values():
                 if info["classID"] in GLOBAL_GAME_MANAGERS:
                     raise Invalid("%s holds the global manager class %d" % (name, info["classID"]))
+        # A level's scene is read with instance IDs of its own: a script asset there would load as a
+        # second object beside the one the shared assets and the script manager name.
+        for name in {"mainData"} | {"level%d" % i for i in range(level_count - 1)}:
+            for info in self.files[name]["objects"].values():
+                if info["classID"] == MONO_SCRIPT:
+                    raise Invalid("%s holds the script asset with path ID %d; scripts belong in shared assets"
+                                  % (name, info["pathID"]))
 
         for level in range(level_count):
             name = "sharedassets%d.assets" % level
