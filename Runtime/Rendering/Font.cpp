@@ -443,12 +443,21 @@ int SlideToward(int position, int acrossStart, int acrossEnd, const int* acrossN
 {
     if (position - 1 < 1)
         return position;
-    int stop = 1;
-    for (size_t i = 0; i < count; ++i)
-    {
+    // The far edge of a rectangle in the way, else 0 (no edge lies below 0, and the stop is at
+    // least 1).
+    auto edgeInTheWay = [&](size_t i) {
         const bool inTheWay = (acrossStart < acrossFars[i]) & (acrossNears[i] < acrossEnd) & (fars[i] <= position);
-        stop = std::max(stop, inTheWay ? fars[i] : stop);
-    }
+        return fars[i] & -static_cast<int>(inTheWay);
+    };
+    // Whole blocks first: a loop of a fixed count the compiler makes vector compares and maxima.
+    constexpr size_t kBlock = 8;
+    int stop = 1;
+    size_t i = 0;
+    for (; i + kBlock <= count; i += kBlock)
+        for (size_t k = 0; k < kBlock; ++k)
+            stop = std::max(stop, edgeInTheWay(i + k));
+    for (; i < count; ++i)
+        stop = std::max(stop, edgeInTheWay(i));
     return stop;
 }
 } // namespace
