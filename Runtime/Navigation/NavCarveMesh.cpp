@@ -49,6 +49,17 @@ bool TryTriangle(NavCarvePolygonList& out, const Vector3f& a, const Vector3f& b,
     return out.push_back(triangle);
 }
 
+// Room for `needed` elements, growing by doubling so that carving many polygons copies each
+// array a logarithmic number of times.
+template <typename T>
+bool ReserveDoubling(dynamic_array<T>& array, size_t needed)
+{
+    if (needed <= array.capacity())
+        return true;
+    const size_t doubled = array.capacity() * 2;
+    return array.reserve(doubled > needed ? doubled : needed);
+}
+
 constexpr int kSnapFirst = 1, kSnapSecond = 2, kSnapThird = 4;
 
 // The fans from the polygon's edges to each hole vertex, between the vertices the hole's edges
@@ -406,9 +417,9 @@ bool NavCarveMesh::CarvePolygon(size_t polygonIndex, const NavCarvePoints& posit
     const size_t vertexRoom = kNavCarveMaxVertices - m_Vertices.size();
     if (pieces.size() > kNavCarveMaxPolygons - m_Polygons.size() + 1 ||
         pieces.size() * kNavCarveMaxPolygonVertices > vertexRoom ||
-        !m_Polygons.reserve(m_Polygons.size() + pieces.size()) ||
-        !m_SourceIndices.reserve(m_SourceIndices.size() + pieces.size()) ||
-        !m_Vertices.reserve(m_Vertices.size() + pieces.size() * kNavCarveMaxPolygonVertices))
+        !ReserveDoubling(m_Polygons, m_Polygons.size() + pieces.size()) ||
+        !ReserveDoubling(m_SourceIndices, m_SourceIndices.size() + pieces.size()) ||
+        !ReserveDoubling(m_Vertices, m_Vertices.size() + pieces.size() * kNavCarveMaxPolygonVertices))
         return false;
     NavCarvePoints points(kMemNavigation);
     if (!points.reserve(kNavCarveMaxPolygonVertices))
