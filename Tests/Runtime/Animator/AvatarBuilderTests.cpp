@@ -5,7 +5,9 @@
 #include "Runtime/Animator/Avatar.h"
 #include "Runtime/Animator/kinetra/ControllerConstant.h"
 #include "Runtime/Animator/kinetra/MathOps.h"
+#include "Runtime/Core/BaseAllocator.h"
 #include "Runtime/Core/CRC32.h"
+#include "Runtime/Core/MemoryManager.h"
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/Transform.h"
 #include "Tests/Runtime/Animator/HumanoidRigFixture.h"
@@ -154,6 +156,25 @@ TEST_F(AvatarBuilderTest, EveryFaultOfADescriptionIsReportedVerbatimAndLeavesThe
     EXPECT_EQ(AvatarBuilder::BuildAvatar(*avatar, Root(), generic, AvatarBuilder::kGeneric),
               "AvatarBuilder 'Rig': Cannot find root motion transform 'Nope'");
     EXPECT_FALSE(avatar->IsValid());
+}
+
+TEST_F(AvatarBuilderTest, ABuildWithoutMemorySaysSoAndLeavesTheAvatarInvalid)
+{
+    // Big enough that the copy's block must come from the system, which refuses it once.
+    for (int i = 0; i < 24000; ++i)
+        Add(("Extra" + std::to_string(i)).c_str(), "Rig", Vector3f(0, 0, 0));
+    BaseAllocator* heap = GetMemoryManager().GetAllocator(kMemAnimation);
+    ASSERT_NE(heap, nullptr);
+    Avatar* avatar = NewAvatar();
+    HumanDescription generic;
+    heap->FailNextSystemRequests(1);
+    EXPECT_EQ(AvatarBuilder::BuildAvatar(*avatar, Root(), generic, AvatarBuilder::kGeneric),
+              "AvatarBuilder 'Rig': out of memory");
+    heap->FailNextSystemRequests(0);
+    EXPECT_FALSE(avatar->IsValid());
+    Avatar* again = NewAvatar();
+    EXPECT_EQ(AvatarBuilder::BuildAvatar(*again, Root(), generic, AvatarBuilder::kGeneric), "");
+    EXPECT_EQ(again->GetConstant()->m_AvatarSkeleton.Get()->m_NodeCount, std::size(kHumanoidRig) + 24000);
 }
 
 TEST_F(AvatarBuilderTest, GenericAvatarsTakeTheHierarchyWithOrWithoutRootMotion)

@@ -4,6 +4,8 @@
 
 #include "Runtime/Animator/AnimatorModule.h"
 #include "Runtime/Core/CRC32.h"
+#include "Runtime/Core/BaseAllocator.h"
+#include "Runtime/Core/MemoryManager.h"
 #include "Runtime/Core/MessageDispatchTable.h"
 #include "Runtime/Loading/CopySerializedObject.h"
 #include "Runtime/Loading/SerializationRenames.h"
@@ -256,6 +258,39 @@ TEST_F(AvatarTest, AnAdoptedConstantIsOneBlockOfTheAvatarAndItsUsersHear)
     Avatar* copy = NewAvatar();
     ASSERT_TRUE(ReadObject(*copy, bytes));
     EXPECT_EQ(WriteObject(*copy), bytes);
+}
+
+TEST_F(AvatarTest, AnAdoptionWithoutMemoryLeavesTheAvatarInvalidAndSaysSo)
+{
+    // A skeleton large enough that the copy's block must come from the system, which refuses it.
+    kinetra::memory::ChainedAllocator scratch(1 << 20);
+    constexpr std::uint32_t kNodes = 48000;
+    skeleton::Skeleton* sk = skeleton::CreateSkeleton(kNodes, 0, scratch);
+    for (std::uint32_t i = 0; i < kNodes; ++i)
+    {
+        sk->m_Node.Get()[i].m_ParentId = static_cast<std::int32_t>(i) - 1;
+        sk->m_ID.Get()[i] = i;
+    }
+    skeleton::SkeletonPose* pose = skeleton::CreateSkeletonPose(*sk, scratch);
+    avatar::AvatarConstant* constant =
+        avatar::CreateAvatarConstant(sk, pose, pose, nullptr, nullptr, -1, kinetra::math::xform{}, scratch);
+    Avatar* rig = NewAvatar();
+    HandlerComponent* user = CreateObjectFromCode<HandlerComponent>();
+    m_Objects.push_back(user->GetInstanceID());
+    UsageNode node(user);
+    rig->AddUser(node);
+    TestEvents().clear();
+    BaseAllocator* heap = GetMemoryManager().GetAllocator(kMemAnimation);
+    ASSERT_NE(heap, nullptr);
+    ObjectLog log;
+    heap->FailNextSystemRequests(1);
+    EXPECT_FALSE(rig->AdoptConstant(*constant, {}));
+    heap->FailNextSystemRequests(0);
+    EXPECT_FALSE(rig->IsValid());
+    EXPECT_TRUE(log.Contains("out of memory")) << log.Text();
+    EXPECT_EQ(TestEvents().size(), 1u) << "the users still hear that the avatar changed";
+    ASSERT_TRUE(rig->AdoptConstant(*constant, {})) << "with memory the same copy succeeds";
+    EXPECT_EQ(rig->GetConstant()->m_AvatarSkeleton.Get()->m_NodeCount, kNodes);
 }
 
 TEST_F(AvatarTest, ADestroyedAvatarsUsersHearWhileItsConstantExistsAndNoLinkSurvives)
