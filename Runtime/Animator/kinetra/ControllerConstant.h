@@ -76,6 +76,7 @@ struct AnimationSetClip
     std::int16_t* m_FloatMap = nullptr;
     std::int16_t* m_IntMap = nullptr;
     const void* m_ObjectReferenceTargets = nullptr;
+    std::uint32_t m_ObjectReferenceTargetCount = 0; // entries of m_ObjectReferenceTargets
 };
 
 struct AnimationSet

@@ -149,14 +149,25 @@ void ValuesFromClip(const ValueArray& defaults, const AnimationSetClip& clip, co
               [curves](std::int32_t c) { return float4{curves[c], curves[c + 1], curves[c + 2], 1.0f}; });
     MapValues(values.m_FloatCount, clip.m_FloatMap, defaults.m_FloatValues.Get(), values.m_FloatValues.Get(),
               clipMask.m_FloatValues.Get(), [curves](std::int32_t c) { return curves[c]; });
+    // An object-reference curve's keys index the clip's target table (`m_ObjectReferenceTargetCount`
+    // entries, `objectReferenceStride` bytes apart); a key outside it (a damaged clip: negative, too
+    // large or not a number) gives the default rather than a read past the table.
     const auto* targets = static_cast<const std::uint8_t*>(clip.m_ObjectReferenceTargets);
-    MapValues(values.m_IntCount, targets != nullptr ? clip.m_IntMap : nullptr, defaults.m_IntValues.Get(),
-              values.m_IntValues.Get(), clipMask.m_IntValues.Get(), [curves, targets, objectReferenceStride](std::int32_t c) {
-                  std::int32_t target;
-                  const std::size_t entry = std::size_t(std::uint32_t(curves[c])) * std::size_t(objectReferenceStride);
-                  std::memcpy(&target, targets + entry, sizeof target);
-                  return target;
-              });
+    const bool readable = targets != nullptr && clip.m_IntMap != nullptr &&
+                          objectReferenceStride >= std::int32_t(sizeof(std::int32_t));
+    const float count = float(clip.m_ObjectReferenceTargetCount);
+    for (std::uint32_t i = 0; i < values.m_IntCount; ++i)
+    {
+        const std::int32_t curve = readable ? clip.m_IntMap[i] : -1;
+        const float key = curve != -1 ? curves[curve] : -1.0f;
+        const bool inside = key >= 0.0f && key < count; // false for NaN
+        clipMask.m_IntValues.Get()[i] = inside;
+        values.m_IntValues.Get()[i] = defaults.m_IntValues.Get()[i];
+        if (inside)
+            std::memcpy(&values.m_IntValues.Get()[i],
+                        targets + std::size_t(std::uint32_t(key)) * std::size_t(objectReferenceStride),
+                        sizeof(std::int32_t));
+    }
 }
 
 namespace

@@ -478,3 +478,42 @@ TEST(ControllerEvaluation, HumanLayerEdgeCases)
         EXPECT_TRUE(SameXform(rig.output->m_MotionOutput->m_DX, kinetra::math::xform{}));
     }
 }
+
+TEST(ControllerEvaluation, ObjectReferenceKeysOutsideTheClipsTableGiveTheDefault)
+{
+    TestAllocator allocator;
+    const std::uint32_t types[] = {kinetra::animation::kIntType};
+    kinetra::animation::ValueArrayConstant* constant = kinetra::animation::CreateValueArrayConstant(types, 1, allocator);
+    kinetra::animation::ValueArray* defaults = kinetra::animation::CreateValueArray(*constant, allocator);
+    kinetra::animation::ValueArray* values = kinetra::animation::CreateValueArray(*constant, allocator);
+    kinetra::animation::ValueArrayMask* mask = kinetra::animation::CreateValueArrayMask(*constant, allocator);
+    defaults->m_IntValues.Get()[0] = -7;
+    const std::int32_t table[] = {11, 22, 33};
+    std::int16_t intMap[] = {0};
+    struct Case
+    {
+        float key;
+        bool hasTable;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {1.0f, true, 22},  {2.9f, true, 33}, {3.0f, true, -7},  {-1.0f, true, -7},
+        {std::nanf(""), true, -7}, {1e9f, true, -7}, {1.0f, false, -7},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        float curves[] = {c.key};
+        kinetra::animation::ClipOutput output{curves};
+        kinetra::controller::AnimationSetClip clip;
+        clip.m_IntMap = intMap;
+        if (c.hasTable)
+        {
+            clip.m_ObjectReferenceTargets = table;
+            clip.m_ObjectReferenceTargetCount = 3;
+        }
+        kinetra::controller::ValuesFromClip(*defaults, clip, output, 4, *values, *mask);
+        EXPECT_EQ(values->m_IntValues.Get()[0], c.expected);
+        EXPECT_EQ(mask->m_IntValues.Get()[0], c.expected != -7);
+    }
+}
