@@ -24,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace human = kinetra::human;
@@ -297,7 +298,13 @@ namespace
 namespace avatar = kinetra::avatar;
 namespace controller = kinetra::controller;
 
-// The passes after a frame's evaluation on the built humanoid at rest (every muscle 0).
+// The passes after a frame's evaluation on the built humanoid with every muscle at 0 and the pose's
+// root and goals at their identity. Zero muscles are not the T-pose: each bone takes its template's
+// pre rotation, so each thigh is raised 30 degrees forward (pre x -0.268, the tangent of -15
+// degrees) and each knee bent 80 degrees (0.839, the tangent of 40 degrees), the shin sloping 50
+// degrees back. The root at the identity puts the centre of mass on the avatar root, 1.077 below
+// where the rig's own stands, so the hips hang under it; the foot goals at the root are then above
+// the hips, and the feet IK folds the legs up to reach them.
 TEST_F(AvatarBuilderTest, TheAvatarPassesPutTheRestPoseUnderTheAvatarRootAndClearTheIKWeights)
 {
     Avatar* built = NewAvatar();
@@ -327,6 +334,41 @@ TEST_F(AvatarBuilderTest, TheAvatarPassesPutTheRestPoseUnderTheAvatarRootAndClea
     }
     EXPECT_EQ(memory->m_LeftFootX.t.x, leftFootBefore.t.x) << "the first evaluation stabilises nothing";
 
+    using kinetra::math::operator-;
+    const human::Human& h = *constant.m_Human.Get();
+    const kinetra::skeleton::Skeleton& body = *h.m_Skeleton.Get();
+    kinetra::skeleton::SkeletonPose* zeroGlobal = kinetra::skeleton::CreateSkeletonPose(body, allocator);
+    kinetra::skeleton::SkeletonPoseComputeGlobal(body, *workspace->m_BodySkeletonPoseLocal, *zeroGlobal);
+    const auto zeroAt = [&](std::int32_t bone) { return zeroGlobal->m_X.Get()[h.m_HumanBoneIndex[bone]].t; };
+    const kinetra::math::xform centre = human::ComputeHumanRootX(h, *zeroGlobal);
+    EXPECT_NEAR(centre.t.x, 2.0f, 1e-4f) << "the centre of mass is on the avatar root";
+    EXPECT_NEAR(centre.t.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(centre.t.z, 0.0f, 1e-4f);
+    const float kRadians = 3.14159265f / 180.0f;
+    const float thighY = -0.45f * std::cos(30.0f * kRadians), thighZ = 0.45f * std::sin(30.0f * kRadians);
+    const float shinY = -0.45f * std::cos(50.0f * kRadians), shinZ = -0.45f * std::sin(50.0f * kRadians);
+    for (const auto [upper, lower, foot] : {std::tuple{human::kLeftUpperLeg, human::kLeftLowerLeg, human::kLeftFoot},
+                                            std::tuple{human::kRightUpperLeg, human::kRightLowerLeg, human::kRightFoot}})
+    {
+        SCOPED_TRACE(upper);
+        const kinetra::math::float4 thigh = zeroAt(lower) - zeroAt(upper);
+        const kinetra::math::float4 shin = zeroAt(foot) - zeroAt(lower);
+        EXPECT_NEAR(thigh.x, 0.0f, 1e-4f);
+        EXPECT_NEAR(thigh.y, thighY, 1e-3f);
+        EXPECT_NEAR(thigh.z, thighZ, 1e-3f);
+        EXPECT_NEAR(shin.x, 0.0f, 1e-4f);
+        EXPECT_NEAR(shin.y, shinY, 1e-3f);
+        EXPECT_NEAR(shin.z, shinZ, 1e-3f);
+        EXPECT_LT(zeroAt(foot).y, zeroAt(lower).y) << "the foot hangs below its knee";
+        EXPECT_LT(zeroAt(lower).y, zeroAt(upper).y) << "the knee hangs below its hip";
+    }
+    EXPECT_LT(zeroAt(human::kLeftFoot).y, zeroAt(human::kHips).y - 0.6f);
+    const kinetra::math::float4 leftGoal = output->m_HumanPoseOutput->m_GoalArray[0].m_X.t;
+    EXPECT_NEAR(leftGoal.x, 2.0f - human::GetFootBottomHeight(h, true), 1e-6f)
+        << "the sole goal is the root less the foot height along the goal's -x";
+    EXPECT_EQ(leftGoal.y, 0.0f);
+    EXPECT_GT(leftGoal.y, zeroAt(human::kHips).y) << "the goal at the root is above the hanging hips";
+
     avatar::EvaluateAvatarIK(constant, *input, *output, *memory, *workspace, controls);
     for (const human::HumanGoal& goal : output->m_HumanPoseOutput->m_GoalArray)
         EXPECT_TRUE(goal.m_WeightT == 0.0f && goal.m_WeightR == 0.0f);
@@ -339,14 +381,11 @@ TEST_F(AvatarBuilderTest, TheAvatarPassesPutTheRestPoseUnderTheAvatarRootAndClea
     EXPECT_EQ(output->m_SkeletonPoseOutput->m_X.Get()[0].t.x, 2.0f) << "node 0 is the avatar root";
     // The avatar's bones take the human skeleton's pose: the left foot where the human pose puts it
     // from the hips, through the map between the two skeletons.
-    const kinetra::skeleton::Skeleton& body = *constant.m_Human.Get()->m_Skeleton.Get();
     kinetra::skeleton::SkeletonPose* bodyGlobal = kinetra::skeleton::CreateSkeletonPose(body, allocator);
     kinetra::skeleton::SkeletonPoseComputeGlobal(body, *workspace->m_BodySkeletonPoseGlobal, *bodyGlobal);
-    const human::Human& h = *constant.m_Human.Get();
     const std::int32_t* toAvatar = constant.m_HumanSkeletonIndexArray.Get();
     const auto avatarAt = [&](std::int32_t bone) { return global->m_X.Get()[toAvatar[h.m_HumanBoneIndex[bone]]].t; };
     const auto bodyAt = [&](std::int32_t bone) { return bodyGlobal->m_X.Get()[h.m_HumanBoneIndex[bone]].t; };
-    using kinetra::math::operator-;
     const kinetra::math::float4 hips = avatarAt(human::kHips);
     for (std::int32_t bone : {human::kLeftFoot, human::kRightHand, human::kHead})
     {
@@ -358,6 +397,10 @@ TEST_F(AvatarBuilderTest, TheAvatarPassesPutTheRestPoseUnderTheAvatarRootAndClea
         EXPECT_NEAR(actual.z, expected.z, 1e-4f);
     }
     EXPECT_FALSE(std::isnan(hips.y));
+    const kinetra::math::float4 leftFoot = avatarAt(human::kLeftFoot);
+    EXPECT_NEAR(leftFoot.x, leftGoal.x, 1e-3f) << "the feet IK put the foot on its goal";
+    EXPECT_NEAR(leftFoot.y, leftGoal.y, 1e-3f);
+    EXPECT_NEAR(leftFoot.z, leftGoal.z, 1e-3f);
 
     avatar::DestroyAvatarOutput(output, allocator);
     avatar::DestroyAvatarWorkspace(workspace, allocator);
