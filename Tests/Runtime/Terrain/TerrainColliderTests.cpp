@@ -92,7 +92,7 @@ protected:
 // Hills with a different slope in every cell, so either split of a cell would show.
 float Bumps(int x, int y)
 {
-    const uint32_t hash = static_cast<uint32_t>(x * 73856093) ^ static_cast<uint32_t>(y * 19349663);
+    const uint32_t hash = static_cast<uint32_t>(x) * 73856093U ^ static_cast<uint32_t>(y) * 19349663U;
     return 0.3F + 0.4F * static_cast<float>(hash % 1000) / 1000.0F;
 }
 

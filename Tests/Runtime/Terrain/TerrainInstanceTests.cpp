@@ -60,6 +60,7 @@ protected:
         instances.clear();
         GetCameraManager().SetCurrentCamera(nullptr);
         ManagerTable::SetManager(kTimeManagerSlot, nullptr);
+        DestroyObjectNow(time);
         PhysicsTest::TearDown();
     }
 
