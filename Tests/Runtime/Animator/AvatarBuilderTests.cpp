@@ -4,6 +4,7 @@
 
 #include "Runtime/Animator/Avatar.h"
 #include "Runtime/Animator/kinetra/ControllerConstant.h"
+#include "Runtime/Animator/kinetra/HumanPoseToSkeleton.h"
 #include "Runtime/Animator/kinetra/MathOps.h"
 #include "Runtime/Core/BaseAllocator.h"
 #include "Runtime/Core/CRC32.h"
@@ -406,6 +407,56 @@ TEST_F(AvatarBuilderTest, TheAvatarPassesPutTheRestPoseUnderTheAvatarRootAndClea
     avatar::DestroyAvatarWorkspace(workspace, allocator);
     avatar::DestroyAvatarMemory(memory, allocator);
     avatar::DestroyAvatarInput(input, allocator);
+}
+} // namespace
+
+namespace
+{
+// Every human bone's position in the zero pose (every muscle 0, root and goals at the identity).
+std::vector<kinetra::math::float4> ZeroPosePositions(const Avatar& avatar)
+{
+    const human::Human& h = *avatar.GetConstant()->m_Human.Get();
+    const kinetra::skeleton::Skeleton& body = *h.m_Skeleton.Get();
+    TestAllocator allocator;
+    kinetra::skeleton::SkeletonPose* local = kinetra::skeleton::CreateSkeletonPose(body, allocator);
+    kinetra::skeleton::SkeletonPose* global = kinetra::skeleton::CreateSkeletonPose(body, allocator);
+    human::HumanPose zero, working;
+    human::HumanPoseToSkeleton(h, zero, nullptr, kinetra::math::xform{}, working, *local, *global);
+    kinetra::skeleton::SkeletonPoseComputeGlobal(body, *local, *global);
+    std::vector<kinetra::math::float4> positions;
+    for (std::int32_t bone = 0; bone < human::kBodyBoneCount; ++bone)
+        positions.push_back(h.m_HumanBoneIndex[bone] < 0 ? kinetra::math::float4{}
+                                                         : global->m_X.Get()[h.m_HumanBoneIndex[bone]].t);
+    kinetra::skeleton::DestroySkeletonPose(global, allocator);
+    kinetra::skeleton::DestroySkeletonPose(local, allocator);
+    return positions;
+}
+
+// The muscles are read in the body's own frame: a rig built turned a quarter about y takes the
+// zero pose of the upright rig turned with it (a pose's root at the identity faces as the rig did).
+TEST_F(AvatarBuilderTest, ARigBuiltTurnedTakesTheZeroPoseTurnedWithIt)
+{
+    Avatar* upright = NewAvatar();
+    ASSERT_EQ(AvatarBuilder::BuildAvatar(*upright, Root(), Description(), AvatarBuilder::kHuman), "");
+    const std::vector<kinetra::math::float4> expected = ZeroPosePositions(*upright);
+
+    const Quaternionf quarter(0.0f, 0.70710678f, 0.0f, 0.70710678f);
+    m_Transforms.at("Root")->SetLocalRotation(quarter);
+    HumanDescription description = Description();
+    for (SkeletonBone& bone : description.m_Skeleton)
+        if (bone.m_Name == "Root")
+            bone.m_Rotation = quarter;
+    Avatar* turned = NewAvatar();
+    ASSERT_EQ(AvatarBuilder::BuildAvatar(*turned, Root(), description, AvatarBuilder::kHuman), "");
+    const std::vector<kinetra::math::float4> actual = ZeroPosePositions(*turned);
+    for (std::int32_t bone = 0; bone < human::kBodyBoneCount; ++bone)
+    {
+        SCOPED_TRACE(bone);
+        // A quarter turn about y takes (x, y, z) to (z, y, -x).
+        EXPECT_NEAR(actual[bone].x, expected[bone].z, 1e-4f);
+        EXPECT_NEAR(actual[bone].y, expected[bone].y, 1e-4f);
+        EXPECT_NEAR(actual[bone].z, -expected[bone].x, 1e-4f);
+    }
 }
 } // namespace
 
