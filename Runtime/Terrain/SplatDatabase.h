@@ -48,9 +48,27 @@ public:
     int GetAlphamapResolution() const { return m_AlphamapResolution; }
     int GetBaseMapResolution() const { return m_BaseMapResolution; }
     // Resolutions stay within 16 ... 2048.
-    void SetAlphamapResolution(int resolution) { m_AlphamapResolution = ClampResolution(resolution); }
-    void SetBaseMapResolution(int resolution) { m_BaseMapResolution = ClampResolution(resolution); }
     static int ClampResolution(int resolution) { return resolution < 16 ? 16 : resolution > 2048 ? 2048 : resolution; }
+    // Stores the clamped resolution and remakes every alphamap texture at it, the weights reset to
+    // layer 0; the base map is to be made again.
+    void SetAlphamapResolution(int resolution);
+    void SetBaseMapResolution(int resolution);
+    // Sets the resolution alone (the data builder, before it makes the textures).
+    void SetAlphamapResolutionForBuilding(int resolution) { m_AlphamapResolution = ClampResolution(resolution); }
+
+    // After loading or creation (not on the loading thread): every alphamap entry a layer needs
+    // that does not resolve gets a new texture (layer 0 full weight in the first, nothing in the
+    // others); a list shorter than the layers need is lengthened. The base map is to be made again.
+    void AwakeFromLoad(int awakeMode);
+    // Weights of the rectangle of alphamap texels, [(row * width + column) * layers + layer]. A
+    // rectangle outside the alphamap is refused (logged, nothing written): false.
+    bool GetAlphamaps(int x, int y, int width, int height, float* out) const;
+    bool SetAlphamaps(int x, int y, int width, int height, const float* weights);
+    // Replaces the layers; the alphamap textures follow: one per started group of four layers.
+    void SetSplatPrototypes(const std::vector<SplatPrototype>& prototypes);
+    // Null for an index without a texture.
+    Texture2D* GetAlphamapTexture(int index) const;
+    bool IsBasemapDirty() const { return m_BasemapDirty; }
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -62,9 +80,18 @@ public:
     }
 
 private:
+    int AlphamapCountForLayers() const { return (static_cast<int>(m_Splats.size()) + 3) / 4; }
+    // A new alphamap texture of the resolution filled with the weights, named after the entries
+    // held now. Owned by the object model.
+    Texture2D* AllocateAlphamap(const ColorRGBAf& weights) const;
+    static void FillAlphamap(Texture2D& texture, int resolution, const ColorRGBAf& weights);
+    bool IsRectangleInside(int x, int y, int width, int height, const char* operation) const;
+    int OwnerInstanceID() const;
+
     std::vector<SplatPrototype> m_Splats;
     std::vector<PPtr<Texture2D>> m_AlphaTextures;
     TerrainData* m_TerrainData;
     int m_AlphamapResolution = kDefaultResolution;
     int m_BaseMapResolution = kDefaultResolution;
+    bool m_BasemapDirty = true;
 };

@@ -40,6 +40,7 @@ void TerrainData::EnrolClass()
 void TerrainData::AwakeAfterLoad(int awakeMode)
 {
     NamedObject::AwakeAfterLoad(awakeMode);
+    m_SplatDatabase.AwakeFromLoad(awakeMode);
     // Patch reads are not clamped: a stored map whose tables do not fit its size is replaced
     // before anything reads it.
     if ((awakeMode & (kAwakeReadFromFile | kAwakeReadThreaded)) != 0)

@@ -75,7 +75,7 @@ bool DataBuilder::CreateAlphamaps(LevelAssets& assets, const TerrainDataDescript
         return false;
     }
     SplatDatabase& splats = data.GetSplatDatabase();
-    splats.SetAlphamapResolution(static_cast<int>(side));
+    splats.SetAlphamapResolutionForBuilding(static_cast<int>(side));
     for (size_t first = 0; first < layers; first += 4)
     {
         auto* texture = CreateBuiltObject<Texture2D>(kMemTexture, where, "textures");
