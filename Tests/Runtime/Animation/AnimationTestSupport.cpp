@@ -1,13 +1,12 @@
 #include "Tests/Runtime/Animation/AnimationTestSupport.h"
 
 #include "Runtime/Animation/AnimationModule.h"
-#include "Runtime/Animator/RuntimeAnimatorController.h"
 #include "Tests/Runtime/Animator/AvatarFormatModel.h"
 
 void EnrolTestProgramClasses()
 {
     EnrolAnimationClasses();
-    RuntimeAnimatorController::EnrolClass();
+    EnrolAnimatorControllerTestClasses();
     EnrolAvatarTestClasses();
 }
 

@@ -16,5 +16,9 @@ protected:
     std::vector<int> m_Clips;
 };
 
+// The controller base with a test handler of "OnDidModifyAnimatorController" on HandlerComponent
+// (Tests/Runtime/Animator/RuntimeAnimatorControllerTests.cpp).
+void EnrolAnimatorControllerTestClasses();
+
 // A float curve through the (time, value) keys with zero slopes.
 AnimationCurve MakeCurve(std::initializer_list<std::pair<float, float>> keys);

@@ -6,6 +6,28 @@
 
 #include <vector>
 
+#include "Runtime/Core/MessageDispatchTable.h"
+
+namespace
+{
+void OnControllerUserMessage(Object* receiver, int messageID, MessageData&)
+{
+    TestEvents().push_back(std::string("message ") + GetMessageDispatchTable().GetMessageName(messageID) + " " +
+                           std::to_string(receiver->GetInstanceID()));
+}
+} // namespace
+
+void EnrolAnimatorControllerTestClasses()
+{
+    Object::RegisterClassCallbacks(
+        RuntimeAnimatorController::kClassID, RuntimeAnimatorController::RegisterClass,
+        [] {
+            GetMessageDispatchTable().RegisterClassHandler(HandlerComponent::kClassID, kOnDidModifyAnimatorController,
+                                                           OnControllerUserMessage, 0);
+        },
+        nullptr, nullptr);
+}
+
 namespace
 {
 // A controller that registers the clips it is given; it evaluates nothing.
@@ -59,4 +81,23 @@ TEST_F(RuntimeAnimatorControllerTest, CollectingClipsLinksEachFoundClipOnceAndSk
     EXPECT_EQ(controller->GetUsedClipCount(), 1u);
     DestroyObjectNow(controller);
     EXPECT_EQ(run->GetUserCount(), 0u);
+}
+
+TEST_F(RuntimeAnimatorControllerTest, AGoingControllerTellsItsUsersLastFirstAndLetsThemGo)
+{
+    HandlerComponent* first = CreateObjectFromCode<HandlerComponent>();
+    HandlerComponent* second = CreateObjectFromCode<HandlerComponent>();
+    UsageNode firstNode(first), secondNode(second);
+    auto* controller = CreateObjectFromCode<ClipListController>(kMemAnimation);
+    controller->GetUsers().AddNode(firstNode);
+    controller->GetUsers().AddNode(secondNode);
+    TestEvents().clear();
+    DestroyObjectNow(controller);
+    EXPECT_EQ(TestEvents(),
+              (std::vector<std::string>{"message OnDidModifyAnimatorController " + std::to_string(second->GetInstanceID()),
+                                        "message OnDidModifyAnimatorController " + std::to_string(first->GetInstanceID())}));
+    EXPECT_EQ(firstNode.GetList(), nullptr);
+    EXPECT_EQ(secondNode.GetList(), nullptr);
+    DestroyObjectNow(first);
+    DestroyObjectNow(second);
 }
