@@ -453,16 +453,23 @@ TEST(ControllerEvaluation, HumanLayerEdgeCases)
 
     // The gravity weight comes from its curve when the clip has one, else from the clip's switch.
     // The index counts float values: F0 is float 0, F1 (no curve) float 1.
-    for (const std::int32_t gravity : {0, 1, -1})
+    struct Gravity
     {
-        SCOPED_TRACE(gravity);
-        ControllerRig rig({TwoStates()}, {{0, 0, false, 1.0f, false, {}, {Humanoid(1.0f), Humanoid(1.0f)}}},
-                          Defaults(), HumanAvatar(body, avatars));
-        rig.set->m_GravityWeightIndex = gravity;
+        std::int32_t index;
+        bool loopBlendPositionY;
+        float expected; // F0's curve (27) reads 1.27 at the start and 0.5 more at the end
+    };
+    for (const Gravity g : {Gravity{0, true, 1.32f}, Gravity{1, false, 0.0f}, Gravity{-1, false, 0.0f},
+                            Gravity{-1, true, 1.0f}, Gravity{1, true, 1.0f}})
+    {
+        SCOPED_TRACE(g.index);
+        ClipDescription clip = Humanoid(1.0f);
+        clip.loopBlendPositionY = g.loopBlendPositionY;
+        ControllerRig rig({TwoStates()}, {{0, 0, false, 1.0f, false, {}, {clip, clip}}}, Defaults(),
+                          HumanAvatar(body, avatars));
+        rig.set->m_GravityWeightIndex = g.index;
         rig.Step(0.1f);
-        // F0's curve (27) reads 1.27 at the start and 0.5 more at the end; F1 has no curve.
-        EXPECT_NEAR(rig.output->m_MotionOutput->m_GravityWeight, gravity == 0 ? 1.32f : 0.0f,
-                    1e-5f);
+        EXPECT_NEAR(rig.output->m_MotionOutput->m_GravityWeight, g.expected, 1e-5f);
     }
 
     // Layer 0 without a clip clears the motion and both poses.

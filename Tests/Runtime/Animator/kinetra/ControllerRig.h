@@ -53,6 +53,7 @@ struct ClipDescription
     // Also plays a humanoid: body muscle 0 reads curve 27 and the translation of goal g curves 3g
     // to 3g + 2.
     bool humanoid = false;
+    bool loopBlendPositionY = false;
 };
 
 struct LayerDescription
@@ -141,6 +142,7 @@ struct ControllerRig
         constant->m_StopTime = float(d.frames - 1) / d.rate;
         constant->m_LoopTime = d.loopTime;
         constant->m_LoopBlend = d.loopBlend;
+        constant->m_LoopBlendPositionY = d.loopBlendPositionY;
         auto* deltas = Array<animation::ValueDelta>(kCurveCount);
         for (std::uint32_t c = 0; c < kCurveCount; ++c)
             deltas[c] = {d.samples[c], d.samples[(d.frames - 1) * kCurveCount + c]};
