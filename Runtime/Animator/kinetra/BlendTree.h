@@ -28,16 +28,38 @@ struct Vector2f
 {
     float x = 0.0f;
     float y = 0.0f;
+
+    static const char* GetTypeString() { return "Vector2f"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+    }
 };
 
 struct Blend1dDataConstant
 {
     OffsetArray<float> m_ChildThresholdArray; // ascending, one per child
+
+    static const char* GetTypeString() { return "Blend1dDataConstant"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_ChildThresholdArray, "m_ChildThresholdArray");
+    }
 };
 
 struct MotionNeighborList
 {
     OffsetArray<std::uint32_t> m_NeighborArray;
+
+    static const char* GetTypeString() { return "MotionNeighborList"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_NeighborArray, "m_NeighborArray");
+    }
 };
 
 // Pair entries (i, j) live at i + j * child count.
@@ -48,6 +70,17 @@ struct Blend2dDataConstant
     OffsetArray<Vector2f> m_ChildPairVectorArray;
     OffsetArray<float> m_ChildPairAvgMagInvArray;
     OffsetArray<MotionNeighborList> m_ChildNeighborListArray;
+
+    static const char* GetTypeString() { return "Blend2dDataConstant"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_ChildPositionArray, "m_ChildPositionArray");
+        transfer.Transfer(m_ChildMagnitudeArray, "m_ChildMagnitudeArray");
+        transfer.Transfer(m_ChildPairVectorArray, "m_ChildPairVectorArray");
+        transfer.Transfer(m_ChildPairAvgMagInvArray, "m_ChildPairAvgMagInvArray");
+        transfer.Transfer(m_ChildNeighborListArray, "m_ChildNeighborListArray");
+    }
 };
 
 struct BlendTreeNodeConstant
@@ -62,12 +95,37 @@ struct BlendTreeNodeConstant
     float m_Duration = 0.0f;          // signed factor on the leaf clip's length
     float m_CycleOffset = 0.0f;
     bool m_Mirror = false;
+
+    static const char* GetTypeString() { return "BlendTreeNodeConstant"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_BlendType, "m_BlendType");
+        transfer.Transfer(m_BlendEventID, "m_BlendEventID");
+        transfer.Transfer(m_BlendEventYID, "m_BlendEventYID");
+        transfer.Transfer(m_ChildIndices, "m_ChildIndices");
+        transfer.Transfer(m_Blend1dData, "m_Blend1dData");
+        transfer.Transfer(m_Blend2dData, "m_Blend2dData");
+        transfer.Transfer(m_ClipID, "m_ClipID");
+        transfer.Transfer(m_Duration, "m_Duration");
+        transfer.Transfer(m_CycleOffset, "m_CycleOffset");
+        transfer.Transfer(m_Mirror, "m_Mirror");
+        transfer.Align();
+    }
 };
 
 struct BlendTreeConstant
 {
     OffsetArray<OffsetPtr<BlendTreeNodeConstant>> m_NodeArray; // node 0 the root, parents first
     OffsetPtr<ValueArrayConstant> m_BlendEventArrayConstant;   // float parameters; may be null
+
+    static const char* GetTypeString() { return "BlendTreeConstant"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_NodeArray, "m_NodeArray");
+        transfer.Transfer(m_BlendEventArrayConstant, "m_BlendEventArrayConstant");
+    }
 };
 
 // Per leaf, in node order, its clip's length in seconds.

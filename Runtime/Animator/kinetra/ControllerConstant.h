@@ -24,18 +24,41 @@ struct HumanPoseMask
 {
     std::uint32_t word0 = 0;
     std::uint32_t word1 = 0;
+
+    static const char* GetTypeString() { return "HumanPoseMask"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(word0, "word0");
+        transfer.Transfer(word1, "word1");
+    }
 };
 
 struct SkeletonMaskElement
 {
     std::uint32_t m_PathHash = 0; // name identifier of the transform path
     float m_Weight = 0.0f;
+
+    static const char* GetTypeString() { return "SkeletonMaskElement"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_PathHash, "m_PathHash");
+        transfer.Transfer(m_Weight, "m_Weight");
+    }
 };
 
 struct SkeletonMask
 {
     std::uint32_t m_Count = 0;
     OffsetPtr<SkeletonMaskElement> m_Data;
+
+    static const char* GetTypeString() { return "SkeletonMask"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferCountedArray(transfer, m_Count, m_Data, "m_Data");
+    }
 };
 
 struct LayerConstant
@@ -49,6 +72,22 @@ struct LayerConstant
     float m_DefaultWeight = 0.0f;
     bool m_IKPass = true;
     bool m_SyncedLayerAffectsTiming = false;
+
+    static const char* GetTypeString() { return "LayerConstant"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_StateMachineIndex, "m_StateMachineIndex");
+        transfer.Transfer(m_StateMachineMotionSetIndex, "m_StateMachineMotionSetIndex");
+        transfer.Transfer(m_BodyMask, "m_BodyMask");
+        transfer.Transfer(m_SkeletonMask, "m_SkeletonMask");
+        transfer.Transfer(m_Binding, "m_Binding");
+        transfer.Transfer(m_LayerBlendingMode, "m_LayerBlendingMode");
+        transfer.Transfer(m_DefaultWeight, "m_DefaultWeight");
+        transfer.Transfer(m_IKPass, "m_IKPass");
+        transfer.Transfer(m_SyncedLayerAffectsTiming, "m_SyncedLayerAffectsTiming");
+        transfer.Align();
+    }
 };
 
 // The layers, state machines, parameters and their defaults belong to whoever built the constant;
@@ -61,6 +100,16 @@ struct ControllerConstant
     OffsetPtr<OffsetPtr<statemachine::StateMachineConstant>> m_StateMachineArray;
     OffsetPtr<animation::ValueArrayConstant> m_Values; // the parameters
     OffsetPtr<animation::ValueArray> m_DefaultValues;
+
+    static const char* GetTypeString() { return "ControllerConstant"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferCountedArray(transfer, m_LayerCount, m_LayerArray, "m_LayerArray");
+        TransferCountedArray(transfer, m_StateMachineCount, m_StateMachineArray, "m_StateMachineArray");
+        transfer.Transfer(m_Values, "m_Values");
+        transfer.Transfer(m_DefaultValues, "m_DefaultValues");
+    }
 };
 
 // One clip a layer can play. The curve maps and the object-reference targets belong to the

@@ -39,6 +39,16 @@ struct ConditionConstant
     std::uint32_t m_EventID = 0;
     float m_EventThreshold = 0.0f;
     float m_ExitTime = 0.0f;
+
+    static const char* GetTypeString() { return "ConditionConstant"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_ConditionMode, "m_ConditionMode");
+        transfer.Transfer(m_EventID, "m_EventID");
+        transfer.Transfer(m_EventThreshold, "m_EventThreshold");
+        transfer.Transfer(m_ExitTime, "m_ExitTime");
+    }
 };
 
 struct TransitionConstant
@@ -50,12 +60,34 @@ struct TransitionConstant
     float m_TransitionDuration = 0.0f; // in the source state's normalised time
     float m_TransitionOffset = 0.0f;   // the destination's start
     bool m_Atomic = false;
+
+    static const char* GetTypeString() { return "TransitionConstant"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_ConditionConstantArray, "m_ConditionConstantArray");
+        transfer.Transfer(m_DestinationState, "m_DestinationState");
+        transfer.Transfer(m_ID, "m_ID");
+        transfer.Transfer(m_UserID, "m_UserID");
+        transfer.Transfer(m_TransitionDuration, "m_TransitionDuration");
+        transfer.Transfer(m_TransitionOffset, "m_TransitionOffset");
+        transfer.Transfer(m_Atomic, "m_Atomic");
+        transfer.Align();
+    }
 };
 
 struct LeafInfoConstant
 {
     OffsetArray<std::uint32_t> m_IDArray;
     std::uint32_t m_IndexOffset = 0; // this state's first leaf among the motion set's leaves
+
+    static const char* GetTypeString() { return "LeafInfoConstant"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_IDArray, "m_IDArray");
+        transfer.Transfer(m_IndexOffset, "m_IndexOffset");
+    }
 };
 
 struct StateConstant
@@ -72,6 +104,25 @@ struct StateConstant
     bool m_IKOnFeet = true;
     bool m_Loop = false;
     bool m_Mirror = false;
+
+    static const char* GetTypeString() { return "StateConstant"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_TransitionConstantArray, "m_TransitionConstantArray");
+        transfer.Transfer(m_BlendTreeConstantIndexArray, "m_BlendTreeConstantIndexArray");
+        transfer.Transfer(m_LeafInfoArray, "m_LeafInfoArray");
+        transfer.Transfer(m_BlendTreeConstantArray, "m_BlendTreeConstantArray");
+        transfer.Transfer(m_NameID, "m_NameID");
+        transfer.Transfer(m_PathID, "m_PathID");
+        transfer.Transfer(m_TagID, "m_TagID");
+        transfer.Transfer(m_Speed, "m_Speed");
+        transfer.Transfer(m_CycleOffset, "m_CycleOffset");
+        transfer.Transfer(m_IKOnFeet, "m_IKOnFeet");
+        transfer.Transfer(m_Loop, "m_Loop");
+        transfer.Transfer(m_Mirror, "m_Mirror");
+        transfer.Align();
+    }
 };
 
 struct StateMachineConstant
@@ -80,6 +131,16 @@ struct StateMachineConstant
     OffsetArray<OffsetPtr<TransitionConstant>> m_AnyStateTransitionConstantArray;
     std::uint32_t m_DefaultState = 0;
     std::uint32_t m_MotionSetCount = 0;
+
+    static const char* GetTypeString() { return "StateMachineConstant"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_StateConstantArray, "m_StateConstantArray");
+        transfer.Transfer(m_AnyStateTransitionConstantArray, "m_AnyStateTransitionConstantArray");
+        transfer.Transfer(m_DefaultState, "m_DefaultState");
+        transfer.Transfer(m_MotionSetCount, "m_MotionSetCount");
+    }
 };
 
 struct StateMemory

@@ -38,6 +38,18 @@ struct ValueArray
     OffsetPtr<math::float4> m_QuaternionValues;
     std::uint32_t m_ScaleCount = 0;
     OffsetPtr<math::float4> m_ScaleValues;
+
+    static const char* GetTypeString() { return "ValueArray"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferCountedArray(transfer, m_BoolCount, m_BoolValues, "m_BoolValues");
+        TransferCountedArray(transfer, m_IntCount, m_IntValues, "m_IntValues");
+        TransferCountedArray(transfer, m_FloatCount, m_FloatValues, "m_FloatValues");
+        TransferCountedArray(transfer, m_PositionCount, m_PositionValues, "m_PositionValues");
+        TransferCountedArray(transfer, m_QuaternionCount, m_QuaternionValues, "m_QuaternionValues");
+        TransferCountedArray(transfer, m_ScaleCount, m_ScaleValues, "m_ScaleValues");
+    }
 };
 
 // One byte per slot, 1 selected. Bools and triggers are never selected: m_BoolCount stays 0.

@@ -10,9 +10,11 @@
 #include "Runtime/Loading/TypeTreeTransfer.h"
 #include "Tests/Runtime/Loading/TransferTestSupport.h"
 #include "Tests/Runtime/Animator/AvatarFormatModel.h"
+#include "Tests/Runtime/Animator/kinetra/ControllerRig.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -299,6 +301,152 @@ TEST(ConstantBlockTransfer, TypeTreeNamesReferencesArraysTablesAndAlignment)
         ASSERT_NE(found, nullptr);
         EXPECT_EQ(found->m_Type, node.type);
         EXPECT_EQ((found->m_MetaFlag & kAlignBytesMetaFlag) != 0, node.aligned);
+    }
+}
+
+namespace controller = kinetra::controller;
+namespace statemachine = kinetra::statemachine;
+
+// A controller of two layers over one state machine of two states and an any-state transition,
+// the upper layer synced to the lower's machine with a skeleton mask of two transforms.
+struct StoredController
+{
+    controller_rig::ControllerRig rig;
+
+    static std::vector<controller_rig::MachineDescription> Machines()
+    {
+        controller_rig::MachineDescription machine;
+        machine.states.resize(2);
+        machine.states[0].transitions.push_back(
+            {1, 0.5f, 0.25f, true, {{statemachine::kConditionGreater, 0, 0.75f, 0.0f}}});
+        machine.states[1].speed = 2.0f;
+        machine.anyState.push_back({0, 0.1f, 0.0f, false, {{statemachine::kConditionIf, 3, 0.0f, 0.0f}}});
+        machine.defaultState = 1;
+        return {machine};
+    }
+    static std::vector<float> Defaults()
+    {
+        std::vector<float> d;
+        for (int i = 0; i < 3; ++i)
+            d.insert(d.end(), {0.5f, 0.5f, 0.5f, 0.0f});
+        for (int i = 0; i < 3; ++i)
+            d.insert(d.end(), {0.0f, 0.0f, 0.0f, 1.0f});
+        for (int i = 0; i < 2; ++i)
+            d.insert(d.end(), {1.0f, 1.0f, 1.0f, 1.0f});
+        d.insert(d.end(), {-3.0f, -4.0f});
+        return d;
+    }
+
+    StoredController()
+        : rig(Machines(), {{0, 0, false, 1.0f, false, {}, {}}, {0, 1, true, 0.5f, true, {}, {}, {0x5u, 0x80000000u}}},
+              Defaults())
+    {
+        auto* mask = kinetra::memory::Construct<controller::SkeletonMask>(rig.allocator, 16);
+        auto* elements = rig.Array<controller::SkeletonMaskElement>(2);
+        elements[0] = {77, 1.0f};
+        elements[1] = {78, 0.25f};
+        mask->m_Count = 2;
+        mask->m_Data.Set(elements);
+        rig.layers[1]->m_SkeletonMask.Set(mask);
+        rig.parameterDefaults->m_BoolValues.Get()[0] = true;
+        rig.parameterDefaults->m_FloatValues.Get()[0] = 1.5f;
+    }
+};
+
+TEST(ConstantBlockTransfer, ControllerConstantReadsBackIntoTheConstantItWasWrittenFrom)
+{
+    StoredController stored;
+    const std::vector<uint8_t> bytes = WriteField(*stored.rig.constant);
+    ChainedAllocator allocator(4096);
+    controller::ControllerConstant read;
+    size_t consumed = 0;
+    ASSERT_TRUE(ReadRecord(bytes, read, allocator, &consumed));
+    EXPECT_EQ(consumed, bytes.size());
+    EXPECT_EQ(WriteField(read), bytes) << "the constant read back writes the same bytes";
+    std::string error;
+    EXPECT_TRUE(controller::ValidateControllerConstant(read, error)) << error;
+
+    ASSERT_EQ(read.m_LayerCount, 2u);
+    const controller::LayerConstant& upper = *read.m_LayerArray.Get()[1].Get();
+    EXPECT_EQ(upper.m_StateMachineMotionSetIndex, 1u);
+    EXPECT_EQ(upper.m_LayerBlendingMode, 1);
+    EXPECT_EQ(upper.m_DefaultWeight, 0.5f);
+    EXPECT_TRUE(upper.m_SyncedLayerAffectsTiming);
+    EXPECT_EQ(upper.m_BodyMask.word1, 0x80000000u);
+    ASSERT_EQ(upper.m_SkeletonMask.Get()->m_Count, 2u);
+    EXPECT_EQ(upper.m_SkeletonMask.Get()->m_Data.Get()[1].m_PathHash, 78u);
+    EXPECT_EQ(upper.m_SkeletonMask.Get()->m_Data.Get()[1].m_Weight, 0.25f);
+
+    ASSERT_EQ(read.m_StateMachineCount, 1u);
+    const statemachine::StateMachineConstant& machine = *read.m_StateMachineArray.Get()[0].Get();
+    EXPECT_EQ(machine.m_DefaultState, 1u);
+    EXPECT_EQ(machine.m_MotionSetCount, 2u);
+    ASSERT_EQ(machine.m_StateConstantArray.size(), 2u);
+    const statemachine::StateConstant& first = *machine.m_StateConstantArray[0].Get();
+    ASSERT_EQ(first.m_TransitionConstantArray.size(), 1u);
+    const statemachine::TransitionConstant& transition = *first.m_TransitionConstantArray[0].Get();
+    EXPECT_TRUE(transition.m_Atomic);
+    EXPECT_EQ(transition.m_TransitionOffset, 0.25f);
+    ASSERT_EQ(transition.m_ConditionConstantArray.size(), 1u);
+    EXPECT_EQ(transition.m_ConditionConstantArray[0].Get()->m_ConditionMode, statemachine::kConditionGreater);
+    EXPECT_EQ(transition.m_ConditionConstantArray[0].Get()->m_EventThreshold, 0.75f);
+    EXPECT_EQ(machine.m_StateConstantArray[1].Get()->m_Speed, 2.0f);
+    ASSERT_EQ(first.m_BlendTreeConstantArray.size(), 2u);
+    const kinetra::animation::BlendTreeConstant& tree = *first.m_BlendTreeConstantArray[1].Get();
+    ASSERT_EQ(tree.m_NodeArray.size(), 1u);
+    EXPECT_EQ(tree.m_NodeArray[0].Get()->m_ClipID, 1u + 100u);
+    ASSERT_EQ(first.m_LeafInfoArray.size(), 2u);
+    EXPECT_EQ(machine.m_AnyStateTransitionConstantArray.size(), 1u);
+
+    EXPECT_EQ(read.m_Values.Get()->m_ValueArray.size(), 5u);
+    EXPECT_EQ(read.m_Values.Get()->m_ValueArray[4].m_ID, controller_rig::kParameterBase + 4);
+    const kinetra::animation::ValueArray& defaults = *read.m_DefaultValues.Get();
+    ASSERT_EQ(defaults.m_BoolCount, 3u) << "a bool and two triggers";
+    EXPECT_TRUE(defaults.m_BoolValues.Get()[0]);
+    ASSERT_EQ(defaults.m_FloatCount, 1u);
+    EXPECT_EQ(defaults.m_FloatValues.Get()[0], 1.5f);
+    EXPECT_EQ(defaults.m_IntCount, 1u);
+}
+
+TEST(ConstantBlockTransfer, ControllerConstantStreamsThatCannotHoldTheirCountsAreRefused)
+{
+    StoredController stored;
+    const std::vector<uint8_t> bytes = WriteField(*stored.rig.constant);
+
+    // A layer count no stream of this size holds is refused before memory is asked for its layers
+    // (the referenced records after it are still made, each of its own small size).
+    struct LargestRequest : TestAllocator
+    {
+        std::uint32_t largest = 0;
+        void* Allocate(std::uint32_t size, std::uint32_t alignment) override
+        {
+            largest = std::max(largest, size);
+            return TestAllocator::Allocate(size, alignment);
+        }
+    };
+    std::vector<uint8_t> huge = bytes;
+    huge[0] = huge[1] = huge[2] = 0xFF;
+    huge[3] = 0x7F;
+    {
+        LargestRequest allocator;
+        LogCapture log;
+        controller::ControllerConstant read;
+        {
+            TransferAllocatorScope scope(allocator);
+            EXPECT_FALSE(ReadField(huge, read));
+        }
+        EXPECT_TRUE(log.Contains("constant block array")) << log.Text();
+        EXPECT_LE(allocator.largest, sizeof(kinetra::animation::ValueArray));
+    }
+
+    // Every stream cut short fails: no count inside it reaches past its end.
+    for (size_t size = 0; size < bytes.size(); size += 4)
+    {
+        SCOPED_TRACE(size);
+        ChainedAllocator allocator(4096);
+        LogCapture log;
+        controller::ControllerConstant read;
+        EXPECT_FALSE(ReadRecord(std::vector<uint8_t>(bytes.begin(), bytes.begin() + size), read, allocator));
     }
 }
 } // namespace
