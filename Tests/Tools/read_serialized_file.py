@@ -392,17 +392,20 @@ def decode_key_stream(fields, words, curve_count, stop):
 
 
 def decode_muscle_clip(fields):
-    """The muscle clip whole: its motion transforms, the three parts of its clip (the key stream
+    """The muscle clip whole: its delta pose (body root, goals, muscles), start and foot start and
+    motion transforms (each t, q, s as four floats), the three parts of its clip (the key stream
     as blocks), the binding ids, times, the humanoid curve index and the start and stop values,
     with every count and index checked against the curves the clip holds."""
-    fields.floats(12 + 4 + 4)  # root transform, look-at position and weight
-    decode_fixed(fields, 14, MUSCLE_CAPACITIES["goals"], "goal")
+    delta = {"rootX": fields.floats(12)}
+    fields.floats(4 + 4)  # look-at position and weight
+    delta["goals"] = decode_fixed(fields, 14, MUSCLE_CAPACITIES["goals"], "goal")
+    delta["hands"] = []
     for _ in range(2):
         fields.floats(12)
-        decode_fixed(fields, 1, MUSCLE_CAPACITIES["hand"], "hand")
+        delta["hands"].append([v[0] for v in decode_fixed(fields, 1, MUSCLE_CAPACITIES["hand"], "hand")])
         fields.floats(4)
-    decode_fixed(fields, 1, MUSCLE_CAPACITIES["body"], "degree-of-freedom")
-    fields.floats(3 * 12)  # start and foot transforms
+    delta["dof"] = [v[0] for v in decode_fixed(fields, 1, MUSCLE_CAPACITIES["body"], "degree-of-freedom")]
+    start_x, left_foot_x, right_foot_x = fields.floats(12), fields.floats(12), fields.floats(12)
     motion_start, motion_stop = fields.floats(12), fields.floats(12)
     fields.floats(4)  # average speed
     word_count = fields.count(4)
@@ -434,7 +437,8 @@ def decode_muscle_clip(fields):
                       % (fields.what, len(binding_ids), len(deltas), curves))
     if any(not -1 <= index < curves for index in indices):
         raise Invalid("%s: the humanoid curve index names a curve outside the %d" % (fields.what, curves))
-    return {"motionStartX": motion_start, "motionStopX": motion_stop, "startTime": start, "stopTime": stop,
+    return {"deltaPose": delta, "startX": start_x, "leftFootStartX": left_foot_x, "rightFootStartX": right_foot_x,
+            "motionStartX": motion_start, "motionStopX": motion_stop, "startTime": start, "stopTime": stop,
             "streamed": {"curveCount": streamed_curves, "blocks": blocks},
             "dense": {"frameCount": frame_count, "curveCount": dense_curves, "rate": rate, "begin": begin,
                       "samples": samples},
@@ -534,6 +538,15 @@ def decode_animation_clip(fields):
             "scaleCurves": vectors["scale"], "floatCurves": float_curves, "pptrCurves": pptr_curves,
             "sampleRate": sample_rate, "wrapMode": wrap_mode, "muscleClipSize": muscle_size, "muscle": muscle,
             "genericBindings": bindings, "pptrCurveMapping": mapping, "events": events}
+
+
+def animation_clips_in_file(path):
+    """Every animation clip of the serialized file at the path, decoded, in table order."""
+    with open(path, "rb") as file:
+        data = file.read()
+    objects, _ = read(data)
+    return [decode_animation_clip(Fields(data[o["byteStart"]:o["byteStart"] + o["byteSize"]], path))
+            for o in objects if o["classID"] == ANIMATION_CLIP]
 
 
 ANIMATION = 111

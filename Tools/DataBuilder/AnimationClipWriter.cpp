@@ -311,7 +311,7 @@ bool DataBuilder::CreateAnimationClips(LevelAssets& assets)
         if (!SetSerializedFields(*clip, fields, where, references) || !CheckClip(*clip, where + ".fields"))
             return false;
         clip->SetCompressed(compressed);
-        if (clip->GetAnimationType() == AnimationClip::kGeneric && !BuildGenericMuscleClip(*clip, dense, where))
+        if (clip->IsAnimatorMotion() && !BuildGenericMuscleClip(*clip, dense, where))
             return false;
         clip->ClipWasModified(false);
         PlaceNext(assets.sharedFile, *clip);

@@ -2,6 +2,8 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animator/kinetra/ClipMuscleEvaluation.h"
+#include "Runtime/Animator/kinetra/Human.h"
+#include "Runtime/Animator/kinetra/HumanPoseOperations.h"
 #include "Runtime/Animator/kinetra/HumanoidCurveNames.h"
 #include "Runtime/Animator/kinetra/ValueArray.h"
 #include "Runtime/Core/CRC32.h"
@@ -152,6 +154,10 @@ float RateOf(const DenseCurveRates& dense, const char* list, size_t index)
 bool CollectChannels(AnimationClip& clip, const DenseCurveRates& dense, const std::string& where,
                      std::vector<Channel>& channels, std::vector<PPtr<Object>>& references)
 {
+    // A generic clip takes only the motion curves from the humanoid names; a humanoid one all of them.
+    const int32_t namedCurves = clip.GetAnimationType() == AnimationClip::kHumanoid
+                                    ? static_cast<int32_t>(kinetra::animation::kHumanoidCurveCount)
+                                    : kinetra::animation::kCurvesPerXform;
     using namespace kinetra::animation;
     const auto addTransforms = [&](auto& records, const char* list, uint32_t attribute, int components) {
         for (size_t i = 0; i < records.size(); ++i)
@@ -180,7 +186,7 @@ bool CollectChannels(AnimationClip& clip, const DenseCurveRates& dense, const st
         if (curve.classID == kAnimatorClassID && curve.path.empty())
         {
             const int32_t position = FindHumanoidCurvePosition(ComputeCRC32(curve.attribute.c_str()));
-            if (position >= 0 && position < kCurvesPerXform)
+            if (position >= 0 && position < namedCurves)
                 channel.humanoidPosition = position;
         }
         channels.push_back(std::move(channel));
@@ -359,6 +365,22 @@ bool SampleDenseCurves(const CurveParts& parts, float start, float stop, const s
             samples.push_back(EvaluateKeys(*keys, static_cast<float>(double(start) + double(f) / parts.rate)));
     return true;
 }
+
+// The humanoid values of a clip from its named curves' values at its start and stop: the start
+// pose's body root and foot goals (the goals as the curves hold them, in the body root's frame),
+// and the delta pose that carries the stop pose onto the start pose (start minus stop muscle for
+// muscle, the body root and goals as stop-relative transforms), which a loop blend adds over the
+// cycle so the clip's end meets its start.
+void FillHumanoidConstants(kinetra::animation::ClipMuscleConstant& muscle, const CurveParts& parts)
+{
+    kinetra::human::HumanPose startPose, stopPose;
+    kinetra::animation::GetHumanPose(muscle, parts.startValues.data(), startPose);
+    kinetra::animation::GetHumanPose(muscle, parts.stopValues.data(), stopPose);
+    kinetra::human::SubtractHumanPose(muscle.m_DeltaPose, startPose, stopPose);
+    muscle.m_StartX = startPose.m_RootX;
+    muscle.m_LeftFootStartX = startPose.m_GoalArray[kinetra::human::kLeftFootGoal].m_X;
+    muscle.m_RightFootStartX = startPose.m_GoalArray[kinetra::human::kRightFootGoal].m_X;
+}
 } // namespace
 
 bool BuildGenericMuscleClip(AnimationClip& clip, const DenseCurveRates& dense, const std::string& where)
@@ -431,5 +453,7 @@ bool BuildGenericMuscleClip(AnimationClip& clip, const DenseCurveRates& dense, c
     muscle->m_MotionStartX = MotionX(parts.startValues, *muscle);
     muscle->m_MotionStopX = MotionX(parts.stopValues, *muscle);
     muscle->m_KeepOriginalPositionY = false;
+    if (clip.GetAnimationType() == AnimationClip::kHumanoid)
+        FillHumanoidConstants(*muscle, parts);
     return true;
 }

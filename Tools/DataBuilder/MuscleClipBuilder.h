@@ -23,7 +23,10 @@ constexpr long long kMostDenseSamples = 1 << 22;
 // generic bindings name them in curve order (streamed, dense, constant); an object-reference
 // curve's values are indices into the clip's reference table, which holds each object its keys
 // name once. The motion curves of the animator ("MotionT.x" ... "MotionQ.w" on class 95) fill the
-// motion part of the humanoid curve index and the motion start and stop transforms. False, logged
+// motion part of the humanoid curve index and the motion start and stop transforms; in a humanoid
+// clip every curve of the humanoid names fills its place of the index, and the start pose read from
+// them at the clip's start gives the start and foot start transforms, the pose at the stop with it
+// the delta pose (the stop carried onto the start). False, logged
 // with `where`, for an object-reference curve no custom binding takes, dense curves of too many
 // samples, or a block allocator without room.
 bool BuildGenericMuscleClip(AnimationClip& clip, const DenseCurveRates& dense, const std::string& where);

@@ -5,6 +5,8 @@
 #include "Runtime/Animator/kinetra/ChainedAllocator.h"
 #include "Runtime/Animator/kinetra/ClipEvaluation.h"
 #include "Runtime/Animator/kinetra/ClipMuscleEvaluation.h"
+#include "Runtime/Animator/kinetra/HumanoidCurveNames.h"
+#include "Runtime/Animator/kinetra/MathOps.h"
 #include "Runtime/Core/CRC32.h"
 #include "Runtime/Loading/SerializedFile.h"
 #include "Tests/Runtime/Core/FileTestSupport.h"
@@ -249,6 +251,43 @@ TEST(DataBuilderAnimationClipTest, AGenericClipsTransformFloatAndReferenceCurves
             ASSERT_NEAR(output->m_Values[c], want, 1e-5f * std::max(1.0f, std::fabs(want))) << "curve " << c << " at " << t;
         }
     }
+    DestroyObjectNow(clip);
+    EXPECT_EQ(std::system(("/usr/bin/python3 '" + model + "' check '" + folder.Path() + "' '" + builtFile + "'").c_str()), 0)
+        << "the independent reader's decoding of the built clip";
+}
+
+// The model (humanoid_clip_model.py) writes a humanoid clip of body root, foot goal and muscle
+// curves; the built clip's start transforms and delta pose, decoded by the independent reader, are
+// the model's, and the delta pose carries the clip's stop onto its start in the runtime.
+TEST(DataBuilderAnimationClipTest, AHumanoidClipsStartAndDeltaPoseComeFromItsNamedCurves)
+{
+    TemporaryFolder folder;
+    const std::string model = std::string(SourceFolder()) + "/Tests/Tools/DataBuilder/humanoid_clip_model.py";
+    ASSERT_EQ(std::system(("/usr/bin/python3 '" + model + "' write '" + folder.Path() + "'").c_str()), 0);
+    std::string log, builtFile;
+    AnimationClip* clip =
+        BuildAndRead(folder, ReadClipModelText(folder / "clips.json"), "Walk", log, nullptr, "", &builtFile);
+    ASSERT_NE(clip, nullptr) << log;
+    const kinetra::animation::ClipMuscleConstant* muscle = clip->GetRuntimeAsset();
+    ASSERT_NE(muscle, nullptr);
+    std::string fault;
+    EXPECT_TRUE(kinetra::animation::ValidateClipMuscleConstant(*muscle, fault)) << fault;
+    const auto position = [](const char* name) {
+        return kinetra::animation::FindHumanoidCurvePosition(ComputeCRC32(name));
+    };
+    for (const char* name : {"RootT.x", "RootQ.w", "LeftFootQ.x", "RightFootT.z", "Spine Front-Back", "LeftHand.Index.Spread"})
+        EXPECT_GE(muscle->m_IndexArray[static_cast<uint32_t>(position(name))], 0) << name << " is indexed";
+    EXPECT_EQ(muscle->m_IndexArray[static_cast<uint32_t>(position("LeftHandT.x"))], -1) << "a curve the clip lacks";
+    // The stop pose composed with the delta gives the start pose.
+    kinetra::human::HumanPose stopPose;
+    std::vector<float> stopValues;
+    for (const kinetra::animation::ValueDelta& delta : muscle->m_ValueArrayDelta)
+        stopValues.push_back(delta.m_Stop);
+    kinetra::animation::GetHumanPose(*muscle, stopValues.data(), stopPose);
+    const kinetra::math::xform start = kinetra::math::Compose(stopPose.m_RootX, muscle->m_DeltaPose.m_RootX);
+    EXPECT_NEAR(start.t.x, muscle->m_StartX.t.x, 1e-5f);
+    EXPECT_NEAR(start.t.z, muscle->m_StartX.t.z, 1e-5f);
+    EXPECT_NEAR(std::fabs(kinetra::math::Dot(start.q, muscle->m_StartX.q)), 1.0f, 1e-5f);
     DestroyObjectNow(clip);
     EXPECT_EQ(std::system(("/usr/bin/python3 '" + model + "' check '" + folder.Path() + "' '" + builtFile + "'").c_str()), 0)
         << "the independent reader's decoding of the built clip";
