@@ -106,9 +106,21 @@ public:
         transfer.Transfer(m_TreeDatabase->GetInstances(), "m_TreeInstances");
         transfer.Transfer(m_TreeDatabase->GetTreePrototypes(), "m_TreePrototypes");
         transfer.Transfer(m_PreloadTextureAtlasData, "m_PreloadTextureAtlasData");
+        // Every reader indexes the patches by these sizes: what was read must fit them.
+        if (transfer.IsReading())
+            ValidateLoadedPatches();
     }
 
+    // The largest grid the resolution setter makes.
+    static constexpr int kMaximumPatchCount = 10000;
+    static constexpr int kMaximumPatchSamples = 1000;
+
 private:
+    // A grid that is not patch count x patch count patches, or whose sizes lie outside 0 ...
+    // 10000 patches of 1 ... 1000 samples, is emptied; a patch whose counts are not one block of
+    // samples x samples per layer is emptied alone. One error names the asset.
+    void ValidateLoadedPatches();
+
     std::vector<DetailPatch> m_Patches;
     std::vector<DetailPrototype> m_DetailPrototypes;
     TerrainData* m_TerrainData;

@@ -71,14 +71,44 @@ Texture2D* SplatDatabase::GetAlphamapTexture(int index) const
     return index >= 0 && static_cast<size_t>(index) < m_AlphaTextures.size() ? m_AlphaTextures[index].Deref() : nullptr;
 }
 
+void SplatDatabase::ClampLoadedResolutions()
+{
+    const int alphamap = ClampResolution(m_AlphamapResolution);
+    const int basemap = ClampResolution(m_BaseMapResolution);
+    if (alphamap == m_AlphamapResolution && basemap == m_BaseMapResolution)
+        return;
+    VORTA_ERROR_OBJECT(OwnerInstanceID(),
+                       "Terrain data \"%s\": the stored alphamap resolution %d and base-map resolution %d must lie "
+                       "within 16 ... 2048; %d and %d are used.",
+                       m_TerrainData != nullptr ? m_TerrainData->GetName() : "", m_AlphamapResolution,
+                       m_BaseMapResolution, alphamap, basemap);
+    m_AlphamapResolution = alphamap;
+    m_BaseMapResolution = basemap;
+}
+
 bool SplatDatabase::IsRectangleInside(int x, int y, int width, int height, const char* operation) const
 {
-    const int64_t side = m_AlphamapResolution;
-    if (x >= 0 && y >= 0 && width >= 0 && height >= 0 && int64_t(x) + width <= side && int64_t(y) + height <= side)
-        return true;
-    VORTA_ERROR_OBJECT(OwnerInstanceID(), "%s: the rectangle at (%d, %d) of %d x %d texels lies outside the %d x %d alphamap.",
-                       operation, x, y, width, height, m_AlphamapResolution, m_AlphamapResolution);
-    return false;
+    const int64_t right = int64_t(x) + width, top = int64_t(y) + height;
+    if (x < 0 || y < 0 || width < 0 || height < 0 || right > m_AlphamapResolution || top > m_AlphamapResolution)
+    {
+        VORTA_ERROR_OBJECT(OwnerInstanceID(),
+                           "%s: the rectangle at (%d, %d) of %d x %d texels lies outside the %d x %d alphamap.",
+                           operation, x, y, width, height, m_AlphamapResolution, m_AlphamapResolution);
+        return false;
+    }
+    for (size_t k = 0; k < m_AlphaTextures.size(); ++k)
+    {
+        const Texture2D* texture = m_AlphaTextures[k].Deref();
+        if (texture == nullptr || (right <= texture->GetDataWidth() && top <= texture->GetDataHeight()))
+            continue;
+        VORTA_ERROR_OBJECT(OwnerInstanceID(),
+                           "%s: the rectangle at (%d, %d) of %d x %d texels lies outside alphamap texture %d, which "
+                           "is %d x %d; nothing is read or written.",
+                           operation, x, y, width, height, static_cast<int>(k), texture->GetDataWidth(),
+                           texture->GetDataHeight());
+        return false;
+    }
+    return true;
 }
 
 bool SplatDatabase::GetAlphamaps(int x, int y, int width, int height, float* out) const

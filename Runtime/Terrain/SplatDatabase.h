@@ -77,6 +77,9 @@ public:
         transfer.Transfer(m_AlphaTextures, "m_AlphaTextures");
         transfer.Transfer(m_AlphamapResolution, "m_AlphamapResolution");
         transfer.Transfer(m_BaseMapResolution, "m_BaseMapResolution");
+        // Textures are made at these sizes: a stored value is held to the setters' range.
+        if (transfer.IsReading())
+            ClampLoadedResolutions();
     }
 
 private:
@@ -85,6 +88,9 @@ private:
     // held now. Owned by the object model.
     Texture2D* AllocateAlphamap(const ColorRGBAf& weights) const;
     static void FillAlphamap(Texture2D& texture, int resolution, const ColorRGBAf& weights);
+    void ClampLoadedResolutions();
+    // Inside the alphamap resolution and inside every alphamap texture held (a loaded texture
+    // may be smaller than the stored resolution).
     bool IsRectangleInside(int x, int y, int width, int height, const char* operation) const;
     int OwnerInstanceID() const;
 

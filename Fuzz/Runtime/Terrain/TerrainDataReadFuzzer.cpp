@@ -3,19 +3,26 @@
 // patch bounds, a whole-map update of the tables, heights and normals across the map and a patch
 // quadtree built over it. Reads must stay inside the input, counts must be refused before they
 // allocate more than the input holds, and a stored height map whose tables do not fit its size
-// must be replaced before anything reads them.
+// must be replaced before anything reads them; alphamap rectangles must stay inside the textures.
 #include "Fuzz/Support/FuzzObjectSystem.h"
 #include "Fuzz/Support/ReadIntoEachClass.h"
 #include "Runtime/Core/ObjectDefines.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainModule.h"
 #include "Runtime/Terrain/TerrainPatchRenderer.h"
+#include "Runtime/Textures/Texture2D.h"
+
+#include <vector>
 
 namespace
 {
 bool StartObjectSystem()
 {
-    StartFuzzObjectSystem([] { RegisterTerrainClasses(); });
+    // The alphamaps are real textures, as in the player.
+    StartFuzzObjectSystem([] {
+        RegisterTerrainClasses();
+        Texture2D::EnrolClass();
+    });
     return true;
 }
 
@@ -45,6 +52,14 @@ void UseHeightmap(Heightmap& map)
     renderer.UpdateLOD(view, 0, 5, 1000);
     renderer.EnforceNeighborLimit();
 }
+// The far corner of the alphamap, where a stored texture smaller than the resolution ends first.
+void UseAlphamaps(SplatDatabase& splats)
+{
+    const int side = splats.GetAlphamapResolution();
+    std::vector<float> weights(4 * 4 * splats.GetSplatPrototypes().size());
+    if (splats.GetAlphamaps(side - 4, side - 4, 4, 4, weights.data()))
+        splats.SetAlphamaps(side - 4, side - 4, 4, 4, weights.data());
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -55,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         auto& terrain = static_cast<TerrainData&>(object);
         terrain.AwakeAfterLoad(kAwakeReadFromFile);
         UseHeightmap(terrain.GetHeightmap());
+        UseAlphamaps(terrain.GetSplatDatabase());
     });
     return 0;
 }

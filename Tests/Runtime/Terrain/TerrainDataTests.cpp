@@ -4,10 +4,12 @@
 
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/GameObjectUtility.h"
+#include "Runtime/GraphicsDevice/TextureFormat.h"
 #include "Runtime/Terrain/TerrainChangedFlags.h"
 #include "Tests/Runtime/Loading/TransferTestSupport.h"
 #include "Tests/Runtime/Physics/PhysicsTestSupport.h"
 #include "Tests/Support/BuildPaths.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -46,12 +48,21 @@ protected:
     }
 };
 
-std::vector<uint8_t> WrittenByTheLayoutTranscription()
+int MessagesContaining(const LogCapture& log, const std::string& piece)
+{
+    int count = 0;
+    for (const std::string& text : log.Texts())
+        count += text.find(piece) != std::string::npos ? 1 : 0;
+    return count;
+}
+
+// The writer's options change single stored values ("--alphamap-resolution 8").
+std::vector<uint8_t> WrittenByTheLayoutTranscription(const std::string& options = "")
 {
     TemporaryFolder folder;
     const std::string path = folder / "Hills.terrain";
     const std::string command = std::string("/usr/bin/python3 ") + SourceFolder() +
-                                "/Tests/Runtime/Terrain/terrain_data_writer.py " + path;
+                                "/Tests/Runtime/Terrain/terrain_data_writer.py " + path + " " + options;
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     std::ifstream file(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
@@ -105,6 +116,118 @@ TEST_F(TerrainDataTest, AStoredAssetLoadsAsWrittenAndWritesBackByteForByte)
 
     EXPECT_EQ(WriteObject(*data, kReadWriteFromSerializedFile), bytes);
     DestroyObjectNow(data);
+}
+
+// Textures are made at the stored resolutions: values a file holds outside 16 ... 2048 are held
+// to it, with one error naming the asset.
+TEST_F(TerrainDataTest, StoredSplatResolutionsOutsideTheirRangeAreClampedWithOneError)
+{
+    struct Case
+    {
+        int alphamap, basemap, loadedAlphamap, loadedBasemap;
+    };
+    const Case cases[] = {{1 << 20, 128, 2048, 128}, {256, -3, 256, 16}, {8, 4096, 16, 2048}, {16, 2048, 16, 2048}};
+    for (const Case& c : cases)
+    {
+        const std::vector<uint8_t> bytes = WrittenByTheLayoutTranscription(
+            "--alphamap-resolution " + std::to_string(c.alphamap) + " --basemap-resolution " + std::to_string(c.basemap));
+        LocationPersistentManager files;
+        auto* data = CreateObjectFromCode<TerrainData>(kMemTerrain);
+        LogCapture log;
+        ASSERT_TRUE(ReadObject(*data, bytes, kReadWriteFromSerializedFile)) << c.alphamap;
+        EXPECT_EQ(data->GetSplatDatabase().GetAlphamapResolution(), c.loadedAlphamap) << c.alphamap;
+        EXPECT_EQ(data->GetSplatDatabase().GetBaseMapResolution(), c.loadedBasemap) << c.basemap;
+        const bool clamped = c.alphamap != c.loadedAlphamap || c.basemap != c.loadedBasemap;
+        EXPECT_EQ(MessagesContaining(log, "Terrain data \"Hills\": the stored alphamap resolution"), clamped ? 1 : 0) << log.Text();
+        DestroyObjectNow(data);
+    }
+}
+
+// A stored alphamap texture smaller than the stored resolution: a rectangle inside the resolution
+// but beyond the texture is refused and nothing of the texture changes; one inside it works.
+TEST_F(TerrainDataTest, AlphamapRectanglesAreCheckedAgainstTheStoredTexturesOwnSize)
+{
+    const std::vector<uint8_t> bytes = WrittenByTheLayoutTranscription();
+    LocationPersistentManager files;
+    auto* small = CreateObjectFromCode<Texture2D>(kMemTexture);
+    ASSERT_TRUE(small->InitTexture(16, 16, kTexFormatARGB32));
+    std::vector<ColorRGBA32> texels(16 * 16, ColorRGBA32(10, 20, 30, 40));
+    small->SetPixels32(0, texels.data(), static_cast<int>(texels.size()));
+    files.Map(small->GetInstanceID(), 0, 14);
+    auto* data = CreateObjectFromCode<TerrainData>(kMemTerrain);
+    ASSERT_TRUE(ReadObject(*data, bytes, kReadWriteFromSerializedFile));
+    data->AwakeAfterLoad(kAwakeReadFromFile);
+    SplatDatabase& splats = data->GetSplatDatabase();
+    ASSERT_EQ(splats.GetAlphamapResolution(), 256);
+    ASSERT_EQ(splats.GetAlphamapTexture(0), small);
+
+    struct Case
+    {
+        int x, y, width, height;
+        bool accepted;
+    };
+    const Case cases[] = {{20, 20, 1, 1, false}, {0, 0, 256, 256, false}, {15, 0, 2, 1, false},
+                          {0, 15, 1, 2, false},  {12, 13, 4, 3, true}};
+    for (const Case& c : cases)
+    {
+        std::vector<float> weights(static_cast<size_t>(c.width) * c.height * 2, 0.5F);
+        LogCapture log;
+        EXPECT_EQ(splats.SetAlphamaps(c.x, c.y, c.width, c.height, weights.data()), c.accepted) << c.x << " " << c.width;
+        EXPECT_EQ(splats.GetAlphamaps(c.x, c.y, c.width, c.height, weights.data()), c.accepted) << c.x << " " << c.width;
+        if (c.accepted)
+        {
+            EXPECT_NEAR(weights[0], 0.5F, 1.0F / 255.0F);
+            continue;
+        }
+        EXPECT_TRUE(log.Contains("lies outside alphamap texture 0, which is 16 x 16")) << log.Text();
+        std::vector<ColorRGBA32> after(16 * 16);
+        ASSERT_TRUE(small->GetPixels32(0, after.data()));
+        EXPECT_EQ(after, texels) << "nothing written, wrapped or clamped, for " << c.x << " " << c.width;
+    }
+    DestroyObjectNow(data);
+    DestroyObjectNow(small);
+}
+
+// A stored detail grid is refused whole when its patches do not make patch count x patch count
+// or its sizes lie outside what the resolution setter makes; a patch whose counts are not one
+// block of samples x samples per layer is emptied alone.
+TEST_F(TerrainDataTest, StoredDetailGridsThatDoNotFitTheirCountsAreEmptied)
+{
+    struct Case
+    {
+        const char* options;
+        int patchCount, patchSamples, patches, countsInFirstPatch;
+    };
+    const Case cases[] = {{"", 1, 8, 1, 64},
+                          {"--detail-patch-count 65536", 0, 8, 0, 0},
+                          {"--detail-patch-count -1", 0, 8, 0, 0},
+                          {"--detail-patch-count 2", 0, 8, 0, 0},
+                          {"--detail-patch-samples 0", 0, 8, 0, 0},
+                          {"--detail-patch-samples -8 --detail-counts 64", 0, 8, 0, 0},
+                          {"--detail-patch-samples 65536", 0, 8, 0, 0},
+                          {"--detail-patch-samples 4 --detail-counts 16", 1, 4, 1, 16},
+                          {"--detail-counts 63", 1, 8, 1, 0},
+                          {"--detail-counts 128", 1, 8, 1, 0}};
+    for (const Case& c : cases)
+    {
+        const std::vector<uint8_t> bytes = WrittenByTheLayoutTranscription(c.options);
+        LocationPersistentManager files;
+        auto* data = CreateObjectFromCode<TerrainData>(kMemTerrain);
+        LogCapture log;
+        ASSERT_TRUE(ReadObject(*data, bytes, kReadWriteFromSerializedFile)) << c.options;
+        const DetailDatabase& details = data->GetDetailDatabase();
+        EXPECT_EQ(details.GetPatchCount(), c.patchCount) << c.options;
+        EXPECT_EQ(details.GetPatchSamples(), c.patchSamples) << c.options;
+        ASSERT_EQ(details.GetPatches().size(), static_cast<size_t>(c.patches)) << c.options;
+        if (c.patches != 0)
+        {
+            EXPECT_EQ(details.GetPatches()[0].numberOfObjects.size(), static_cast<size_t>(c.countsInFirstPatch));
+            EXPECT_EQ(details.GetPatches()[0].layerIndices.size(), c.countsInFirstPatch != 0 ? 1U : 0U);
+        }
+        const bool refused = c.countsInFirstPatch != (c.patchSamples * c.patchSamples) || c.patches == 0;
+        EXPECT_EQ(MessagesContaining(log, "Terrain data \"Hills\": the stored detail"), refused ? 1 : 0) << c.options << log.Text();
+        DestroyObjectNow(data);
+    }
 }
 
 // The mutation's messages go to the users present, in ascending instance-ID order; a user added

@@ -6,11 +6,14 @@ The asset: "Hills", two splat layers, one alphamap, a detail patch with one laye
 prototype, two tree instances of one prototype and a 33 x 33 height map (1 coarser level: 5
 patches), whose 1,089 heights take 2,178 bytes and are followed by 2 bytes of padding.
 
-usage: terrain_data_writer.py <output file>
+Options change single stored values, as a damaged or hostile file would hold them.
+
+usage: terrain_data_writer.py <output file> [--alphamap-resolution N] [--basemap-resolution N]
+       [--detail-patch-count N] [--detail-patch-samples N] [--detail-counts N]
 """
 
+import argparse
 import struct
-import sys
 
 SIDE = 33
 PATCHES = 5
@@ -52,7 +55,7 @@ def heights():
     return [(x * 997 + y * 131) % 32767 for x in range(SIDE) for y in range(SIDE)]
 
 
-def write(path):
+def write(path, options):
     w = Writer()
     w.string("Hills")
     # m_SplatDatabase
@@ -60,12 +63,12 @@ def write(path):
     w.pptr(0, 11), w.pptr(0, 12), w.f32(15, 15), w.f32(0, 0)
     w.pptr(0, 13), w.pptr(0, 0), w.f32(7.5, 4), w.f32(1, 2)
     w.i32(1), w.pptr(0, 14)
-    w.i32(256, 128)
+    w.i32(options.alphamap_resolution, options.basemap_resolution)
     # m_DetailDatabase
     w.i32(1)
     w.f32(10, 1, 10, 10, 1, 10)
     w.bytes_aligned([0])
-    w.bytes_aligned([(k * 3) % 7 for k in range(64)])
+    w.bytes_aligned([(k * 3) % 7 for k in range(options.detail_counts)])
     w.i32(1)
     w.pptr(0, 0), w.pptr(0, 15)
     w.f32(1, 2, 1, 2, 10, 1)
@@ -73,7 +76,7 @@ def write(path):
     w.f32(205 / 255, 188 / 255, 26 / 255, 1)
     w.f32(1)
     w.i32(2, 0)
-    w.i32(1, 8)
+    w.i32(options.detail_patch_count, options.detail_patch_samples)
     w.i32(1), w.f32(0.25, 0.5, 0.75)
     w.f32(0.7, 0.6, 0.5, 0)
     w.f32(0.5, 0.5, 0.5)
@@ -98,4 +101,12 @@ def write(path):
 
 
 if __name__ == "__main__":
-    write(sys.argv[1])
+    parser = argparse.ArgumentParser()
+    parser.add_argument("output")
+    parser.add_argument("--alphamap-resolution", type=int, default=256)
+    parser.add_argument("--basemap-resolution", type=int, default=128)
+    parser.add_argument("--detail-patch-count", type=int, default=1)
+    parser.add_argument("--detail-patch-samples", type=int, default=8)
+    parser.add_argument("--detail-counts", type=int, default=64)
+    arguments = parser.parse_args()
+    write(arguments.output, arguments)
