@@ -1,7 +1,96 @@
 #include "Runtime/Terrain/DetailDatabase.h"
 
+#include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/LogAssert.h"
+#include "Runtime/Core/ObjectDefines.h"
+#include "Runtime/GraphicsDevice/FastPropertyName.h"
+#include "Runtime/GraphicsDevice/GfxDeviceTypes.h"
+#include "Runtime/GraphicsDevice/TextureFormat.h"
+#include "Runtime/Rendering/Mesh.h"
+#include "Runtime/Scene/MeshRenderer.h"
+#include "Runtime/Scene/Renderer.h"
+#include "Runtime/Shading/Material.h"
+#include "Runtime/Terrain/TerrainChangedFlags.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Textures/TexturePacking.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+constexpr int kMinPatchSamples = 8;
+// A patch names its prototypes in one byte each.
+constexpr int kMaxStoredLayer = 255;
+constexpr int kHideAndDontSave = 13;
+constexpr int kAtlasMaximumSize = 2048;
+
+int64_t Clamp64(int64_t value, int64_t low, int64_t high)
+{
+    return std::max(low, std::min(value, high));
+}
+
+// The quad a texture-only prototype is drawn on: its foot on the ground, one unit wide and high.
+void MakeBuiltInQuad(DetailPrototype& prototype)
+{
+    prototype.vertices = {Vector3f(-0.5F, 0.0F, 0.0F), Vector3f(-0.5F, 1.0F, 0.0F), Vector3f(0.5F, 1.0F, 0.0F),
+                          Vector3f(0.5F, 0.0F, 0.0F)};
+    prototype.uvs = {Vector2f(0.0F, 0.0F), Vector2f(0.0F, 1.0F), Vector2f(1.0F, 1.0F), Vector2f(1.0F, 0.0F)};
+    const ColorRGBA32 bottom(160, 160, 160, 0);
+    const ColorRGBA32 top(255, 255, 255, 255);
+    prototype.colors = {bottom, top, top, bottom};
+    prototype.normals.clear();
+    prototype.triangles = {0, 1, 2, 2, 3, 0};
+}
+
+// Takes the geometry of the prototype's object; false (the prototype left as it was) when the
+// object cannot give it.
+bool TakeMeshGeometry(DetailPrototype& prototype, Vorta::GameObject& object, Texture2D*& texture)
+{
+    auto* renderer = static_cast<Renderer*>(object.FindComponentDerived(Renderer::kClassID));
+    if (renderer == nullptr || renderer->GetMaterialCount() != 1)
+        return false;
+    Material* material = renderer->GetMaterials()[0].Deref();
+    auto* filter = static_cast<MeshFilter*>(object.FindComponentDerived(MeshFilter::kClassID));
+    Mesh* mesh = filter != nullptr ? filter->GetSharedMesh() : nullptr;
+    if (material == nullptr || mesh == nullptr)
+        return false;
+    const VertexData& data = mesh->GetVertexData();
+    const size_t count = mesh->GetVertexCount();
+    if (count == 0 || !data.HasChannel(kVertexChannelUV0))
+        return false;
+    std::vector<uint32_t> indices;
+    mesh->GetTriangles(indices);
+    if (indices.empty())
+        return false;
+
+    prototype.vertices.resize(count);
+    mesh->GetVertices(prototype.vertices.data());
+    prototype.colors.assign(count, ColorRGBA32(255, 255, 255, 255));
+    if (data.HasChannel(kVertexChannelColor))
+        mesh->GetColors32(prototype.colors.data());
+    prototype.normals.assign(count, Vector3f(0.0F, 1.0F, 0.0F));
+    if (data.HasChannel(kVertexChannelNormal))
+        mesh->GetNormals(prototype.normals.data());
+    prototype.uvs.resize(count);
+    mesh->GetUV(0, prototype.uvs.data());
+    prototype.triangles.assign(indices.begin(), indices.end());
+    static const FastPropertyName s_MainTex("_MainTex");
+    texture = ObjectCast<Texture2D>(material->GetTexture(s_MainTex));
+    return true;
+}
+} // namespace
+
+DetailDatabase::~DetailDatabase()
+{
+    DestroyObjectNow(m_AtlasTexture);
+    m_AtlasTexture = nullptr;
+}
+
+int DetailDatabase::OwnerInstanceID() const
+{
+    return m_TerrainData != nullptr ? m_TerrainData->GetInstanceID() : 0;
+}
 
 void DetailDatabase::ValidateLoadedPatches()
 {
@@ -36,4 +125,316 @@ void DetailDatabase::ValidateLoadedPatches()
                            "Terrain data \"%s\": the stored detail counts of %d patches are not %zu per layer; those "
                            "patches are emptied.",
                            name, emptied, block);
+}
+
+bool DetailDatabase::SetDetailResolution(int resolution, int perPatch)
+{
+    if (perPatch <= 0)
+    {
+        VORTA_ERROR_OBJECT(OwnerInstanceID(), "SetDetailResolution: the resolution per patch must be positive (got %d).",
+                           perPatch);
+        return false;
+    }
+    m_PatchCount = std::clamp(resolution / perPatch, 0, kMaximumPatchCount);
+    m_PatchSamples = std::clamp(perPatch, kMinPatchSamples, kMaximumPatchSamples);
+    m_Patches.assign(static_cast<size_t>(m_PatchCount) * static_cast<size_t>(m_PatchCount), DetailPatch());
+    return true;
+}
+
+bool DetailDatabase::GetPatchRange(int xBase, int yBase, int width, int height, PatchRange& range) const
+{
+    if (m_PatchCount < 1)
+    {
+        VORTA_ERROR_OBJECT(OwnerInstanceID(), "Terrain has zero detail resolution");
+        return false;
+    }
+    // In 64 bits: a base near the end of the int range plus its size must not wrap.
+    const int64_t samples = m_PatchSamples;
+    const int64_t last = m_PatchCount - 1;
+    range.firstColumn = static_cast<int>(Clamp64(xBase / samples, 0, last));
+    range.lastColumn = static_cast<int>(Clamp64((int64_t(xBase) + width) / samples, 0, last));
+    range.firstRow = static_cast<int>(Clamp64(yBase / samples, 0, last));
+    range.lastRow = static_cast<int>(Clamp64((int64_t(yBase) + height) / samples, 0, last));
+    return true;
+}
+
+DetailDatabase::LocalRange DetailDatabase::GetLocalRange(int px, int pz, int xBase, int yBase, int width, int height) const
+{
+    const int64_t samples = m_PatchSamples;
+    const int64_t left = int64_t(px) * samples;
+    const int64_t bottom = int64_t(pz) * samples;
+    // The start clamps to the patch's far side, not to its last sample: a rectangle that begins
+    // past the grid then covers nothing, instead of the last sample outside it.
+    LocalRange local;
+    local.x0 = static_cast<int>(Clamp64(xBase - left, 0, samples));
+    local.x1 = static_cast<int>(Clamp64(int64_t(xBase) + width - left, 0, samples));
+    local.z0 = static_cast<int>(Clamp64(yBase - bottom, 0, samples));
+    local.z1 = static_cast<int>(Clamp64(int64_t(yBase) + height - bottom, 0, samples));
+    if (local.x1 < local.x0)
+        local.x1 = local.x0;
+    if (local.z1 < local.z0)
+        local.z1 = local.z0;
+    return local;
+}
+
+int DetailDatabase::GetSupportedLayers(int xBase, int yBase, int totalWidth, int totalHeight, int* out) const
+{
+    PatchRange range;
+    if (!GetPatchRange(xBase, yBase, totalWidth, totalHeight, range))
+        return 0;
+    // Only prototypes a patch can name (0 ... 255) can have a layer.
+    bool present[kMaxStoredLayer + 1] = {};
+    for (int pz = range.firstRow; pz <= range.lastRow; ++pz)
+        for (int px = range.firstColumn; px <= range.lastColumn; ++px)
+        {
+            if (GetLocalRange(px, pz, xBase, yBase, totalWidth, totalHeight).IsEmpty())
+                continue;
+            for (uint8_t index : m_Patches[static_cast<size_t>(pz) * m_PatchCount + px].layerIndices)
+                if (IsLayerUsable(index))
+                    present[index] = true;
+        }
+    int count = 0;
+    for (int index = 0; index <= kMaxStoredLayer; ++index)
+        if (present[index])
+        {
+            if (out != nullptr)
+                out[count] = index;
+            ++count;
+        }
+    return count;
+}
+
+void DetailDatabase::GetLayer(int xBase, int yBase, int width, int height, int layer, int* out) const
+{
+    PatchRange range;
+    if (!GetPatchRange(xBase, yBase, width, height, range) || !IsLayerUsable(layer))
+        return;
+    const int samples = m_PatchSamples;
+    const size_t block = static_cast<size_t>(samples) * samples;
+    for (int pz = range.firstRow; pz <= range.lastRow; ++pz)
+        for (int px = range.firstColumn; px <= range.lastColumn; ++px)
+        {
+            const LocalRange local = GetLocalRange(px, pz, xBase, yBase, width, height);
+            if (local.IsEmpty())
+                continue;
+            const DetailPatch& patch = m_Patches[static_cast<size_t>(pz) * m_PatchCount + px];
+            for (size_t k = 0; k < patch.layerIndices.size(); ++k)
+            {
+                if (patch.layerIndices[k] != layer)
+                    continue;
+                const uint8_t* counts = patch.numberOfObjects.data() + k * block;
+                for (int z = local.z0; z < local.z1; ++z)
+                    for (int x = local.x0; x < local.x1; ++x)
+                    {
+                        const int64_t row = int64_t(pz) * samples + z - yBase;
+                        const int64_t column = int64_t(px) * samples + x - xBase;
+                        out[row * width + column] = counts[static_cast<size_t>(z) * samples + x];
+                    }
+            }
+        }
+}
+
+void DetailDatabase::SetLayers(int xBase, int yBase, int width, int height, int layer, const int* values)
+{
+    // Compared as unsigned, so a negative layer is refused as well.
+    if (static_cast<unsigned>(layer) >= m_DetailPrototypes.size() || layer > kMaxStoredLayer)
+    {
+        VORTA_ERROR_OBJECT(OwnerInstanceID(), "Detail index out of bounds in DetailDatabase.SetLayers");
+        return;
+    }
+    PatchRange range;
+    if (!GetPatchRange(xBase, yBase, width, height, range))
+        return;
+    const int samples = m_PatchSamples;
+    const size_t block = static_cast<size_t>(samples) * samples;
+    for (int pz = range.firstRow; pz <= range.lastRow; ++pz)
+        for (int px = range.firstColumn; px <= range.lastColumn; ++px)
+        {
+            const LocalRange local = GetLocalRange(px, pz, xBase, yBase, width, height);
+            if (local.IsEmpty())
+                continue;
+            DetailPatch& patch = m_Patches[static_cast<size_t>(pz) * m_PatchCount + px];
+            auto found = std::find(patch.layerIndices.begin(), patch.layerIndices.end(), static_cast<uint8_t>(layer));
+            const size_t k = static_cast<size_t>(found - patch.layerIndices.begin());
+            if (found == patch.layerIndices.end())
+            {
+                patch.layerIndices.push_back(static_cast<uint8_t>(layer));
+                patch.numberOfObjects.resize(patch.numberOfObjects.size() + block, 0);
+            }
+            uint8_t* counts = patch.numberOfObjects.data() + k * block;
+            for (int z = local.z0; z < local.z1; ++z)
+                for (int x = local.x0; x < local.x1; ++x)
+                {
+                    const int64_t row = int64_t(pz) * samples + z - yBase;
+                    const int64_t column = int64_t(px) * samples + x - xBase;
+                    const auto value = static_cast<uint8_t>(std::clamp(values[row * width + column], 0, 255));
+                    uint8_t& stored = counts[static_cast<size_t>(z) * samples + x];
+                    if (stored != value)
+                    {
+                        stored = value;
+                        patch.dirty = true;
+                    }
+                }
+            size_t sum = 0;
+            for (size_t i = 0; i < block; ++i)
+                sum += counts[i];
+            if (sum == 0)
+            {
+                patch.numberOfObjects.erase(patch.numberOfObjects.begin() + static_cast<ptrdiff_t>(k * block),
+                                            patch.numberOfObjects.begin() + static_cast<ptrdiff_t>((k + 1) * block));
+                patch.layerIndices.erase(patch.layerIndices.begin() + static_cast<ptrdiff_t>(k));
+            }
+        }
+    if (m_TerrainData != nullptr)
+        m_TerrainData->NotifyUsers(kTerrainDropDirtyDetails);
+    ResetDirtyDetails();
+}
+
+void DetailDatabase::ResetDirtyDetails()
+{
+    for (DetailPatch& patch : m_Patches)
+        patch.dirty = false;
+}
+
+bool DetailDatabase::IsPatchEmpty(int x, int z) const
+{
+    return m_Patches[static_cast<size_t>(z) * m_PatchCount + x].numberOfObjects.empty();
+}
+
+bool DetailDatabase::IsPatchDirty(int x, int z) const
+{
+    return m_Patches[static_cast<size_t>(z) * m_PatchCount + x].dirty;
+}
+
+void DetailDatabase::SetDetailPrototypes(const std::vector<DetailPrototype>& prototypes)
+{
+    m_DetailPrototypes = prototypes;
+    RefreshPrototypes();
+    if (m_TerrainData != nullptr)
+        m_TerrainData->NotifyUsers(kTerrainRebuildAllRenderers);
+}
+
+void DetailDatabase::RemoveDetailPrototype(int)
+{
+    VORTA_ERROR_OBJECT(OwnerInstanceID(), "only implemented in editor");
+}
+
+void DetailDatabase::UpdateDetailPrototypesIfDirty()
+{
+    if (m_PrototypesDirty)
+        RefreshPrototypes();
+}
+
+void DetailDatabase::PreparePrototype(DetailPrototype& prototype, Texture2D*& texture) const
+{
+    texture = nullptr;
+    if (prototype.usePrototypeMesh != 0)
+    {
+        if (Vorta::GameObject* object = prototype.prototype.Deref())
+            if (TakeMeshGeometry(prototype, *object, texture))
+                return;
+    }
+    else if (Texture2D* own = prototype.prototypeTexture.Deref())
+    {
+        MakeBuiltInQuad(prototype);
+        texture = own;
+        return;
+    }
+    // Places nothing; the normals are left as they were.
+    texture = nullptr;
+    prototype.vertices.clear();
+    prototype.uvs.clear();
+    prototype.colors.clear();
+    prototype.triangles.clear();
+}
+
+void DetailDatabase::CreateAtlas()
+{
+    m_AtlasTexture = CreateObjectFromCode<Texture2D>(kMemTexture);
+    if (m_AtlasTexture == nullptr)
+        return;
+    m_AtlasTexture->Reset();
+    m_AtlasTexture->AwakeAfterLoad(kAwakeCreatedAtRuntime);
+    m_AtlasTexture->SetHideFlags(kHideAndDontSave);
+    m_AtlasTexture->InitTexture(2, 2, kTexFormatARGB32, kTextureInitMipMap, 1);
+    m_AtlasTexture->SetWrapMode(kTexWrapClamp);
+}
+
+void DetailDatabase::MapUVsIntoAtlas(const std::vector<Rectf>& rects)
+{
+    // A prototype without a rectangle (a short load-time layout) keeps its uvs as they are.
+    const size_t count = std::min(rects.size(), m_DetailPrototypes.size());
+    for (size_t i = 0; i < count; ++i)
+    {
+        const Rectf& rect = rects[i];
+        for (Vector2f& uv : m_DetailPrototypes[i].uvs)
+            uv = Vector2f(rect.x + uv.x * rect.width, rect.y + uv.y * rect.height);
+    }
+}
+
+namespace
+{
+int AtlasColorSpace(const std::vector<Texture2D*>& textures)
+{
+    for (Texture2D* texture : textures)
+        if (texture != nullptr && texture->GetStoredColorSpace() != 0)
+            return 1;
+    return 0;
+}
+} // namespace
+
+void DetailDatabase::RefreshPrototypes()
+{
+    std::vector<Texture2D*> textures(m_DetailPrototypes.size(), nullptr);
+    for (size_t i = 0; i < m_DetailPrototypes.size(); ++i)
+        PreparePrototype(m_DetailPrototypes[i], textures[i]);
+
+    if (m_AtlasTexture != nullptr && m_AtlasTexture->GetInstanceID() == 0)
+    {
+        // Packed on the loading thread: registered and finished here with the stored layout.
+        Object::AssignNewRuntimeInstanceID(m_AtlasTexture);
+        m_AtlasTexture->SetHideFlags(kHideAndDontSave);
+        m_AtlasTexture->SetWrapMode(kTexWrapClamp);
+        MapUVsIntoAtlas(m_PreloadTextureAtlasUVLayout);
+        m_AtlasTexture->AwakeAfterLoad(kAwakeDefault);
+        m_PrototypesDirty = false;
+        return;
+    }
+    if (m_AtlasTexture == nullptr)
+        CreateAtlas();
+    if (m_AtlasTexture != nullptr)
+    {
+        m_AtlasTexture->SetStoredColorSpaceNoApply(AtlasColorSpace(textures));
+        std::vector<Rectf> rects;
+        // A failed packing leaves the uvs in the prototypes' own space.
+        if (PackTexturesIntoAtlas(*m_AtlasTexture, kAtlasMaximumSize, textures, rects, 0, true, false))
+            MapUVsIntoAtlas(rects);
+    }
+    m_PrototypesDirty = false;
+}
+
+void DetailDatabase::SetupPreloadTextureAtlas()
+{
+    if (m_PreloadTextureAtlasData.empty())
+        return;
+    std::vector<Texture2D*> textures;
+    textures.reserve(m_PreloadTextureAtlasData.size());
+    for (const PPtr<Texture2D>& reference : m_PreloadTextureAtlasData)
+    {
+        auto* texture = ObjectCast<Texture2D>(Object::FindOrLoadThreadSafe(reference.GetInstanceID()));
+        if (texture == nullptr)
+            return;
+        textures.push_back(texture);
+    }
+    auto* atlas = NewObject<Texture2D>(kMemTexture, kCreateObjectFromLoadingThread);
+    if (atlas == nullptr)
+        return;
+    atlas->Reset();
+    atlas->AwakeAfterLoadThreaded();
+    m_PreloadTextureAtlasUVLayout.assign(textures.size(), Rectf());
+    atlas->SetStoredColorSpaceNoApply(AtlasColorSpace(textures));
+    if (!PackTexturesIntoAtlas(*atlas, kAtlasMaximumSize, textures, m_PreloadTextureAtlasUVLayout, 0, false, false))
+        m_PreloadTextureAtlasUVLayout.clear();
+    DestroyObjectNow(m_AtlasTexture);
+    m_AtlasTexture = atlas;
 }

@@ -2,11 +2,14 @@
 
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Rect.h"
+#include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/PPtr.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Core/SerializeTraits.h"
 #include "Runtime/Terrain/TreeDatabase.h"
+#include "Runtime/Terrain/Xorshift128Random.h"
 
 #include <cstdint>
 #include <vector>
@@ -36,6 +39,13 @@ struct DetailPatch
 };
 
 // What can be scattered as detail: a mesh prefab or a texture drawn as grass.
+enum DetailRenderMode
+{
+    kBillboardGrass = 0,
+    kVertexLitMesh = 1,
+    kWavingGrassMesh = 2,
+};
+
 struct DetailPrototype
 {
     static const char* GetTypeString() { return "DetailPrototype"; }
@@ -53,6 +63,14 @@ struct DetailPrototype
     float lightmapFactor = 1.0F;
     int renderMode = 2;
     int usePrototypeMesh = 0;
+
+    // Not stored: the geometry RefreshPrototypes prepares, its uvs already in the atlas. Empty
+    // vertices mean the prototype places nothing.
+    std::vector<Vector3f> vertices;
+    std::vector<Vector3f> normals;
+    std::vector<Vector2f> uvs;
+    std::vector<ColorRGBA32> colors;
+    std::vector<uint16_t> triangles;
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -83,6 +101,10 @@ public:
 
     // Neither is owned; the tree database is the owner's.
     DetailDatabase(TerrainData* owner, TreeDatabase* treeDatabase) : m_TerrainData(owner), m_TreeDatabase(treeDatabase) {}
+    // Destroys the atlas at once.
+    ~DetailDatabase();
+    DetailDatabase(const DetailDatabase&) = delete;
+    DetailDatabase& operator=(const DetailDatabase&) = delete;
 
     std::vector<DetailPatch>& GetPatches() { return m_Patches; }
     const std::vector<DetailPatch>& GetPatches() const { return m_Patches; }
@@ -90,6 +112,66 @@ public:
     const std::vector<DetailPrototype>& GetDetailPrototypes() const { return m_DetailPrototypes; }
     int GetPatchCount() const { return m_PatchCount; }
     int GetPatchSamples() const { return m_PatchSamples; }
+    // Detail samples per side of the whole grid.
+    int GetWidth() const { return m_PatchCount * m_PatchSamples; }
+    int GetHeight() const { return m_PatchCount * m_PatchSamples; }
+    int GetResolutionPerPatch() const { return m_PatchSamples; }
+    TerrainData* GetTerrainData() const { return m_TerrainData; }
+    // The generator the mesh builder re-seeds for every sample.
+    Xorshift128Random& GetRandom() { return m_Random; }
+    // Owned; null until the first RefreshPrototypes (or the load-time packing).
+    Texture2D* GetAtlasTexture() const { return m_AtlasTexture; }
+    const ColorRGBAf& GetWavingGrassTint() const { return m_WavingGrassTint; }
+    float GetWavingGrassStrength() const { return m_WavingGrassStrength; }
+    float GetWavingGrassAmount() const { return m_WavingGrassAmount; }
+    float GetWavingGrassSpeed() const { return m_WavingGrassSpeed; }
+    void SetWavingGrassTint(const ColorRGBAf& tint) { m_WavingGrassTint = tint; }
+    void SetWavingGrassStrength(float value) { m_WavingGrassStrength = value; }
+    void SetWavingGrassAmount(float value) { m_WavingGrassAmount = value; }
+    void SetWavingGrassSpeed(float value) { m_WavingGrassSpeed = value; }
+    const std::vector<PPtr<Texture2D>>& GetPreloadTextureAtlasData() const { return m_PreloadTextureAtlasData; }
+    std::vector<PPtr<Texture2D>>& GetPreloadTextureAtlasData() { return m_PreloadTextureAtlasData; }
+    const std::vector<Rectf>& GetPreloadTextureAtlasUVLayout() const { return m_PreloadTextureAtlasUVLayout; }
+
+    // resolution / perPatch patches a side (0 ... 10000) of perPatch samples (8 ... 1000), all
+    // empty; the prototypes stay. A perPatch of 0 or less is refused with an error (false) and
+    // changes nothing. Sends nothing.
+    bool SetDetailResolution(int resolution, int perPatch);
+
+    // The prototypes with a layer in a patch the rectangle overlaps; their indices in ascending
+    // order to out (when not null). A layer naming a prototype beyond the list is not counted.
+    int GetSupportedLayers(int xBase, int yBase, int totalWidth, int totalHeight, int* out) const;
+    // The prototype's counts inside the rectangle, row by row, to out[(y - yBase) * width + x -
+    // xBase]; samples of patches without the layer are not written (the caller zeroes out).
+    void GetLayer(int xBase, int yBase, int width, int height, int layer, int* out) const;
+    // Writes the prototype's counts (each kept within 0 ... 255) from values laid out as GetLayer's
+    // output; a layer left all zero in a patch is removed from it. The users are told (16), then
+    // every patch is clean again. A layer not below the prototype count, or above 255 (a patch
+    // stores indices in a byte), is refused with an error.
+    void SetLayers(int xBase, int yBase, int width, int height, int layer, const int* values);
+    void ResetDirtyDetails();
+    bool IsPatchEmpty(int x, int z) const;
+    bool IsPatchDirty(int x, int z) const;
+    // False for an entry of a patch's layerIndices naming a prototype that no longer exists (the
+    // prototype list was shortened): every reader skips it; it is kept for a list that grows back.
+    bool IsLayerUsable(int prototypeIndex) const
+    {
+        return prototypeIndex >= 0 && static_cast<size_t>(prototypeIndex) < m_DetailPrototypes.size();
+    }
+
+    // Replaces the prototypes, prepares them and tells the users (8).
+    void SetDetailPrototypes(const std::vector<DetailPrototype>& prototypes);
+    // Logs "only implemented in editor"; nothing changes.
+    void RemoveDetailPrototype(int index);
+    // Prepares every prototype's geometry and packs their textures into the atlas, the uvs mapped
+    // into each one's rectangle.
+    void RefreshPrototypes();
+    void SetDetailPrototypesDirty() { m_PrototypesDirty = true; }
+    bool ArePrototypesDirty() const { return m_PrototypesDirty; }
+    void UpdateDetailPrototypesIfDirty();
+    // On the loading thread: packs the preload textures into an atlas not yet registered, the
+    // rectangles kept for RefreshPrototypes to finish on the main thread.
+    void SetupPreloadTextureAtlas();
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -121,6 +203,24 @@ private:
     // samples x samples per layer is emptied alone. One error names the asset.
     void ValidateLoadedPatches();
 
+    // The patches a rectangle overlaps and the local sample range in each.
+    struct PatchRange
+    {
+        int firstColumn, lastColumn, firstRow, lastRow;
+    };
+    struct LocalRange
+    {
+        int x0, x1, z0, z1;
+        bool IsEmpty() const { return x0 == x1 || z0 == z1; }
+    };
+    bool GetPatchRange(int xBase, int yBase, int width, int height, PatchRange& range) const;
+    LocalRange GetLocalRange(int px, int pz, int xBase, int yBase, int width, int height) const;
+    void PreparePrototype(DetailPrototype& prototype, Texture2D*& texture) const;
+    void CreateAtlas();
+    void MapUVsIntoAtlas(const std::vector<Rectf>& rects);
+    int OwnerInstanceID() const;
+
+    bool m_PrototypesDirty = true;
     std::vector<DetailPatch> m_Patches;
     std::vector<DetailPrototype> m_DetailPrototypes;
     TerrainData* m_TerrainData;
@@ -129,10 +229,13 @@ private:
     int m_PatchSamples = 8;
     // Stored; not used at run time.
     std::vector<Vector3f> m_RandomRotations;
+    Texture2D* m_AtlasTexture = nullptr;
     ColorRGBAf m_WavingGrassTint = ColorRGBAf(0.7F, 0.6F, 0.5F, 0.0F);
     float m_WavingGrassStrength = 0.5F;
     float m_WavingGrassAmount = 0.5F;
     float m_WavingGrassSpeed = 0.5F;
+    Xorshift128Random m_Random;
     // The textures the atlas is packed from while the asset loads, one per prototype.
     std::vector<PPtr<Texture2D>> m_PreloadTextureAtlasData;
+    std::vector<Rectf> m_PreloadTextureAtlasUVLayout;
 };

@@ -45,8 +45,21 @@ void TerrainData::AwakeAfterLoad(int awakeMode)
     // before anything reads it.
     if ((awakeMode & (kAwakeReadFromFile | kAwakeReadThreaded)) != 0)
         m_Heightmap.ValidateLoadedData(GetName());
+    m_DetailDatabase.SetDetailPrototypesDirty();
+    // After a threaded load the atlas packed there is finished now; otherwise the detail
+    // renderer prepares the prototypes before it first draws them.
+    if ((awakeMode & kAwakeReadThreaded) != 0)
+        m_DetailDatabase.UpdateDetailPrototypesIfDirty();
+    m_TreeDatabase.RefreshPrototypes();
     NotifyUsers(kTerrainRebuildAllRenderers);
     m_Heightmap.RefreshPhysics();
+}
+
+void TerrainData::AwakeAfterLoadThreaded()
+{
+    NamedObject::AwakeAfterLoadThreaded();
+    m_DetailDatabase.SetDetailPrototypesDirty();
+    m_DetailDatabase.SetupPreloadTextureAtlas();
 }
 
 void TerrainData::AddUser(Vorta::GameObject* gameObject)

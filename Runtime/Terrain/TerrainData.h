@@ -26,6 +26,8 @@ public:
 
     int GetClassID() const override { return kClassID; }
     void AwakeAfterLoad(int awakeMode) override;
+    // On the loading thread: the detail atlas packed from the preload textures.
+    void AwakeAfterLoadThreaded() override;
 
     static void RegisterClass();
     static void EnrolClass();

@@ -1,9 +1,18 @@
 #include "Runtime/Terrain/TreeDatabase.h"
 
+#include "Runtime/Core/LogAssert.h"
+#include "Runtime/GraphicsDevice/FastPropertyName.h"
+#include "Runtime/Rendering/Mesh.h"
+#include "Runtime/Scene/MeshRenderer.h"
+#include "Runtime/Scene/Renderer.h"
+#include "Runtime/Shading/Material.h"
+#include "Runtime/Shading/Shader.h"
 #include "Runtime/Terrain/TerrainChangedFlags.h"
 #include "Runtime/Terrain/TerrainData.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 namespace
 {
@@ -12,7 +21,129 @@ float ToUnitRange(float value)
 {
     return !(value >= 0.0F) ? 0.0F : value > 1.0F ? 1.0F : value;
 }
+
+constexpr int kHideAndDontSave = 13;
+
+// Fills material slot i from the prefab's material; false when its shader has no billboard
+// dependency (the imposter copy then keeps the material's own shader).
+bool SetUpMaterialSlot(TreeDatabase::Prototype& record, size_t i, Material& material)
+{
+    static const FastPropertyName s_Color("_Color");
+    static const FastPropertyName s_Cutoff("_Cutoff");
+    record.materialColors[i] = material.HasProperty(s_Color) ? material.GetColor(s_Color) : ColorRGBAf(1.0F, 1.0F, 1.0F, 1.0F);
+    record.inverseAlphaCutoff[i] = material.HasProperty(s_Cutoff) ? 0.5F / material.GetFloat(s_Cutoff) : 1.0F;
+    DestroyObjectNow(record.materials[i]);
+    record.materials[i] = Material::CreateMaterialCopy(&material, kHideAndDontSave);
+    DestroyObjectNow(record.imposterMaterials[i]);
+    Material* imposter = Material::CreateMaterialCopy(&material, kHideAndDontSave);
+    record.imposterMaterials[i] = imposter;
+    Shader* shader = imposter != nullptr ? imposter->GetShader() : nullptr;
+    Shader* billboard = shader != nullptr ? shader->GetDependency("BillboardShader") : nullptr;
+    if (billboard == nullptr)
+        return false;
+    imposter->SetShader(billboard);
+    return true;
+}
 } // namespace
+
+TreeDatabase::~TreeDatabase()
+{
+    DestroyPrototypes();
+}
+
+int TreeDatabase::OwnerInstanceID() const
+{
+    return m_TerrainData != nullptr ? m_TerrainData->GetInstanceID() : 0;
+}
+
+void TreeDatabase::DestroyPrototypes()
+{
+    for (Prototype& record : m_Prototypes)
+    {
+        for (Material* material : record.materials)
+            DestroyObjectNow(material);
+        for (Material* material : record.imposterMaterials)
+            DestroyObjectNow(material);
+    }
+    m_Prototypes.clear();
+}
+
+TreeDatabase::Prototype TreeDatabase::BuildPrototype(const TreePrototype& source) const
+{
+    Prototype record;
+    record.prefab = source.prefab;
+    Vorta::GameObject* prefab = source.prefab.Deref();
+    if (prefab == nullptr)
+    {
+        VORTA_ERROR_OBJECT(OwnerInstanceID(),
+                           "A tree couldn't be loaded because the prefab is missing.\nPlease select any instance of the %s "
+                           "asset in a scene and make it reference only tree prefabs that exist.",
+                           m_TerrainData != nullptr ? m_TerrainData->GetName() : "");
+        return record;
+    }
+    const std::string name = prefab->GetName();
+    auto* filter = static_cast<MeshFilter*>(prefab->FindComponentDerived(MeshFilter::kClassID));
+    auto* renderer = static_cast<Renderer*>(prefab->FindComponentDerived(Renderer::kClassID));
+    Mesh* mesh = filter != nullptr ? filter->GetSharedMesh() : nullptr;
+    if (mesh == nullptr || renderer == nullptr)
+    {
+        LogFormatted(kLogModeWarning, __LINE__, prefab->GetInstanceID(), "%s",
+                     ("The tree " + name + " couldn't be instanced because the prefab contains no valid mesh renderer").c_str());
+        return record;
+    }
+    record.mesh = PPtr<Mesh>(mesh);
+    const std::vector<MaterialPPtr>& materials = renderer->GetMaterials();
+    for (const MaterialPPtr& material : materials)
+        if (material.Deref() == nullptr)
+        {
+            LogFormatted(kLogModeWarning, __LINE__, prefab->GetInstanceID(), "%s",
+                         ("The tree " + name + " couldn't be instanced because one of the materials is missing").c_str());
+            return record;
+        }
+    const size_t count = materials.size();
+    record.inverseAlphaCutoff.assign(count, 1.0F);
+    record.materials.assign(count, nullptr);
+    record.materialColors.assign(count, ColorRGBAf(1.0F, 1.0F, 1.0F, 1.0F));
+    record.imposterMaterials.assign(count, nullptr);
+    for (size_t i = 0; i < count; ++i)
+        if (!SetUpMaterialSlot(record, i, *materials[i].Deref()))
+            LogFormatted(kLogModeWarning, __LINE__, prefab->GetInstanceID(), "%s",
+                         ("The tree " + name +
+                          " must use the Nature/Soft Occlusion shader. Otherwise billboarding/lighting will not work correctly.")
+                             .c_str());
+
+    const AABB& bounds = mesh->GetBounds();
+    const Vector3f& c = bounds.GetCenter();
+    const Vector3f& e = bounds.GetExtent();
+    record.bounds = bounds;
+    record.treeHeight = 2.0F * e.y;
+    record.treeVisibleHeight = c.y + e.y;
+    record.treeWidth = 1.9F * std::max({std::fabs(c.x - e.x), std::fabs(c.x + e.x), std::fabs(c.z - e.z), std::fabs(c.z + e.z)});
+    record.treeAspectRatio = record.treeWidth / record.treeHeight;
+    record.bendFactor = source.bendFactor;
+    return record;
+}
+
+void TreeDatabase::RefreshPrototypes()
+{
+    DestroyPrototypes();
+    m_Prototypes.reserve(m_TreePrototypes.size());
+    for (const TreePrototype& source : m_TreePrototypes)
+        m_Prototypes.push_back(BuildPrototype(source));
+    m_TerrainData->NotifyUsers(kTerrainRebuildAllRenderers);
+}
+
+void TreeDatabase::SetTreePrototypes(const std::vector<TreePrototype>& prototypes)
+{
+    m_TreePrototypes = prototypes;
+    ValidateTrees();
+    RefreshPrototypes();
+}
+
+void TreeDatabase::RemoveTreePrototype(int)
+{
+    VORTA_ERROR_OBJECT(OwnerInstanceID(), "only implemented in editor");
+}
 
 float TreeDatabase::StandingHeight(const TreeInstance& tree) const
 {

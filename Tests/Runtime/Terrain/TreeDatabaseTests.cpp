@@ -2,6 +2,12 @@
 // prototypes, removed by place and kind, each change told to the asset's users.
 #include "Runtime/Terrain/TreeDatabase.h"
 
+#include "Runtime/Core/ManagerTable.h"
+#include "Runtime/Rendering/Mesh.h"
+#include "Runtime/Scene/MeshRenderer.h"
+#include "Runtime/Shading/Material.h"
+#include "Runtime/Shading/ScriptMapper.h"
+#include "Runtime/Shading/Shader.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Tests/Runtime/Physics/PhysicsTestSupport.h"
 
@@ -130,5 +136,185 @@ TEST_F(TreeDatabaseTest, TreesGoByPlaceAndKindAndARemovalOfNothingTellsNobody)
         EXPECT_EQ(kept, c.kept) << c.prototype;
         EXPECT_EQ(Told().size(), c.removed != 0 ? 1U : 0U) << c.prototype;
     }
+}
+
+// Tree kinds built from their prefabs: sizes from the mesh bounds, private material copies with
+// their colour and cut-off, and the message for each kind of broken prefab.
+class TreePrototypeTest : public TreeDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        TreeDatabaseTest::SetUp();
+        // Shader dependencies are found by name through the script mapper.
+        mapper = CreateObjectFromCode<ScriptMapper>();
+        previousMapper = ManagerTable::GetManager(kScriptMapperSlot);
+        ManagerTable::SetManager(kScriptMapperSlot, mapper);
+    }
+    void TearDown() override
+    {
+        DestroyObjectNow(data);
+        data = nullptr;
+        for (Object* object : made)
+            DestroyObjectNow(object);
+        ManagerTable::SetManager(kScriptMapperSlot, previousMapper);
+        DestroyObjectNow(mapper);
+        PhysicsTest::TearDown();
+    }
+    Shader* MakeShader(const std::string& text)
+    {
+        Shader* shader = CreateObjectFromCode<Shader>(kMemShader);
+        shader->Reset();
+        EXPECT_TRUE(shader->SetScript(LabeledString(text.c_str()))) << text;
+        mapper->AddShader(shader, shader->GetShaderName());
+        made.push_back(shader);
+        return shader;
+    }
+    Material* MakeMaterial(Shader* shader)
+    {
+        Material* material = Material::CreateMaterial(shader, 0);
+        made.push_back(material);
+        return material;
+    }
+    // A prefab with a mesh from (-2, 0, -3) to (2, 10, 3) drawn with the materials (0: a missing one).
+    GameObject* MakePrefab(const char* name, const std::vector<Material*>& materials, bool withMesh = true)
+    {
+        GameObject* prefab = MakeGameObject(name);
+        if (withMesh)
+        {
+            Mesh* mesh = MakeTestMesh({Vector3f(-2, 0, -3), Vector3f(2, 10, 3), Vector3f(2, 0, -3)}, {0, 1, 2});
+            made.push_back(mesh);
+            Add<MeshFilter>(*prefab, "MeshFilter")->SetMesh(mesh);
+        }
+        auto* renderer = Add<MeshRenderer>(*prefab, "MeshRenderer");
+        renderer->SetMaterialCount(static_cast<int>(materials.size()));
+        for (size_t i = 0; i < materials.size(); ++i)
+            renderer->SetMaterial(materials[i] != nullptr ? materials[i]->GetInstanceID() : 0, static_cast<int>(i));
+        return prefab;
+    }
+    static TreePrototype Kind(GameObject* prefab, float bendFactor)
+    {
+        TreePrototype kind;
+        kind.prefab = PPtr<GameObject>(prefab);
+        kind.bendFactor = bendFactor;
+        return kind;
+    }
+    std::vector<Object*> made;
+    ScriptMapper* mapper = nullptr;
+    Object* previousMapper = nullptr;
+};
+
+TEST_F(TreePrototypeTest, ARecordTakesItsSizesFromTheMeshAndPrivateCopiesOfTheMaterials)
+{
+    Shader* billboard = MakeShader("Shader \"Test/TreeBillboard\" { SubShader { Pass { } } }");
+    Shader* bark = MakeShader("Shader \"Test/TreeBark\" { Properties { _Color (\"Color\", Color) = (1,1,1,1) "
+                              "_Cutoff (\"Cutoff\", Float) = 0.5 } SubShader { Pass { } } "
+                              "Dependency \"BillboardShader\" = \"Test/TreeBillboard\" }");
+    Shader* plain = MakeShader("Shader \"Test/TreePlain\" { SubShader { Pass { } } }");
+    Material* cutOut = MakeMaterial(bark);
+    cutOut->SetFloat(FastPropertyName("_Cutoff"), 0.25F);
+    cutOut->SetColor(FastPropertyName("_Color"), ColorRGBAf(0.5F, 0.25F, 1, 1));
+    Material* opaque = MakeMaterial(plain);
+    GameObject* pine = MakePrefab("Pine", {cutOut, opaque});
+
+    SetPrototypes(0);
+    data->GetTreeDatabase().GetInstances() = {Tree(0.5F, 0, 0.5F, 4)};
+    ObjectLog log;
+    data->GetTreeDatabase().SetTreePrototypes({Kind(pine, 0.75F)});
+    EXPECT_EQ(Told(), std::vector<std::string>{"OnTerrainChanged 8"});
+    EXPECT_EQ(data->GetTreeDatabase().GetInstances()[0].index, 0) << "the trees are validated against the new kinds";
+    EXPECT_EQ(log.Texts(kLogTypeWarning),
+              std::vector<std::string>{"The tree Pine must use the Nature/Soft Occlusion shader. Otherwise "
+                                       "billboarding/lighting will not work correctly."})
+        << "only the material whose shader has no billboard dependency";
+
+    ASSERT_EQ(data->GetTreeDatabase().GetPrototypes().size(), 1U);
+    const TreeDatabase::Prototype& record = data->GetTreeDatabase().GetPrototypes()[0];
+    EXPECT_EQ(record.prefab.GetInstanceID(), pine->GetInstanceID());
+    EXPECT_NE(record.mesh.Deref(), nullptr);
+    EXPECT_FLOAT_EQ(record.treeHeight, 10);
+    EXPECT_FLOAT_EQ(record.treeVisibleHeight, 10);
+    EXPECT_FLOAT_EQ(record.treeWidth, 5.7F);
+    EXPECT_FLOAT_EQ(record.treeAspectRatio, 0.57F);
+    EXPECT_EQ(record.bendFactor, 0.75F);
+    EXPECT_EQ(record.inverseAlphaCutoff, (std::vector<float>{2, 1}));
+    EXPECT_EQ(record.materialColors, (std::vector<ColorRGBAf>{ColorRGBAf(0.5F, 0.25F, 1, 1), ColorRGBAf(1, 1, 1, 1)}));
+    ASSERT_EQ(record.materials.size(), 2U);
+    ASSERT_EQ(record.imposterMaterials.size(), 2U);
+    std::vector<int> copies;
+    for (size_t i = 0; i < 2; ++i)
+    {
+        for (Material* copy : {record.materials[i], record.imposterMaterials[i]})
+        {
+            ASSERT_NE(copy, nullptr);
+            EXPECT_NE(copy, i == 0 ? cutOut : opaque) << "a copy, not the prefab's own";
+            EXPECT_EQ(copy->GetHideFlags(), 13);
+            copies.push_back(copy->GetInstanceID());
+        }
+        EXPECT_EQ(record.materials[i]->GetShader(), i == 0 ? bark : plain);
+    }
+    EXPECT_EQ(record.imposterMaterials[0]->GetShader(), billboard);
+    EXPECT_EQ(record.imposterMaterials[1]->GetShader(), plain) << "no dependency: the material's own shader";
+
+    // A refresh makes new copies and destroys the old ones; so does the asset's destruction.
+    data->GetTreeDatabase().RefreshPrototypes();
+    for (int id : copies)
+        EXPECT_EQ(Object::FindLoaded(id), nullptr);
+    const std::vector<Material*> current = data->GetTreeDatabase().GetPrototypes()[0].materials;
+    const int kept = current[0]->GetInstanceID();
+    DestroyObjectNow(data);
+    data = nullptr;
+    EXPECT_EQ(Object::FindLoaded(kept), nullptr);
+}
+
+TEST_F(TreePrototypeTest, ABrokenPrefabLeavesOnlyItsOwnRecordWithoutMaterials)
+{
+    data->SetName("Hills");
+    Material* material = MakeMaterial(MakeShader("Shader \"Test/TreeLeaves\" { SubShader { Pass { } } }"));
+    GameObject* good = MakePrefab("Good", {material});
+    GameObject* bare = MakePrefab("Bare", {material}, false);
+    GameObject* holed = MakePrefab("Holed", {material, nullptr});
+    struct Case
+    {
+        TreePrototype kind;
+        int logType;
+        std::string message;
+        bool mesh;
+    };
+    const Case cases[] = {
+        {Kind(nullptr, 0.5F), kLogTypeError,
+         "A tree couldn't be loaded because the prefab is missing.\nPlease select any instance of the Hills asset in a "
+         "scene and make it reference only tree prefabs that exist.",
+         false},
+        {Kind(bare, 0.5F), kLogTypeWarning,
+         "The tree Bare couldn't be instanced because the prefab contains no valid mesh renderer", false},
+        {Kind(holed, 0.5F), kLogTypeWarning, "The tree Holed couldn't be instanced because one of the materials is missing",
+         true},
+    };
+    for (const Case& c : cases)
+    {
+        ObjectLog log;
+        data->GetTreeDatabase().SetTreePrototypes({Kind(good, 1), c.kind});
+        EXPECT_EQ(log.Texts(c.logType).back(), c.message);
+        EXPECT_EQ(log.Messages().size(), 2U) << "besides, only the good kind's shader warning: " << log.AllMessages();
+        const std::vector<TreeDatabase::Prototype>& records = data->GetTreeDatabase().GetPrototypes();
+        ASSERT_EQ(records.size(), 2U);
+        EXPECT_EQ(records[0].materials.size(), 1U) << "the other kind is built: " << c.message;
+        const TreeDatabase::Prototype& broken = records[1];
+        EXPECT_TRUE(broken.materials.empty()) << c.message;
+        EXPECT_TRUE(broken.imposterMaterials.empty()) << c.message;
+        EXPECT_EQ(broken.mesh.Deref() != nullptr, c.mesh) << c.message;
+        EXPECT_EQ(broken.treeHeight, 1) << "default sizes: " << c.message;
+        EXPECT_EQ(broken.treeWidth, 1) << c.message;
+        EXPECT_EQ(broken.treeAspectRatio, 1) << c.message;
+        EXPECT_EQ(broken.bendFactor, 0) << c.message;
+    }
+
+    ObjectLog log;
+    Told();
+    data->GetTreeDatabase().RemoveTreePrototype(0);
+    EXPECT_EQ(log.Texts(kLogTypeError), std::vector<std::string>{"only implemented in editor"});
+    EXPECT_EQ(data->GetTreeDatabase().GetTreePrototypes().size(), 2U);
+    EXPECT_TRUE(Told().empty());
 }
 } // namespace
