@@ -865,6 +865,13 @@ void Camera::CustomCull(CullResults& results, uint32_t cullingFlags, int replace
     own.bounds = m_IntermediateRenderers.GetBounds();
     own.count = m_IntermediateRenderers.size();
     own.intermediate = &m_IntermediateRenderers;
+    // The terrains' near trees, culled and drawn like the scene's own renderers.
+    results.terrainNodes.resize_uninitialized(0);
+    results.terrainBounds.resize_uninitialized(0);
+    if (ITerrainManager* terrain = GetITerrainManager())
+        terrain->CollectTreeRenderers(results.terrainNodes, results.terrainBounds);
+    results.categories[kCullTerrainNodes] = {results.terrainBounds.data(), results.terrainNodes.data(),
+                                             results.terrainNodes.size()};
 
     CullingParameters& parameters = results.parameters;
     const Matrix4x4f worldToClip = GetWorldToClipMatrix();

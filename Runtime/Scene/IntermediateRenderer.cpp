@@ -75,15 +75,23 @@ MeshIntermediateRenderer* MeshIntermediateRenderer::Create(const Matrix4x4f& mat
     auto* renderer = new (std::nothrow) MeshIntermediateRenderer();
     if (renderer == nullptr)
         return nullptr;
+    renderer->InitializeMesh(matrix, mesh, localBounds, materialID, layer, castShadows, receiveShadows, subMeshIndex);
+    return renderer;
+}
+
+void MeshIntermediateRenderer::InitializeMesh(const Matrix4x4f& matrix, Mesh* mesh, const AABB& localBounds,
+                                              int materialID, int layer, bool castShadows, bool receiveShadows,
+                                              int subMeshIndex)
+{
+    m_MeshID = 0;
     if (mesh != nullptr)
     {
-        renderer->m_MeshID = mesh->GetInstanceID();
+        m_MeshID = mesh->GetInstanceID();
         if (subMeshIndex < 0 || static_cast<size_t>(subMeshIndex) >= mesh->GetSubMeshCount())
             subMeshIndex = 0;
     }
-    renderer->m_SubMeshIndex = subMeshIndex;
-    renderer->Initialize(matrix, localBounds, materialID, layer, castShadows, receiveShadows);
-    return renderer;
+    m_SubMeshIndex = subMeshIndex;
+    Initialize(matrix, localBounds, materialID, layer, castShadows, receiveShadows);
 }
 
 Mesh* MeshIntermediateRenderer::GetMesh() const

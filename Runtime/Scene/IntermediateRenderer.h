@@ -53,8 +53,15 @@ public:
     // its property block; nothing once the mesh is gone.
     void Render(int subMeshIndex, const VertexChannelMap& channels) override;
 
-private:
+protected:
+    // For renderers kept in other storage than the pool (which then free their own memory).
     MeshIntermediateRenderer() = default;
+    // The mesh by instance ID, the sub-mesh index 0 when the mesh has no such sub-mesh, then the
+    // intermediate renderer's own initialisation.
+    void InitializeMesh(const Matrix4x4f& matrix, Mesh* mesh, const AABB& localBounds, int materialID, int layer,
+                        bool castShadows, bool receiveShadows, int subMeshIndex);
+
+private:
 
     // By instance ID, so a mesh destroyed before the frame ends is never reached.
     int m_MeshID = 0;

@@ -35,6 +35,8 @@ void CullResults::Reset()
     keepStorage(activeLights.lights, fresh.activeLights.lights);
     keepStorage(lightIndices, fresh.lightIndices);
     keepStorage(lightOffsets, fresh.lightOffsets);
+    keepStorage(terrainNodes, fresh.terrainNodes);
+    keepStorage(terrainBounds, fresh.terrainBounds);
     *this = std::move(fresh);
 }
 

@@ -86,6 +86,9 @@ struct CullResults
     dynamic_array<VisibleNode> visibleNodes;
     CullingParameters parameters;
     CullingCategoryInput categories[kCullingCategoryCount];
+    // The terrains' mesh-tree renderers of this culling, which the terrain category points at.
+    dynamic_array<SceneNode> terrainNodes;
+    dynamic_array<AABB> terrainBounds;
     // Per LOD group entry, the LODs shown; an entry beyond the count shows none.
     const uint8_t* lodMasks = nullptr;
     size_t lodMaskCount = 0;

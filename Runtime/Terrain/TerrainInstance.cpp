@@ -10,6 +10,7 @@
 #include "Runtime/Terrain/TerrainChangedFlags.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainPatchRenderer.h"
+#include "Runtime/Terrain/TerrainTreeRenderer.h"
 
 #include <algorithm>
 #include <limits>
@@ -107,7 +108,7 @@ void TerrainInstance::ApplyDirtyFlags()
             continue;
         if ((flags & kTerrainHeightsChangedDelayed) != 0)
             set.patchRenderer->ReloadPrecomputedError();
-        if ((flags & (kTerrainHeightsChanged | kTerrainTreesChanged)) != 0 && set.treeRenderer != nullptr)
+        if ((flags & (kTerrainHeightsChanged | kTerrainTreesChanged)) != 0)
             set.treeRenderer->ReloadTrees();
         if ((flags & kTerrainHeightsChanged) != 0 && set.detailRenderer != nullptr)
             set.detailRenderer->ReloadAllDetails();
@@ -152,9 +153,8 @@ TerrainRendererSet* TerrainInstance::GetRendererSet()
     set.terrainDataID = data->GetInstanceID();
     const Vector3f position = GetPosition();
     set.patchRenderer = new TerrainPatchRenderer(data->GetHeightmap(), position, m_LightmapIndex);
+    set.treeRenderer = new TerrainTreeRenderer(data->GetTreeDatabase(), position, m_LightmapIndex);
     const TerrainRendererMakers& makers = GetTerrainRendererMakers();
-    if (makers.makeTreeRenderer != nullptr)
-        set.treeRenderer = makers.makeTreeRenderer(data->GetTreeDatabase(), position, m_LightmapIndex);
     if (makers.makeDetailRenderer != nullptr)
         set.detailRenderer = makers.makeDetailRenderer(*data, position, m_LightmapIndex);
     set.lastUsedFrame = CurrentFrame();
@@ -198,8 +198,7 @@ void TerrainInstance::SetLightmapIndex(int index)
     for (TerrainRendererSet& set : m_RendererSets)
     {
         set.patchRenderer->SetLightmapIndex(index);
-        if (set.treeRenderer != nullptr)
-            set.treeRenderer->SetLightmapIndex(index);
+        set.treeRenderer->SetLightmapIndex(index);
         if (set.detailRenderer != nullptr)
             set.detailRenderer->SetLightmapIndex(index);
     }
@@ -266,17 +265,17 @@ void TerrainInstance::AddTreeInstance(const TreeInstance& tree)
     TreeDatabase& trees = data->GetTreeDatabase();
     const bool hadTrees = !trees.GetInstances().empty();
     trees.AddTree(tree);
-    const TerrainRendererMakers& makers = GetTerrainRendererMakers();
     for (TerrainRendererSet& set : m_RendererSets)
     {
-        if (hadTrees && set.treeRenderer != nullptr)
+        if (!IsCurrent(set))
+            continue;
+        if (hadTrees)
         {
-            set.treeRenderer->InjectTree(trees.GetInstances().back());
+            set.treeRenderer->InjectTree();
             continue;
         }
         delete set.treeRenderer;
-        set.treeRenderer =
-            makers.makeTreeRenderer != nullptr ? makers.makeTreeRenderer(trees, GetPosition(), m_LightmapIndex) : nullptr;
+        set.treeRenderer = new TerrainTreeRenderer(trees, GetPosition(), m_LightmapIndex);
     }
 }
 
@@ -286,8 +285,8 @@ void TerrainInstance::RemoveTrees(const Vector2f& position, float radius, int pr
     if (data == nullptr || data->GetTreeDatabase().RemoveTrees(position, radius, prototype) == 0)
         return;
     for (TerrainRendererSet& set : m_RendererSets)
-        if (set.treeRenderer != nullptr)
-            set.treeRenderer->RemoveTrees(position, radius, prototype);
+        if (IsCurrent(set))
+            set.treeRenderer->RemoveTrees();
 }
 
 bool TerrainInstance::PrepareCameraPass(Camera& camera)
@@ -332,8 +331,7 @@ void TerrainInstance::RenderCameraPass(Camera& camera)
     if ((editorRenderFlags & 4) != 0 && drawTreesAndFoliage && detailObjectDistance > kSmallestDrawDistance &&
         set->detailRenderer != nullptr)
         set->detailRenderer->Render(camera, detailObjectDistance, static_cast<int>(layer), m_DetailObjectDensity);
-    if ((editorRenderFlags & 2) != 0 && drawTreesAndFoliage && treeDistance > kSmallestDrawDistance &&
-        set->treeRenderer != nullptr)
+    if ((editorRenderFlags & 2) != 0 && drawTreesAndFoliage && treeDistance > kSmallestDrawDistance)
     {
         std::vector<Light*> lights;
         if (LightManager* manager = GetLightManagerPtr())

@@ -6,6 +6,7 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainInstance.h"
 #include "Runtime/Terrain/TerrainPatchRenderer.h"
+#include "Runtime/Terrain/TerrainTreeRenderer.h"
 
 #include <algorithm>
 
@@ -142,7 +143,7 @@ void TerrainManager::CollectTreeRenderers(dynamic_array<SceneNode>& nodes, dynam
             !(static_cast<double>(terrain->treeDistance) > 0.001))
             continue;
         TerrainRendererSet* set = terrain->GetRendererSet();
-        if (set != nullptr && set->treeRenderer != nullptr)
+        if (set != nullptr)
             set->treeRenderer->CollectTreeRenderers(nodes, bounds);
     }
 }

@@ -10,27 +10,12 @@ class Camera;
 class Light;
 class TerrainData;
 class TerrainPatchRenderer;
+class TerrainTreeRenderer;
 class TreeDatabase;
 struct SceneNode;
 struct TreeInstance;
 template <class T>
 class dynamic_array;
-
-// What a terrain's camera pass asks of the renderers of its trees. Made by the tree renderer
-// module through TerrainRendererMakers; a terrain without one draws no trees.
-class TerrainTreeRendererInterface
-{
-public:
-    virtual ~TerrainTreeRendererInterface() = default;
-    virtual void ReloadTrees() = 0;
-    // The tree database's last instance, added since the renderer was made.
-    virtual void InjectTree(const TreeInstance& tree) = 0;
-    virtual void RemoveTrees(const Vector2f& position, float radius, int prototype) = 0;
-    virtual void SetLightmapIndex(int lightmapIndex) = 0;
-    virtual void Render(Camera& camera, const std::vector<Light*>& lights, float billboardDistance, float treeDistance,
-                        float crossFadeLength, int maximumFullLODCount, int layer) = 0;
-    virtual void CollectTreeRenderers(dynamic_array<SceneNode>& nodes, dynamic_array<AABB>& bounds) = 0;
-};
 
 // What a terrain's camera pass asks of the renderer of its detail layers.
 class TerrainDetailRendererInterface
@@ -43,12 +28,10 @@ public:
     virtual void Render(Camera& camera, float detailDistance, int layer, float density) = 0;
 };
 
-// Where the tree and detail renderers come from; null makers (the default) leave them absent.
-// The made renderer is owned by the renderer set.
+// Where the detail renderer comes from; a null maker (the default) leaves it absent. The made
+// renderer is owned by the renderer set.
 struct TerrainRendererMakers
 {
-    TerrainTreeRendererInterface* (*makeTreeRenderer)(TreeDatabase& trees, const Vector3f& position,
-                                                       int lightmapIndex) = nullptr;
     TerrainDetailRendererInterface* (*makeDetailRenderer)(TerrainData& data, const Vector3f& position,
                                                            int lightmapIndex) = nullptr;
 };
@@ -59,7 +42,7 @@ struct TerrainRendererSet
 {
     Camera* camera = nullptr;
     TerrainPatchRenderer* patchRenderer = nullptr;
-    TerrainTreeRendererInterface* treeRenderer = nullptr;
+    TerrainTreeRenderer* treeRenderer = nullptr;
     TerrainDetailRendererInterface* detailRenderer = nullptr;
     // The time manager's frame count at the last pass that used the set.
     int lastUsedFrame = 0;

@@ -93,6 +93,8 @@ public:
     TreeDatabase(const TreeDatabase&) = delete;
     TreeDatabase& operator=(const TreeDatabase&) = delete;
 
+    TerrainData* GetTerrainData() const { return m_TerrainData; }
+
     std::vector<TreeInstance>& GetInstances() { return m_Instances; }
     const std::vector<TreeInstance>& GetInstances() const { return m_Instances; }
     std::vector<TreePrototype>& GetTreePrototypes() { return m_TreePrototypes; }
