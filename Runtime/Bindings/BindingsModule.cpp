@@ -4,6 +4,7 @@
 #include "Runtime/Bindings/AudioBindings.h"
 #include "Runtime/Bindings/BehaviourBindings.h"
 #include "Runtime/Bindings/Physics2DBindings.h"
+#include "Runtime/Bindings/TerrainDataBindings.h"
 #include "Runtime/Mono/InternalCalls.h"
 
 // Thunks of the binding files, file by file in their declaration order.
@@ -158,6 +159,7 @@ void RegisterBindingInternalCalls()
     RegisterAudioBindings();
     RegisterNetworkBindings();
     RegisterLegacyParticleBindings();
+    RegisterTerrainDataBindings();
 }
 } // namespace
 

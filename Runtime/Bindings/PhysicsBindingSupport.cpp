@@ -1,10 +1,12 @@
 #include "Runtime/Bindings/PhysicsBindingSupport.h"
 
-#include "Runtime/Bindings/ObjectReferenceBindingSupport.h"
+#include "Runtime/Bindings/ComponentAccessors.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingManagedWrappers.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsQueries.h"
+#include "Runtime/Terrain/TerrainCollider.h"
+#include "Runtime/Terrain/TerrainData.h"
 
 #include <mono/metadata/appdomain.h>
 #include <mono/metadata/loader.h>
@@ -28,23 +30,17 @@ MonoClass* RaycastHitClass()
     return klass;
 }
 
-// One thunk per absent class: the receiver conversion raises (no object of the class exists).
-template <int ClassID>
-void* AbsentClassMember(MonoObject* self)
+MonoObject* TerrainCollider_get_terrainData(MonoObject* self)
 {
-    ComponentOfClassOrRaise(&self, ClassID);
-    return nullptr;
+    TerrainCollider* collider = InternalCalls::Self<TerrainCollider>(self);
+    return collider != nullptr ? GetManagedWrapperForObject(collider->GetTerrainData()) : nullptr;
 }
 
-template <int ClassID, size_t Count>
-void RegisterAbsentClassMembers(const char* className, const char* const (&members)[Count])
+// By instance ID: neither the argument's class nor its native object is checked here.
+void TerrainCollider_set_terrainData(MonoObject* self, MonoObject* terrainData)
 {
-    for (const char* member : members)
-    {
-        std::string name = "VortaEngine.";
-        name.append(className).append("::").append(member);
-        AddPhysicsInternalCall(name.c_str(), reinterpret_cast<const void*>(&AbsentClassMember<ClassID>));
-    }
+    if (TerrainCollider* collider = InternalCalls::Self<TerrainCollider>(self))
+        collider->SetTerrainData(PPtr<TerrainData>(terrainData != nullptr ? GetManagedObjectInstanceID(terrainData) : 0));
 }
 } // namespace
 
@@ -92,8 +88,8 @@ const std::deque<std::string>& GetPhysicsBindingNames()
 
 void RegisterTerrainColliderBindings()
 {
-    static const char* const kTerrainCollider[] = {
-        "get_terrainData", "set_terrainData",
-    };
-    RegisterAbsentClassMembers<154>("TerrainCollider", kTerrainCollider);
+    AddPhysicsInternalCall("VortaEngine.TerrainCollider::get_terrainData",
+                           reinterpret_cast<const void*>(&TerrainCollider_get_terrainData));
+    AddPhysicsInternalCall("VortaEngine.TerrainCollider::set_terrainData",
+                           reinterpret_cast<const void*>(&TerrainCollider_set_terrainData));
 }

@@ -32,6 +32,6 @@ void AddPhysicsInternalCall(const char* fullName, const void* function);
 // each name where it was stored).
 const std::deque<std::string>& GetPhysicsBindingNames();
 
-// Members of classes whose native component is not in this player yet: each converts its
-// receiver with its class's raising helper, which can only find none.
+// The terrain collider's members, whose class the terrain module keeps; registered with the
+// physics binding file's calls.
 void RegisterTerrainColliderBindings();

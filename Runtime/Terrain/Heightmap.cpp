@@ -217,8 +217,9 @@ bool Heightmap::SetHeights(int xBase, int yBase, int width, int height, const fl
         }
     }
 
+    // An empty rectangle changes no sample: the kit is not asked to copy nothing.
     IPhysics* physics = GetIPhysics();
-    if (m_HeightField != nullptr && physics != nullptr)
+    if (m_HeightField != nullptr && physics != nullptr && count != 0)
     {
         physics->ModifyHeightFieldSamples(*m_HeightField, xBase, yBase, width, height, kitHeights.data(),
                                           kitMaterials.data());

@@ -1,0 +1,134 @@
+// The terrain data binding file against the managed TerrainData's member list: each call
+// registered once, in the list's order, and served through the runtime; and the tree record laid
+// out as the runtime lays the managed value type out, since arrays of it are copied as raw memory.
+
+#include "Runtime/Bindings/TerrainDataBindings.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Terrain/TreeDatabase.h"
+#include "Tests/Support/ScriptingTestRuntime.h"
+
+#include <mono/metadata/class.h>
+#include <mono/metadata/loader.h>
+#include <mono/metadata/metadata.h>
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+const char* const kTerrainDataMembers[] = {
+    "Internal_Create", "HasUser", "AddUser", "RemoveUser", "get_physicMaterial", "set_physicMaterial",
+    "get_heightmapWidth", "get_heightmapHeight", "get_heightmapResolution", "set_heightmapResolution",
+    "get_heightmapScale", "INTERNAL_get_size", "INTERNAL_set_size", "GetHeight", "GetInterpolatedHeight", "GetHeights",
+    "Internal_SetHeights", "Internal_SetHeightsDelayLOD", "GetSteepness", "GetInterpolatedNormal", "GetAdjustedSize",
+    "get_wavingGrassStrength", "set_wavingGrassStrength", "get_wavingGrassAmount", "set_wavingGrassAmount",
+    "get_wavingGrassSpeed", "set_wavingGrassSpeed", "INTERNAL_get_wavingGrassTint", "INTERNAL_set_wavingGrassTint",
+    "get_detailWidth", "get_detailHeight", "get_detailResolution", "SetDetailResolution",
+    "get_detailResolutionPerPatch", "ResetDirtyDetails", "RefreshPrototypes", "get_detailPrototypes",
+    "set_detailPrototypes", "GetSupportedLayers", "GetDetailLayer", "Internal_SetDetailLayer", "RemoveDetailPrototype",
+    "get_treeInstances", "set_treeInstances", "get_treePrototypes", "set_treePrototypes", "RemoveTreePrototype",
+    "RecalculateTreePositions", "HasTreeInstances", "AddTree", "INTERNAL_CALL_RemoveTrees", "get_alphamapLayers",
+    "GetAlphamaps", "get_alphamapResolution", "get_alphamapWidth", "get_alphamapHeight", "set_alphamapResolution",
+    "get_baseMapResolution", "set_baseMapResolution", "Internal_SetAlphamaps", "RecalculateBasemapIfDirty",
+    "SetBasemapDirty", "GetAlphamapTexture", "get_alphamapTextureCount", "get_splatPrototypes", "set_splatPrototypes",
+};
+
+// Members whose database operation is still to come; each leaves this list when it is bound.
+const std::set<std::string> kWaitingForTheirDatabase = {
+    "get_wavingGrassStrength", "set_wavingGrassStrength", "get_wavingGrassAmount", "set_wavingGrassAmount",
+    "get_wavingGrassSpeed", "set_wavingGrassSpeed", "INTERNAL_get_wavingGrassTint", "INTERNAL_set_wavingGrassTint",
+    "SetDetailResolution", "ResetDirtyDetails", "RefreshPrototypes", "set_detailPrototypes", "GetSupportedLayers",
+    "GetDetailLayer", "Internal_SetDetailLayer", "RemoveDetailPrototype", "set_treePrototypes", "RemoveTreePrototype",
+    "RecalculateBasemapIfDirty", "SetBasemapDirty",
+};
+
+MonoClass* EngineClass(const char* name)
+{
+    MonoImage* image = FindLoadedImage("VortaEngine.dll");
+    return image != nullptr ? mono_class_from_name(image, "VortaEngine", name) : nullptr;
+}
+
+// The class's member of that name whose body is an internal call (overloads may be managed).
+MonoMethod* InternalCallMember(MonoClass* klass, const char* name)
+{
+    constexpr uint32_t kMethodImplInternalCall = 0x1000;
+    void* iterator = nullptr;
+    while (MonoMethod* method = mono_class_get_methods(klass, &iterator))
+    {
+        uint32_t implementation = 0;
+        mono_method_get_flags(method, &implementation);
+        if ((implementation & kMethodImplInternalCall) != 0 && std::string(mono_method_get_name(method)) == name)
+            return method;
+    }
+    return nullptr;
+}
+
+TEST(TerrainDataBindingsTest, EveryMemberIsRegisteredOnceInListOrderAndReachesItsCall)
+{
+    ASSERT_EQ(std::size(kTerrainDataMembers), 66u) << "the managed class declares 66 native members";
+    std::map<std::string, int> registered;
+    for (const std::string& name : GetTerrainDataBindingNames())
+        ++registered[name];
+    std::vector<std::string> expected;
+    for (const char* member : kTerrainDataMembers)
+    {
+        const std::string name = std::string("VortaEngine.TerrainData::") + member;
+        if (kWaitingForTheirDatabase.count(member) == 0)
+        {
+            expected.push_back(name);
+            continue;
+        }
+        EXPECT_EQ(registered[name], 0) << name << " is registered now: take it off the waiting list";
+    }
+    for (const std::string& name : expected)
+        EXPECT_EQ(registered[name], 1) << name;
+    const std::deque<std::string>& order = GetTerrainDataBindingNames();
+    ASSERT_EQ(order.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(order[i], expected[i]) << "registration " << i;
+
+    MonoClass* klass = EngineClass("TerrainData");
+    ASSERT_NE(klass, nullptr);
+    for (const char* member : kTerrainDataMembers)
+    {
+        MonoMethod* method = InternalCallMember(klass, member);
+        ASSERT_NE(method, nullptr) << member << " is declared an internal call";
+        if (kWaitingForTheirDatabase.count(member) == 0)
+        {
+            EXPECT_NE(mono_lookup_internal_call(method), nullptr) << member;
+        }
+    }
+}
+
+TEST(TerrainDataBindingsTest, TheManagedTreeInstanceHasTheNativeRecordsSizeAndFieldOffsets)
+{
+    MonoClass* klass = EngineClass("TreeInstance");
+    ASSERT_NE(klass, nullptr);
+    uint32_t alignment = 0;
+    EXPECT_EQ(mono_class_value_size(klass, &alignment), static_cast<int>(sizeof(TreeInstance)));
+    struct Field
+    {
+        const char* name;
+        size_t offset;
+    };
+    const Field fields[] = {
+        {"m_Position", offsetof(TreeInstance, position)},     {"m_WidthScale", offsetof(TreeInstance, widthScale)},
+        {"m_HeightScale", offsetof(TreeInstance, heightScale)}, {"m_Color", offsetof(TreeInstance, color)},
+        {"m_LightmapColor", offsetof(TreeInstance, lightmapColor)}, {"m_PrototypeIndex", offsetof(TreeInstance, index)},
+        {"m_TemporaryDistance", offsetof(TreeInstance, distance)},
+    };
+    // A value type's field offsets count the object header the boxed form carries.
+    const size_t header = sizeof(MonoObject);
+    for (const Field& field : fields)
+    {
+        MonoClassField* managed = mono_class_get_field_from_name(klass, field.name);
+        ASSERT_NE(managed, nullptr) << field.name;
+        EXPECT_EQ(mono_field_get_offset(managed) - header, field.offset) << field.name;
+    }
+}
+} // namespace
