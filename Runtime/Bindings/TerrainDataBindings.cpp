@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 // VortaEngine.TerrainData: the terrain asset's height map, detail, tree and splat databases.
@@ -233,22 +234,56 @@ void ToManaged(const TreePrototype& native, MonoObject* managed)
     mono_field_set_value(managed, f.bendFactor, &bendFactor);
 }
 
+TreePrototype TreeFromManaged(MonoObject* managed)
+{
+    const TreePrototypeFields& f = TreeFields();
+    TreePrototype native;
+    native.prefab = PPtr<Vorta::GameObject>(InstanceIDOf<Vorta::GameObject>(ReadReference(managed, f.prefab)));
+    native.bendFactor = ReadField<float>(managed, f.bendFactor);
+    return native;
+}
+
 void ToManaged(const DetailPrototype& native, MonoObject* managed)
 {
     const DetailPrototypeFields& f = DetailFields();
-    DetailPrototype copy = native;
-    mono_field_set_value(managed, f.prototype, ManagedOf(copy.prototype));
-    mono_field_set_value(managed, f.prototypeTexture, ManagedOf(copy.prototypeTexture));
-    mono_field_set_value(managed, f.healthyColor, &copy.healthyColor);
-    mono_field_set_value(managed, f.dryColor, &copy.dryColor);
-    mono_field_set_value(managed, f.minWidth, &copy.minWidth);
-    mono_field_set_value(managed, f.maxWidth, &copy.maxWidth);
-    mono_field_set_value(managed, f.minHeight, &copy.minHeight);
-    mono_field_set_value(managed, f.maxHeight, &copy.maxHeight);
-    mono_field_set_value(managed, f.noiseSpread, &copy.noiseSpread);
-    mono_field_set_value(managed, f.bendFactor, &copy.bendFactor);
-    mono_field_set_value(managed, f.renderMode, &copy.renderMode);
-    mono_field_set_value(managed, f.usePrototypeMesh, &copy.usePrototypeMesh);
+    // The setter takes the values' addresses: plain copies, the run-time geometry left behind.
+    ColorRGBAf colors[2] = {native.healthyColor, native.dryColor};
+    float sizes[6] = {native.minWidth, native.maxWidth, native.minHeight, native.maxHeight, native.noiseSpread,
+                      native.bendFactor};
+    int32_t modes[2] = {native.renderMode, native.usePrototypeMesh};
+    mono_field_set_value(managed, f.prototype, ManagedOf(native.prototype));
+    mono_field_set_value(managed, f.prototypeTexture, ManagedOf(native.prototypeTexture));
+    mono_field_set_value(managed, f.healthyColor, &colors[0]);
+    mono_field_set_value(managed, f.dryColor, &colors[1]);
+    mono_field_set_value(managed, f.minWidth, &sizes[0]);
+    mono_field_set_value(managed, f.maxWidth, &sizes[1]);
+    mono_field_set_value(managed, f.minHeight, &sizes[2]);
+    mono_field_set_value(managed, f.maxHeight, &sizes[3]);
+    mono_field_set_value(managed, f.noiseSpread, &sizes[4]);
+    mono_field_set_value(managed, f.bendFactor, &sizes[5]);
+    mono_field_set_value(managed, f.renderMode, &modes[0]);
+    mono_field_set_value(managed, f.usePrototypeMesh, &modes[1]);
+}
+
+// The fields the managed record does not carry (the lightmap factor, the geometry) keep their
+// defaults.
+DetailPrototype DetailFromManaged(MonoObject* managed)
+{
+    const DetailPrototypeFields& f = DetailFields();
+    DetailPrototype native;
+    native.prototype = PPtr<Vorta::GameObject>(InstanceIDOf<Vorta::GameObject>(ReadReference(managed, f.prototype)));
+    native.prototypeTexture = PPtr<Texture2D>(InstanceIDOf<Texture2D>(ReadReference(managed, f.prototypeTexture)));
+    native.healthyColor = ReadField<ColorRGBAf>(managed, f.healthyColor);
+    native.dryColor = ReadField<ColorRGBAf>(managed, f.dryColor);
+    native.minWidth = ReadField<float>(managed, f.minWidth);
+    native.maxWidth = ReadField<float>(managed, f.maxWidth);
+    native.minHeight = ReadField<float>(managed, f.minHeight);
+    native.maxHeight = ReadField<float>(managed, f.maxHeight);
+    native.noiseSpread = ReadField<float>(managed, f.noiseSpread);
+    native.bendFactor = ReadField<float>(managed, f.bendFactor);
+    native.renderMode = ReadField<int32_t>(managed, f.renderMode);
+    native.usePrototypeMesh = ReadField<int32_t>(managed, f.usePrototypeMesh);
+    return native;
 }
 
 void ToManaged(const SplatPrototype& native, MonoObject* managed)
@@ -438,19 +473,95 @@ int TerrainData_GetAdjustedSize(MonoObject* self, int size)
 
 // ---- Details --------------------------------------------------------------------------------
 
+// Detail rectangles are clipped to the grid by the database; only their size is checked here,
+// before the block is allocated.
+bool DetailBlockOrRaise(int x, int y, int width, int height)
+{
+    if (width >= 0 && height >= 0 && int64_t(width) * height <= std::numeric_limits<int32_t>::max())
+        return true;
+    RaiseVortaException("The detail rectangle at (%d, %d) of %d x %d samples has no valid size.", x, y, width, height);
+    return false;
+}
+
+float TerrainData_get_wavingGrassStrength(MonoObject* self)
+{
+    TerrainData* data = Self<TerrainData>(self);
+    return data != nullptr ? data->GetDetailDatabase().GetWavingGrassStrength() : 0.0F;
+}
+
+void TerrainData_set_wavingGrassStrength(MonoObject* self, float value)
+{
+    if (TerrainData* data = Self<TerrainData>(self))
+        data->GetDetailDatabase().SetWavingGrassStrength(value);
+}
+
+float TerrainData_get_wavingGrassAmount(MonoObject* self)
+{
+    TerrainData* data = Self<TerrainData>(self);
+    return data != nullptr ? data->GetDetailDatabase().GetWavingGrassAmount() : 0.0F;
+}
+
+void TerrainData_set_wavingGrassAmount(MonoObject* self, float value)
+{
+    if (TerrainData* data = Self<TerrainData>(self))
+        data->GetDetailDatabase().SetWavingGrassAmount(value);
+}
+
+float TerrainData_get_wavingGrassSpeed(MonoObject* self)
+{
+    TerrainData* data = Self<TerrainData>(self);
+    return data != nullptr ? data->GetDetailDatabase().GetWavingGrassSpeed() : 0.0F;
+}
+
+void TerrainData_set_wavingGrassSpeed(MonoObject* self, float value)
+{
+    if (TerrainData* data = Self<TerrainData>(self))
+        data->GetDetailDatabase().SetWavingGrassSpeed(value);
+}
+
+void TerrainData_INTERNAL_get_wavingGrassTint(MonoObject* self, ColorRGBAf* tint)
+{
+    if (TerrainData* data = Self<TerrainData>(self))
+        *tint = data->GetDetailDatabase().GetWavingGrassTint();
+}
+
+void TerrainData_INTERNAL_set_wavingGrassTint(MonoObject* self, const ColorRGBAf* tint)
+{
+    if (TerrainData* data = Self<TerrainData>(self))
+        data->GetDetailDatabase().SetWavingGrassTint(*tint);
+}
+
 int TerrainData_get_detailResolution(MonoObject* self)
 {
     TerrainData* data = Self<TerrainData>(self);
-    if (data == nullptr)
-        return 0;
-    const DetailDatabase& details = data->GetDetailDatabase();
-    return details.GetPatchCount() * details.GetPatchSamples();
+    return data != nullptr ? data->GetDetailDatabase().GetWidth() : 0;
+}
+
+void TerrainData_SetDetailResolution(MonoObject* self, int resolution, int resolutionPerPatch)
+{
+    if (TerrainData* data = Self<TerrainData>(self))
+        data->GetDetailDatabase().SetDetailResolution(resolution, resolutionPerPatch);
 }
 
 int TerrainData_get_detailResolutionPerPatch(MonoObject* self)
 {
     TerrainData* data = Self<TerrainData>(self);
-    return data != nullptr ? data->GetDetailDatabase().GetPatchSamples() : 0;
+    return data != nullptr ? data->GetDetailDatabase().GetResolutionPerPatch() : 0;
+}
+
+void TerrainData_ResetDirtyDetails(MonoObject* self)
+{
+    if (TerrainData* data = Self<TerrainData>(self))
+        data->GetDetailDatabase().ResetDirtyDetails();
+}
+
+void TerrainData_RefreshPrototypes(MonoObject* self)
+{
+    if (TerrainData* data = Self<TerrainData>(self))
+    {
+        data->GetDetailDatabase().RefreshPrototypes();
+        data->GetTreeDatabase().RefreshPrototypes();
+    }
 }
 
 MonoArray* TerrainData_get_detailPrototypes(MonoObject* self)
@@ -460,6 +571,58 @@ MonoArray* TerrainData_get_detailPrototypes(MonoObject* self)
         return nullptr;
     return ManagedList(DetailFields().klass, data->GetDetailDatabase().GetDetailPrototypes(),
                        [](const DetailPrototype& p, MonoObject* m) { ToManaged(p, m); });
+}
+
+void TerrainData_set_detailPrototypes(MonoObject* self, MonoArray* prototypes)
+{
+    TerrainData* data = Self<TerrainData>(self);
+    std::vector<DetailPrototype> list;
+    if (data != nullptr && NativeListOrRaise(prototypes, list, DetailFromManaged))
+        data->GetDetailDatabase().SetDetailPrototypes(list);
+}
+
+MonoArray* TerrainData_GetSupportedLayers(MonoObject* self, int xBase, int yBase, int totalWidth, int totalHeight)
+{
+    TerrainData* data = Self<TerrainData>(self);
+    if (data == nullptr)
+        return nullptr;
+    const DetailDatabase& details = data->GetDetailDatabase();
+    const int count = details.GetSupportedLayers(xBase, yBase, totalWidth, totalHeight, nullptr);
+    MonoArray* layers = mono_array_new(mono_domain_get(), mono_get_int32_class(), count > 0 ? count : 0);
+    if (layers != nullptr && count > 0)
+        details.GetSupportedLayers(xBase, yBase, totalWidth, totalHeight,
+                                   static_cast<int*>(GetScriptingArrayElementAddress(layers, 0, sizeof(int))));
+    return layers;
+}
+
+MonoArray* TerrainData_GetDetailLayer(MonoObject* self, int xBase, int yBase, int width, int height, int layer)
+{
+    TerrainData* data = Self<TerrainData>(self);
+    if (data == nullptr || !DetailBlockOrRaise(xBase, yBase, width, height))
+        return nullptr;
+    // New managed arrays are zeroed, as the database expects of the samples it does not write.
+    MonoArray* counts = NewScriptingArray2D(height, width, mono_get_int32_class());
+    if (counts != nullptr && width != 0 && height != 0)
+        data->GetDetailDatabase().GetLayer(xBase, yBase, width, height, layer,
+                                           static_cast<int*>(GetScriptingArrayElementAddress(counts, 0, sizeof(int))));
+    return counts;
+}
+
+void TerrainData_Internal_SetDetailLayer(MonoObject* self, int xBase, int yBase, int totalWidth, int totalHeight,
+                                         int detailIndex, MonoArray* values)
+{
+    TerrainData* data = Self<TerrainData>(self);
+    const int* counts = nullptr;
+    if (data == nullptr || !DetailBlockOrRaise(xBase, yBase, totalWidth, totalHeight) ||
+        !BlockOrRaise(values, int64_t(totalWidth) * totalHeight, "detail", counts))
+        return;
+    data->GetDetailDatabase().SetLayers(xBase, yBase, totalWidth, totalHeight, detailIndex, counts);
+}
+
+void TerrainData_RemoveDetailPrototype(MonoObject* self, int index)
+{
+    if (TerrainData* data = Self<TerrainData>(self))
+        data->GetDetailDatabase().RemoveDetailPrototype(index);
 }
 
 // ---- Trees ----------------------------------------------------------------------------------
@@ -503,6 +666,20 @@ MonoArray* TerrainData_get_treePrototypes(MonoObject* self)
         return nullptr;
     return ManagedList(TreeFields().klass, data->GetTreeDatabase().GetTreePrototypes(),
                        [](const TreePrototype& p, MonoObject* m) { ToManaged(p, m); });
+}
+
+void TerrainData_set_treePrototypes(MonoObject* self, MonoArray* prototypes)
+{
+    TerrainData* data = Self<TerrainData>(self);
+    std::vector<TreePrototype> list;
+    if (data != nullptr && NativeListOrRaise(prototypes, list, TreeFromManaged))
+        data->GetTreeDatabase().SetTreePrototypes(list);
+}
+
+void TerrainData_RemoveTreePrototype(MonoObject* self, int index)
+{
+    if (TerrainData* data = Self<TerrainData>(self))
+        data->GetTreeDatabase().RemoveTreePrototype(index);
 }
 
 void TerrainData_RecalculateTreePositions(MonoObject* self)
@@ -641,15 +818,33 @@ void RegisterAll()
     Add("GetInterpolatedNormal", Fn(&TerrainData_GetInterpolatedNormal));
     Add("GetAdjustedSize", Fn(&TerrainData_GetAdjustedSize));
 
+    Add("get_wavingGrassStrength", Fn(&TerrainData_get_wavingGrassStrength));
+    Add("set_wavingGrassStrength", Fn(&TerrainData_set_wavingGrassStrength));
+    Add("get_wavingGrassAmount", Fn(&TerrainData_get_wavingGrassAmount));
+    Add("set_wavingGrassAmount", Fn(&TerrainData_set_wavingGrassAmount));
+    Add("get_wavingGrassSpeed", Fn(&TerrainData_get_wavingGrassSpeed));
+    Add("set_wavingGrassSpeed", Fn(&TerrainData_set_wavingGrassSpeed));
+    Add("INTERNAL_get_wavingGrassTint", Fn(&TerrainData_INTERNAL_get_wavingGrassTint));
+    Add("INTERNAL_set_wavingGrassTint", Fn(&TerrainData_INTERNAL_set_wavingGrassTint));
     Add("get_detailWidth", Fn(&TerrainData_get_detailResolution));
     Add("get_detailHeight", Fn(&TerrainData_get_detailResolution));
     Add("get_detailResolution", Fn(&TerrainData_get_detailResolution));
+    Add("SetDetailResolution", Fn(&TerrainData_SetDetailResolution));
     Add("get_detailResolutionPerPatch", Fn(&TerrainData_get_detailResolutionPerPatch));
+    Add("ResetDirtyDetails", Fn(&TerrainData_ResetDirtyDetails));
+    Add("RefreshPrototypes", Fn(&TerrainData_RefreshPrototypes));
     Add("get_detailPrototypes", Fn(&TerrainData_get_detailPrototypes));
+    Add("set_detailPrototypes", Fn(&TerrainData_set_detailPrototypes));
+    Add("GetSupportedLayers", Fn(&TerrainData_GetSupportedLayers));
+    Add("GetDetailLayer", Fn(&TerrainData_GetDetailLayer));
+    Add("Internal_SetDetailLayer", Fn(&TerrainData_Internal_SetDetailLayer));
+    Add("RemoveDetailPrototype", Fn(&TerrainData_RemoveDetailPrototype));
 
     Add("get_treeInstances", Fn(&TerrainData_get_treeInstances));
     Add("set_treeInstances", Fn(&TerrainData_set_treeInstances));
     Add("get_treePrototypes", Fn(&TerrainData_get_treePrototypes));
+    Add("set_treePrototypes", Fn(&TerrainData_set_treePrototypes));
+    Add("RemoveTreePrototype", Fn(&TerrainData_RemoveTreePrototype));
     Add("RecalculateTreePositions", Fn(&TerrainData_RecalculateTreePositions));
     Add("HasTreeInstances", Fn(&TerrainData_HasTreeInstances));
     Add("AddTree", Fn(&TerrainData_AddTree));

@@ -28,24 +28,6 @@ constexpr uint32_t kMethodImplInternalCall = 0x1000;
 
 // Members waiting for their module, "Namespace.Class::Member" as the runtime names them.
 const std::set<std::string> kWaitingForTheirModule = {
-    "VortaEngine.TerrainData::get_wavingGrassStrength",
-    "VortaEngine.TerrainData::set_wavingGrassStrength",
-    "VortaEngine.TerrainData::get_wavingGrassAmount",
-    "VortaEngine.TerrainData::set_wavingGrassAmount",
-    "VortaEngine.TerrainData::get_wavingGrassSpeed",
-    "VortaEngine.TerrainData::set_wavingGrassSpeed",
-    "VortaEngine.TerrainData::INTERNAL_get_wavingGrassTint",
-    "VortaEngine.TerrainData::INTERNAL_set_wavingGrassTint",
-    "VortaEngine.TerrainData::SetDetailResolution",
-    "VortaEngine.TerrainData::ResetDirtyDetails",
-    "VortaEngine.TerrainData::RefreshPrototypes",
-    "VortaEngine.TerrainData::set_detailPrototypes",
-    "VortaEngine.TerrainData::GetSupportedLayers",
-    "VortaEngine.TerrainData::GetDetailLayer",
-    "VortaEngine.TerrainData::Internal_SetDetailLayer",
-    "VortaEngine.TerrainData::RemoveDetailPrototype",
-    "VortaEngine.TerrainData::set_treePrototypes",
-    "VortaEngine.TerrainData::RemoveTreePrototype",
     "VortaEngine.TerrainData::RecalculateBasemapIfDirty",
     "VortaEngine.TerrainData::SetBasemapDirty",
 };

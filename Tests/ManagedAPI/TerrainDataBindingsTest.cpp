@@ -40,10 +40,6 @@ const char* const kTerrainDataMembers[] = {
 
 // Members whose database operation is still to come; each leaves this list when it is bound.
 const std::set<std::string> kWaitingForTheirDatabase = {
-    "get_wavingGrassStrength", "set_wavingGrassStrength", "get_wavingGrassAmount", "set_wavingGrassAmount",
-    "get_wavingGrassSpeed", "set_wavingGrassSpeed", "INTERNAL_get_wavingGrassTint", "INTERNAL_set_wavingGrassTint",
-    "SetDetailResolution", "ResetDirtyDetails", "RefreshPrototypes", "set_detailPrototypes", "GetSupportedLayers",
-    "GetDetailLayer", "Internal_SetDetailLayer", "RemoveDetailPrototype", "set_treePrototypes", "RemoveTreePrototype",
     "RecalculateBasemapIfDirty", "SetBasemapDirty",
 };
 

@@ -487,6 +487,214 @@ namespace VortaEngineTests
             }
         }
 
+        public static void WavingGrassSettingsEachStoreTheirOwnValue()
+        {
+            TerrainData data = new TerrainData();
+            try
+            {
+                Assert.AreEqual(0.5f, data.wavingGrassStrength, "strength");
+                Assert.AreEqual(0.5f, data.wavingGrassAmount, "amount");
+                Assert.AreEqual(0.5f, data.wavingGrassSpeed, "speed");
+                Assert.AreEqual(new Color(0.7f, 0.6f, 0.5f, 0), data.wavingGrassTint, "tint");
+                data.wavingGrassStrength = 0.25f;
+                data.wavingGrassAmount = 2.5f;
+                data.wavingGrassSpeed = -1;
+                data.wavingGrassTint = new Color(0.1f, 0.2f, 0.3f, 0.4f);
+                Assert.AreEqual(0.25f, data.wavingGrassStrength, "strength stored");
+                Assert.AreEqual(2.5f, data.wavingGrassAmount, "amount stored unchecked");
+                Assert.AreEqual(-1.0f, data.wavingGrassSpeed, "speed stored unchecked");
+                Assert.AreEqual(new Color(0.1f, 0.2f, 0.3f, 0.4f), data.wavingGrassTint, "tint stored");
+            }
+            finally
+            {
+                Object.DestroyImmediate(data, false);
+            }
+        }
+
+        static DetailPrototype[] TwoDetailPrototypes(Texture2D texture, GameObject prefab)
+        {
+            DetailPrototype grass = new DetailPrototype();
+            grass.prototypeTexture = texture;
+            grass.renderMode = DetailRenderMode.WavingBillboard;
+            grass.minWidth = 0.5f;
+            grass.maxWidth = 0.75f;
+            grass.minHeight = 1.5f;
+            grass.maxHeight = 2.5f;
+            grass.noiseSpread = 3;
+            grass.bendFactor = 0.25f;
+            grass.healthyColor = new Color(0.1f, 0.9f, 0.2f, 1);
+            grass.dryColor = new Color(0.8f, 0.7f, 0.1f, 0.5f);
+            DetailPrototype rock = new DetailPrototype();
+            rock.prototype = prefab;
+            rock.usePrototypeMesh = true;
+            rock.renderMode = DetailRenderMode.VertexLit;
+            return new DetailPrototype[] { grass, rock };
+        }
+
+        public static void DetailPrototypesCrossFieldByFieldAndAreCopiesOnEveryRead()
+        {
+            TerrainData data = new TerrainData();
+            Texture2D texture = new Texture2D(4, 4);
+            GameObject prefab = new GameObject("Rock");
+            try
+            {
+                DetailPrototype[] written = TwoDetailPrototypes(texture, prefab);
+                data.detailPrototypes = written;
+                DetailPrototype[] read = data.detailPrototypes;
+                Assert.AreEqual(2, read.Length, "both prototypes");
+                Assert.IsTrue(read[0] != written[0], "a new record");
+                Assert.IsTrue(read[0].prototypeTexture == texture, "the texture's managed object");
+                Assert.IsNull(read[0].prototype, "no prefab");
+                Assert.AreEqual(DetailRenderMode.WavingBillboard, read[0].renderMode, "render mode");
+                Assert.AreEqual(0.5f, read[0].minWidth, "min width");
+                Assert.AreEqual(0.75f, read[0].maxWidth, "max width");
+                Assert.AreEqual(1.5f, read[0].minHeight, "min height");
+                Assert.AreEqual(2.5f, read[0].maxHeight, "max height");
+                Assert.AreEqual(3.0f, read[0].noiseSpread, "noise spread");
+                Assert.AreEqual(0.25f, read[0].bendFactor, "bend factor");
+                Assert.AreEqual(new Color(0.1f, 0.9f, 0.2f, 1), read[0].healthyColor, "healthy colour");
+                Assert.AreEqual(new Color(0.8f, 0.7f, 0.1f, 0.5f), read[0].dryColor, "dry colour");
+                Assert.IsFalse(read[0].usePrototypeMesh, "a textured quad");
+                Assert.IsTrue(read[1].prototype == prefab, "the prefab's managed object");
+                Assert.IsTrue(read[1].usePrototypeMesh, "the prefab's mesh");
+                Assert.AreEqual(DetailRenderMode.VertexLit, read[1].renderMode, "the second's render mode");
+                read[0].noiseSpread = 99;
+                Assert.AreEqual(3.0f, data.detailPrototypes[0].noiseSpread, "changing a read record changes nothing");
+
+                Exception raised = Assert.Throws<NullReferenceException>(
+                    () => data.detailPrototypes = new DetailPrototype[] { written[0], null }, "a null element");
+                Assert.AreEqual("(null)", raised.Message, "its message");
+                Assert.AreEqual(2, data.detailPrototypes.Length, "and nothing changes");
+                data.detailPrototypes = null;
+                Assert.AreEqual(0, data.detailPrototypes.Length, "a null array empties the prototypes");
+                List<string> logged = LogCapture.During(() => data.RemoveDetailPrototype(0));
+                Assert.AreEqual("Error:only implemented in editor", String.Join("|", logged), "removing a detail prototype");
+            }
+            finally
+            {
+                Object.DestroyImmediate(prefab, false);
+                Object.DestroyImmediate(texture, false);
+                Object.DestroyImmediate(data, false);
+            }
+        }
+
+        public static void DetailLayersAreWrittenClampedAndReadBackByRectangle()
+        {
+            TerrainData data = new TerrainData();
+            Texture2D texture = new Texture2D(4, 4);
+            TerrainChangeRecorder recorder = BehaviourProbe.Add<TerrainChangeRecorder>();
+            try
+            {
+                data.SetDetailResolution(1024, 16);
+                Assert.AreEqual(1024, data.detailResolution, "64 patches of 16 samples");
+                Assert.AreEqual(16, data.detailResolutionPerPatch, "samples per patch");
+                data.SetDetailResolution(1024, 4);
+                Assert.AreEqual(2048, data.detailResolution, "256 patches of at least 8 samples");
+                Assert.AreEqual(data.detailResolution, data.detailWidth, "width");
+                Assert.AreEqual(data.detailResolution, data.detailHeight, "height");
+                data.SetDetailResolution(32, 8);
+                data.detailPrototypes = TwoDetailPrototypes(texture, null);
+                data.AddUser(recorder.gameObject);
+
+                int[,] counts = new int[2, 3];
+                counts[0, 0] = 300;
+                counts[0, 1] = -5;
+                counts[0, 2] = 3;
+                counts[1, 2] = 7;
+                data.SetDetailLayer(6, 10, 0, counts);
+                Assert.AreEqual("DropDirtyDetails", String.Join(",", recorder.received), "the users are told");
+                int[,] read = data.GetDetailLayer(6, 10, 3, 2, 0);
+                Assert.AreEqual("255,0,3,0,0,7", String.Join(",", read[0, 0], read[0, 1], read[0, 2], read[1, 0], read[1, 1], read[1, 2]),
+                                "counts kept within 0 ... 255, across a patch edge");
+                Assert.AreEqual("0", String.Join(",", data.GetSupportedLayers(0, 0, 32, 32)), "one layer used");
+                int[,] other = new int[1, 1];
+                other[0, 0] = 4;
+                data.SetDetailLayer(30, 30, 1, other);
+                Assert.AreEqual("0,1", String.Join(",", data.GetSupportedLayers(0, 0, 32, 32)), "both, ascending");
+                Assert.AreEqual("1", String.Join(",", data.GetSupportedLayers(24, 24, 8, 8)), "only the last patch's");
+
+                recorder.received.Clear();
+                List<string> logged = LogCapture.During(() => data.SetDetailLayer(6, 10, 2, counts));
+                Assert.AreEqual("Error:Detail index out of bounds in DetailDatabase.SetLayers", String.Join("|", logged), "a layer past the prototypes");
+                Assert.AreEqual(0, recorder.received.Count, "nothing sent");
+                Assert.AreEqual(255, data.GetDetailLayer(6, 10, 1, 1, 0)[0, 0], "nothing changed");
+
+                Exception raised = Assert.Throws<VortaException>(() => data.GetDetailLayer(0, 0, -1, 4, 0), "a negative width");
+                Assert.Contains("(0, 0) of -1 x 4", raised.Message, "the rectangle is named");
+                Assert.Throws<VortaException>(() => data.GetDetailLayer(0, 0, 1 << 16, 1 << 16, 0), "a block past 32-bit counts");
+
+                data.SetDetailResolution(100, 2000);
+                Assert.AreEqual(0, data.detailResolution, "no patches of 1000 samples");
+                logged = LogCapture.During(() => Assert.AreEqual(0, data.GetDetailLayer(0, 0, 2, 2, 0)[1, 1], "nothing read"));
+                Assert.AreEqual("Error:Terrain has zero detail resolution", String.Join("|", logged), "reading without patches");
+                logged = LogCapture.During(() => data.SetDetailResolution(64, 0));
+                Assert.AreEqual(1, logged.Count, "a resolution per patch of 0 is refused with an error");
+                Assert.AreEqual(1000, data.detailResolutionPerPatch, "and changes nothing");
+            }
+            finally
+            {
+                BehaviourProbe.DestroyGameObject(recorder);
+                Object.DestroyImmediate(texture, false);
+                Object.DestroyImmediate(data, false);
+            }
+        }
+
+        public static void TreePrototypesCrossAsPrefabAndBendAndBoundTheTreesIndices()
+        {
+            TerrainData data = new TerrainData();
+            GameObject pine = new GameObject("Pine");
+            TerrainChangeRecorder recorder = BehaviourProbe.Add<TerrainChangeRecorder>();
+            try
+            {
+                data.AddUser(recorder.gameObject);
+                TreePrototype[] kinds = new TreePrototype[3];
+                for (int i = 0; i < kinds.Length; i++)
+                {
+                    kinds[i] = new TreePrototype();
+                    kinds[i].prefab = pine;
+                    kinds[i].bendFactor = i * 0.5f;
+                }
+                // The prefab has no mesh: each kind is left without one, with a warning.
+                LogCapture.During(() => data.treePrototypes = kinds);
+                Assert.AreEqual("RebuildAllRenderers", String.Join(",", recorder.received), "the users rebuild");
+                TreePrototype[] read = data.treePrototypes;
+                Assert.AreEqual(3, read.Length, "every kind");
+                Assert.IsTrue(read[2] != kinds[2], "a new record");
+                Assert.IsTrue(read[2].prefab == pine, "the prefab's managed object");
+                Assert.AreEqual(1.0f, read[2].bendFactor, "bend factor");
+
+                data.treeInstances = new TreeInstance[] { Tree(1.5f, 0, 0.5f, 7), Tree(0.5f, 0, 0.5f, -4), Tree(0.5f, 0, 0.5f, 1) };
+                TreeInstance[] trees = data.treeInstances;
+                Assert.AreEqual(1.0f, trees[0].position.x, "x clamped to the terrain");
+                Assert.AreEqual(2, trees[0].prototypeIndex, "an index past the kinds takes the last");
+                Assert.AreEqual(0, trees[1].prototypeIndex, "a negative index takes the first");
+                Assert.AreEqual(1, trees[2].prototypeIndex, "an index in range stays");
+                Assert.AreEqual(1, data.RemoveTrees(new Vector2(0.5f, 0.5f), 0.01f, 1), "only the kind asked for");
+                Assert.AreEqual(2, data.treeInstances.Length, "the others stay");
+
+                Exception raised = Assert.Throws<NullReferenceException>(
+                    () => data.treePrototypes = new TreePrototype[] { null }, "a null element");
+                Assert.AreEqual("(null)", raised.Message, "its message");
+                Assert.AreEqual(3, data.treePrototypes.Length, "and nothing changes");
+                List<string> logged = LogCapture.During(() => data.RemoveTreePrototype(0));
+                Assert.AreEqual("Error:only implemented in editor", String.Join("|", logged), "removing a tree prototype");
+                Assert.AreEqual(3, data.treePrototypes.Length, "changes nothing");
+
+                recorder.received.Clear();
+                LogCapture.During(() => data.RefreshPrototypes());
+                Assert.AreEqual("RebuildAllRenderers", String.Join(",", recorder.received), "a refresh rebuilds the renderers");
+                LogCapture.During(() => data.treePrototypes = null);
+                Assert.AreEqual(0, data.treePrototypes.Length, "a null array empties the kinds");
+                Assert.AreEqual(-1, data.treeInstances[0].prototypeIndex, "and the trees lose their kind");
+            }
+            finally
+            {
+                BehaviourProbe.DestroyGameObject(recorder);
+                Object.DestroyImmediate(pine, false);
+                Object.DestroyImmediate(data, false);
+            }
+        }
+
         public static void NewRecordsCarryTheScriptSideDefaults()
         {
             DetailPrototype detail = new DetailPrototype();
