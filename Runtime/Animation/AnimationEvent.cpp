@@ -88,7 +88,7 @@ void DetachLentEvent(MonoObject* wrapper)
 }
 } // namespace
 
-bool FireAnimationEvent(AnimationEvent& event, AnimationState* state, Animation& component)
+bool FireAnimationEvent(AnimationEvent& event, AnimationState* state, Vorta::Component& component)
 {
     Vorta::GameObject* gameObject = component.GetGameObject();
     if (gameObject == nullptr || !gameObject->IsActive())

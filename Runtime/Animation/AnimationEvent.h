@@ -5,8 +5,11 @@
 
 #include <string>
 
-class Animation;
 class AnimationState;
+namespace Vorta
+{
+class Component;
+}
 
 // One point of a clip's time at which a script method is called on the animated object.
 struct AnimationEvent
@@ -39,5 +42,6 @@ struct AnimationEvent
 
 // Calls the event's method on every script of the component's game object that has it, in
 // component order, with the argument its one parameter asks for. False, and nothing called, when
-// the game object is not active.
-bool FireAnimationEvent(AnimationEvent& event, AnimationState* state, Animation& component);
+// the game object is not active. The component is the one playing the clip (an Animation, whose
+// state is given, or an Animator, with no state).
+bool FireAnimationEvent(AnimationEvent& event, AnimationState* state, Vorta::Component& component);

@@ -1,5 +1,6 @@
 #include "Runtime/Animator/AnimatorModule.h"
 
+#include "Runtime/Animator/Animator.h"
 #include "Runtime/Animator/Avatar.h"
 #include "Runtime/Animator/GenericAnimationBindingCache.h"
 #include "Runtime/Animator/RuntimeAnimatorController.h"
@@ -26,6 +27,7 @@ void EnrolAnimatorClasses()
     // In the order the animation classes register: the controllers and the animator come before
     // the avatar as their classes are added.
     RuntimeAnimatorController::EnrolClass();
+    Animator::EnrolClass();
     Avatar::EnrolClass();
 }
 

@@ -49,6 +49,8 @@ constexpr int kAnimatableFields = 233;
 constexpr int kMeshUser = 223;
 constexpr int kPhysicsMessageRecorder = 221;
 constexpr int kPhysics2DMessageRecorder = 219;
+constexpr int kAwakeCountingFields = 218;
+constexpr int kAnimatorMoveHandler = 230;
 } // namespace TestClassIDs
 
 // Whether the test class is registered already; a different class under its ID fails the

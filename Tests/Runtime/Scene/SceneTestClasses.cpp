@@ -31,6 +31,10 @@
 #include "Runtime/Loading/TransferFunctionRegistry.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
 #include "Tests/Runtime/Scene/AnimatableFields.h"
+#include "Runtime/Animator/AnimatorModule.h"
+
+// Tests/Runtime/Animator/AnimatorTests.cpp.
+void EnrolAnimatorTestClasses();
 
 // The scene module's classes in place of the core's stand-ins, as the module enrols them.
 void EnrolTestProgramClasses()
@@ -75,6 +79,9 @@ void EnrolTestProgramClasses()
     FlareLayer::EnrolClass();
     LightProbes::EnrolClass();
     AnimatableFields::Enrol();
+    // The animator and its assets, with the test classes of its tests.
+    EnrolAnimatorClasses();
+    EnrolAnimatorTestClasses();
 }
 
 void AnimatableFields::Enrol()

@@ -1,0 +1,159 @@
+#pragma once
+
+#include "Runtime/Animator/AnimationSetBindings.h"
+#include "Runtime/Animator/Animator.h"
+#include "Runtime/Animator/RuntimeAnimatorController.h"
+#include "Runtime/Animator/kinetra/BlendTree.h"
+#include "Runtime/Animator/kinetra/ChainedAllocator.h"
+#include "Runtime/Animator/kinetra/ControllerConstant.h"
+#include "Runtime/Core/CRC32.h"
+
+#include <cstring>
+#include <vector>
+
+// A controller built in code, standing in for the controller asset: one layer whose one state
+// plays one looping dense clip of the given transform curves (each 1 s long, from `from` to `to`
+// linearly over its two frames), with the merged bindings the asset would give it. Every record
+// lives in the controller's own chained allocator.
+class CodeController : public RuntimeAnimatorController
+{
+public:
+    struct Curve
+    {
+        const char* path;
+        std::uint32_t attribute; // 1 position, 2 rotation, 3 scale
+        float from[4];
+        float to[4];
+    };
+
+    CodeController(MemLabelId label, int mode) : RuntimeAnimatorController(label, mode) {}
+
+    const kinetra::controller::ControllerConstant* GetControllerConstant() const override { return m_Constant; }
+    const AnimationSetBindings* GetAnimationSetBindings() const override
+    {
+        return m_Constant != nullptr ? &m_Bindings : nullptr;
+    }
+    std::vector<PPtr<AnimationClip>> GetAnimationClips() const override { return {}; }
+    std::string StringFromID(std::uint32_t) const override { return {}; }
+    std::vector<PPtr<AnimationClip>> GetClipsToRegister() const override { return {}; }
+
+    // `constants`: transform bindings constant in every clip, with their values in `constantValues`.
+    void Build(const std::vector<Curve>& curves, const std::vector<TransformBinding>& constants = {},
+               const std::vector<float>& constantValues = {})
+    {
+        using namespace kinetra;
+        memory::Allocator& a = m_Allocator;
+        const std::uint32_t parameterTypes[] = {animation::kFloatType};
+        animation::ValueArrayConstant* parameters = animation::CreateValueArrayConstant(parameterTypes, 1, a);
+        animation::ValueArray* parameterDefaults = animation::CreateValueArray(*parameters, a);
+        animation::BlendTreeConstant* tree = animation::CreateSingleClipBlendTree(0, a);
+        statemachine::StateConstant* state = statemachine::CreateStateConstant(
+            nullptr, 0, &tree, 1, ComputeCRC32("Move"), ComputeCRC32("Base.Move"), 0, 1.0f, 0.0f, false, true, false, a);
+        statemachine::StateMachineConstant* machine =
+            statemachine::CreateStateMachineConstant(&state, 1, 0, nullptr, 0, 1, a);
+        controller::LayerConstant* layer = controller::CreateLayerConstant(0, 0, a);
+        layer->m_DefaultWeight = 1.0f;
+        m_Constant = controller::CreateControllerConstant(1, &layer, 1, &machine, parameters, parameterDefaults, a);
+
+        // Values: every transform binding, animated ones first, in the kinds' running order.
+        std::vector<TransformBinding> transforms;
+        for (const Curve& c : curves)
+            transforms.push_back({ComputeCRC32(c.path), c.attribute});
+        const std::uint32_t animated = std::uint32_t(transforms.size());
+        transforms.insert(transforms.end(), constants.begin(), constants.end());
+        std::vector<std::uint32_t> types;
+        for (const TransformBinding& t : transforms)
+            types.push_back(t.m_Attribute == 1 ? animation::kPositionType
+                            : t.m_Attribute == 2 ? animation::kQuaternionType
+                                                 : animation::kScaleType);
+        animation::ValueArrayConstant* values =
+            animation::CreateValueArrayConstant(types.data(), std::uint32_t(types.size()), a);
+        for (std::uint32_t i = 0; i < transforms.size(); ++i)
+            values->m_ValueArray[i].m_ID = transforms[i].m_Path;
+
+        controller::AnimationSet* set = controller::CreateAnimationSet(*m_Constant, a);
+        set->m_DynamicFullValuesConstant = values;
+        set->m_ObjectReferenceStride = 4;
+        set->m_LayerMasks = memory::ConstructArray<animation::ValueArrayMask*>(a, 1, 16);
+        set->m_LayerMasks[0] = animation::CreateValueArrayMask(*values, a);
+        animation::ValueArrayMaskSetAll(*set->m_LayerMasks[0], true);
+        controller::AnimationSetClip& entry = set->m_ClipConstants[0][0];
+        entry.m_Clip = Clip(curves);
+        entry.m_ClipIndex = 0;
+        std::int16_t* maps[3] = {};
+        std::uint32_t kinds[3] = {};
+        for (const TransformBinding& t : transforms)
+            ++kinds[t.m_Attribute - 1];
+        for (int k = 0; k < 3; ++k)
+        {
+            maps[k] = memory::ConstructArray<std::int16_t>(a, kinds[k], 4);
+            for (std::uint32_t i = 0; i < kinds[k]; ++i)
+                maps[k][i] = -1;
+        }
+        std::uint32_t running[3] = {}, curve = 0;
+        for (std::uint32_t i = 0; i < animated; ++i)
+        {
+            const std::uint32_t kind = transforms[i].m_Attribute - 1;
+            maps[kind][running[kind]++] = std::int16_t(curve);
+            curve += kind == 1 ? 4 : 3;
+        }
+        entry.m_TotalUsedOptimizedCurveCount = curve;
+        entry.m_PositionMap = maps[0];
+        entry.m_RotationMap = maps[1];
+        entry.m_ScaleMap = maps[2];
+
+        m_TransformBindings = transforms;
+        m_ConstantValues = constantValues;
+        m_Bindings.m_AnimatedTransformCount = animated;
+        m_Bindings.m_TransformBindingCount = std::uint32_t(m_TransformBindings.size());
+        m_Bindings.m_TransformBindings = m_TransformBindings.data();
+        m_Bindings.m_ConstantValueCount = std::uint32_t(m_ConstantValues.size());
+        m_Bindings.m_ConstantValues = m_ConstantValues.data();
+        m_Bindings.m_AnimationSet = set;
+    }
+
+private:
+    kinetra::animation::ClipMuscleConstant* Clip(const std::vector<Curve>& curves)
+    {
+        using namespace kinetra;
+        memory::Allocator& a = m_Allocator;
+        std::vector<float> first, last;
+        for (const Curve& c : curves)
+            for (std::uint32_t k = 0; k < (c.attribute == 2 ? 4u : 3u); ++k)
+            {
+                first.push_back(c.from[k]);
+                last.push_back(c.to[k]);
+            }
+        const std::uint32_t count = std::uint32_t(first.size());
+        auto* constant = animation::CreateClipMuscleConstant(a, 16);
+        auto* clip = memory::Construct<animation::Clip>(a, 16);
+        clip->m_DenseClip.m_FrameCount = 2;
+        clip->m_DenseClip.m_CurveCount = count;
+        clip->m_DenseClip.m_SampleRate = 1.0f;
+        float* samples = memory::ConstructArray<float>(a, 2 * count, 16);
+        std::memcpy(samples, first.data(), count * sizeof(float));
+        std::memcpy(samples + count, last.data(), count * sizeof(float));
+        clip->m_DenseClip.m_SampleArray.m_Size = 2 * count;
+        clip->m_DenseClip.m_SampleArray.m_Data.Set(samples);
+        clip->m_Binding.Set(animation::CreateValueArrayConstantOfType(animation::kFloatType, count, a));
+        constant->m_Clip.Set(clip);
+        constant->m_StartTime = 0.0f;
+        constant->m_StopTime = 1.0f;
+        constant->m_LoopTime = true;
+        auto* deltas = memory::ConstructArray<animation::ValueDelta>(a, count, 16);
+        for (std::uint32_t c = 0; c < count; ++c)
+            deltas[c] = {first[c], last[c]};
+        constant->m_ValueArrayDelta.m_Size = count;
+        constant->m_ValueArrayDelta.m_Data.Set(deltas);
+        return constant;
+    }
+
+    kinetra::memory::ChainedAllocator m_Allocator{65536};
+    kinetra::controller::ControllerConstant* m_Constant = nullptr;
+    AnimationSetBindings m_Bindings;
+    std::vector<TransformBinding> m_TransformBindings;
+    std::vector<float> m_ConstantValues;
+
+protected:
+    ~CodeController() override = default;
+};

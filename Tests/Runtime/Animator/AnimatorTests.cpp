@@ -1,0 +1,438 @@
+// The Animator on game objects, its manager's passes and the write-back of its values, with a
+// controller built in code.
+#include "Runtime/Animator/Animator.h"
+#include "Runtime/Animator/AnimatorGenericBindings.h"
+#include "Runtime/Animator/AnimatorManager.h"
+#include "Runtime/Animator/kinetra/Skeleton.h"
+#include "Runtime/Core/GameObject.h"
+#include "Runtime/Core/GameObjectUtility.h"
+#include "Runtime/Core/JobScheduler.h"
+#include "Runtime/Core/MessageDispatchTable.h"
+#include "Runtime/Core/Transform.h"
+#include "Runtime/Loading/PlayerLoop.h"
+#include "Runtime/Loading/TransferFunctionRegistry.h"
+#include "Tests/Runtime/Animator/AnimatorFixture.h"
+#include "Tests/Runtime/Core/ObjectTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Three float fields whose component records each wake with the values it then holds.
+class AwakeCountingFields : public Vorta::Component
+{
+public:
+    static constexpr int kClassID = TestClassIDs::kAwakeCountingFields;
+    AwakeCountingFields(MemLabelId label, int mode) : Vorta::Component(label, mode) {}
+    int GetClassID() const override { return kClassID; }
+    void AwakeAfterLoad(int) override { TestEvents().push_back(label + " " + std::to_string(a + b + c)); }
+
+    float a = 0.0f, b = 0.0f, c = 0.0f;
+    std::string label;
+
+protected:
+    ~AwakeCountingFields() override = default;
+};
+
+// Takes "OnAnimatorMove" natively, as a script would, and runs what the test gives it.
+class AnimatorMoveHandler : public Vorta::Component
+{
+public:
+    static constexpr int kClassID = TestClassIDs::kAnimatorMoveHandler;
+    AnimatorMoveHandler(MemLabelId label, int mode) : Vorta::Component(label, mode) {}
+    int GetClassID() const override { return kClassID; }
+    uint32_t GetSupportedMessagesMask() override { return 64; }
+
+    std::function<void()> onMove;
+
+protected:
+    ~AnimatorMoveHandler() override = default;
+};
+
+void EnrolAnimatorTestClasses()
+{
+    Object::RegisterClassCallbacks(
+        AwakeCountingFields::kClassID,
+        [] {
+            Object::RegisterClassType(AwakeCountingFields::kClassID, Vorta::Component::kClassID, "AwakeCountingFields",
+                                      sizeof(AwakeCountingFields), ProduceObject<AwakeCountingFields>, false);
+        },
+        nullptr, nullptr, nullptr);
+    Object::RegisterClassCallbacks(
+        AnimatorMoveHandler::kClassID,
+        [] {
+            Object::RegisterClassType(AnimatorMoveHandler::kClassID, Vorta::Component::kClassID, "AnimatorMoveHandler",
+                                      sizeof(AnimatorMoveHandler), ProduceObject<AnimatorMoveHandler>, false);
+        },
+        [] {
+            GetMessageDispatchTable().RegisterClassHandler(
+                AnimatorMoveHandler::kClassID, kOnAnimatorMove,
+                [](Object* o, int, MessageData&) {
+                    auto* handler = static_cast<AnimatorMoveHandler*>(o);
+                    if (handler->onMove)
+                        handler->onMove();
+                },
+                0);
+        },
+        nullptr, nullptr);
+}
+
+namespace
+{
+using Curve = CodeController::Curve;
+
+// Moves "Child" along x from 0 to 1 each second.
+const Curve kChildWalk{"Child", 1, {0, 0, 0, 0}, {1, 0, 0, 0}};
+
+class AnimatorTest : public ObjectTest
+{
+protected:
+    // "Root" (with the animator) > "Child" > "Grand".
+    Animator* MakeAnimated(const char* name = "Root")
+    {
+        Vorta::GameObject* root = MakeGameObject(name);
+        Vorta::GameObject* child = MakeGameObject("Child");
+        Vorta::GameObject* grand = MakeGameObject("Grand");
+        child->GetTransform()->SetParent(root->GetTransform());
+        grand->GetTransform()->SetParent(child->GetTransform());
+        return static_cast<Animator*>(AddComponentByClassName(*root, "Animator", nullptr));
+    }
+    CodeController* NewController(const std::vector<Curve>& curves, const std::vector<TransformBinding>& constants = {},
+                                  const std::vector<float>& values = {})
+    {
+        auto* controller = CreateObjectFromCode<CodeController>(kMemAnimation);
+        controller->Build(curves, constants, values);
+        return controller;
+    }
+    static Transform& Child(Animator& animator) { return *animator.GetGameObject()->GetTransform()->GetChild(0); }
+    static Transform& Grand(Animator& animator) { return *Child(animator).GetChild(0); }
+    static void Step(Animator& animator, float deltaTime)
+    {
+        Animator* list = &animator;
+        AnimatorManager::UpdateAnimatorList(&list, 1, deltaTime, true, true);
+    }
+};
+
+TEST_F(AnimatorTest, IsListedAndBoundExactlyWhileItHasAController)
+{
+    Animator* animator = MakeAnimated();
+    EXPECT_FALSE(animator->IsListed());
+    EXPECT_FALSE(animator->EnsureRuntime());
+    CodeController* controller = NewController({kChildWalk});
+    animator->SetRuntimeAnimatorController(controller);
+    EXPECT_EQ(animator->GetNormalListIndex(), 0);
+    ASSERT_TRUE(animator->IsBound());
+    // The same controller again binds nothing anew.
+    const void* memory = animator->GetRuntimeSet().m_AvatarMemory;
+    animator->SetRuntimeAnimatorController(controller);
+    EXPECT_EQ(animator->GetRuntimeSet().m_AvatarMemory, memory);
+    // A modification message drops the set; the next pass binds again.
+    controller->NotifyUsers(kOnDidModifyAnimatorController);
+    EXPECT_FALSE(animator->IsBound());
+    EXPECT_TRUE(animator->EnsureRuntime());
+    animator->SetRuntimeAnimatorController(nullptr);
+    EXPECT_FALSE(animator->IsListed());
+    EXPECT_FALSE(animator->IsBound());
+}
+
+TEST_F(AnimatorTest, ThePassesPlayTheClipOntoTheBoundTransformsAndAZeroStepDoesNothing)
+{
+    Animator* animator = MakeAnimated();
+    animator->SetRuntimeAnimatorController(NewController({kChildWalk, {"Child/Grand", 3, {1, 1, 1, 1}, {3, 3, 3, 1}}}));
+    Step(*animator, 0.25f);
+    EXPECT_NEAR(Child(*animator).GetLocalPosition().x, 0.25f, 1e-5f);
+    EXPECT_NEAR(Grand(*animator).GetLocalScale().y, 1.5f, 1e-5f);
+    Step(*animator, 0.5f);
+    EXPECT_NEAR(Child(*animator).GetLocalPosition().x, 0.75f, 1e-5f);
+    // Without a time manager the frame's step is 0: the manager's passes do not run.
+    AnimatorManager::Get()->UpdateFirstPass();
+    AnimatorManager::Get()->UpdateSecondPass();
+    EXPECT_NEAR(Child(*animator).GetLocalPosition().x, 0.75f, 1e-5f);
+}
+
+TEST_F(AnimatorTest, CullingByRenderersWithoutRenderersRunsNoSecondPassUntilOneIsAdded)
+{
+    Animator* animator = MakeAnimated();
+    animator->SetRuntimeAnimatorController(NewController({kChildWalk}));
+    animator->SetCullingMode(Animator::kCullBasedOnRenderers);
+    EXPECT_FALSE(animator->IsVisible());
+    Step(*animator, 0.25f);
+    // The first pass ran (the state advanced); nothing was written.
+    EXPECT_EQ(Child(*animator).GetLocalPosition().x, 0.0f);
+    const auto* workspace = animator->GetRuntimeSet().m_AvatarWorkspace->m_ControllerWorkspace;
+    EXPECT_NEAR(workspace->m_StateMachineOutput[0]->m_Left.m_StateNormalizedTime, 0.25f, 1e-5f);
+    AddComponentByClassName(*animator->GetGameObject(), "MeshRenderer", nullptr);
+    EXPECT_EQ(animator->GetCullingRendererCount(), 1u);
+    animator->SetCullingMode(Animator::kCullAlwaysAnimate);
+    EXPECT_TRUE(animator->IsVisible());
+    Step(*animator, 0.25f);
+    EXPECT_NEAR(Child(*animator).GetLocalPosition().x, 0.5f, 1e-5f);
+}
+
+TEST_F(AnimatorTest, FindAvatarRootTakesTheEarliestOfEqualScores)
+{
+    kinetra::memory::ChainedAllocator allocator(4096);
+    kinetra::skeleton::Skeleton* skeleton = kinetra::skeleton::CreateSkeleton(2, 0, allocator);
+    skeleton->m_Node.Get()[1].m_ParentId = 0;
+    skeleton->m_ID.Get()[0] = 0;
+    skeleton->m_ID.Get()[1] = ComputeCRC32("A");
+    const std::uint32_t names[2] = {0, ComputeCRC32("A")};
+    Vorta::GameObject* root = MakeGameObject("Root");
+    Transform* first = nullptr;
+    for (const char* name : {"X", "Y"})
+    {
+        Vorta::GameObject* holder = MakeGameObject(name);
+        holder->GetTransform()->SetParent(root->GetTransform());
+        MakeGameObject("A")->GetTransform()->SetParent(holder->GetTransform());
+        if (first == nullptr)
+            first = holder->GetTransform();
+    }
+    for (bool hierarchy : {true, false})
+    {
+        SCOPED_TRACE(hierarchy);
+        EXPECT_EQ(FindAvatarRoot(*skeleton, names, *root->GetTransform(), hierarchy), first);
+    }
+}
+
+TEST_F(AnimatorTest, TargetMatchingFractionTable)
+{
+    struct Row
+    {
+        float remaining, deltaTime, duration, fraction;
+    };
+    // A state of no length at a zero step has no way left to share: it finishes (0/0 before).
+    for (const Row& row : {Row{0.0f, 0.1f, 1.0f, 1.0f}, Row{0.5f, 0.0f, 0.0f, 1.0f}, Row{0.5f, 0.1f, 0.0f, 1.0f},
+                           Row{0.5f, 0.1f, 1.0f, 0.2f}, Row{0.5f, 0.0f, 1.0f, 0.0f}})
+    {
+        SCOPED_TRACE(row.remaining + 10 * row.deltaTime + 100 * row.duration);
+        EXPECT_FLOAT_EQ(TargetMatchFraction(row.remaining, row.deltaTime, row.duration), row.fraction);
+    }
+}
+
+TEST_F(AnimatorTest, ConstantCurvesEqualToTheirTargetsAreNeitherBoundNorEvaluated)
+{
+    struct Row
+    {
+        float grandX;
+        std::uint32_t evaluated;
+        bool allMatch;
+    };
+    // The constants: "Child"'s scale at its default, then "Grand"'s position; a difference of
+    // exactly 1e-5 counts, 0.9e-5 does not.
+    for (const Row& row : {Row{0.0f, 1, true}, Row{0.9e-5f, 1, true}, Row{1e-5f, 3, false}, Row{0.5f, 3, false}})
+    {
+        SCOPED_TRACE(row.grandX);
+        Animator* animator = MakeAnimated();
+        animator->SetRuntimeAnimatorController(NewController(
+            {kChildWalk}, {{ComputeCRC32("Child"), 3}, {ComputeCRC32("Child/Grand"), 1}}, {1, 1, 1, row.grandX, 0, 0}));
+        ASSERT_TRUE(animator->IsBound());
+        const AnimatorGenericBindingConstant& bindings = *animator->GetRuntimeSet().m_GenericBindings;
+        EXPECT_EQ(bindings.m_TransformCount, row.evaluated);
+        EXPECT_EQ(bindings.m_EvaluatedValues->m_ValueArray.m_Size, row.evaluated);
+        EXPECT_EQ(bindings.m_AllDefaultsMatch, row.allMatch);
+        DestroyGameObjectHierarchy(*animator->GetGameObject());
+    }
+}
+
+TEST_F(AnimatorTest, WriteBackSkipsWhatItMustNotWrite)
+{
+    Animator* animator = MakeAnimated();
+    Transform& root = *animator->GetGameObject()->GetTransform();
+    Transform& child = Child(*animator);
+    Transform& grand = Grand(*animator);
+    kinetra::memory::ChainedAllocator allocator(4096);
+
+    // The skeleton write: never the root node, never a scale.
+    Transform* nodes[3] = {&root, &child, nullptr};
+    SkeletonTransformBindings skeleton;
+    skeleton.m_NodeCount = 3;
+    skeleton.m_NodeTransforms = nodes;
+    kinetra::skeleton::SkeletonPose pose;
+    kinetra::math::xform x[3];
+    x[0].t = {5, 5, 5, 0};
+    x[1].t = {1, 2, 3, 0};
+    x[1].q = {0, 0, 2, 0}; // normalized on the way
+    x[1].s = {2, 2, 2, 1};
+    pose.m_Count = 3;
+    pose.m_X.Set(x);
+    WriteSkeletonPoseToTransforms(skeleton, pose);
+    EXPECT_EQ(root.GetLocalPosition(), Vector3f(0, 0, 0));
+    EXPECT_EQ(child.GetLocalPosition(), Vector3f(1, 2, 3));
+    EXPECT_NEAR(child.GetLocalRotation().z, 1.0f, 1e-6f);
+    EXPECT_EQ(child.GetLocalScale(), Vector3f(1, 1, 1));
+
+    // The transform write: the skip transform keeps its value, later ones of its kind take theirs.
+    const kinetra::animation::ValueArrayConstant* values = nullptr;
+    {
+        const std::uint32_t types[2] = {kinetra::animation::kPositionType, kinetra::animation::kPositionType};
+        values = kinetra::animation::CreateValueArrayConstant(types, 2, allocator);
+    }
+    kinetra::animation::ValueArray* array = kinetra::animation::CreateValueArray(*values, allocator);
+    array->m_PositionValues.Get()[0] = {7, 0, 0, 0};
+    array->m_PositionValues.Get()[1] = {8, 0, 0, 0};
+    animator::BoundCurve curves[2] = {{&child, kBindTransformPosition, nullptr, &child},
+                                      {&grand, kBindTransformPosition, nullptr, &grand}};
+    AnimatorGenericBindingConstant constant;
+    constant.m_TransformCount = 2;
+    constant.m_Transforms = curves;
+    WriteTransformValues(constant, *array, &child);
+    EXPECT_EQ(child.GetLocalPosition(), Vector3f(1, 2, 3));
+    EXPECT_EQ(grand.GetLocalPosition(), Vector3f(8, 0, 0));
+}
+
+TEST_F(AnimatorTest, FloatWritesWakeEachComponentOnceAfterItsLastField)
+{
+    auto* first = static_cast<AwakeCountingFields*>(
+        AddComponentByClassName(*MakeGameObject("First"), "AwakeCountingFields", nullptr));
+    auto* second = static_cast<AwakeCountingFields*>(
+        AddComponentByClassName(*MakeGameObject("Second"), "AwakeCountingFields", nullptr));
+    ASSERT_NE(second, nullptr);
+    first->label = "first";
+    second->label = "second";
+    animator::BoundCurve curves[4] = {{&first->a, kBindFloat, nullptr, first},
+                                      {&first->b, kBindFloat, nullptr, first},
+                                      {&first->c, kBindFloat, nullptr, first},
+                                      {&second->a, kBindFloat, nullptr, second}};
+    kinetra::memory::ChainedAllocator allocator(4096);
+    const std::uint32_t types[4] = {kinetra::animation::kFloatType, kinetra::animation::kFloatType,
+                                    kinetra::animation::kFloatType, kinetra::animation::kFloatType};
+    kinetra::animation::ValueArray* values =
+        kinetra::animation::CreateValueArray(*kinetra::animation::CreateValueArrayConstant(types, 4, allocator), allocator);
+    for (int i = 0; i < 4; ++i)
+        values->m_FloatValues.Get()[i] = float(i + 1);
+    AnimatorGenericBindingConstant constant;
+    constant.m_FloatCount = 4;
+    constant.m_Floats = curves;
+    TestEvents().clear();
+    SetGenericFloatValues(constant, *values);
+    EXPECT_EQ(TestEvents(), (std::vector<std::string>{"first 6.000000", "second 4.000000"}));
+}
+
+TEST_F(AnimatorTest, ADestroyedBoundTransformIsClearedAndLaterWritesSkipIt)
+{
+    Animator* animator = MakeAnimated();
+    animator->SetRuntimeAnimatorController(
+        NewController({kChildWalk, {"Child/Grand", 1, {0, 0, 0, 0}, {0, 4, 0, 0}}}));
+    ASSERT_TRUE(animator->IsBound());
+    const AnimatorGenericBindingConstant& bindings = *animator->GetRuntimeSet().m_GenericBindings;
+    ASSERT_EQ(bindings.m_Transforms[1].target, &Grand(*animator));
+    DestroyGameObjectHierarchy(*Grand(*animator).GetGameObject());
+    EXPECT_EQ(bindings.m_Transforms[1].target, nullptr);
+    EXPECT_EQ(bindings.m_Transforms[1].targetType, std::uint32_t(kBindTransformPosition));
+    Step(*animator, 0.5f);
+    EXPECT_NEAR(Child(*animator).GetLocalPosition().x, 0.5f, 1e-5f);
+}
+
+TEST_F(AnimatorTest, CallbacksCannotPullAPassFromUnderTheManager)
+{
+    // A: its handler destroys its own game object; B: its handler clears C's controller;
+    // C: its handler would disable it, but C has left the lists by then; D: disables itself.
+    std::vector<Animator*> animators;
+    for (const char* name : {"A", "B", "C", "D"})
+    {
+        Animator* animator = MakeAnimated(name);
+        animator->SetRuntimeAnimatorController(NewController({kChildWalk}));
+        AddComponentByClassName(*animator->GetGameObject(), "AnimatorMoveHandler", nullptr);
+        animator->GetGameObject()->UpdateSupportedMessages();
+        animators.push_back(animator);
+    }
+    auto handler = [](Animator* animator) {
+        return static_cast<AnimatorMoveHandler*>(
+            animator->GetGameObject()->FindComponentExact(AnimatorMoveHandler::kClassID));
+    };
+    Animator* a = animators[0];
+    Animator* b = animators[1];
+    Animator* c = animators[2];
+    Animator* d = animators[3];
+    const int aID = a->GetInstanceID();
+    handler(a)->onMove = [a] { DestroyGameObjectHierarchy(*a->GetGameObject()); };
+    handler(b)->onMove = [c] { c->SetRuntimeAnimatorController(nullptr); };
+    handler(c)->onMove = [c] { c->SetEnabled(false); };
+    handler(d)->onMove = [d] { d->SetEnabled(false); };
+    Transform& dChild = Child(*d);
+    AnimatorManager::UpdateAnimatorList(animators.data(), animators.size(), 0.25f, true, true);
+    EXPECT_EQ(Object::FindLoaded(aID), nullptr);
+    EXPECT_TRUE(c->GetEnabled());
+    EXPECT_FALSE(c->IsListed());
+    EXPECT_FALSE(c->IsBound());
+    EXPECT_FALSE(d->IsListed());
+    // D's second pass did not run.
+    EXPECT_EQ(dChild.GetLocalPosition().x, 0.0f);
+    EXPECT_NEAR(Child(*b).GetLocalPosition().x, 0.25f, 1e-5f);
+}
+
+// Fifty animators, each a little different, stepped 300 frames: what the jobs write does not depend
+// on how many workers run them.
+std::vector<unsigned char> RunFiftyAnimators(int workers)
+{
+    const bool ownScheduler = GetJobSchedulerPtr() == nullptr;
+    if (ownScheduler)
+        CreateJobScheduler(workers);
+    std::vector<Animator*> animators;
+    std::vector<CodeController*> controllers;
+    for (int i = 0; i < 50; ++i)
+    {
+        Vorta::GameObject* root = MakeGameObject("Root");
+        Vorta::GameObject* child = MakeGameObject("Child");
+        child->GetTransform()->SetParent(root->GetTransform());
+        auto* animator = static_cast<Animator*>(AddComponentByClassName(*root, "Animator", nullptr));
+        auto* controller = CreateObjectFromCode<CodeController>(kMemAnimation);
+        const float f = float(i) * 0.01f;
+        controller->Build({{"Child", 1, {f, 0, 0, 0}, {1, f, 2, 0}},
+                           {"Child", 2, {0, 0, 0, 1}, {0, 0.7071f + f, 0, 0.7071f}},
+                           {"Child", 3, {1, 1, 1, 1}, {2, 1 + f, 1, 1}}});
+        animator->SetRuntimeAnimatorController(controller);
+        animators.push_back(animator);
+        controllers.push_back(controller);
+    }
+    std::vector<unsigned char> bytes;
+    for (int frame = 0; frame < 300; ++frame)
+    {
+        AnimatorManager::UpdateAnimatorList(animators.data(), animators.size(), 1.0f / 60.0f + 1e-4f * float(frame % 7),
+                                            true, true);
+        for (Animator* animator : animators)
+        {
+            const Transform& child = *animator->GetGameObject()->GetTransform()->GetChild(0);
+            const float lanes[10] = {child.GetLocalPosition().x, child.GetLocalPosition().y, child.GetLocalPosition().z,
+                                     child.GetLocalRotation().x, child.GetLocalRotation().y, child.GetLocalRotation().z,
+                                     child.GetLocalRotation().w, child.GetLocalScale().x,    child.GetLocalScale().y,
+                                     child.GetLocalScale().z};
+            const auto* begin = reinterpret_cast<const unsigned char*>(lanes);
+            bytes.insert(bytes.end(), begin, begin + sizeof lanes);
+        }
+    }
+    for (Animator* animator : animators)
+        DestroyGameObjectHierarchy(*animator->GetGameObject());
+    for (CodeController* controller : controllers)
+        DestroyObjectNow(controller);
+    if (ownScheduler)
+        DestroyJobScheduler();
+    return bytes;
+}
+
+TEST_F(AnimatorTest, FiftyAnimatorsWriteTheSameBitsOnZeroAndFourWorkers)
+{
+    const std::vector<unsigned char> inline_ = RunFiftyAnimators(0);
+    const std::vector<unsigned char> workers = RunFiftyAnimators(4);
+    ASSERT_EQ(inline_.size(), workers.size());
+    EXPECT_EQ(std::memcmp(inline_.data(), workers.data(), inline_.size()), 0);
+}
+
+TEST_F(AnimatorTest, APhysicsRateAnimatorMovesToTheFixedStepListAndTheHooksAreInstalled)
+{
+    Animator* animator = MakeAnimated();
+    animator->SetRuntimeAnimatorController(NewController({kChildWalk}));
+    animator->SetAnimatePhysics(true);
+    EXPECT_EQ(animator->GetNormalListIndex(), -1);
+    EXPECT_EQ(animator->GetPhysicsListIndex(), 0);
+    EXPECT_TRUE(AnimatorManager::Get()->GetFrameList().empty());
+    const PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    for (PlayerLoopHooks::Hook hook : {hooks.animatePhysicsAnimatorsPass1, hooks.animatePhysicsAnimatorsPass2,
+                                       hooks.animatorsPass1, hooks.animatorsPass2})
+        EXPECT_NE(hook, nullptr);
+}
+} // namespace
