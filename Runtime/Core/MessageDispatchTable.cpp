@@ -208,6 +208,21 @@ void MessageDispatchTable::Finalize()
     m_Finalized = true;
 }
 
+void MessageDispatchTable::SetClassHandlerEnabled(int messageID, int classID, bool enabled)
+{
+    if (!m_Finalized || classID < 0 || classID >= m_ClassCount || messageID < 0 || messageID >= m_MessageCount)
+        return;
+    const size_t slot = static_cast<size_t>(messageID);
+    const size_t bit = slot * static_cast<size_t>(m_ClassCount) + static_cast<size_t>(classID);
+    const ClassHandlers& record = m_Classes[static_cast<size_t>(classID)];
+    const MessageCallback own = slot < record.callbacks.size() ? record.callbacks[slot] : nullptr;
+    // A handler Finalize refused (a parameter type mismatch) has no bit and stays off.
+    if (own == nullptr || !m_Matrix.Test(bit))
+        return;
+    // The matrix bit stays: the class still handles the message, it is only not told for now.
+    m_Handlers[bit] = enabled ? own : nullptr;
+}
+
 void MessageDispatchTable::Dispatch(Object* receiver, int classID, int messageID, MessageData& data) const
 {
     if (classID < 0 || classID >= m_ClassCount || messageID < 0)

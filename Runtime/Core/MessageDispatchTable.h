@@ -36,6 +36,10 @@ public:
     void RegisterGenericHandler(int classID, MessageCallback handler, MessageWillHandleQuery query);
     void Finalize();
     bool IsFinalized() const { return m_Finalized; }
+    // Mutes (false) or restores (true) one class's handler of one message after Finalize: a
+    // component that moves its own transform keeps itself from hearing of the move. Unknown IDs
+    // and classes without a handler are ignored.
+    void SetClassHandlerEnabled(int messageID, int classID, bool enabled);
 
     bool HasMessageCallback(int messageID, int classID) const
     {

@@ -101,6 +101,13 @@ public:
     void RotateAround(const Vector3f& worldAxis, float radians);
     void MoveLocalPointTo(const Vector3f& localPoint, const Vector3f& worldPoint);
     Vector3f PositionForLocalPointAt(const Vector3f& localPoint, const Vector3f& worldPoint) const;
+    // The same two with the world point first: the position that puts `localPoint` on `worldPoint`
+    // (set with the usual notification, or only returned).
+    void PlaceLocalPointAt(const Vector3f& worldPoint, const Vector3f& localPoint) { MoveLocalPointTo(localPoint, worldPoint); }
+    Vector3f PositionPlacingLocalPointAt(const Vector3f& worldPoint, const Vector3f& localPoint) const
+    {
+        return PositionForLocalPointAt(localPoint, worldPoint);
+    }
 
     // Matrices. The local-to-world matrix is cached per transform; the result is the world
     // scale kind.

@@ -198,6 +198,8 @@ public:
     // The crowd's own path query and the mesh it runs on; null before a mesh is attached.
     NavPathQuery* GetPathQuery() const { return m_PathQuery; }
     const NavTileMesh* GetMesh() const { return m_Mesh; }
+    // Half sizes of the box an agent's nearest polygon is sought in.
+    const float* GetQueryExtents() const { return m_QueryExtents; }
     int GetAgentCapacity() const { return m_AgentCapacity; }
     int GetActiveAgentCount() const { return m_ActiveAgentCount; }
     int GetObstacleCapacity() const { return m_ObstacleCapacity; }

@@ -10,6 +10,9 @@
 
 class NavPathQuery;
 class NavTileMesh;
+struct NavMeshHit;
+struct NavMeshPath;
+struct NavQueryFilter;
 
 // A level's baked walkable surface: the bytes of a tile set and the terrains that refine its
 // heights. Loading turns them into a run-time tile mesh with a path query (and a height query
@@ -49,6 +52,24 @@ public:
     const HeightMeshQuery* GetHeightQuery() const { return m_HeightQuery.get(); }
     // Half sizes of the box the nearest polygon to a point is sought in.
     const Vector3f& GetQueryExtents() const { return m_QueryExtents; }
+
+    // Read-only questions of the run-time mesh (NavMeshQueries.cpp). Each starts from the
+    // polygon nearest its source within the query extents that passes the filter; without a
+    // run-time mesh, or when nothing is found, each resets the hit (false), returns 0 and leaves
+    // the path as it was, or empties its lists. Nothing is logged.
+    bool SamplePosition(NavMeshHit& hit, const Vector3f& source, const NavQueryFilter& filter, float maxDistance) const;
+    // True when the ray was blocked before the target.
+    bool Raycast(NavMeshHit& hit, const Vector3f& source, const Vector3f& target, const NavQueryFilter& filter) const;
+    bool FindClosestEdge(NavMeshHit& hit, const Vector3f& source, const NavQueryFilter& filter) const;
+    // Prices the layers with the project's layer costs; the filter's include mask stays. The
+    // polygon count (0 for no path).
+    int CalculatePath(NavMeshPath& path, const Vector3f& source, const Vector3f& target,
+                      const NavQueryFilter& filter) const;
+    // The corner count, or 0 when they do not all fit in maxCorners.
+    int CalculateCorners(Vector3f* corners, int maxCorners, const NavMeshPath& path) const;
+    // Every ground polygon of every attached tile as a fan of triangles over its own copies of
+    // its vertices (heights from the surface), with one layer entry per triangle.
+    void Triangulate(std::vector<Vector3f>& vertices, std::vector<int32_t>& indices, std::vector<int32_t>& layers) const;
 
     const std::vector<uint8_t>& GetMeshData() const { return m_MeshData; }
     void SetMeshData(std::vector<uint8_t> data) { m_MeshData = std::move(data); }

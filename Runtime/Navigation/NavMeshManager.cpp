@@ -4,6 +4,7 @@
 #include "Runtime/Loading/PlayerLoop.h"
 #include "Runtime/Loading/TimeManager.h"
 #include "Runtime/Navigation/NavCrowd.h"
+#include "Runtime/Navigation/NavMeshAgent.h"
 #include "Runtime/Navigation/NavTileMesh.h"
 
 #include <new>
@@ -49,6 +50,43 @@ void NavMeshManager::LoadNavMesh(const NavTileMesh* mesh, const dtHeightQuery* h
         return;
     }
     SetupAvoidancePresets();
+    NotifyLoad();
+}
+
+void NavMeshManager::NotifyLoad()
+{
+    for (size_t i = 0; i < m_Agents.size(); ++i)
+        m_Agents[i]->OnNavMeshChanged();
+}
+
+void NavMeshManager::NotifyUnload()
+{
+    for (size_t i = 0; i < m_Agents.size(); ++i)
+        m_Agents[i]->RemoveFromCrowd();
+}
+
+void NavMeshManager::RegisterAgent(NavMeshAgent& agent, int& index)
+{
+    index = static_cast<int>(m_Agents.size());
+    if (!m_Agents.push_back(&agent))
+        index = -1;
+}
+
+void NavMeshManager::UnregisterAgent(int& index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_Agents.size())
+    {
+        index = -1;
+        return;
+    }
+    const size_t last = m_Agents.size() - 1;
+    if (static_cast<size_t>(index) != last)
+    {
+        m_Agents[static_cast<size_t>(index)] = m_Agents[last];
+        m_Agents[static_cast<size_t>(index)]->SetManagerIndex(index);
+    }
+    m_Agents.pop_back();
+    index = -1;
 }
 
 bool NavMeshManager::CreateCrowd(const NavTileMesh& mesh, float walkableRadius, const dtHeightQuery* heightQuery)
@@ -85,6 +123,7 @@ void NavMeshManager::SetupAvoidancePresets()
 
 void NavMeshManager::UnloadNavMesh()
 {
+    NotifyUnload();
     if (m_Crowd == nullptr)
         return;
     m_Crowd->Purge();
@@ -114,16 +153,33 @@ void NavMeshManager::SetLayerCost(unsigned layer, float cost)
         m_Crowd->SetAreaCostForAll(static_cast<int>(layer), cost);
 }
 
+void NavMeshManager::UpdateCarving()
+{
+}
+
+void NavMeshManager::UpdateOffMeshLinks()
+{
+}
+
 void NavMeshManager::Update()
 {
+    // 1. Nothing to step without a crowd on a mesh.
     if (m_Crowd == nullptr || m_Crowd->GetPathQuery() == nullptr)
         return;
-    // A process without a time manager (a tool) has no frames to step.
+    // 2, 3. Carving and the off-mesh links run even in a frame that took no time (paused).
+    UpdateCarving();
+    UpdateOffMeshLinks();
+    // 4. A process without a time manager (a tool) has no frames to step.
     const TimeManager* time = GetTimeManagerPtr();
     const float dt = time != nullptr ? time->GetDeltaTime() : 0.0F;
     if (dt == 0.0F)
         return;
+    // 5. The crowd, then 6. the agents: every agent's state first, then every transform.
     m_Crowd->Update(dt);
+    for (size_t i = 0; i < m_Agents.size(); ++i)
+        m_Agents[i]->PreUpdate();
+    for (size_t i = 0; i < m_Agents.size(); ++i)
+        m_Agents[i]->ApplyToTransform(dt);
 }
 
 void CreateNavMeshManager()

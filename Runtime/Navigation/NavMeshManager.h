@@ -1,20 +1,34 @@
 #pragma once
 
+#include "Runtime/Core/dynamic_array.h"
+
 class NavCrowd;
+class NavMeshAgent;
 class NavPathQuery;
 class NavTileMesh;
 class dtHeightQuery;
 
-// The profiling context the crowd's update reports its timed sections to. It times nothing:
-// its hooks do nothing and every accumulated time is -1.
-class CrowdProfiler
+// The profiling context a crowd update reports its timed sections to: log, reset and timer
+// hooks, each to be overridden by a context that records them.
+class dtContext
+{
+public:
+    virtual ~dtContext() = default;
+    virtual void DoResetLog() {}
+    virtual void DoLog(int, const char*, int) {}
+    virtual void DoResetTimers() {}
+    virtual void StartTimer(int) {}
+    virtual void StopTimer(int) {}
+    // In microseconds; -1 when the context does not time.
+    virtual int GetAccumulatedTime(int) const { return -1; }
+};
+
+// The manager's context: it times nothing, its hooks do nothing and every accumulated time is
+// -1. Nothing reads it; it stands where a profiling build would record the crowd's sections.
+class CrowdProfiler : public dtContext
 {
 public:
     explicit CrowdProfiler(bool timerEnabled = true) : m_TimerEnabled(timerEnabled) {}
-    virtual ~CrowdProfiler() = default;
-    virtual void StartTimer(int) {}
-    virtual void StopTimer(int) {}
-    virtual int GetAccumulatedTime(int) const { return -1; }
     bool IsTimerEnabled() const { return m_TimerEnabled; }
 
 private:
@@ -41,6 +55,12 @@ public:
     // Drops the crowd when it runs on `mesh`.
     void OnMeshDestroyed(const NavTileMesh* mesh);
 
+    // Registered components keep their place in the list as their manager index; removal moves
+    // the last one into the freed place and sets the removed one's index to -1.
+    void RegisterAgent(NavMeshAgent& agent, int& index);
+    void UnregisterAgent(int& index);
+    const dynamic_array<NavMeshAgent*>& GetAgents() const { return m_Agents; }
+
     NavCrowd* GetCrowd() const { return m_Crowd; }
     NavPathQuery* GetNavQuery() const;
     const NavTileMesh* GetNavMesh() const;
@@ -48,13 +68,20 @@ public:
     // The cost of one layer in every agent's filter, when there is a crowd.
     void SetLayerCost(unsigned layer, float cost);
 
-    // The per-frame step: nothing without a crowd or when the frame took no time.
+    // The per-frame step: nothing without a crowd; carving and links, then (when the frame took
+    // time) the crowd and the agents.
     virtual void Update();
 
 private:
+    void NotifyLoad();
+    void NotifyUnload();
+    void UpdateCarving();
+    void UpdateOffMeshLinks();
+
     bool CreateCrowd(const NavTileMesh& mesh, float walkableRadius, const dtHeightQuery* heightQuery);
     void SetupAvoidancePresets();
 
+    dynamic_array<NavMeshAgent*> m_Agents{kMemDynamicArray};
     NavCrowd* m_Crowd = nullptr;
     CrowdProfiler* m_Profiler = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "Runtime/Loading/EngineInitialization.h"
 #include "Runtime/Navigation/NavMesh.h"
+#include "Runtime/Navigation/NavMeshAgent.h"
 #include "Runtime/Navigation/NavMeshLayers.h"
 #include "Runtime/Navigation/NavMeshSettings.h"
 
@@ -9,6 +10,7 @@ void RegisterNavigationClasses()
 {
     NavMeshLayers::EnrolClass();
     NavMesh::EnrolClass();
+    NavMeshAgent::EnrolClass();
     NavMeshSettings::EnrolClass();
 }
 
