@@ -14,6 +14,7 @@
 // An error about a specific engine object, passed on to the hooks as context.
 #define VORTA_ERROR_OBJECT(instanceID, ...) \
     LogFormatted(kLogModeError, __LINE__, instanceID, __VA_ARGS__)
+#define VORTA_WARNING_OBJECT(instanceID, ...) LogFormatted(kLogModeWarning, __LINE__, instanceID, __VA_ARGS__)
 
 #define VORTA_FAIL_COND(condition, ...) \
     do                                  \

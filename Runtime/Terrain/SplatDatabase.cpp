@@ -1,11 +1,16 @@
 #include "Runtime/Terrain/SplatDatabase.h"
 
 #include "Runtime/Core/LogAssert.h"
+#include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/ObjectDefines.h"
 #include "Runtime/GraphicsDevice/GfxDeviceTypes.h"
 #include "Runtime/GraphicsDevice/TextureFormat.h"
 #include "Runtime/Terrain/TerrainData.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
 #include <string>
 
 namespace
@@ -13,6 +18,12 @@ namespace
 const ColorRGBAf kFirstLayerWeights(1.0F, 0.0F, 0.0F, 0.0F);
 const ColorRGBAf kNoWeights(0.0F, 0.0F, 0.0F, 0.0F);
 } // namespace
+
+SplatDatabase::~SplatDatabase()
+{
+    if (m_Basemap != nullptr)
+        DestroyObjectNow(m_Basemap);
+}
 
 int SplatDatabase::OwnerInstanceID() const
 {
@@ -166,13 +177,13 @@ void SplatDatabase::SetAlphamapResolution(int resolution)
     for (size_t k = 0; k < m_AlphaTextures.size(); ++k)
         if (Texture2D* texture = m_AlphaTextures[k].Deref())
             FillAlphamap(*texture, m_AlphamapResolution, k == 0 ? kFirstLayerWeights : kNoWeights);
-    m_BasemapDirty = true;
+    RecalculateBasemap(true);
 }
 
 void SplatDatabase::SetBaseMapResolution(int resolution)
 {
     m_BaseMapResolution = ClampResolution(resolution);
-    m_BasemapDirty = true;
+    RecalculateBasemap(true);
 }
 
 void SplatDatabase::SetSplatPrototypes(const std::vector<SplatPrototype>& prototypes)
@@ -191,5 +202,284 @@ void SplatDatabase::SetSplatPrototypes(const std::vector<SplatPrototype>& protot
         m_AlphaTextures.pop_back();
     }
     m_Splats = prototypes;
-    m_BasemapDirty = true;
+    RecalculateBasemap(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The base map
+
+namespace
+{
+// One splat layer's nearest-texel walk over its texture in 16.16 fixed point. The masks wrap
+// the coordinates, which repeats a power-of-two texture and keeps any other inside it.
+struct BasemapSampler
+{
+    dynamic_array<ColorRGBA32> texels{kMemTerrain};
+    uint32_t width = 1;
+    uint32_t xMask = 0xFFFF;
+    uint32_t zMask = 0xFFFF;
+    uint32_t xStep = 0;
+    uint32_t zStep = 0;
+    uint32_t rowStartX = 0;
+    uint32_t x = 0;
+    uint32_t z = 0;
+};
+
+// The 16.16 value of a float, truncated toward minus infinity; values beyond 32 bits (an empty
+// tile size makes them infinite) stop at its ends and NaN is 0.
+uint32_t FixedFloor(float value)
+{
+    const float floored = std::floor(value);
+    if (!(floored == floored))
+        return 0;
+    if (floored <= -2147483648.0F)
+        return 0x80000000U;
+    if (floored >= 2147483648.0F)
+        return 0x7FFFFFFFU;
+    return static_cast<uint32_t>(static_cast<int32_t>(floored));
+}
+
+int IntegerFloor(float value)
+{
+    const float floored = std::floor(value);
+    if (!(floored == floored) || floored <= -2147483648.0F)
+        return 0;
+    return floored >= 2147483648.0F ? INT_MAX : static_cast<int>(floored);
+}
+
+// The mip whose texel density is closest to the base map's: half the log2 of the texture's
+// texels per base-map texel of one repetition.
+int ChooseSplatMip(const Texture2D& texture, int basemapResolution, float repeatsX, float repeatsZ)
+{
+    const int64_t perRepeatX = std::max(1, IntegerFloor(static_cast<float>(basemapResolution) / repeatsX));
+    const int64_t perRepeatZ = std::max(1, IntegerFloor(static_cast<float>(basemapResolution) / repeatsZ));
+    const int64_t ratio = int64_t(texture.GetDataWidth()) * texture.GetDataHeight() / (perRepeatX * perRepeatZ);
+    const int mip = ratio > 0 ? static_cast<int>(std::floor(0.5 * std::log2(static_cast<double>(ratio)))) : 0;
+    return std::clamp(mip, 0, std::max(0, texture.GetDataMipCount() - 1));
+}
+
+// The texture's texels at the mip, as 32-bit colours; false (zeros) when they cannot be read.
+bool ReadSplatTexels(const Texture2D& texture, int mip, int width, int height, dynamic_array<ColorRGBA32>& texels)
+{
+    if (!texels.resize_initialized(size_t(width) * size_t(height), ColorRGBA32(0, 0, 0, 0)))
+        return false;
+    const int readWidth = std::max(1, texture.GetDataWidth() >> mip);
+    const int readHeight = std::max(1, texture.GetDataHeight() >> mip);
+    if (readWidth == width && readHeight == height)
+        return texture.GetPixels32(mip, texels.data());
+    // A compressed level smaller than its block: read at its own size, the rest stays zero.
+    dynamic_array<ColorRGBA32> level(kMemTerrain);
+    if (!level.resize_initialized(size_t(readWidth) * size_t(readHeight), ColorRGBA32(0, 0, 0, 0)) ||
+        !texture.GetPixels32(mip, level.data()))
+        return false;
+    for (int row = 0; row < readHeight; ++row)
+        std::memcpy(texels.data() + size_t(row) * width, level.data() + size_t(row) * readWidth,
+                    size_t(readWidth) * sizeof(ColorRGBA32));
+    return true;
+}
+
+uint32_t PackedTexel(const ColorRGBA32& texel)
+{
+    return uint32_t(texel.r) | (uint32_t(texel.g) << 8) | (uint32_t(texel.b) << 16) | (uint32_t(texel.a) << 24);
+}
+} // namespace
+
+bool SplatDatabase::GetSplatWeights(dynamic_array<uint8_t>& weights)
+{
+    const size_t layers = m_Splats.size();
+    for (size_t k = 0; k < m_AlphaTextures.size(); ++k)
+    {
+        const Texture2D* texture = m_AlphaTextures[k].Deref();
+        if (texture == nullptr)
+            VORTA_ERROR_OBJECT(OwnerInstanceID(), "splatdatabase alphamap %d is null", static_cast<int>(k));
+        else if (texture->GetDataWidth() != m_AlphamapResolution && k == 0)
+        {
+            VORTA_WARNING_OBJECT(OwnerInstanceID(),
+                                 "splatdatabase alphamap %d texture size doesn't match alphamap resolution setting: "
+                                 "please resave the terrain asset.",
+                                 0);
+            m_AlphamapResolution = texture->GetDataWidth();
+        }
+        else if (texture->GetDataWidth() != m_AlphamapResolution)
+            VORTA_ERROR_OBJECT(OwnerInstanceID(),
+                               "splatdatabase alphamap %d texture size doesn't match to other alphamap textures.",
+                               static_cast<int>(k));
+    }
+    const size_t side = static_cast<size_t>(std::max(0, m_AlphamapResolution));
+    const size_t texels = side * side;
+    if (layers != 0 && texels > SIZE_MAX / layers)
+        return false;
+    weights.clear();
+    if (!weights.resize_initialized(texels * layers, 0))
+    {
+        VORTA_ERROR_OBJECT(OwnerInstanceID(), "The weights of %zu splat layers at %zu x %zu texels do not fit in memory.",
+                           layers, side, side);
+        weights.clear();
+        return false;
+    }
+    dynamic_array<ColorRGBA32> colors(kMemTerrain);
+    for (size_t k = 0; k < m_AlphaTextures.size() && 4 * k < layers; ++k)
+    {
+        const Texture2D* texture = m_AlphaTextures[k].Deref();
+        if (texture == nullptr)
+            continue;
+        const bool valid = size_t(texture->GetDataWidth()) == side && size_t(texture->GetDataHeight()) == side &&
+                           colors.resize_uninitialized(texels) && texture->GetPixels32(0, colors.data());
+        if (!valid)
+        {
+            VORTA_ERROR_OBJECT(OwnerInstanceID(), "splatdatabase alphamap %d is invalid", static_cast<int>(k));
+            continue;
+        }
+        const size_t channels = std::min<size_t>(4, layers - 4 * k);
+        for (size_t i = 0; i < texels; ++i)
+        {
+            const uint8_t bytes[4] = {colors[i].r, colors[i].g, colors[i].b, colors[i].a};
+            for (size_t j = 0; j < channels; ++j)
+                weights[i * layers + 4 * k + j] = bytes[j];
+        }
+    }
+    return true;
+}
+
+void SplatDatabase::BlendBasemap(uint32_t* pixels)
+{
+    const uint32_t side = static_cast<uint32_t>(m_BaseMapResolution);
+    const Vector3f size = m_TerrainData != nullptr ? m_TerrainData->GetHeightmap().GetSize() : Vector3f(1, 1, 1);
+    const size_t layers = m_Splats.size();
+    std::vector<BasemapSampler> samplers(layers);
+    int colorSpace = 0;
+    for (size_t s = 0; s < layers; ++s)
+    {
+        const SplatPrototype& splat = m_Splats[s];
+        BasemapSampler& sampler = samplers[s];
+        const Texture2D* texture = splat.texture.Deref();
+        if (texture == nullptr)
+        {
+            VORTA_ERROR_OBJECT(OwnerInstanceID(), "Terrain splat %d is null.", static_cast<int>(s));
+            sampler.texels.push_back(ColorRGBA32(255, 255, 255, 255));
+            continue;
+        }
+        if (texture->GetStoredColorSpace() != 0)
+            colorSpace = 1;
+        const float repeatsX = size.x / splat.tileSize.x;
+        const float repeatsZ = size.z / splat.tileSize.y;
+        const int mip = ChooseSplatMip(*texture, m_BaseMapResolution, repeatsX, repeatsZ);
+        const int block = GetMinimumBlockDimension(texture->GetTextureFormat());
+        const int width = std::max(texture->GetDataWidth() >> mip, block);
+        const int height = std::max(texture->GetDataHeight() >> mip, block);
+        if (!ReadSplatTexels(*texture, mip, width, height, sampler.texels))
+        {
+            VORTA_ERROR_OBJECT(OwnerInstanceID(), "Failed to get pixels of splat texture");
+            if (sampler.texels.size() != size_t(width) * size_t(height))
+            {
+                // Not even memory for the zeros: one black texel.
+                sampler.texels.clear();
+                sampler.texels.push_back(ColorRGBA32(0, 0, 0, 0));
+                continue;
+            }
+            std::fill(sampler.texels.begin(), sampler.texels.end(), ColorRGBA32(0, 0, 0, 0));
+        }
+        sampler.width = static_cast<uint32_t>(width);
+        sampler.xMask = (uint32_t(width) << 16) - 1;
+        sampler.zMask = (uint32_t(height) << 16) - 1;
+        sampler.xStep = FixedFloor(repeatsX * static_cast<float>(width) / static_cast<float>(side) * 65536.0F);
+        sampler.zStep = FixedFloor(repeatsZ * static_cast<float>(height) / static_cast<float>(side) * 65536.0F);
+        sampler.rowStartX = FixedFloor(splat.tileOffset.x / splat.tileSize.x * static_cast<float>(width) * 65536.0F);
+        const uint32_t startZ = FixedFloor(splat.tileOffset.y / splat.tileSize.y * static_cast<float>(height) * 65536.0F);
+        sampler.z = (startZ + uint32_t(static_cast<int32_t>(sampler.zStep) / 2)) & sampler.zMask;
+    }
+    m_Basemap->SetStoredColorSpaceNoApply(colorSpace);
+
+    dynamic_array<uint8_t> weights(kMemTerrain);
+    if (!GetSplatWeights(weights))
+        return;
+    const uint32_t alphamap = static_cast<uint32_t>(m_AlphamapResolution);
+    const uint32_t alphamapStep = (alphamap << 16) / side;
+    uint32_t alphamapZ = 0;
+    for (uint32_t y = 0; y < side; ++y, alphamapZ += alphamapStep)
+    {
+        for (BasemapSampler& sampler : samplers)
+            sampler.x = (sampler.rowStartX + uint32_t(static_cast<int32_t>(sampler.xStep) / 2)) & sampler.xMask;
+        const uint8_t* weightRow = weights.data() + size_t(alphamapZ >> 16) * alphamap * layers;
+        uint32_t* out = pixels + size_t(y) * side;
+        uint32_t alphamapX = 0;
+        for (uint32_t x = 0; x < side; ++x, alphamapX += alphamapStep)
+        {
+            const uint8_t* weight = weightRow + size_t(alphamapX >> 16) * layers;
+            // Red and blue share one multiplication, 32 bits apart, so no sum carries into the other.
+            uint64_t redBlue = 0;
+            uint32_t green = 0;
+            for (size_t s = 0; s < layers; ++s)
+            {
+                BasemapSampler& sampler = samplers[s];
+                const uint32_t texel =
+                    PackedTexel(sampler.texels[size_t(sampler.z >> 16) * sampler.width + (sampler.x >> 16)]);
+                const uint64_t w = weight[s];
+                redBlue += (((uint64_t(texel & 0xFFU) | (uint64_t(texel & 0xFF0000U) << 16)) * w) >> 8) &
+                           0x000000FF000000FFULL;
+                green += (((texel >> 8) & 0xFFU) * uint32_t(w)) >> 8;
+                sampler.x = (sampler.x + sampler.xStep) & sampler.xMask;
+            }
+            const uint32_t red = uint32_t(redBlue) & 0xFFU;
+            const uint32_t blue = uint32_t(redBlue >> 32) & 0xFFU;
+            out[x] = red | ((green & 0xFFU) << 8) | (blue << 16);
+        }
+        for (BasemapSampler& sampler : samplers)
+            sampler.z = (sampler.z + sampler.zStep) & sampler.zMask;
+    }
+}
+
+bool SplatDatabase::PrepareBasemap()
+{
+    const int side = m_BaseMapResolution;
+    if (m_Basemap == nullptr)
+    {
+        m_Basemap = NewObject<Texture2D>(kMemTerrain, CurrentThreadIsMainThread() ? kCreateObjectDefault : kCreateObjectFromLoadingThread);
+        if (m_Basemap == nullptr)
+            return false;
+        m_Basemap->Reset();
+        return m_Basemap->InitTexture(side, side, kTexFormatRGBA32, kTextureInitMipMap);
+    }
+    if (m_Basemap->GetDataWidth() == side && m_Basemap->GetDataHeight() == side &&
+        m_Basemap->GetTextureFormat() == kTexFormatRGBA32 && m_Basemap->HasMipMap() && m_Basemap->GetRawImageData() != nullptr)
+        return true;
+    return m_Basemap->InitTexture(side, side, kTexFormatRGBA32, kTextureInitMipMap);
+}
+
+bool SplatDatabase::RecalculateBasemapIfDirty()
+{
+    if (!m_BasemapDirty)
+        return false;
+    RecalculateBasemap(true);
+    return true;
+}
+
+void SplatDatabase::UploadBasemap()
+{
+    if (m_Basemap == nullptr)
+        return;
+    if (m_Basemap->GetInstanceID() == 0)
+    {
+        Object::AssignNewRuntimeInstanceID(m_Basemap);
+        m_Basemap->SetHideFlags(13);
+        m_Basemap->SetWrapMode(kTexWrapClamp);
+    }
+    m_Basemap->AwakeAfterLoad(0);
+}
+
+void SplatDatabase::RecalculateBasemap(bool upload)
+{
+    m_BasemapDirty = false;
+    if (!PrepareBasemap())
+        return;
+    const uint32_t side = static_cast<uint32_t>(m_BaseMapResolution);
+    auto* pixels = reinterpret_cast<uint32_t*>(m_Basemap->GetRawImageData());
+    const size_t layers = m_Splats.size();
+    if (layers == 0)
+        std::memset(pixels, 255, size_t(side) * side * 4);
+    else
+        BlendBasemap(pixels);
+    m_Basemap->RebuildMipMap();
+    if (upload)
+        UploadBasemap();
 }

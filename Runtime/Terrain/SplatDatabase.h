@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/PPtr.h"
+#include "Runtime/Core/dynamic_array.h"
 #include "Runtime/Textures/Texture2D.h"
 
 #include <vector>
@@ -40,6 +41,10 @@ public:
 
     // The owner is not owned.
     explicit SplatDatabase(TerrainData* owner) : m_TerrainData(owner) {}
+    // Destroys the base map; the alphamap textures are assets and stay.
+    ~SplatDatabase();
+    SplatDatabase(const SplatDatabase&) = delete;
+    SplatDatabase& operator=(const SplatDatabase&) = delete;
 
     std::vector<SplatPrototype>& GetSplatPrototypes() { return m_Splats; }
     const std::vector<SplatPrototype>& GetSplatPrototypes() const { return m_Splats; }
@@ -70,6 +75,25 @@ public:
     Texture2D* GetAlphamapTexture(int index) const;
     bool IsBasemapDirty() const { return m_BasemapDirty; }
 
+    // Blends every layer into the base map (R x R, RGBA32 with mips, the base-map resolution R)
+    // in 16.16 fixed point: per base-map texel the nearest alphamap weight of each layer times
+    // the nearest texel of the layer's texture, at the mip level whose density is closest to the
+    // base map's. Made on first use; uploaded when asked. Runs on the loading thread after a
+    // threaded load (without upload), touching only the database's own textures.
+    void RecalculateBasemap(bool upload);
+    // RecalculateBasemap(true) when the weights or layers changed since: true; else false.
+    bool RecalculateBasemapIfDirty();
+    // The base map gets a run-time instance ID, hide flags 13 and clamp wrapping the first time;
+    // then it goes to the device.
+    void UploadBasemap();
+    // Owned by the database; null before the first RecalculateBasemap.
+    Texture2D* GetBasemap() const { return m_Basemap; }
+    // All weights as bytes, [(row * A + column) * layers + layer] with A the alphamap resolution.
+    // A first alphamap texture of another width makes its width the resolution (a warning); a
+    // texture that is missing or of another size contributes zeros (an error). False, with an
+    // error, when the weights do not fit in memory.
+    bool GetSplatWeights(dynamic_array<uint8_t>& weights);
+
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
@@ -94,8 +118,16 @@ private:
     bool IsRectangleInside(int x, int y, int width, int height, const char* operation) const;
     int OwnerInstanceID() const;
 
+    // Step 1 of RecalculateBasemap: the base map at the resolution, RGBA32 with mips.
+    bool PrepareBasemap();
+    // Steps 2 to 4: every layer's texture blended into level 0 of the base map by its weights.
+    void BlendBasemap(uint32_t* pixels);
+
     std::vector<SplatPrototype> m_Splats;
     std::vector<PPtr<Texture2D>> m_AlphaTextures;
+    // Made by RecalculateBasemap without an instance ID (it may run on the loading thread);
+    // UploadBasemap gives it one.
+    Texture2D* m_Basemap = nullptr;
     TerrainData* m_TerrainData;
     int m_AlphamapResolution = kDefaultResolution;
     int m_BaseMapResolution = kDefaultResolution;

@@ -53,11 +53,16 @@ void TerrainData::AwakeAfterLoad(int awakeMode)
     m_TreeDatabase.RefreshPrototypes();
     NotifyUsers(kTerrainRebuildAllRenderers);
     m_Heightmap.RefreshPhysics();
+    if ((awakeMode & kAwakeReadThreaded) != 0)
+        m_SplatDatabase.UploadBasemap();
+    else
+        m_SplatDatabase.RecalculateBasemapIfDirty();
 }
 
 void TerrainData::AwakeAfterLoadThreaded()
 {
     NamedObject::AwakeAfterLoadThreaded();
+    m_SplatDatabase.RecalculateBasemap(false);
     m_DetailDatabase.SetDetailPrototypesDirty();
     m_DetailDatabase.SetupPreloadTextureAtlas();
 }

@@ -26,7 +26,8 @@ public:
 
     int GetClassID() const override { return kClassID; }
     void AwakeAfterLoad(int awakeMode) override;
-    // On the loading thread: the detail atlas packed from the preload textures.
+    // On the loading thread: the base map made (its upload waits for the main thread) and the
+    // detail atlas packed from the preload textures.
     void AwakeAfterLoadThreaded() override;
 
     static void RegisterClass();

@@ -144,7 +144,8 @@ TEST_F(TerrainDataTest, StoredSplatResolutionsOutsideTheirRangeAreClampedWithOne
 }
 
 // A stored alphamap texture smaller than the stored resolution: a rectangle inside the resolution
-// but beyond the texture is refused and nothing of the texture changes; one inside it works.
+// but beyond the texture is refused and nothing of the texture changes; one inside it works. Once
+// awake, the first texture's width is the resolution, with a warning.
 TEST_F(TerrainDataTest, AlphamapRectanglesAreCheckedAgainstTheStoredTexturesOwnSize)
 {
     const std::vector<uint8_t> bytes = WrittenByTheLayoutTranscription();
@@ -156,7 +157,6 @@ TEST_F(TerrainDataTest, AlphamapRectanglesAreCheckedAgainstTheStoredTexturesOwnS
     files.Map(small->GetInstanceID(), 0, 14);
     auto* data = CreateObjectFromCode<TerrainData>(kMemTerrain);
     ASSERT_TRUE(ReadObject(*data, bytes, kReadWriteFromSerializedFile));
-    data->AwakeAfterLoad(kAwakeReadFromFile);
     SplatDatabase& splats = data->GetSplatDatabase();
     ASSERT_EQ(splats.GetAlphamapResolution(), 256);
     ASSERT_EQ(splats.GetAlphamapTexture(0), small);
@@ -177,6 +177,7 @@ TEST_F(TerrainDataTest, AlphamapRectanglesAreCheckedAgainstTheStoredTexturesOwnS
         if (c.accepted)
         {
             EXPECT_NEAR(weights[0], 0.5F, 1.0F / 255.0F);
+            small->SetPixels32(0, texels.data(), static_cast<int>(texels.size()));
             continue;
         }
         EXPECT_TRUE(log.Contains("lies outside alphamap texture 0, which is 16 x 16")) << log.Text();
@@ -184,6 +185,13 @@ TEST_F(TerrainDataTest, AlphamapRectanglesAreCheckedAgainstTheStoredTexturesOwnS
         ASSERT_TRUE(small->GetPixels32(0, after.data()));
         EXPECT_EQ(after, texels) << "nothing written, wrapped or clamped, for " << c.x << " " << c.width;
     }
+
+    LogCapture log;
+    data->AwakeAfterLoad(kAwakeReadFromFile);
+    EXPECT_EQ(splats.GetAlphamapResolution(), 16);
+    EXPECT_EQ(log.Texts(kLogTypeWarning),
+              (std::vector<std::string>{"splatdatabase alphamap 0 texture size doesn't match alphamap resolution setting: "
+                                        "please resave the terrain asset."}));
     DestroyObjectNow(data);
     DestroyObjectNow(small);
 }
