@@ -88,21 +88,6 @@ const ClassMembers kAudioMembers[] = {
     }},
 };
 
-// The class's member of that name whose body is an internal call (overloads may be managed).
-MonoMethod* InternalCallMember(MonoClass* klass, const char* name)
-{
-    constexpr uint32_t kMethodImplInternalCall = 0x1000;
-    void* iterator = nullptr;
-    while (MonoMethod* method = mono_class_get_methods(klass, &iterator))
-    {
-        uint32_t implementation = 0;
-        mono_method_get_flags(method, &implementation);
-        if ((implementation & kMethodImplInternalCall) != 0 && std::string(mono_method_get_name(method)) == name)
-            return method;
-    }
-    return nullptr;
-}
-
 TEST(AudioBindingsTest, EveryMemberOfTheAudioClassesIsRegisteredOnceInListOrderAndReachesItsCall)
 {
     std::map<std::string, int> registered;
@@ -128,7 +113,7 @@ TEST(AudioBindingsTest, EveryMemberOfTheAudioClassesIsRegisteredOnceInListOrderA
         ASSERT_NE(klass, nullptr) << entry.className;
         for (const char* member : entry.members)
         {
-            MonoMethod* method = InternalCallMember(klass, member);
+            MonoMethod* method = FindInternalCallMember(klass, member);
             ASSERT_NE(method, nullptr) << entry.className << "::" << member << " is declared an internal call";
             EXPECT_NE(mono_lookup_internal_call(method), nullptr) << entry.className << "::" << member;
         }

@@ -49,21 +49,6 @@ MonoClass* EngineClass(const char* name)
     return image != nullptr ? mono_class_from_name(image, "VortaEngine", name) : nullptr;
 }
 
-// The class's member of that name whose body is an internal call (overloads may be managed).
-MonoMethod* InternalCallMember(MonoClass* klass, const char* name)
-{
-    constexpr uint32_t kMethodImplInternalCall = 0x1000;
-    void* iterator = nullptr;
-    while (MonoMethod* method = mono_class_get_methods(klass, &iterator))
-    {
-        uint32_t implementation = 0;
-        mono_method_get_flags(method, &implementation);
-        if ((implementation & kMethodImplInternalCall) != 0 && std::string(mono_method_get_name(method)) == name)
-            return method;
-    }
-    return nullptr;
-}
-
 TEST(TerrainDataBindingsTest, EveryMemberIsRegisteredOnceInListOrderAndReachesItsCall)
 {
     ASSERT_EQ(std::size(kTerrainDataMembers), 66u) << "the managed class declares 66 native members";
@@ -92,7 +77,7 @@ TEST(TerrainDataBindingsTest, EveryMemberIsRegisteredOnceInListOrderAndReachesIt
     ASSERT_NE(klass, nullptr);
     for (const char* member : kTerrainDataMembers)
     {
-        MonoMethod* method = InternalCallMember(klass, member);
+        MonoMethod* method = FindInternalCallMember(klass, member);
         ASSERT_NE(method, nullptr) << member << " is declared an internal call";
         if (kWaitingForTheirDatabase.count(member) == 0)
         {

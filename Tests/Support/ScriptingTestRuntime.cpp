@@ -27,6 +27,10 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 
+#include <mono/metadata/class.h>
+#include <mono/metadata/metadata.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -101,4 +105,18 @@ MonoImage* FindLoadedImage(const char* assemblyName)
         return nullptr;
     int index = manager->GetAssemblyIndex(assemblyName);
     return index >= 0 ? manager->GetImage(static_cast<size_t>(index)) : nullptr;
+}
+
+MonoMethod* FindInternalCallMember(MonoClass* klass, const char* name)
+{
+    constexpr uint32_t kMethodImplInternalCall = 0x1000;
+    void* iterator = nullptr;
+    while (MonoMethod* method = mono_class_get_methods(klass, &iterator))
+    {
+        uint32_t implementation = 0;
+        mono_method_get_flags(method, &implementation);
+        if ((implementation & kMethodImplInternalCall) != 0 && std::string(mono_method_get_name(method)) == name)
+            return method;
+    }
+    return nullptr;
 }

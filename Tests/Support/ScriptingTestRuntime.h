@@ -16,3 +16,6 @@ class MonoManager;
 MonoManager& StartScriptingTestRuntime(const std::vector<std::string>& assemblyNames);
 std::string GetTestDataFolder();
 MonoImage* FindLoadedImage(const char* assemblyName);
+// The class's member of that name whose body is an internal call (overloads may be managed);
+// null when it declares none.
+MonoMethod* FindInternalCallMember(MonoClass* klass, const char* name);
