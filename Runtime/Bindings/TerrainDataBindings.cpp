@@ -315,6 +315,71 @@ MonoClass* TreeInstanceClass()
     return klass;
 }
 
+// ---- Plain members of the asset's parts ----------------------------------------------------
+
+template <class Part>
+Part& PartOf(TerrainData& data);
+template <>
+Heightmap& PartOf<Heightmap>(TerrainData& data)
+{
+    return data.GetHeightmap();
+}
+template <>
+DetailDatabase& PartOf<DetailDatabase>(TerrainData& data)
+{
+    return data.GetDetailDatabase();
+}
+template <>
+TreeDatabase& PartOf<TreeDatabase>(TerrainData& data)
+{
+    return data.GetTreeDatabase();
+}
+template <>
+SplatDatabase& PartOf<SplatDatabase>(TerrainData& data)
+{
+    return data.GetSplatDatabase();
+}
+
+// A stored value of one part, returned by value.
+template <class Part, class Value, auto Get>
+Value PartGet(MonoObject* self)
+{
+    TerrainData* data = Self<TerrainData>(self);
+    return data != nullptr ? Value((PartOf<Part>(*data).*Get)()) : Value();
+}
+
+template <class Part, class Value, auto Set>
+void PartSet(MonoObject* self, Value value)
+{
+    if (TerrainData* data = Self<TerrainData>(self))
+        (PartOf<Part>(*data).*Set)(value);
+}
+
+// A record through the caller's memory, left as it was when the receiver raises.
+template <class Part, class Value, auto Get>
+void PartGetStruct(MonoObject* self, Value* out)
+{
+    if (TerrainData* data = Self<TerrainData>(self))
+        *out = (PartOf<Part>(*data).*Get)();
+}
+
+template <class Part, class Value, auto Set>
+void PartSetStruct(MonoObject* self, const Value* value)
+{
+    if (TerrainData* data = Self<TerrainData>(self))
+        (PartOf<Part>(*data).*Set)(*value);
+}
+
+template <class Part, auto Run>
+void PartRun(MonoObject* self)
+{
+    if (TerrainData* data = Self<TerrainData>(self))
+        (PartOf<Part>(*data).*Run)();
+}
+
+// The height map's row count, beside its sample-reading GetHeight of the same name.
+constexpr int (Heightmap::*kHeightmapRows)() const = &Heightmap::GetHeight;
+
 // ---- Creation, users and material -----------------------------------------------------------
 
 void TerrainData_Internal_Create(MonoObject* managed)
@@ -367,42 +432,6 @@ void TerrainData_set_physicMaterial(MonoObject* self, MonoObject* material)
 }
 
 // ---- Height map -----------------------------------------------------------------------------
-
-int TerrainData_get_heightmapWidth(MonoObject* self)
-{
-    TerrainData* data = Self<TerrainData>(self);
-    return data != nullptr ? data->GetHeightmap().GetWidth() : 0;
-}
-
-int TerrainData_get_heightmapHeight(MonoObject* self)
-{
-    TerrainData* data = Self<TerrainData>(self);
-    return data != nullptr ? data->GetHeightmap().GetHeight() : 0;
-}
-
-void TerrainData_set_heightmapResolution(MonoObject* self, int resolution)
-{
-    if (TerrainData* data = Self<TerrainData>(self))
-        data->GetHeightmap().SetResolution(resolution);
-}
-
-Vector3f TerrainData_get_heightmapScale(MonoObject* self)
-{
-    TerrainData* data = Self<TerrainData>(self);
-    return data != nullptr ? data->GetHeightmap().GetScale() : Vector3f(0.0F, 0.0F, 0.0F);
-}
-
-void TerrainData_INTERNAL_get_size(MonoObject* self, Vector3f* size)
-{
-    if (TerrainData* data = Self<TerrainData>(self))
-        *size = data->GetHeightmap().GetSize();
-}
-
-void TerrainData_INTERNAL_set_size(MonoObject* self, const Vector3f* size)
-{
-    if (TerrainData* data = Self<TerrainData>(self))
-        data->GetHeightmap().SetSize(*size);
-}
 
 float TerrainData_GetHeight(MonoObject* self, int x, int y)
 {
@@ -483,76 +512,10 @@ bool DetailBlockOrRaise(int x, int y, int width, int height)
     return false;
 }
 
-float TerrainData_get_wavingGrassStrength(MonoObject* self)
-{
-    TerrainData* data = Self<TerrainData>(self);
-    return data != nullptr ? data->GetDetailDatabase().GetWavingGrassStrength() : 0.0F;
-}
-
-void TerrainData_set_wavingGrassStrength(MonoObject* self, float value)
-{
-    if (TerrainData* data = Self<TerrainData>(self))
-        data->GetDetailDatabase().SetWavingGrassStrength(value);
-}
-
-float TerrainData_get_wavingGrassAmount(MonoObject* self)
-{
-    TerrainData* data = Self<TerrainData>(self);
-    return data != nullptr ? data->GetDetailDatabase().GetWavingGrassAmount() : 0.0F;
-}
-
-void TerrainData_set_wavingGrassAmount(MonoObject* self, float value)
-{
-    if (TerrainData* data = Self<TerrainData>(self))
-        data->GetDetailDatabase().SetWavingGrassAmount(value);
-}
-
-float TerrainData_get_wavingGrassSpeed(MonoObject* self)
-{
-    TerrainData* data = Self<TerrainData>(self);
-    return data != nullptr ? data->GetDetailDatabase().GetWavingGrassSpeed() : 0.0F;
-}
-
-void TerrainData_set_wavingGrassSpeed(MonoObject* self, float value)
-{
-    if (TerrainData* data = Self<TerrainData>(self))
-        data->GetDetailDatabase().SetWavingGrassSpeed(value);
-}
-
-void TerrainData_INTERNAL_get_wavingGrassTint(MonoObject* self, ColorRGBAf* tint)
-{
-    if (TerrainData* data = Self<TerrainData>(self))
-        *tint = data->GetDetailDatabase().GetWavingGrassTint();
-}
-
-void TerrainData_INTERNAL_set_wavingGrassTint(MonoObject* self, const ColorRGBAf* tint)
-{
-    if (TerrainData* data = Self<TerrainData>(self))
-        data->GetDetailDatabase().SetWavingGrassTint(*tint);
-}
-
-int TerrainData_get_detailResolution(MonoObject* self)
-{
-    TerrainData* data = Self<TerrainData>(self);
-    return data != nullptr ? data->GetDetailDatabase().GetWidth() : 0;
-}
-
 void TerrainData_SetDetailResolution(MonoObject* self, int resolution, int resolutionPerPatch)
 {
     if (TerrainData* data = Self<TerrainData>(self))
         data->GetDetailDatabase().SetDetailResolution(resolution, resolutionPerPatch);
-}
-
-int TerrainData_get_detailResolutionPerPatch(MonoObject* self)
-{
-    TerrainData* data = Self<TerrainData>(self);
-    return data != nullptr ? data->GetDetailDatabase().GetResolutionPerPatch() : 0;
-}
-
-void TerrainData_ResetDirtyDetails(MonoObject* self)
-{
-    if (TerrainData* data = Self<TerrainData>(self))
-        data->GetDetailDatabase().ResetDirtyDetails();
 }
 
 void TerrainData_RefreshPrototypes(MonoObject* self)
@@ -619,12 +582,6 @@ void TerrainData_Internal_SetDetailLayer(MonoObject* self, int xBase, int yBase,
     data->GetDetailDatabase().SetLayers(xBase, yBase, totalWidth, totalHeight, detailIndex, counts);
 }
 
-void TerrainData_RemoveDetailPrototype(MonoObject* self, int index)
-{
-    if (TerrainData* data = Self<TerrainData>(self))
-        data->GetDetailDatabase().RemoveDetailPrototype(index);
-}
-
 // ---- Trees ----------------------------------------------------------------------------------
 
 MonoArray* TerrainData_get_treeInstances(MonoObject* self)
@@ -676,18 +633,6 @@ void TerrainData_set_treePrototypes(MonoObject* self, MonoArray* prototypes)
         data->GetTreeDatabase().SetTreePrototypes(list);
 }
 
-void TerrainData_RemoveTreePrototype(MonoObject* self, int index)
-{
-    if (TerrainData* data = Self<TerrainData>(self))
-        data->GetTreeDatabase().RemoveTreePrototype(index);
-}
-
-void TerrainData_RecalculateTreePositions(MonoObject* self)
-{
-    if (TerrainData* data = Self<TerrainData>(self))
-        data->GetTreeDatabase().RecalculateTreePositions();
-}
-
 MonoBoolean TerrainData_HasTreeInstances(MonoObject* self)
 {
     TerrainData* data = Self<TerrainData>(self);
@@ -725,30 +670,6 @@ MonoArray* TerrainData_GetAlphamaps(MonoObject* self, int x, int y, int width, i
     if (maps != nullptr && GetScriptingArrayLength(maps) != 0)
         splats.GetAlphamaps(x, y, width, height, static_cast<float*>(GetScriptingArrayElementAddress(maps, 0, sizeof(float))));
     return maps;
-}
-
-int TerrainData_get_alphamapResolution(MonoObject* self)
-{
-    TerrainData* data = Self<TerrainData>(self);
-    return data != nullptr ? data->GetSplatDatabase().GetAlphamapResolution() : 0;
-}
-
-void TerrainData_set_alphamapResolution(MonoObject* self, int resolution)
-{
-    if (TerrainData* data = Self<TerrainData>(self))
-        data->GetSplatDatabase().SetAlphamapResolution(resolution);
-}
-
-int TerrainData_get_baseMapResolution(MonoObject* self)
-{
-    TerrainData* data = Self<TerrainData>(self);
-    return data != nullptr ? data->GetSplatDatabase().GetBaseMapResolution() : 0;
-}
-
-void TerrainData_set_baseMapResolution(MonoObject* self, int resolution)
-{
-    if (TerrainData* data = Self<TerrainData>(self))
-        data->GetSplatDatabase().SetBaseMapResolution(resolution);
 }
 
 void TerrainData_Internal_SetAlphamaps(MonoObject* self, int x, int y, int width, int height, MonoArray* map)
@@ -802,13 +723,13 @@ void RegisterAll()
     Add("get_physicMaterial", Fn(&TerrainData_get_physicMaterial));
     Add("set_physicMaterial", Fn(&TerrainData_set_physicMaterial));
 
-    Add("get_heightmapWidth", Fn(&TerrainData_get_heightmapWidth));
-    Add("get_heightmapHeight", Fn(&TerrainData_get_heightmapHeight));
-    Add("get_heightmapResolution", Fn(&TerrainData_get_heightmapWidth));
-    Add("set_heightmapResolution", Fn(&TerrainData_set_heightmapResolution));
-    Add("get_heightmapScale", Fn(&TerrainData_get_heightmapScale));
-    Add("INTERNAL_get_size", Fn(&TerrainData_INTERNAL_get_size));
-    Add("INTERNAL_set_size", Fn(&TerrainData_INTERNAL_set_size));
+    Add("get_heightmapWidth", Fn(&PartGet<Heightmap, int, &Heightmap::GetWidth>));
+    Add("get_heightmapHeight", Fn(&PartGet<Heightmap, int, kHeightmapRows>));
+    Add("get_heightmapResolution", Fn(&PartGet<Heightmap, int, &Heightmap::GetWidth>));
+    Add("set_heightmapResolution", Fn(&PartSet<Heightmap, int, &Heightmap::SetResolution>));
+    Add("get_heightmapScale", Fn(&PartGet<Heightmap, Vector3f, &Heightmap::GetScale>));
+    Add("INTERNAL_get_size", Fn(&PartGetStruct<Heightmap, Vector3f, &Heightmap::GetSize>));
+    Add("INTERNAL_set_size", Fn(&PartSetStruct<Heightmap, Vector3f, &Heightmap::SetSize>));
     Add("GetHeight", Fn(&TerrainData_GetHeight));
     Add("GetInterpolatedHeight", Fn(&TerrainData_GetInterpolatedHeight));
     Add("GetHeights", Fn(&TerrainData_GetHeights));
@@ -818,46 +739,46 @@ void RegisterAll()
     Add("GetInterpolatedNormal", Fn(&TerrainData_GetInterpolatedNormal));
     Add("GetAdjustedSize", Fn(&TerrainData_GetAdjustedSize));
 
-    Add("get_wavingGrassStrength", Fn(&TerrainData_get_wavingGrassStrength));
-    Add("set_wavingGrassStrength", Fn(&TerrainData_set_wavingGrassStrength));
-    Add("get_wavingGrassAmount", Fn(&TerrainData_get_wavingGrassAmount));
-    Add("set_wavingGrassAmount", Fn(&TerrainData_set_wavingGrassAmount));
-    Add("get_wavingGrassSpeed", Fn(&TerrainData_get_wavingGrassSpeed));
-    Add("set_wavingGrassSpeed", Fn(&TerrainData_set_wavingGrassSpeed));
-    Add("INTERNAL_get_wavingGrassTint", Fn(&TerrainData_INTERNAL_get_wavingGrassTint));
-    Add("INTERNAL_set_wavingGrassTint", Fn(&TerrainData_INTERNAL_set_wavingGrassTint));
-    Add("get_detailWidth", Fn(&TerrainData_get_detailResolution));
-    Add("get_detailHeight", Fn(&TerrainData_get_detailResolution));
-    Add("get_detailResolution", Fn(&TerrainData_get_detailResolution));
+    Add("get_wavingGrassStrength", Fn(&PartGet<DetailDatabase, float, &DetailDatabase::GetWavingGrassStrength>));
+    Add("set_wavingGrassStrength", Fn(&PartSet<DetailDatabase, float, &DetailDatabase::SetWavingGrassStrength>));
+    Add("get_wavingGrassAmount", Fn(&PartGet<DetailDatabase, float, &DetailDatabase::GetWavingGrassAmount>));
+    Add("set_wavingGrassAmount", Fn(&PartSet<DetailDatabase, float, &DetailDatabase::SetWavingGrassAmount>));
+    Add("get_wavingGrassSpeed", Fn(&PartGet<DetailDatabase, float, &DetailDatabase::GetWavingGrassSpeed>));
+    Add("set_wavingGrassSpeed", Fn(&PartSet<DetailDatabase, float, &DetailDatabase::SetWavingGrassSpeed>));
+    Add("INTERNAL_get_wavingGrassTint", Fn(&PartGetStruct<DetailDatabase, ColorRGBAf, &DetailDatabase::GetWavingGrassTint>));
+    Add("INTERNAL_set_wavingGrassTint", Fn(&PartSetStruct<DetailDatabase, ColorRGBAf, &DetailDatabase::SetWavingGrassTint>));
+    Add("get_detailWidth", Fn(&PartGet<DetailDatabase, int, &DetailDatabase::GetWidth>));
+    Add("get_detailHeight", Fn(&PartGet<DetailDatabase, int, &DetailDatabase::GetWidth>));
+    Add("get_detailResolution", Fn(&PartGet<DetailDatabase, int, &DetailDatabase::GetWidth>));
     Add("SetDetailResolution", Fn(&TerrainData_SetDetailResolution));
-    Add("get_detailResolutionPerPatch", Fn(&TerrainData_get_detailResolutionPerPatch));
-    Add("ResetDirtyDetails", Fn(&TerrainData_ResetDirtyDetails));
+    Add("get_detailResolutionPerPatch", Fn(&PartGet<DetailDatabase, int, &DetailDatabase::GetResolutionPerPatch>));
+    Add("ResetDirtyDetails", Fn(&PartRun<DetailDatabase, &DetailDatabase::ResetDirtyDetails>));
     Add("RefreshPrototypes", Fn(&TerrainData_RefreshPrototypes));
     Add("get_detailPrototypes", Fn(&TerrainData_get_detailPrototypes));
     Add("set_detailPrototypes", Fn(&TerrainData_set_detailPrototypes));
     Add("GetSupportedLayers", Fn(&TerrainData_GetSupportedLayers));
     Add("GetDetailLayer", Fn(&TerrainData_GetDetailLayer));
     Add("Internal_SetDetailLayer", Fn(&TerrainData_Internal_SetDetailLayer));
-    Add("RemoveDetailPrototype", Fn(&TerrainData_RemoveDetailPrototype));
+    Add("RemoveDetailPrototype", Fn(&PartSet<DetailDatabase, int, &DetailDatabase::RemoveDetailPrototype>));
 
     Add("get_treeInstances", Fn(&TerrainData_get_treeInstances));
     Add("set_treeInstances", Fn(&TerrainData_set_treeInstances));
     Add("get_treePrototypes", Fn(&TerrainData_get_treePrototypes));
     Add("set_treePrototypes", Fn(&TerrainData_set_treePrototypes));
-    Add("RemoveTreePrototype", Fn(&TerrainData_RemoveTreePrototype));
-    Add("RecalculateTreePositions", Fn(&TerrainData_RecalculateTreePositions));
+    Add("RemoveTreePrototype", Fn(&PartSet<TreeDatabase, int, &TreeDatabase::RemoveTreePrototype>));
+    Add("RecalculateTreePositions", Fn(&PartRun<TreeDatabase, &TreeDatabase::RecalculateTreePositions>));
     Add("HasTreeInstances", Fn(&TerrainData_HasTreeInstances));
     Add("AddTree", Fn(&TerrainData_AddTree));
     Add("INTERNAL_CALL_RemoveTrees", Fn(&TerrainData_INTERNAL_CALL_RemoveTrees));
 
     Add("get_alphamapLayers", Fn(&TerrainData_get_alphamapLayers));
     Add("GetAlphamaps", Fn(&TerrainData_GetAlphamaps));
-    Add("get_alphamapResolution", Fn(&TerrainData_get_alphamapResolution));
-    Add("get_alphamapWidth", Fn(&TerrainData_get_alphamapResolution));
-    Add("get_alphamapHeight", Fn(&TerrainData_get_alphamapResolution));
-    Add("set_alphamapResolution", Fn(&TerrainData_set_alphamapResolution));
-    Add("get_baseMapResolution", Fn(&TerrainData_get_baseMapResolution));
-    Add("set_baseMapResolution", Fn(&TerrainData_set_baseMapResolution));
+    Add("get_alphamapResolution", Fn(&PartGet<SplatDatabase, int, &SplatDatabase::GetAlphamapResolution>));
+    Add("get_alphamapWidth", Fn(&PartGet<SplatDatabase, int, &SplatDatabase::GetAlphamapResolution>));
+    Add("get_alphamapHeight", Fn(&PartGet<SplatDatabase, int, &SplatDatabase::GetAlphamapResolution>));
+    Add("set_alphamapResolution", Fn(&PartSet<SplatDatabase, int, &SplatDatabase::SetAlphamapResolution>));
+    Add("get_baseMapResolution", Fn(&PartGet<SplatDatabase, int, &SplatDatabase::GetBaseMapResolution>));
+    Add("set_baseMapResolution", Fn(&PartSet<SplatDatabase, int, &SplatDatabase::SetBaseMapResolution>));
     Add("Internal_SetAlphamaps", Fn(&TerrainData_Internal_SetAlphamaps));
     Add("GetAlphamapTexture", Fn(&TerrainData_GetAlphamapTexture));
     Add("get_alphamapTextureCount", Fn(&TerrainData_get_alphamapTextureCount));
