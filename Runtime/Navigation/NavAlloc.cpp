@@ -6,13 +6,18 @@ namespace
 {
 constexpr size_t kNavAlignment = 16;
 int s_AllocationsBeforeFailure = -1;
+bool s_FailOnce = false;
 
 bool ShouldFail()
 {
     if (s_AllocationsBeforeFailure < 0)
         return false;
     if (s_AllocationsBeforeFailure == 0)
+    {
+        if (s_FailOnce)
+            s_AllocationsBeforeFailure = -1;
         return true;
+    }
     --s_AllocationsBeforeFailure;
     return false;
 }
@@ -21,6 +26,13 @@ bool ShouldFail()
 void NavFailAllocationsAfter(int count)
 {
     s_AllocationsBeforeFailure = count;
+    s_FailOnce = false;
+}
+
+void NavFailOneAllocationAfter(int count)
+{
+    s_AllocationsBeforeFailure = count;
+    s_FailOnce = true;
 }
 
 void* NavAlloc(size_t size)

@@ -12,3 +12,5 @@ void NavFree(void* pointer);
 // For tests of what happens when memory runs out: after `count` more successful requests every
 // request fails, until called again with -1 (the default: never fail). Not for concurrent use.
 void NavFailAllocationsAfter(int count);
+// As above, but only that one request fails; the ones after it succeed again.
+void NavFailOneAllocationAfter(int count);

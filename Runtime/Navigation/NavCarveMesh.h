@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct NavTile;
+
 // The geometry of carving obstacle holes into one tile: an editable polygon mesh whose polygons
 // are cut by convex hulls into convex pieces outside the hulls, merged back to at most six
 // vertices, welded on a 0.01 grid and relinked. All tests work in x-z; y is carried along. It
@@ -107,6 +109,11 @@ public:
     bool GetPolygonPositions(NavCarvePoints& out, size_t polygonIndex) const;
     // Later polygons move down by one; false for an index out of range.
     bool RemovePolygon(size_t polygonIndex);
+
+    // The tile's vertices relative to `centre`, snapped but not welded, and its ground polygons
+    // (each with its polygon index as source); off-mesh connection polygons are left out. False
+    // when the tile passes the mesh's limits or memory ran out. Defined with the tile carving.
+    bool BuildFromTile(const NavTile& tile, const float* centre);
 
     // Cuts every polygon that overlaps a hull, hull by hull; true when any polygon was replaced.
     bool CarveByHulls(const NavCarveHull* hulls, size_t hullCount);

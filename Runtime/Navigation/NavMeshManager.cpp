@@ -5,7 +5,11 @@
 #include "Runtime/Loading/TimeManager.h"
 #include "Runtime/Navigation/NavCrowd.h"
 #include "Runtime/Navigation/NavMeshAgent.h"
+#include "Runtime/Navigation/NavMeshCarving.h"
+#include "Runtime/Navigation/NavMeshObstacle.h"
+#include "Runtime/Navigation/NavMeshSettings.h"
 #include "Runtime/Navigation/NavTileMesh.h"
+#include "Runtime/Navigation/OffMeshLink.h"
 
 #include <new>
 
@@ -33,11 +37,13 @@ NavMeshManager::NavMeshManager() : m_Profiler(new CrowdProfiler(true))
 NavMeshManager::~NavMeshManager()
 {
     UnloadNavMesh();
+    delete m_Carving;
     delete m_Profiler;
 }
 
 void NavMeshManager::LoadNavMesh(const NavTileMesh* mesh, const dtHeightQuery* heightQuery)
 {
+    EnsureCarving();
     const NavTile* first = mesh != nullptr ? mesh->TileAtIndex(0) : nullptr;
     if (mesh == nullptr || mesh->GetAttachedTileCount() == 0 || first == nullptr || first->header == nullptr)
     {
@@ -57,12 +63,20 @@ void NavMeshManager::NotifyLoad()
 {
     for (size_t i = 0; i < m_Agents.size(); ++i)
         m_Agents[i]->OnNavMeshChanged();
+    for (size_t i = 0; i < m_Obstacles.size(); ++i)
+        m_Obstacles[i]->OnNavMeshLoaded();
+    for (size_t i = 0; i < m_OffMeshLinks.size(); ++i)
+        m_OffMeshLinks[i]->RequestUpdate();
 }
 
 void NavMeshManager::NotifyUnload()
 {
     for (size_t i = 0; i < m_Agents.size(); ++i)
         m_Agents[i]->RemoveFromCrowd();
+    for (size_t i = 0; i < m_Obstacles.size(); ++i)
+        m_Obstacles[i]->OnNavMeshUnloaded();
+    for (size_t i = 0; i < m_OffMeshLinks.size(); ++i)
+        m_OffMeshLinks[i]->ForgetConnection();
 }
 
 void NavMeshManager::RegisterAgent(NavMeshAgent& agent, int& index)
@@ -153,14 +167,6 @@ void NavMeshManager::SetLayerCost(unsigned layer, float cost)
         m_Crowd->SetAreaCostForAll(static_cast<int>(layer), cost);
 }
 
-void NavMeshManager::UpdateCarving()
-{
-}
-
-void NavMeshManager::UpdateOffMeshLinks()
-{
-}
-
 void NavMeshManager::Update()
 {
     // 1. Nothing to step without a crowd on a mesh.
@@ -180,6 +186,82 @@ void NavMeshManager::Update()
         m_Agents[i]->PreUpdate();
     for (size_t i = 0; i < m_Agents.size(); ++i)
         m_Agents[i]->ApplyToTransform(dt);
+}
+
+namespace
+{
+template <typename T>
+void Unregister(dynamic_array<T*>& list, int& handle)
+{
+    if (handle < 0 || static_cast<size_t>(handle) >= list.size())
+    {
+        handle = -1;
+        return;
+    }
+    const size_t last = list.size() - 1;
+    if (static_cast<size_t>(handle) != last)
+    {
+        list[static_cast<size_t>(handle)] = list[last];
+        list[static_cast<size_t>(handle)]->SetManagerHandle(handle);
+    }
+    list.resize_uninitialized(last);
+    handle = -1;
+}
+
+template <typename T>
+void Register(dynamic_array<T*>& list, T& component, int& handle)
+{
+    handle = list.push_back(&component) ? static_cast<int>(list.size()) - 1 : -1;
+}
+} // namespace
+
+void NavMeshManager::RegisterObstacle(NavMeshObstacle& obstacle, int& handle)
+{
+    Register(m_Obstacles, obstacle, handle);
+}
+
+void NavMeshManager::UnregisterObstacle(int& handle)
+{
+    Unregister(m_Obstacles, handle);
+}
+
+void NavMeshManager::RegisterOffMeshLink(OffMeshLink& link, int& handle)
+{
+    Register(m_OffMeshLinks, link, handle);
+}
+
+void NavMeshManager::UnregisterOffMeshLink(int& handle)
+{
+    Unregister(m_OffMeshLinks, handle);
+}
+
+void NavMeshManager::EnsureCarving()
+{
+    if (m_Carving == nullptr)
+        m_Carving = new (std::nothrow) NavMeshCarving();
+}
+
+bool NavMeshManager::UpdateCarving()
+{
+    if (m_Carving == nullptr || !m_Carving->Update())
+        return false;
+    // The carved tiles came back without the connections made at run time.
+    if (const NavMeshSettings* settings = GetNavMeshSettings())
+        if (NavTileMesh* mesh = settings->GetTileMesh())
+            mesh->ResetRuntimeConnections();
+    for (size_t i = 0; i < m_OffMeshLinks.size(); ++i)
+        m_OffMeshLinks[i]->RequestUpdate();
+    // Their polygons were replaced under them.
+    for (size_t i = 0; i < m_Agents.size(); ++i)
+        m_Agents[i]->OnNavMeshChanged();
+    return true;
+}
+
+void NavMeshManager::UpdateOffMeshLinks()
+{
+    // A link's update may unregister it (and move the last one into its index).
+    for (size_t i = 0; i < m_OffMeshLinks.size(); ++i)
+        m_OffMeshLinks[i]->Update();
 }
 
 void CreateNavMeshManager()

@@ -4,6 +4,9 @@
 
 class NavCrowd;
 class NavMeshAgent;
+class NavMeshCarving;
+class NavMeshObstacle;
+class OffMeshLink;
 class NavPathQuery;
 class NavTileMesh;
 class dtHeightQuery;
@@ -72,16 +75,37 @@ public:
     // time) the crowd and the agents.
     virtual void Update();
 
+    // The live components. Registering appends (handle := the old size); unregistering moves
+    // the last one into the freed index and tells it its new index; handle := -1.
+    void RegisterObstacle(NavMeshObstacle& obstacle, int& handle);
+    void UnregisterObstacle(int& handle);
+    void RegisterOffMeshLink(OffMeshLink& link, int& handle);
+    void UnregisterOffMeshLink(int& handle);
+    size_t GetObstacleCount() const { return m_Obstacles.size(); }
+    NavMeshObstacle* GetObstacle(size_t index) const { return m_Obstacles[index]; }
+    size_t GetOffMeshLinkCount() const { return m_OffMeshLinks.size(); }
+    OffMeshLink* GetOffMeshLink(size_t index) const { return m_OffMeshLinks[index]; }
+
+    // The carving registry, made at the first load and kept until the manager goes.
+    void EnsureCarving();
+    NavMeshCarving* GetCarving() const { return m_Carving; }
+    // The carving pass; when it changed tiles, the mesh's run-time connections are reset and every
+    // link rebuilds its connection at its next update and every agent is placed again. True when
+    // tiles changed.
+    bool UpdateCarving();
+    void UpdateOffMeshLinks();
+
 private:
     void NotifyLoad();
     void NotifyUnload();
-    void UpdateCarving();
-    void UpdateOffMeshLinks();
 
     bool CreateCrowd(const NavTileMesh& mesh, float walkableRadius, const dtHeightQuery* heightQuery);
     void SetupAvoidancePresets();
 
     dynamic_array<NavMeshAgent*> m_Agents{kMemDynamicArray};
+    dynamic_array<NavMeshObstacle*> m_Obstacles;
+    dynamic_array<OffMeshLink*> m_OffMeshLinks;
+    NavMeshCarving* m_Carving = nullptr;
     NavCrowd* m_Crowd = nullptr;
     CrowdProfiler* m_Profiler = nullptr;
 };

@@ -4,7 +4,9 @@
 #include "Runtime/Navigation/NavMesh.h"
 #include "Runtime/Navigation/NavMeshAgent.h"
 #include "Runtime/Navigation/NavMeshLayers.h"
+#include "Runtime/Navigation/NavMeshObstacle.h"
 #include "Runtime/Navigation/NavMeshSettings.h"
+#include "Runtime/Navigation/OffMeshLink.h"
 
 void RegisterNavigationClasses()
 {
@@ -12,6 +14,8 @@ void RegisterNavigationClasses()
     NavMesh::EnrolClass();
     NavMeshAgent::EnrolClass();
     NavMeshSettings::EnrolClass();
+    OffMeshLink::EnrolClass();
+    NavMeshObstacle::EnrolClass();
 }
 
 void RegisterNavigationModule()

@@ -62,6 +62,27 @@ inline MeshPtr LoadGrid()
         return nullptr;
     return mesh;
 }
+// The tile equals slot `slot` of a mesh freshly loaded from `set`, in every byte but the links
+// and each polygon's first link (rebuilt on attach, in the order the neighbours came).
+inline bool IsStoredTile(const NavTile& tile, const std::vector<uint8_t>& set, int slot)
+{
+    MeshPtr fresh(NavTileMesh::Create());
+    if (fresh == nullptr || fresh->InitializeFromTileSet(set.data(), set.size()) != kNavSuccess)
+        return false;
+    const NavTile& stored = *fresh->TileAtIndex(slot);
+    if (tile.header == nullptr || stored.header == nullptr || tile.dataSize != stored.dataSize)
+        return false;
+    const size_t polygons = reinterpret_cast<const uint8_t*>(stored.polygons) - stored.data;
+    const size_t detail = reinterpret_cast<const uint8_t*>(stored.detailMeshes) - stored.data;
+    if (memcmp(tile.data, stored.data, polygons) != 0 ||
+        memcmp(tile.data + detail, stored.data + detail, stored.dataSize - detail) != 0)
+        return false;
+    for (int i = 0; i < stored.header->polygonCount; ++i)
+        if (memcmp(&tile.polygons[i].vertices, &stored.polygons[i].vertices, sizeof(NavPolygon) - 4) != 0)
+            return false;
+    return true;
+}
+
 // Every area costs 1 and may be entered.
 inline NavQueryFilter OpenFilter()
 {

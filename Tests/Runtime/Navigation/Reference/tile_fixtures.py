@@ -11,6 +11,10 @@ right of each edge (x to the right, z up); every edge on the tile border carries
                        tree, the others have one; tile (1, 0) holds a baked bidirectional off-mesh
                        connection inside it
     empty_set.bin      a tile set with no tiles
+    carve_yard.bin     the 2 x 2 grid with room for 256 polygons a tile (8 polygon bits), whose tile
+                       (0, 0) holds three baked connections inside it, for carving
+    sparse_set.bin     a set of three entries whose middle one is empty: tiles (0, 0) and (0, 1)
+                       in slots 0 and 2, slot 1 free
     maze.bin           a row of four tiles, each cut into 8 x 8 square cells, whose walls make one
                        serpentine corridor through all 256 cells: row r runs the whole width and
                        opens into row r + 1 only at its far end (the right end for even r, the left
@@ -54,9 +58,9 @@ def tile_polygons(tx, ty):
     ]
 
 
-def tile_bytes(tx, ty, layer=0, height=0.0, tree=True, off_mesh=None):
+def tile_bytes(tx, ty, layer=0, height=0.0, tree=True, off_mesh=None, off_meshes=()):
     """One tile's data. off_mesh: (start, end, radius, bidirectional, side) of one baked
-    connection, added as a third polygon after the two quads."""
+    connection, added as a third polygon after the two quads; off_meshes: more of them, after it."""
     quads = tile_polygons(tx, ty)
     vertices = []
     polygons = []
@@ -69,12 +73,12 @@ def tile_bytes(tx, ty, layer=0, height=0.0, tree=True, off_mesh=None):
             indices.append(vertices.index(key))
         polygons.append((indices, codes, 1 << 0, 4, 0))  # flags 1 << area 0, 4 vertices, ground
     connections = []
-    if off_mesh is not None:
-        start, end, radius, bidirectional, side = off_mesh
+    for start, end, radius, bidirectional, side in ([off_mesh] if off_mesh is not None else []) + list(off_meshes):
         vertices.append(tuple(start))
         vertices.append(tuple(end))
         polygons.append(([len(vertices) - 2, len(vertices) - 1], [0, 0], 1 << 0, 2, 1))
-        connections.append((start, end, radius, -1.0, len(polygons) - 1, 1 if bidirectional else 0, side, 77))
+        connections.append((start, end, radius, -1.0, len(polygons) - 1, 1 if bidirectional else 0, side,
+                            77 + len(connections)))
 
     x0, z0 = 10.0 * tx, 10.0 * ty
     bounds_min = (x0, height - 1.0, z0)
@@ -135,6 +139,9 @@ def tile_set(tiles, max_tiles, max_polygons, poly_bits, tile_bits):
     data = struct.pack("<Iii3fffii", SET_MAGIC, SET_VERSION, len(tiles), 0.0, 0.0, 0.0, 10.0, 10.0, max_tiles,
                        max_polygons)
     for slot, tile in enumerate(tiles):
+        if tile is None:
+            data += struct.pack("<Ii", 0, 0)
+            continue
         reference = (1 << (poly_bits + tile_bits)) | (slot << poly_bits)
         data += struct.pack("<Ii", reference, len(tile)) + tile
     return data
@@ -188,6 +195,17 @@ def main():
     ]
     # 4 tiles: 2 tile bits; up to 8 polygons a tile: 3 polygon bits.
     (folder / "grid_2x2.bin").write_bytes(tile_set(grid, 4, 8, 3, 2))
+    yard = [
+        tile_bytes(0, 0, off_meshes=[((1.0, 0.0, 1.0), (4.0, 0.0, 9.0), 0.5, True, 255),
+                                     ((6.0, 0.0, 9.0), (9.0, 0.0, 1.0), 0.6, False, 255),
+                                     ((2.0, 0.0, 5.0), (8.0, 0.0, 5.0), 0.7, True, 255)]),
+        tile_bytes(1, 0),
+        tile_bytes(0, 1),
+        tile_bytes(1, 1),
+    ]
+    # 4 tiles: 2 tile bits; up to 256 polygons a tile: 8 polygon bits.
+    (folder / "carve_yard.bin").write_bytes(tile_set(yard, 4, 256, 8, 2))
+    (folder / "sparse_set.bin").write_bytes(tile_set([tile_bytes(0, 0), None, tile_bytes(0, 1)], 4, 256, 8, 2))
     (folder / "empty_set.bin").write_bytes(tile_set([], 4, 8, 3, 2))
     # 4 tiles: 2 tile bits; 64 cells a tile: 6 polygon bits.
     (folder / "maze.bin").write_bytes(tile_set([maze_tile(tx) for tx in range(MAZE_TILES)], 4, 64, 6, 2))
