@@ -12,9 +12,10 @@
 #include <vector>
 
 // A controller built in code, standing in for the controller asset: one layer whose one state
-// plays one looping dense clip of the given transform curves (each 1 s long, from `from` to `to`
-// linearly over its two frames), with the merged bindings the asset would give it. Every record
-// lives in the controller's own chained allocator.
+// plays one looping dense clip, 1 s long, of the given transform curves (each from `from` to `to`
+// linearly) and, when given, root-motion curves through the motion's transforms (one per frame,
+// the frames spread evenly over the second), with the merged bindings the asset would give it.
+// Every record lives in the controller's own chained allocator.
 class CodeController : public RuntimeAnimatorController
 {
 public:
@@ -39,7 +40,7 @@ public:
 
     // `constants`: transform bindings constant in every clip, with their values in `constantValues`.
     void Build(const std::vector<Curve>& curves, const std::vector<TransformBinding>& constants = {},
-               const std::vector<float>& constantValues = {})
+               const std::vector<float>& constantValues = {}, const std::vector<kinetra::math::xform>& motion = {})
     {
         using namespace kinetra;
         memory::Allocator& a = m_Allocator;
@@ -78,7 +79,7 @@ public:
         set->m_LayerMasks[0] = animation::CreateValueArrayMask(*values, a);
         animation::ValueArrayMaskSetAll(*set->m_LayerMasks[0], true);
         controller::AnimationSetClip& entry = set->m_ClipConstants[0][0];
-        entry.m_Clip = Clip(curves);
+        entry.m_Clip = Clip(curves, motion);
         entry.m_ClipIndex = 0;
         std::int16_t* maps[3] = {};
         std::uint32_t kinds[3] = {};
@@ -97,7 +98,7 @@ public:
             maps[kind][running[kind]++] = std::int16_t(curve);
             curve += kind == 1 ? 4 : 3;
         }
-        entry.m_TotalUsedOptimizedCurveCount = curve;
+        entry.m_TotalUsedOptimizedCurveCount = curve + (motion.empty() ? 0u : 7u);
         entry.m_PositionMap = maps[0];
         entry.m_RotationMap = maps[1];
         entry.m_ScaleMap = maps[2];
@@ -113,28 +114,35 @@ public:
     }
 
 private:
-    kinetra::animation::ClipMuscleConstant* Clip(const std::vector<Curve>& curves)
+    kinetra::animation::ClipMuscleConstant* Clip(const std::vector<Curve>& curves,
+                                                 const std::vector<kinetra::math::xform>& motion)
     {
         using namespace kinetra;
         memory::Allocator& a = m_Allocator;
-        std::vector<float> first, last;
-        for (const Curve& c : curves)
-            for (std::uint32_t k = 0; k < (c.attribute == 2 ? 4u : 3u); ++k)
-            {
-                first.push_back(c.from[k]);
-                last.push_back(c.to[k]);
-            }
-        const std::uint32_t count = std::uint32_t(first.size());
+        const std::uint32_t frames = motion.empty() ? 2u : std::uint32_t(motion.size());
+        std::vector<std::vector<float>> samples(frames);
+        for (std::uint32_t f = 0; f < frames; ++f)
+        {
+            const float u = float(f) / float(frames - 1);
+            for (const Curve& c : curves)
+                for (std::uint32_t k = 0; k < (c.attribute == 2 ? 4u : 3u); ++k)
+                    samples[f].push_back(c.from[k] + (c.to[k] - c.from[k]) * u);
+            if (!motion.empty())
+                for (float v : {motion[f].t.x, motion[f].t.y, motion[f].t.z, motion[f].q.x, motion[f].q.y, motion[f].q.z,
+                                motion[f].q.w})
+                    samples[f].push_back(v);
+        }
+        const std::uint32_t count = std::uint32_t(samples[0].size());
         auto* constant = animation::CreateClipMuscleConstant(a, 16);
         auto* clip = memory::Construct<animation::Clip>(a, 16);
-        clip->m_DenseClip.m_FrameCount = 2;
+        clip->m_DenseClip.m_FrameCount = std::int32_t(frames);
         clip->m_DenseClip.m_CurveCount = count;
-        clip->m_DenseClip.m_SampleRate = 1.0f;
-        float* samples = memory::ConstructArray<float>(a, 2 * count, 16);
-        std::memcpy(samples, first.data(), count * sizeof(float));
-        std::memcpy(samples + count, last.data(), count * sizeof(float));
-        clip->m_DenseClip.m_SampleArray.m_Size = 2 * count;
-        clip->m_DenseClip.m_SampleArray.m_Data.Set(samples);
+        clip->m_DenseClip.m_SampleRate = float(frames - 1);
+        float* dense = memory::ConstructArray<float>(a, frames * count, 16);
+        for (std::uint32_t f = 0; f < frames; ++f)
+            std::memcpy(dense + f * count, samples[f].data(), count * sizeof(float));
+        clip->m_DenseClip.m_SampleArray.m_Size = frames * count;
+        clip->m_DenseClip.m_SampleArray.m_Data.Set(dense);
         clip->m_Binding.Set(animation::CreateValueArrayConstantOfType(animation::kFloatType, count, a));
         constant->m_Clip.Set(clip);
         constant->m_StartTime = 0.0f;
@@ -142,9 +150,16 @@ private:
         constant->m_LoopTime = true;
         auto* deltas = memory::ConstructArray<animation::ValueDelta>(a, count, 16);
         for (std::uint32_t c = 0; c < count; ++c)
-            deltas[c] = {first[c], last[c]};
+            deltas[c] = {samples[0][c], samples[frames - 1][c]};
         constant->m_ValueArrayDelta.m_Size = count;
         constant->m_ValueArrayDelta.m_Data.Set(deltas);
+        if (!motion.empty())
+        {
+            for (std::int32_t k = 0; k < 7; ++k)
+                constant->m_IndexArray[k] = std::int32_t(count) - 7 + k;
+            constant->m_MotionStartX = motion.front();
+            constant->m_MotionStopX = motion.back();
+        }
         return constant;
     }
 
