@@ -1,6 +1,7 @@
 #include "Runtime/Animator/AnimatorModule.h"
 
 #include "Runtime/Animator/Animator.h"
+#include "Runtime/Animator/AnimatorController.h"
 #include "Runtime/Animator/Avatar.h"
 #include "Runtime/Animator/GenericAnimationBindingCache.h"
 #include "Runtime/Animator/RuntimeAnimatorController.h"
@@ -27,6 +28,7 @@ void EnrolAnimatorClasses()
     // In the order the animation classes register: the controllers and the animator come before
     // the avatar as their classes are added.
     RuntimeAnimatorController::EnrolClass();
+    AnimatorController::EnrolClass();
     Animator::EnrolClass();
     Avatar::EnrolClass();
 }

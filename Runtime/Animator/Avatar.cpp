@@ -1,12 +1,11 @@
 #include "Runtime/Animator/Avatar.h"
 
+#include "Runtime/Animator/ConstantBlockCopy.h"
 #include "Runtime/Animator/HumanTrait.h"
 #include "Runtime/Animator/kinetra/MathOps.h"
 #include "Runtime/Core/MemoryManager.h"
 #include "Runtime/Loading/BinaryReadTransfer.h"
 #include "Runtime/Loading/BinaryWriteTransfer.h"
-#include "Runtime/Loading/MemoryCacheReader.h"
-#include "Runtime/Loading/MemoryCacheWriter.h"
 #include "Runtime/Loading/SerializationRenames.h"
 #include "Runtime/Loading/TransferFunctionRegistry.h"
 
@@ -230,44 +229,7 @@ void Avatar::CheckConsistency()
 bool Avatar::AdoptConstant(const avatar::AvatarConstant& constant, const NameTable& names)
 {
     DropConstant();
-    // The copy goes through the constant's stored form: written from wherever it lives, then read
-    // twice, once to learn the block's size and once into a chunk of exactly that size, so that
-    // every record lands in one 16-aligned block of this avatar's allocator.
-    dynamic_array<std::uint8_t> bytes;
-    {
-        MemoryCacheWriter sink(bytes);
-        BinaryWriteTransfer writer;
-        writer.GetWriter().Open(&sink);
-        writer.Transfer(const_cast<avatar::AvatarConstant&>(constant), "m_Avatar");
-        writer.GetWriter().Finish();
-    }
-    const auto readInto = [&](kinetra::memory::ChainedAllocator& allocator) -> avatar::AvatarConstant* {
-        avatar::AvatarConstant* copy =
-            kinetra::memory::Construct<avatar::AvatarConstant>(allocator, kinetra::memory::kVectorAlignment);
-        if (copy == nullptr)
-            return nullptr;
-        MemoryCacheReader source(bytes);
-        BinaryReadTransfer reader;
-        reader.GetReader().Open(&source, 0, bytes.size());
-        kinetra::memory::TransferAllocatorScope scope(allocator);
-        reader.Transfer(*copy, "m_Avatar");
-        const bool read = !reader.HasFailed();
-        reader.GetReader().End();
-        return read ? copy : nullptr;
-    };
-    std::uint64_t size = 0;
-    {
-        kinetra::memory::ChainedAllocator measure(kConstantChunkSize);
-        const std::uint64_t bound = MaximumAvatarConstantMemory(bytes.size());
-        if (bound <= UINT32_MAX && measure.Reserve(static_cast<std::uint32_t>(bound)) && readInto(measure) != nullptr &&
-            measure.GetCurrentChunk() == measure.GetFirstChunk())
-            size = static_cast<std::uint64_t>(measure.GetPosition() - measure.GetFirstChunk()->dataStart);
-    }
-    m_AvatarSize = static_cast<std::uint32_t>(size);
-    // A request needs its alignment's slack at the end of a chunk: 15 bytes more keep the last
-    // record in the same chunk.
-    if (size != 0 && m_Allocator.Reserve(m_AvatarSize + kinetra::memory::kVectorAlignment - 1))
-        m_Avatar = readInto(m_Allocator);
+    m_Avatar = CopyConstantIntoBlock(constant, "m_Avatar", m_Allocator, MaximumAvatarConstantMemory, m_AvatarSize);
     if (m_Avatar == nullptr)
         DropConstant();
     m_TOS = names;

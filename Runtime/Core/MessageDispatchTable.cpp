@@ -281,11 +281,16 @@ int MessageDispatchTable::MessageIDOfName(const std::string& name) const
 
 void SendMessageToComponent(Vorta::Component& component, const MessageDescriptor& message, MessageData& data)
 {
+    SendMessageToObject(component, message, data);
+}
+
+void SendMessageToObject(Object& object, const MessageDescriptor& message, MessageData& data)
+{
     MessageDispatchTable* table = GetMessageDispatchTablePtr();
     if (table == nullptr)
         return;
     const MessageCallback* handlers = table->GetHandlerRow(message.messageID);
-    const int classID = component.GetCachedClassID();
+    const int classID = object.GetCachedClassID();
     if (handlers != nullptr && classID >= 0 && classID < table->GetClassCount() && handlers[classID] != nullptr)
-        handlers[classID](&component, message.messageID, data);
+        handlers[classID](&object, message.messageID, data);
 }

@@ -105,3 +105,5 @@ class Component;
 }
 // Delivers to one component, by the class in its header.
 void SendMessageToComponent(Vorta::Component& component, const MessageDescriptor& message, MessageData& data);
+// Delivers to any object (an asset told by the assets it uses), by the class in its header.
+void SendMessageToObject(Object& object, const MessageDescriptor& message, MessageData& data);

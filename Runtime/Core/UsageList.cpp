@@ -1,6 +1,5 @@
 #include "Runtime/Core/UsageList.h"
 
-#include "Runtime/Core/Component.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/MessageDispatchTable.h"
 
@@ -87,8 +86,10 @@ void UsageList::SendMessage(const MessageDescriptor& message, MessageData& data)
         const Entry& entry = m_Entries[position];
         Object* owner = entry.index == -1 ? static_cast<UsageNode*>(entry.other)->GetOwner()
                                           : static_cast<UsageList*>(entry.other)->GetOwner();
-        if (auto* component = ObjectCast<Vorta::Component>(owner))
-            SendMessageToComponent(*component, message, data);
+        // Users are components (animators, renderers) or assets built on this one (a controller
+        // on its clips, an override controller on its base); either hears what its class handles.
+        if (owner != nullptr)
+            SendMessageToObject(*owner, message, data);
         // A receiver may remove links.
         if (position > m_Entries.size())
             position = m_Entries.size();

@@ -1,5 +1,7 @@
 #include "Runtime/Animator/RuntimeAnimatorController.h"
 
+#include "Runtime/Animator/AnimatorController.h"
+
 #include "Tests/Runtime/Animation/AnimationTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +28,7 @@ void EnrolAnimatorControllerTestClasses()
                                                            OnControllerUserMessage, 0);
         },
         nullptr, nullptr);
+    AnimatorController::EnrolClass();
 }
 
 namespace
