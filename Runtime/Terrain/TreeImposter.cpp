@@ -41,10 +41,12 @@ float WrappedDifference(float now, float last)
     return d > std::numbers::pi_v<float> ? d - kTwoPi : d;
 }
 
-// A flat or empty prototype has no usable ratio; it gets a square slot.
+// A flat or empty prototype (or one of inverted bounds) has no usable ratio; it gets a square slot.
+// Its infinite or undefined share would otherwise reach the conversion of the width to an unsigned
+// number, which is undefined for such values.
 float UsableAspectRatio(float ratio)
 {
-    return std::isfinite(ratio) && ratio > 0.0F ? ratio : 1.0F;
+    return std::isfinite(ratio) && ratio >= 0.0F ? ratio : 1.0F;
 }
 } // namespace
 
@@ -55,8 +57,9 @@ int TreeImposter::ComputeLayout(const std::vector<float>& aspectRatios, std::vec
     for (float ratio : aspectRatios)
         sum += height * std::min(UsableAspectRatio(ratio), 1.0F) + 1.0F;
     const unsigned m = static_cast<unsigned>(std::floor(sum + 0.5F));
+    // Far beyond the maximum width the power of two no longer matters (and must not overflow).
     unsigned p = 1;
-    while (p < m)
+    while (p < m && p < 4U * kMaximumWidth)
         p <<= 1;
     // The nearer power of two, ties upwards.
     unsigned width = m - p / 2 < p - m ? p / 2 : p;

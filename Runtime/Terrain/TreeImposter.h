@@ -47,8 +47,8 @@ public:
     float GetLastPitch() const { return m_LastPitch; }
     float GetLastYaw() const { return m_LastYaw; }
 
-    // The texture width for the prototypes' aspect ratios (a ratio that is no finite positive
-    // number counts as 1), and their slots.
+    // The texture width for the prototypes' aspect ratios (a ratio that is not finite or is
+    // negative counts as 1), and their slots.
     static int ComputeLayout(const std::vector<float>& aspectRatios, std::vector<Rectf>& slots);
     // (k1, k2) for a pitch in radians.
     static Vector2f ComputeBillboardFactors(float pitch);

@@ -4,6 +4,7 @@
 // Python transcription of the split tree, billboards and culling they are checked against.
 #include "Runtime/Core/Math/Plane.h"
 #include "Runtime/Core/Math/Rect.h"
+#include "Runtime/Rendering/Mesh.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TreeDatabase.h"
 #include "Tests/Support/BuildPaths.h"
@@ -32,6 +33,33 @@ inline TerrainData* MakeFlatTerrainData(const Vector3f& size)
     map.SetSize(size);
     data->AwakeAfterLoad(kAwakeCreatedAtRuntime);
     return data;
+}
+
+// A rectangle in the z = 0 plane, facing -z, as one sub-mesh per colour band (the object model's).
+inline Mesh* MakeQuadMesh(float left, float right, float bottom, float top, int subMeshes = 1)
+{
+    Mesh* mesh = CreateObjectFromCode<Mesh>(kMemTerrain);
+    mesh->Reset();
+    mesh->AwakeAfterLoad(kAwakeCreatedAtRuntime);
+    const Vector3f corners[4] = {Vector3f(left, bottom, 0), Vector3f(right, bottom, 0), Vector3f(left, top, 0),
+                                 Vector3f(right, top, 0)};
+    mesh->SetVertices(corners, 4);
+    mesh->SetSubMeshCount(subMeshes);
+    const int32_t indices[6] = {0, 2, 1, 1, 2, 3};
+    for (int s = 0; s < subMeshes; ++s)
+        mesh->SetIndicesFromScript(indices, 6, static_cast<size_t>(s), 0);
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+// A shader that fills what it draws with "_Color", both faces.
+inline const char* ColourShaderText()
+{
+    return "Shader \"Test/TreeColour\" { Properties { _Color (\"Color\", Color) = (1,1,1,1) } SubShader { Pass { Cull "
+           "Off Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nuniform "
+           "mat4 glstate_matrix_mvp;\nvoid main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n#endif\n#ifdef "
+           "FRAGMENT\nuniform lowp vec4 _Color;\nvoid main() { gl_FragColor = _Color; }\n#endif\n\" } } Program \"fp\" { "
+           "SubProgram \"gles \" { \"!!GLES\" } } } } }";
 }
 
 // A run-time prototype of the mesh bounds, with the size figures a prefab of those bounds gives.
