@@ -279,14 +279,16 @@ void TerrainInstance::AddTreeInstance(const TreeInstance& tree)
     }
 }
 
-void TerrainInstance::RemoveTrees(const Vector2f& position, float radius, int prototype)
+int TerrainInstance::RemoveTrees(const Vector2f& position, float radius, int prototype)
 {
     TerrainData* data = GetTerrainData();
-    if (data == nullptr || data->GetTreeDatabase().RemoveTrees(position, radius, prototype) == 0)
-        return;
+    const int removed = data != nullptr ? data->GetTreeDatabase().RemoveTrees(position, radius, prototype) : 0;
+    if (removed == 0)
+        return 0;
     for (TerrainRendererSet& set : m_RendererSets)
         if (IsCurrent(set))
             set.treeRenderer->RemoveTrees();
+    return removed;
 }
 
 bool TerrainInstance::PrepareCameraPass(Camera& camera)

@@ -70,8 +70,9 @@ public:
     // The tree added to the terrain data; the tree renderers take it in, or are made again when
     // the terrain had no trees.
     void AddTreeInstance(const TreeInstance& tree);
-    // The terrain data's trees removed; the tree renderers are told when any went.
-    void RemoveTrees(const Vector2f& position, float radius, int prototype);
+    // The terrain data's trees removed; the tree renderers are told when any went. The number
+    // removed (0 without terrain data).
+    int RemoveTrees(const Vector2f& position, float radius, int prototype);
 
     // Steps 2.2 to 2.7 of the manager's pass for the current camera: position, garbage, changes,
     // renderer set and the level-of-detail choice. False when the terrain draws nothing for it.

@@ -2,6 +2,7 @@
 // registered once, in the list's order, and served through the runtime; and the tree record laid
 // out as the runtime lays the managed value type out, since arrays of it are copied as raw memory.
 
+#include "Runtime/Bindings/TerrainBindings.h"
 #include "Runtime/Bindings/TerrainDataBindings.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Terrain/TreeDatabase.h"
@@ -110,6 +111,72 @@ TEST(TerrainDataBindingsTest, TheManagedTreeInstanceHasTheNativeRecordsSizeAndFi
         MonoClassField* managed = mono_class_get_field_from_name(klass, field.name);
         ASSERT_NE(managed, nullptr) << field.name;
         EXPECT_EQ(mono_field_get_offset(managed) - header, field.offset) << field.name;
+    }
+}
+
+// The terrain component's and the tree's calls, in the order of their binding file's table.
+TEST(TerrainBindingsTest, EveryTerrainAndTreeCallIsRegisteredOnceInTableOrderAndReachesItsCall)
+{
+    const std::vector<std::pair<const char*, const char*>> members = {
+        {"Terrain", "Construct"},
+        {"Terrain", "Cleanup"},
+        {"Terrain", "GetEditorRenderFlags"},
+        {"Terrain", "SetEditorRenderFlags"},
+        {"Terrain", "Internal_GetTerrainData"},
+        {"Terrain", "Internal_SetTerrainData"},
+        {"Terrain", "Internal_GetTreeDistance"},
+        {"Terrain", "Internal_SetTreeDistance"},
+        {"Terrain", "Internal_GetTreeBillboardDistance"},
+        {"Terrain", "Internal_SetTreeBillboardDistance"},
+        {"Terrain", "Internal_GetTreeCrossFadeLength"},
+        {"Terrain", "Internal_SetTreeCrossFadeLength"},
+        {"Terrain", "Internal_GetTreeMaximumFullLODCount"},
+        {"Terrain", "Internal_SetTreeMaximumFullLODCount"},
+        {"Terrain", "Internal_GetDetailObjectDistance"},
+        {"Terrain", "Internal_SetDetailObjectDistance"},
+        {"Terrain", "Internal_GetDetailObjectDensity"},
+        {"Terrain", "Internal_SetDetailObjectDensity"},
+        {"Terrain", "Internal_GetHeightmapPixelError"},
+        {"Terrain", "Internal_SetHeightmapPixelError"},
+        {"Terrain", "Internal_GetHeightmapMaximumLOD"},
+        {"Terrain", "Internal_SetHeightmapMaximumLOD"},
+        {"Terrain", "Internal_GetBasemapDistance"},
+        {"Terrain", "Internal_SetBasemapDistance"},
+        {"Terrain", "Internal_GetLightmapIndex"},
+        {"Terrain", "Internal_SetLightmapIndex"},
+        {"Terrain", "Internal_GetLightmapSize"},
+        {"Terrain", "Internal_SetLightmapSize"},
+        {"Terrain", "Internal_GetCastShadows"},
+        {"Terrain", "Internal_SetCastShadows"},
+        {"Terrain", "Internal_GetMaterialTemplate"},
+        {"Terrain", "Internal_SetMaterialTemplate"},
+        {"Terrain", "Internal_GetDrawTreesAndFoliage"},
+        {"Terrain", "Internal_SetDrawTreesAndFoliage"},
+        {"Terrain", "INTERNAL_CALL_Internal_SampleHeight"},
+        {"Terrain", "Internal_ApplyDelayedHeightmapModification"},
+        {"Terrain", "INTERNAL_CALL_Internal_AddTreeInstance"},
+        {"Terrain", "Internal_SetNeighbors"},
+        {"Terrain", "Internal_GetPosition"},
+        {"Terrain", "Internal_Flush"},
+        {"Terrain", "INTERNAL_CALL_Internal_RemoveTrees"},
+        {"Terrain", "Internal_OnTerrainChanged"},
+        {"Terrain", "Internal_OnEnable"},
+        {"Terrain", "Internal_OnDisable"},
+        {"Terrain", "get_activeTerrain"},
+        {"Terrain", "get_activeTerrains"},
+        {"Tree", "get_data"},
+        {"Tree", "set_data"},
+    };
+    const std::deque<std::string>& order = GetTerrainBindingNames();
+    ASSERT_EQ(order.size(), members.size());
+    for (size_t i = 0; i < members.size(); ++i)
+    {
+        EXPECT_EQ(order[i], std::string("VortaEngine.") + members[i].first + "::" + members[i].second) << i;
+        MonoClass* klass = EngineClass(members[i].first);
+        ASSERT_NE(klass, nullptr) << members[i].first;
+        MonoMethod* method = FindInternalCallMember(klass, members[i].second);
+        ASSERT_NE(method, nullptr) << members[i].second << " is declared an internal call";
+        EXPECT_NE(mono_lookup_internal_call(method), nullptr) << members[i].second;
     }
 }
 } // namespace

@@ -72,4 +72,25 @@ TEST_F(TreeTest, TheWindAtTheRenderersBoundsIsTheBlocksOnlyProperty)
     ASSERT_NE(GetITerrainManager(), nullptr);
     EXPECT_EQ(GetITerrainManager()->GetActiveTerrain(), nullptr);
 }
+
+TEST_F(TreeTest, AWindZoneOfAModeAboveOneBlowsAsASphericalOne)
+{
+    GameObject* windObject = MakeGameObject("Wind");
+    auto* zone = Add<WindZone>(*windObject, "WindZone");
+    zone->SetRadius(5);
+    zone->SetWindMain(2);
+    // Inside the radius and outside it, at a fixed time.
+    const AABB near(Vector3f(1, 0, 0), Vector3f(0.5F, 0.5F, 0.5F));
+    const AABB far(Vector3f(30, 0, 0), Vector3f(0.5F, 0.5F, 0.5F));
+    std::vector<Vector4f> winds;
+    for (int mode : {int(WindZone::kDirectional), int(WindZone::kSpherical), 2})
+    {
+        zone->SetMode(mode);
+        winds.push_back(ComputeTotalWind(GetWindZoneList(), near, 1.5F));
+        winds.push_back(ComputeTotalWind(GetWindZoneList(), far, 1.5F));
+    }
+    EXPECT_EQ(winds[4], winds[2]) << "mode 2 inside the radius";
+    EXPECT_EQ(winds[5], winds[3]) << "mode 2 outside the radius";
+    EXPECT_NE(winds[3], winds[1]) << "a spherical zone does not reach as far as a directional one";
+}
 } // namespace
