@@ -214,6 +214,8 @@ namespace
 // the coordinates, which repeats a power-of-two texture and keeps any other inside it.
 struct BasemapSampler
 {
+    // The texture's own level when it is RGBA32 already, else `texels`.
+    const uint32_t* data = nullptr;
     dynamic_array<ColorRGBA32> texels{kMemTerrain};
     uint32_t width = 1;
     uint32_t xMask = 0xFFFF;
@@ -221,7 +223,6 @@ struct BasemapSampler
     uint32_t xStep = 0;
     uint32_t zStep = 0;
     uint32_t rowStartX = 0;
-    uint32_t x = 0;
     uint32_t z = 0;
 };
 
@@ -258,9 +259,20 @@ int ChooseSplatMip(const Texture2D& texture, int basemapResolution, float repeat
     return std::clamp(mip, 0, std::max(0, texture.GetDataMipCount() - 1));
 }
 
-// The texture's texels at the mip, as 32-bit colours; false (zeros) when they cannot be read.
-bool ReadSplatTexels(const Texture2D& texture, int mip, int width, int height, dynamic_array<ColorRGBA32>& texels)
+// The texture's texels at the mip, as 32-bit colours (R in the low byte): read in place from an
+// RGBA32 texture, else converted into `texels`. False (zeros) when they cannot be read.
+bool ReadSplatTexels(const Texture2D& texture, int mip, int width, int height, BasemapSampler& sampler)
 {
+    static_assert(sizeof(ColorRGBA32) == 4, "texels are read as 32-bit words");
+    const uint8_t* raw = texture.GetRawImageData();
+    if (texture.GetTextureFormat() == kTexFormatRGBA32 && raw != nullptr && width == std::max(1, texture.GetDataWidth() >> mip) &&
+        height == std::max(1, texture.GetDataHeight() >> mip))
+    {
+        sampler.data = reinterpret_cast<const uint32_t*>(
+            raw + CalculateMipMapOffset(texture.GetDataWidth(), texture.GetDataHeight(), kTexFormatRGBA32, mip));
+        return true;
+    }
+    dynamic_array<ColorRGBA32>& texels = sampler.texels;
     if (!texels.resize_initialized(size_t(width) * size_t(height), ColorRGBA32(0, 0, 0, 0)))
         return false;
     const int readWidth = std::max(1, texture.GetDataWidth() >> mip);
@@ -278,9 +290,23 @@ bool ReadSplatTexels(const Texture2D& texture, int mip, int width, int height, d
     return true;
 }
 
-uint32_t PackedTexel(const ColorRGBA32& texel)
+// Adds the layer's weighted texels of one base-map row into the row's sums. Red and blue share
+// one multiplication, 32 bits apart, so that no sum carries into the other.
+void BlendRow(BasemapSampler& sampler, const uint8_t* weights, size_t layers, uint32_t alphamapStep, uint32_t side,
+              uint64_t* redBlue, uint32_t* green)
 {
-    return uint32_t(texel.r) | (uint32_t(texel.g) << 8) | (uint32_t(texel.b) << 16) | (uint32_t(texel.a) << 24);
+    const uint32_t* row = sampler.data + size_t(sampler.z >> 16) * sampler.width;
+    uint32_t x = (sampler.rowStartX + uint32_t(static_cast<int32_t>(sampler.xStep) / 2)) & sampler.xMask;
+    uint32_t alphamapX = 0;
+    for (uint32_t column = 0; column < side; ++column, alphamapX += alphamapStep)
+    {
+        const uint32_t texel = row[x >> 16];
+        const uint64_t w = weights[size_t(alphamapX >> 16) * layers];
+        redBlue[column] += (((uint64_t(texel & 0xFFU) | (uint64_t(texel & 0xFF0000U) << 16)) * w) >> 8) &
+                           0x000000FF000000FFULL;
+        green[column] += (((texel >> 8) & 0xFFU) * uint32_t(w)) >> 8;
+        x = (x + sampler.xStep) & sampler.xMask;
+    }
 }
 } // namespace
 
@@ -323,19 +349,41 @@ bool SplatDatabase::GetSplatWeights(dynamic_array<uint8_t>& weights)
         const Texture2D* texture = m_AlphaTextures[k].Deref();
         if (texture == nullptr)
             continue;
-        const bool valid = size_t(texture->GetDataWidth()) == side && size_t(texture->GetDataHeight()) == side &&
-                           colors.resize_uninitialized(texels) && texture->GetPixels32(0, colors.data());
-        if (!valid)
+        const bool sized = size_t(texture->GetDataWidth()) == side && size_t(texture->GetDataHeight()) == side;
+        // Alphamaps are ARGB32 (bytes A, R, G, B): read in place; other formats are converted.
+        const uint8_t* bytes = texture->GetRawImageData();
+        int channelOffset[4] = {1, 2, 3, 0};
+        size_t stride = 4;
+        if (!sized || texture->GetTextureFormat() != kTexFormatARGB32 || bytes == nullptr)
         {
-            VORTA_ERROR_OBJECT(OwnerInstanceID(), "splatdatabase alphamap %d is invalid", static_cast<int>(k));
-            continue;
+            const bool converted = sized && colors.resize_uninitialized(texels) && texture->GetPixels32(0, colors.data());
+            if (!converted)
+            {
+                VORTA_ERROR_OBJECT(OwnerInstanceID(), "splatdatabase alphamap %d is invalid", static_cast<int>(k));
+                continue;
+            }
+            bytes = reinterpret_cast<const uint8_t*>(colors.data());
+            channelOffset[0] = 0, channelOffset[1] = 1, channelOffset[2] = 2, channelOffset[3] = 3;
         }
         const size_t channels = std::min<size_t>(4, layers - 4 * k);
-        for (size_t i = 0; i < texels; ++i)
+        uint8_t* out = weights.data() + 4 * k;
+        if (layers == 4 && channelOffset[0] == 1)
         {
-            const uint8_t bytes[4] = {colors[i].r, colors[i].g, colors[i].b, colors[i].a};
-            for (size_t j = 0; j < channels; ++j)
-                weights[i * layers + 4 * k + j] = bytes[j];
+            // The one texture of four layers: A, R, G, B to R, G, B, A, a word at a time.
+            for (size_t i = 0; i < texels; ++i)
+            {
+                uint32_t word;
+                std::memcpy(&word, bytes + 4 * i, 4);
+                word = (word >> 8) | (word << 24);
+                std::memcpy(out + 4 * i, &word, 4);
+            }
+            continue;
+        }
+        for (size_t j = 0; j < channels; ++j)
+        {
+            const uint8_t* in = bytes + channelOffset[j];
+            for (size_t i = 0; i < texels; ++i)
+                out[i * layers + j] = in[i * stride];
         }
     }
     return true;
@@ -357,6 +405,7 @@ void SplatDatabase::BlendBasemap(uint32_t* pixels)
         {
             VORTA_ERROR_OBJECT(OwnerInstanceID(), "Terrain splat %d is null.", static_cast<int>(s));
             sampler.texels.push_back(ColorRGBA32(255, 255, 255, 255));
+            sampler.data = reinterpret_cast<const uint32_t*>(sampler.texels.data());
             continue;
         }
         if (texture->GetStoredColorSpace() != 0)
@@ -367,7 +416,7 @@ void SplatDatabase::BlendBasemap(uint32_t* pixels)
         const int block = GetMinimumBlockDimension(texture->GetTextureFormat());
         const int width = std::max(texture->GetDataWidth() >> mip, block);
         const int height = std::max(texture->GetDataHeight() >> mip, block);
-        if (!ReadSplatTexels(*texture, mip, width, height, sampler.texels))
+        if (!ReadSplatTexels(*texture, mip, width, height, sampler))
         {
             VORTA_ERROR_OBJECT(OwnerInstanceID(), "Failed to get pixels of splat texture");
             if (sampler.texels.size() != size_t(width) * size_t(height))
@@ -375,10 +424,13 @@ void SplatDatabase::BlendBasemap(uint32_t* pixels)
                 // Not even memory for the zeros: one black texel.
                 sampler.texels.clear();
                 sampler.texels.push_back(ColorRGBA32(0, 0, 0, 0));
+                sampler.data = reinterpret_cast<const uint32_t*>(sampler.texels.data());
                 continue;
             }
             std::fill(sampler.texels.begin(), sampler.texels.end(), ColorRGBA32(0, 0, 0, 0));
         }
+        if (sampler.data == nullptr)
+            sampler.data = reinterpret_cast<const uint32_t*>(sampler.texels.data());
         sampler.width = static_cast<uint32_t>(width);
         sampler.xMask = (uint32_t(width) << 16) - 1;
         sampler.zMask = (uint32_t(height) << 16) - 1;
@@ -395,37 +447,24 @@ void SplatDatabase::BlendBasemap(uint32_t* pixels)
         return;
     const uint32_t alphamap = static_cast<uint32_t>(m_AlphamapResolution);
     const uint32_t alphamapStep = (alphamap << 16) / side;
+    dynamic_array<uint64_t> redBlue(kMemTerrain);
+    dynamic_array<uint32_t> green(kMemTerrain);
+    if (!redBlue.resize_uninitialized(side) || !green.resize_uninitialized(side))
+        return;
     uint32_t alphamapZ = 0;
     for (uint32_t y = 0; y < side; ++y, alphamapZ += alphamapStep)
     {
-        for (BasemapSampler& sampler : samplers)
-            sampler.x = (sampler.rowStartX + uint32_t(static_cast<int32_t>(sampler.xStep) / 2)) & sampler.xMask;
+        std::fill(redBlue.begin(), redBlue.end(), 0);
+        std::fill(green.begin(), green.end(), 0);
         const uint8_t* weightRow = weights.data() + size_t(alphamapZ >> 16) * alphamap * layers;
-        uint32_t* out = pixels + size_t(y) * side;
-        uint32_t alphamapX = 0;
-        for (uint32_t x = 0; x < side; ++x, alphamapX += alphamapStep)
+        for (size_t s = 0; s < layers; ++s)
         {
-            const uint8_t* weight = weightRow + size_t(alphamapX >> 16) * layers;
-            // Red and blue share one multiplication, 32 bits apart, so no sum carries into the other.
-            uint64_t redBlue = 0;
-            uint32_t green = 0;
-            for (size_t s = 0; s < layers; ++s)
-            {
-                BasemapSampler& sampler = samplers[s];
-                const uint32_t texel =
-                    PackedTexel(sampler.texels[size_t(sampler.z >> 16) * sampler.width + (sampler.x >> 16)]);
-                const uint64_t w = weight[s];
-                redBlue += (((uint64_t(texel & 0xFFU) | (uint64_t(texel & 0xFF0000U) << 16)) * w) >> 8) &
-                           0x000000FF000000FFULL;
-                green += (((texel >> 8) & 0xFFU) * uint32_t(w)) >> 8;
-                sampler.x = (sampler.x + sampler.xStep) & sampler.xMask;
-            }
-            const uint32_t red = uint32_t(redBlue) & 0xFFU;
-            const uint32_t blue = uint32_t(redBlue >> 32) & 0xFFU;
-            out[x] = red | ((green & 0xFFU) << 8) | (blue << 16);
+            BlendRow(samplers[s], weightRow + s, layers, alphamapStep, side, redBlue.data(), green.data());
+            samplers[s].z = (samplers[s].z + samplers[s].zStep) & samplers[s].zMask;
         }
-        for (BasemapSampler& sampler : samplers)
-            sampler.z = (sampler.z + sampler.zStep) & sampler.zMask;
+        uint32_t* out = pixels + size_t(y) * side;
+        for (uint32_t x = 0; x < side; ++x)
+            out[x] = (uint32_t(redBlue[x]) & 0xFFU) | ((green[x] & 0xFFU) << 8) | ((uint32_t(redBlue[x] >> 32) & 0xFFU) << 16);
     }
 }
 

@@ -73,6 +73,8 @@ protected:
         textures.clear();
     }
 
+    void ExpectTranscribedBasemap(const Vector3f& size, const char* what);
+
     TerrainData* data = nullptr;
     std::vector<Texture2D*> textures;
 };
@@ -142,6 +144,19 @@ std::vector<uint8_t> Transcribed(const std::vector<uint8_t>& input)
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     std::ifstream file(out, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void SplatDatabaseTest::ExpectTranscribedBasemap(const Vector3f& size, const char* what)
+{
+    const std::vector<uint8_t> want = Transcribed(TranscriptionInput(Splats(), size));
+    const std::vector<uint8_t> got = BasemapBytes(Splats());
+    ASSERT_EQ(got.size(), want.size()) << what;
+    size_t differing = 0;
+    for (size_t i = 0; i < got.size(); ++i)
+        if (got[i] != want[i] && differing++ < 5)
+            ADD_FAILURE() << what << ": byte " << i << " (texel " << i / 4 << ") is " << int(got[i]) << ", transcribed "
+                          << int(want[i]);
+    EXPECT_EQ(differing, 0U) << what;
 }
 
 TEST_F(SplatDatabaseTest, EveryStartedGroupOfFourLayersGetsAnAlphamapWeightingLayerZero)
@@ -283,14 +298,16 @@ TEST_F(SplatDatabaseTest, TheBaseMapEqualsItsFixedPointTranscription)
     EXPECT_EQ(basemap->GetTextureFormat(), kTexFormatRGBA32);
     EXPECT_TRUE(basemap->HasMipMap());
 
-    const std::vector<uint8_t> want = Transcribed(TranscriptionInput(Splats(), size));
-    const std::vector<uint8_t> got = BasemapBytes(Splats());
-    ASSERT_EQ(got.size(), want.size());
-    size_t differing = 0;
-    for (size_t i = 0; i < got.size(); ++i)
-        if (got[i] != want[i] && differing++ < 5)
-            ADD_FAILURE() << "byte " << i << " (texel " << i / 4 << ") is " << int(got[i]) << ", transcribed " << int(want[i]);
-    EXPECT_EQ(differing, 0U);
+    ExpectTranscribedBasemap(size, "five layers");
+
+    // Four layers fill one alphamap, which is read a texel at a time.
+    prototypes.pop_back();
+    Splats().SetSplatPrototypes(prototypes);
+    ASSERT_EQ(Splats().GetAlphaTextures().size(), 1U);
+    weights.resize(32 * 32 * 4);
+    ASSERT_TRUE(Splats().SetAlphamaps(0, 0, 32, 32, weights.data()));
+    Splats().RecalculateBasemap(false);
+    ExpectTranscribedBasemap(size, "four layers");
 }
 
 TEST_F(SplatDatabaseTest, BaseMapEdgeCases)
