@@ -192,6 +192,11 @@ public:
     void SetObstaclePosition(int index, const float* position);
     void SetObstacleVelocity(int index, const float* velocity);
     void SetObstacleShape(int index, const float* radiusAndHeight);
+    // The slot's record, or null for an index past the capacity.
+    const NavCrowdObstacle* GetObstacle(int index) const
+    {
+        return index >= 0 && index < m_ObstacleCapacity ? &m_Obstacles[index] : nullptr;
+    }
 
     bool Update(float dt);
 
