@@ -2,6 +2,7 @@
 
 #include "Runtime/Animator/Animator.h"
 #include "Runtime/Animator/AnimatorController.h"
+#include "Runtime/Animator/AnimatorOverrideController.h"
 #include "Runtime/Animator/Avatar.h"
 #include "Runtime/Animator/GenericAnimationBindingCache.h"
 #include "Runtime/Animator/RuntimeAnimatorController.h"
@@ -31,6 +32,7 @@ void EnrolAnimatorClasses()
     AnimatorController::EnrolClass();
     Animator::EnrolClass();
     Avatar::EnrolClass();
+    AnimatorOverrideController::EnrolClass();
 }
 
 void RegisterAnimatorModule()

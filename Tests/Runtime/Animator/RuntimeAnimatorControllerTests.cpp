@@ -1,6 +1,7 @@
 #include "Runtime/Animator/RuntimeAnimatorController.h"
 
 #include "Runtime/Animator/AnimatorController.h"
+#include "Runtime/Animator/AnimatorOverrideController.h"
 
 #include "Tests/Runtime/Animation/AnimationTestSupport.h"
 
@@ -29,6 +30,7 @@ void EnrolAnimatorControllerTestClasses()
         },
         nullptr, nullptr);
     AnimatorController::EnrolClass();
+    AnimatorOverrideController::EnrolClass();
 }
 
 namespace
