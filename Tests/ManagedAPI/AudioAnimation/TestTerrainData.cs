@@ -210,6 +210,14 @@ namespace VortaEngineTests
                         data.SetHeights(0, 0, pattern);
                     }
                 }
+                // An empty block at either corner changes no sample, and asks the physics kit for nothing.
+                List<string> logged = LogCapture.During(() =>
+                {
+                    data.SetHeights(0, 0, new float[0, 0]);
+                    data.SetHeightsDelayLOD(side, side, new float[0, 0]);
+                });
+                Assert.AreEqual("", String.Join("|", logged), "what an empty block logs");
+                AssertSameHeights(pattern, data, "an empty block");
                 Exception negativeWidth = Raised(() => CallPrivate(data, "Internal_SetHeights", 0, 0, -1, 1, new float[0, 0]));
                 Assert.AreEqual(typeof(VortaException), negativeWidth.GetType(), "a negative width");
                 AssertSameHeights(pattern, data, "a negative width");
