@@ -2,7 +2,7 @@
 """Reference transcription of the tree split tree, billboard quads, leaf sectors and the per-frame
 tree classification, in 32-bit floats, for the terrain tree tests.
 
-    tree_reference.py split|billboard|sectors|classify INPUT OUTPUT
+    tree_reference.py split|billboard|sectors|classify|bend INPUT OUTPUT
 
 INPUT (written by the tests) has one record a line; numbers are C hexadecimal floats or integers:
     terrain px py pz sx sy sz
@@ -14,6 +14,10 @@ INPUT (written by the tests) has one record a line; numbers are C hexadecimal fl
     camera px py pz                            (sectors: one a camera; classify: one a pose)
     bands B T F                                (classify: after each camera)
     plane nx ny nz d                           (classify: six after each bands line)
+
+bend reads lines "bend angle ax ay az fx fz": the bend rotation by the angle about the axis times the
+flutter rotation of the Euler angles (fx, 0, fz) (the engine's order: z first, then x, then y about
+fixed axes), and writes the nine entries of each product's matrix, row by row.
 """
 import struct
 import sys
@@ -287,16 +291,32 @@ def classify(scene, root, camera, out):
 
     cull(root)
     single.sort(key=lambda k: -dist[k])
-    out.write('mesh %s\n' % ' '.join(str(k) for k in mesh))
-    out.write('single %s\n' % ' '.join(str(k) for k in single))
-    out.write('singledistances %s\n' % ' '.join(hexf(dist[k]) for k in single))
+    out.write('mesh%s\n' % ''.join(' %d' % k for k in mesh))
+    out.write('single%s\n' % ''.join(' %d' % k for k in single))
+    out.write('singledistances%s\n' % ''.join(' ' + hexf(dist[k]) for k in single))
     for leaf in leaves:
-        out.write('leaf %d %s\n' % (sector_of(p, leaf), ' '.join(str(k) for k in leaf.trees)))
+        out.write('leaf %d%s\n' % (sector_of(p, leaf), ''.join(' %d' % k for k in leaf.trees)))
     out.write('end\n')
+
+
+def bend(source, target):
+    from scipy.spatial.transform import Rotation
+    with open(target, 'w') as out:
+        for line in open(source):
+            w = line.split()
+            if not w or w[0] != 'bend':
+                continue
+            angle, ax, ay, az, fx, fz = (float.fromhex(x) for x in w[1:7])
+            main_rotation = Rotation.from_rotvec(np.array([ax, ay, az]) * angle)
+            flutter = Rotation.from_euler('zxy', [fz, fx, 0.0])
+            out.write(' '.join('%.9g' % v for v in (main_rotation * flutter).as_matrix().reshape(9)) + '\n')
 
 
 def main():
     command, source, target = sys.argv[1:4]
+    if command == 'bend':
+        bend(source, target)
+        return
     scene = Scene(source)
     if command == 'billboard':
         with open(target, 'wb') as out:
