@@ -70,6 +70,8 @@ protected:
     {
         renderer.reset();
         ClearAllIntermediateRenderers();
+        // The asset destroys the material copies its prototypes own.
+        DestroyObjectNow(data);
         RenderTexture::SetEnabled(true);
         CloseScene();
         GLES20DeviceTest::TearDown();

@@ -114,6 +114,8 @@ protected:
     void TearDown() override
     {
         imposter.reset();
+        // The asset destroys the material copies its prototypes own.
+        DestroyObjectNow(data);
         CloseScene();
         GLES20DeviceTest::TearDown();
     }
