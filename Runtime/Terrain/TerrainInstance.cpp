@@ -152,7 +152,7 @@ TerrainRendererSet* TerrainInstance::GetRendererSet()
     set.camera = camera;
     set.terrainDataID = data->GetInstanceID();
     const Vector3f position = GetPosition();
-    set.patchRenderer = new TerrainPatchRenderer(data->GetHeightmap(), position, m_LightmapIndex);
+    set.patchRenderer = new TerrainPatchRenderer(data->GetHeightmap(), position, m_LightmapIndex, PPtr<TerrainData>(data));
     set.treeRenderer = new TerrainTreeRenderer(data->GetTreeDatabase(), position, m_LightmapIndex);
     const TerrainRendererMakers& makers = GetTerrainRendererMakers();
     if (makers.makeDetailRenderer != nullptr)
@@ -305,6 +305,8 @@ bool TerrainInstance::PrepareCameraPass(Camera& camera)
     TerrainRendererSet* set = GetRendererSet();
     if (set == nullptr)
         return false;
+    if (TerrainData* data = GetTerrainData())
+        data->GetSplatDatabase().RecalculateBasemapIfDirty();
     if ((editorRenderFlags & 1) != 0)
     {
         const float basemap = editorRenderFlags == 1 ? std::numeric_limits<float>::max() : basemapDistance;
@@ -321,14 +323,7 @@ void TerrainInstance::RenderCameraPass(Camera& camera)
     const uint32_t layer = m_GameObject != nullptr ? m_GameObject->GetLayer() : 0;
     if ((editorRenderFlags & 1) != 0)
     {
-        // The splat materials come with the splat database's materials; until then the patches
-        // are queued with the template alone.
-        TerrainPatchMaterials materials;
-        const int templateID = materialTemplate.Deref() != nullptr ? materialTemplate.GetInstanceID() : 0;
-        materials.splatMaterialIDs = &templateID;
-        materials.splatPassCount = templateID != 0 ? 1 : 0;
-        materials.basemapMaterialID = templateID;
-        set->patchRenderer->Render(&camera, static_cast<int>(layer), castShadows, materials);
+        set->patchRenderer->Render(&camera, static_cast<int>(layer), castShadows, materialTemplate.Deref());
     }
     if ((editorRenderFlags & 4) != 0 && drawTreesAndFoliage && detailObjectDistance > kSmallestDrawDistance &&
         set->detailRenderer != nullptr)

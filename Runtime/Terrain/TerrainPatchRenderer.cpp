@@ -9,6 +9,9 @@
 #include "Runtime/Scene/Camera.h"
 #include "Runtime/Scene/CullingScene.h"
 #include "Runtime/Scene/FrustumGeometry.h"
+#include "Runtime/Shading/Material.h"
+#include "Runtime/Terrain/SplatMaterials.h"
+#include "Runtime/Terrain/TerrainData.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,9 +101,11 @@ void QuadTreeNodeRenderer::Render(int, const VertexChannelMap& channels)
                                static_cast<uint32_t>(range.firstVertex), static_cast<uint32_t>(range.vertexCount));
 }
 
-TerrainPatchRenderer::TerrainPatchRenderer(Heightmap& heightmap, const Vector3f& position, int lightmapIndex)
+TerrainPatchRenderer::TerrainPatchRenderer(Heightmap& heightmap, const Vector3f& position, int lightmapIndex,
+                                           PPtr<TerrainData> terrainData)
     : m_Scale(heightmap.GetScale()), m_Nodes(kMemTerrain), m_Levels(heightmap.GetLevels()), m_Heightmap(&heightmap),
-      m_Position(position), m_LightmapIndex(lightmapIndex), m_FreeBuffers(kMemTerrain)
+      m_Position(position), m_TerrainData(terrainData), m_SplatMaterials(std::make_unique<SplatMaterials>(terrainData)),
+      m_LightmapIndex(lightmapIndex), m_FreeBuffers(kMemTerrain)
 {
     BuildNodes();
 }
@@ -370,6 +375,23 @@ void TerrainPatchRenderer::Render(Camera* camera, int layer, bool castShadows, c
         RenderNode(Root());
 }
 
+void TerrainPatchRenderer::Render(Camera* camera, int layer, bool castShadows, Material* materialTemplate)
+{
+    TerrainPatchMaterials materials;
+    if (m_TerrainData.Deref() != nullptr)
+    {
+        int passes = 0;
+        Material* const* splats = m_SplatMaterials->GetSplatMaterials(materialTemplate, passes);
+        for (int pass = 0; pass < passes; ++pass)
+            m_SplatMaterialIDs[pass] = splats[pass] != nullptr ? splats[pass]->GetInstanceID() : 0;
+        Material* basemap = m_SplatMaterials->GetBasemapMaterial(materialTemplate);
+        materials.splatMaterialIDs = m_SplatMaterialIDs;
+        materials.splatPassCount = passes;
+        materials.basemapMaterialID = basemap != nullptr ? basemap->GetInstanceID() : 0;
+    }
+    Render(camera, layer, castShadows, materials);
+}
+
 void TerrainPatchRenderer::RenderNode(QuadTreeNode& node)
 {
     switch (node.state)
@@ -501,6 +523,7 @@ void TerrainPatchRenderer::ReloadBounds()
 void TerrainPatchRenderer::ReloadAll()
 {
     ReturnAllBuffers();
+    m_SplatMaterials = std::make_unique<SplatMaterials>(m_TerrainData);
     m_Scale = m_Heightmap->GetScale();
     m_Levels = m_Heightmap->GetLevels();
     BuildNodes();

@@ -1,14 +1,19 @@
 #pragma once
 
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Core/PPtr.h"
 #include "Runtime/Core/dynamic_array.h"
 #include "Runtime/Scene/IntermediateRenderer.h"
 #include "Runtime/Terrain/Heightmap.h"
 #include "Runtime/Terrain/QuadTreeNode.h"
+#include "Runtime/Terrain/SplatMaterials.h"
 
+#include <memory>
 #include <new>
 
 class Camera;
+class Material;
+class TerrainData;
 class TerrainPatchRenderer;
 class VBO;
 
@@ -64,8 +69,10 @@ void DestroyQuadTreeNodeRendererPool();
 class TerrainPatchRenderer final : public TerrainNeighborhood
 {
 public:
-    // The height map is not owned.
-    TerrainPatchRenderer(Heightmap& heightmap, const Vector3f& position, int lightmapIndex);
+    // The height map is not owned. The splat materials are made for the terrain data (none
+    // without it: Render with a template then draws nothing).
+    TerrainPatchRenderer(Heightmap& heightmap, const Vector3f& position, int lightmapIndex,
+                         PPtr<TerrainData> terrainData = PPtr<TerrainData>());
     ~TerrainPatchRenderer();
 
     TerrainPatchRenderer(const TerrainPatchRenderer&) = delete;
@@ -86,6 +93,10 @@ public:
     // Queues every drawn patch for the camera (for every camera when null), building the edge
     // masks and marking what each patch must rebuild.
     void Render(Camera* camera, int layer, bool castShadows, const TerrainPatchMaterials& materials);
+    // The same with the terrain data's splat pass materials and base-map material, made from
+    // the template (null: the built-in terrain shaders).
+    void Render(Camera* camera, int layer, bool castShadows, Material* materialTemplate);
+    SplatMaterials& GetSplatMaterials() { return *m_SplatMaterials; }
 
     // After deferred errors were computed: every patch's error and world bounds read again.
     void ReloadPrecomputedError();
@@ -166,6 +177,10 @@ private:
     Camera* m_Camera = nullptr;
     bool m_CastShadows = true;
     TerrainPatchMaterials m_Materials;
+    PPtr<TerrainData> m_TerrainData;
+    std::unique_ptr<SplatMaterials> m_SplatMaterials;
+    // The instance IDs of the splat pass materials of the last Render with a template.
+    int m_SplatMaterialIDs[SplatMaterials::kMaximumPasses] = {};
     int m_LightmapIndex;
     // Buffers of patches no longer drawn, reused last returned first.
     dynamic_array<VBO*> m_FreeBuffers;
