@@ -1539,13 +1539,192 @@ public:
             const std::string at = where + "[" + std::to_string(i) + "]";
             out[i].where = at;
             if (value[i].is_object() && value[i].contains("tiles"))
-                return Fail(at + ".tiles", "declared tiles are not built yet; give the tile set's bytes as \"tileSet\"");
+            {
+                if (!DeclaredNavMesh(value[i], at, out[i]))
+                    return false;
+                continue;
+            }
             if (!OnlyKeys(value[i], at, {"name", "tileSet"}))
                 return false;
             if (!value[i].contains("name") || !value[i].contains("tileSet"))
-                return Fail(at, "a navigation mesh needs a \"name\" and a \"tileSet\"");
+                return Fail(at, "a navigation mesh needs a \"name\" and a \"tileSet\" or \"tiles\"");
             if (!String(value[i]["name"], at + ".name", out[i].name, false) ||
                 !ContentPath(value[i]["tileSet"], at + ".tileSet", out[i].tileSet))
+                return false;
+        }
+        return true;
+    }
+
+    // A field {"navMesh": name, "connection": name} becomes the polygon reference of that off-mesh
+    // connection in the tile set the builder writes for the declared mesh.
+    bool ConnectionReferences(GameObjectDescription& gameObject, const std::string& where,
+                              const std::vector<NavMeshDescription>& navMeshes)
+    {
+        for (auto& [index, fields] : gameObject.componentFields)
+            for (auto& [name, value] : fields)
+                if (!ConnectionReference(value, where + ".components[" + std::to_string(index) + "].fields." + name,
+                                         navMeshes))
+                    return false;
+        for (size_t i = 0; i < gameObject.children.size(); ++i)
+            if (!ConnectionReferences(gameObject.children[i], where + ".children[" + std::to_string(i) + "]", navMeshes))
+                return false;
+        return true;
+    }
+
+    bool ConnectionReference(DescribedValue& value, const std::string& where, const std::vector<NavMeshDescription>& navMeshes)
+    {
+        if (value.kind != DescribedValue::kObject || value.fields.size() != 2 || value.fields.count("navMesh") == 0 ||
+            value.fields.count("connection") == 0)
+            return true;
+        const DescribedValue& mesh = value.fields["navMesh"];
+        const DescribedValue& connection = value.fields["connection"];
+        if (mesh.kind != DescribedValue::kString || connection.kind != DescribedValue::kString)
+            return Fail(where, "\"navMesh\" and \"connection\" name a declared navigation mesh and one of its connections");
+        for (const NavMeshDescription& navMesh : navMeshes)
+        {
+            if (navMesh.name != mesh.text)
+                continue;
+            if (!navMesh.declared)
+                return Fail(where, "\"" + mesh.text + "\" is given as tile set bytes: only a declared mesh names its connections");
+            const std::vector<NavTileDeclaration>& tiles = navMesh.declaration.tiles;
+            for (size_t t = 0; t < tiles.size(); ++t)
+                for (size_t c = 0; c < tiles[t].connections.size(); ++c)
+                    if (tiles[t].connections[c].name == connection.text)
+                    {
+                        const std::string at = value.where;
+                        value = DescribedValue();
+                        value.kind = DescribedValue::kNumber;
+                        value.number = DeclaredConnectionRef(navMesh.declaration, t, c);
+                        value.where = at;
+                        return true;
+                    }
+            return Fail(where, "\"" + mesh.text + "\" has no off-mesh connection named \"" + connection.text + "\"");
+        }
+        return Fail(where, "the scene has no navigation mesh named \"" + mesh.text + "\"");
+    }
+
+    bool NavNumber(const Json& value, const std::string& where, float& out, bool positive)
+    {
+        if (!Floats(Json::array({value}), where, &out, 1))
+            return false;
+        if (positive ? !(out > 0.0F) : out < 0.0F)
+            return Fail(where, positive ? "expected a number above 0" : "expected a number of 0 or more");
+        return true;
+    }
+
+    bool NavArea(const Json& value, const std::string& where, uint32_t& out)
+    {
+        uint64_t area = 0;
+        if (!Unsigned(value, where, 31, area))
+            return false;
+        out = static_cast<uint32_t>(area);
+        return true;
+    }
+
+    bool NavTileCoordinate(const Json& value, const std::string& where, int32_t& out)
+    {
+        if (!value.is_number_integer() || value.get<int64_t>() < -(int64_t{1} << 24) ||
+            value.get<int64_t>() > (int64_t{1} << 24))
+            return Fail(where, "expected a whole number from -16777216 to 16777216");
+        out = static_cast<int32_t>(value.get<int64_t>());
+        return true;
+    }
+
+    // {"name", "tileSize", "walkableHeight", "walkableRadius", "walkableClimb", "tiles": [{"x", "y",
+    // "polygons": [{"vertices": [[x, y, z], ...], "area"}], "offMeshConnections": [{"name",
+    // "start", "end", "radius", "bidirectional", "area"}]}]}
+    bool DeclaredNavMesh(const Json& value, const std::string& at, NavMeshDescription& out)
+    {
+        if (value.contains("heightmaps"))
+            return Fail(at + ".heightmaps", "terrain height maps of a declared navigation mesh are not built yet");
+        if (!OnlyKeys(value, at, {"name", "tileSize", "walkableHeight", "walkableRadius", "walkableClimb", "tiles"}))
+            return false;
+        if (!value.contains("name"))
+            return Fail(at, "a navigation mesh needs a \"name\"");
+        NavMeshDeclaration& declaration = out.declaration;
+        out.declared = true;
+        if (!String(value["name"], at + ".name", out.name, false) ||
+            (value.contains("tileSize") && !NavNumber(value["tileSize"], at + ".tileSize", declaration.tileSize, true)) ||
+            (value.contains("walkableHeight") &&
+             !NavNumber(value["walkableHeight"], at + ".walkableHeight", declaration.walkableHeight, false)) ||
+            (value.contains("walkableRadius") &&
+             !NavNumber(value["walkableRadius"], at + ".walkableRadius", declaration.walkableRadius, false)) ||
+            (value.contains("walkableClimb") &&
+             !NavNumber(value["walkableClimb"], at + ".walkableClimb", declaration.walkableClimb, false)))
+            return false;
+        const Json& tiles = value["tiles"];
+        if (!tiles.is_array())
+            return Fail(at + ".tiles", "expected an array of tiles");
+        declaration.tiles.resize(tiles.size());
+        for (size_t t = 0; t < tiles.size(); ++t)
+        {
+            const std::string tileAt = at + ".tiles[" + std::to_string(t) + "]";
+            NavTileDeclaration& tile = declaration.tiles[t];
+            tile.where = tileAt;
+            const Json& entry = tiles[t];
+            if (!OnlyKeys(entry, tileAt, {"x", "y", "polygons", "offMeshConnections"}))
+                return false;
+            if (!entry.contains("x") || !entry.contains("y"))
+                return Fail(tileAt, "a tile needs its \"x\" and \"y\"");
+            if (!NavTileCoordinate(entry["x"], tileAt + ".x", tile.x) || !NavTileCoordinate(entry["y"], tileAt + ".y", tile.y))
+                return false;
+            if (entry.contains("polygons") && !NavPolygons(entry["polygons"], tileAt + ".polygons", tile.polygons))
+                return false;
+            if (entry.contains("offMeshConnections") &&
+                !NavConnections(entry["offMeshConnections"], tileAt + ".offMeshConnections", tile.connections))
+                return false;
+        }
+        return true;
+    }
+
+    bool NavPolygons(const Json& value, const std::string& where, std::vector<NavPolygonDeclaration>& out)
+    {
+        if (!value.is_array())
+            return Fail(where, "expected an array of polygons");
+        out.resize(value.size());
+        for (size_t i = 0; i < value.size(); ++i)
+        {
+            const std::string at = where + "[" + std::to_string(i) + "]";
+            NavPolygonDeclaration& polygon = out[i];
+            polygon.where = at;
+            if (!OnlyKeys(value[i], at, {"vertices", "area"}))
+                return false;
+            const Json& corners = value[i].contains("vertices") ? value[i]["vertices"] : Json();
+            // Past six corners the writer refuses the polygon with its count; more than a few
+            // dozen is not read at all.
+            if (!corners.is_array() || corners.size() > 64)
+                return Fail(at + ".vertices", "expected an array of [x, y, z] corners");
+            polygon.vertices.resize(3 * corners.size());
+            for (size_t k = 0; k < corners.size(); ++k)
+                if (!Floats(corners[k], at + ".vertices[" + std::to_string(k) + "]", &polygon.vertices[3 * k], 3))
+                    return false;
+            if (value[i].contains("area") && !NavArea(value[i]["area"], at + ".area", polygon.area))
+                return false;
+        }
+        return true;
+    }
+
+    bool NavConnections(const Json& value, const std::string& where, std::vector<NavConnectionDeclaration>& out)
+    {
+        if (!value.is_array())
+            return Fail(where, "expected an array of off-mesh connections");
+        out.resize(value.size());
+        for (size_t i = 0; i < value.size(); ++i)
+        {
+            const std::string at = where + "[" + std::to_string(i) + "]";
+            NavConnectionDeclaration& connection = out[i];
+            connection.where = at;
+            const Json& entry = value[i];
+            if (!OnlyKeys(entry, at, {"name", "start", "end", "radius", "bidirectional", "area"}))
+                return false;
+            if (!entry.contains("name") || !entry.contains("start") || !entry.contains("end"))
+                return Fail(at, "an off-mesh connection needs a \"name\", a \"start\" and an \"end\"");
+            if (!String(entry["name"], at + ".name", connection.name, false) ||
+                !Floats(entry["start"], at + ".start", connection.start, 3) ||
+                !Floats(entry["end"], at + ".end", connection.end, 3) ||
+                (entry.contains("radius") && !NavNumber(entry["radius"], at + ".radius", connection.radius, true)) ||
+                (entry.contains("bidirectional") && !Bool(entry["bidirectional"], at + ".bidirectional", connection.bidirectional)) ||
+                (entry.contains("area") && !NavArea(entry["area"], at + ".area", connection.area)))
                 return false;
         }
         return true;
@@ -2347,6 +2526,8 @@ bool ParseSceneDescription(const std::string& text, const std::string& sourceNam
         ok = reader.TerrainDataList(json["terrainData"], "terrainData", out.terrainData);
     if (ok && json.contains("navMeshes"))
         ok = reader.NavMeshes(json["navMeshes"], "navMeshes", out.navMeshes);
+    for (size_t i = 0; ok && i < out.gameObjects.size(); ++i)
+        ok = reader.ConnectionReferences(out.gameObjects[i], "gameObjects[" + std::to_string(i) + "]", out.navMeshes);
     // The prefabs fields name, and those their own fields name, in the order first named.
     for (size_t i = 0; ok && i < prefabs.referenced.size(); ++i)
     {

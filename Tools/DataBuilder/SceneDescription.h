@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Math/Vector4.h"
 #include "Tools/DataBuilder/MeshAssetDescription.h"
+#include "Tools/DataBuilder/NavTileSetWriter.h"
 
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector3.h"
@@ -326,11 +327,14 @@ struct SpriteDescription
 };
 
 // A navigation mesh asset (NavMesh), which the level's NavMeshSettings names ({"asset": name}):
-// "tileSet" a file of the tile set's bytes, stored as they are once the tile mesh accepts them.
+// "tileSet" a file of the tile set's bytes, stored as they are once the tile mesh accepts them, or
+// the tiles declared by their polygons and off-mesh connections ("tiles"), written as a tile set.
 struct NavMeshDescription
 {
     std::string name;
     std::string tileSet;
+    bool declared = false;
+    NavMeshDeclaration declaration;
     std::string where;
 };
 

@@ -15,12 +15,21 @@ right of each edge (x to the right, z up); every edge on the tile border carries
                        (0, 0) holds three baked connections inside it, for carving
     sparse_set.bin     a set of three entries whose middle one is empty: tiles (0, 0) and (0, 1)
                        in slots 0 and 2, slot 1 free
+    grid_declared.json, maze_declared.json
+                       the grid's and the maze's polygons as a scene declares a navigation mesh
+                       (the maze's cells without its walls: a declaration has none), with the
+                       grid's connection "Jump"
+    grid_declared.bin, maze_declared.bin
+                       the tile sets the data builder must write for them, by the rules of
+                       declared_tile_set below, in single precision as the builder computes
     maze.bin           a row of four tiles, each cut into 8 x 8 square cells, whose walls make one
                        serpentine corridor through all 256 cells: row r runs the whole width and
                        opens into row r + 1 only at its far end (the right end for even r, the left
                        for odd r)
 """
 
+import json
+import math
 import struct
 import sys
 from pathlib import Path
@@ -182,6 +191,166 @@ def maze_tile(tx):
                      (x0 + 10.0, 1.0, 10.0), link_capacity=4 * len(polygons) + 16)
 
 
+def f32(value):
+    """The value rounded to single precision, as the builder holds it."""
+    return struct.unpack("<f", struct.pack("<f", value))[0]
+
+
+NEIGHBOURS = [(1, 0), (1, 1), (0, 1), (-1, 1), (-1, 0), (-1, -1), (0, -1), (1, -1)]
+TREE_UNITS_PER_TILE = 1000.0
+
+
+def declared_tile(declaration, tile):
+    """One declared tile's bytes: corners welded in first-use order, then each connection's two
+    ends; ground polygons, then a two-corner polygon per connection; links one per ground edge and
+    four per connection; a fan per ground polygon; a root and a leaf per ground polygon in the
+    bounds tree; the height range that of the corners."""
+    size = f32(declaration["tileSize"])
+    tx, ty = tile["x"], tile["y"]
+    low = [f32(size * tx), 0.0, f32(size * ty)]
+    high = [f32(low[0] + size), 0.0, f32(low[2] + size)]
+    vertices = []
+    index_of = {}
+    polygons = []
+    ys = []
+    for polygon in tile.get("polygons", []):
+        corners = []
+        for corner in polygon["vertices"]:
+            key = tuple(f32(c) for c in corner)
+            if key not in index_of:
+                index_of[key] = len(vertices)
+                vertices.append(key)
+            corners.append(index_of[key])
+            ys.append(key[1])
+        polygons.append((corners, polygon.get("area", 0)))
+    if ys:
+        low[1], high[1] = min(ys), max(ys)
+    ground_vertices = len(vertices)
+    connections = tile.get("offMeshConnections", [])
+    sides = []
+    for connection in connections:
+        start = tuple(f32(c) for c in connection["start"])
+        end = tuple(f32(c) for c in connection["end"])
+        vertices += [start, end]
+        ex, ez = math.floor(f32(end[0] / size)), math.floor(f32(end[2] / size))
+        sides.append(255 if (ex, ez) == (tx, ty) else NEIGHBOURS.index((ex - tx, ez - ty)))
+    p, f = len(polygons), len(connections)
+    edges = {}
+    for i, (corners, _) in enumerate(polygons):
+        for k in range(len(corners)):
+            edges[(corners[k], corners[(k + 1) % len(corners)])] = i
+
+    def border(a, b):
+        for axis, bound, code in ((0, high[0], 0), (2, high[2], 2), (0, low[0], 4), (2, low[2], 6)):
+            if a[axis] == bound and b[axis] == bound:
+                return BORDER + code
+        return 0
+
+    records = []
+    for i, (corners, area) in enumerate(polygons):
+        codes = []
+        for k in range(len(corners)):
+            a, b = corners[k], corners[(k + 1) % len(corners)]
+            other = edges.get((b, a))
+            codes.append(other + 1 if other is not None and other != i else border(vertices[a], vertices[b]))
+        records.append((corners, codes, 1 << area, len(corners), area))
+    for i, connection in enumerate(connections):
+        area = connection.get("area", 0)
+        records.append(([ground_vertices + 2 * i, ground_vertices + 2 * i + 1], [0, 0], 1 << area, 2, area | (1 << 6)))
+
+    links = 4 * f + sum(len(corners) for corners, _ in polygons)
+    fans = [len(corners) - 2 for corners, _ in polygons]
+    quantization = f32(TREE_UNITS_PER_TILE / size)
+    header = struct.pack(
+        "<IiiiiIiiiiiiiiiB3xfff3f3ff",
+        TILE_MAGIC, TILE_VERSION, tx, ty, 0, 0,
+        p + f, len(vertices), links, p, 0, sum(fans), p + 1 if p else 0, f, p,
+        0,
+        f32(declaration["walkableHeight"]), f32(declaration["walkableRadius"]), f32(declaration["walkableClimb"]),
+        *low, *high, quantization)
+    body = b"".join(struct.pack("<3f", *v) for v in vertices)
+    for corners, codes, flags, count, area_and_type in records:
+        body += struct.pack("<I6H6HIBBxx", 0xFFFFFFFF, *(corners + [0] * (6 - len(corners))),
+                            *(codes + [0] * (6 - len(codes))), flags, count, area_and_type)
+    body += bytes(12 * links)
+    base = 0
+    for fan in fans:
+        body += struct.pack("<IIHH", 0, base, 0, fan)
+        base += fan
+    for fan in fans:
+        for k in range(fan):
+            body += struct.pack("<4H", 0, k + 1, k + 2, 4 + (1 if k == 0 else 0) + (16 if k == fan - 1 else 0))
+
+    def node(lo, hi, index):
+        def q(value, rounding):
+            value = rounding(f32(f32(value) * quantization))
+            return max(0, min(65535, value))
+        mins = [q(f32(lo[k] - low[k]), math.floor) for k in range(3)]
+        maxs = [q(f32(hi[k] - low[k]), math.ceil) for k in range(3)]
+        return struct.pack("<3H3Hi", *mins, *maxs, index)
+
+    if p:
+        body += node(low, high, -(p + 1))
+        for i, (corners, _) in enumerate(polygons):
+            points = [vertices[c] for c in corners]
+            body += node([min(v[k] for v in points) for k in range(3)], [max(v[k] for v in points) for k in range(3)], i)
+    for i, connection in enumerate(connections):
+        start = [f32(c) for c in connection["start"]]
+        end = [f32(c) for c in connection["end"]]
+        body += struct.pack("<3f3fffHBBI", *start, *end, f32(connection.get("radius", 0.5)), -1.0, p + i,
+                            1 if connection.get("bidirectional", True) else 0, sides[i], 0)
+    return header + body
+
+
+def bits_for(count):
+    bits = 0
+    while count > 1 and (1 << bits) < count:
+        bits += 1
+    return bits
+
+
+def declared_tile_set(declaration):
+    tiles = declaration["tiles"]
+    most = max([1] + [len(t.get("polygons", [])) + len(t.get("offMeshConnections", [])) for t in tiles])
+    tile_bits, poly_bits = bits_for(len(tiles)), bits_for(most)
+    size = f32(declaration["tileSize"])
+    data = struct.pack("<Iii3fffii", SET_MAGIC, SET_VERSION, len(tiles), 0.0, 0.0, 0.0, size, size, len(tiles), most)
+    for slot, tile in enumerate(tiles):
+        payload = declared_tile(declaration, tile)
+        data += struct.pack("<Ii", (1 << (tile_bits + poly_bits)) | (slot << poly_bits), len(payload)) + payload
+    return data
+
+
+def grid_declaration():
+    tiles = []
+    for ty in range(2):
+        for tx in range(2):
+            polygons = [{"vertices": [[x, 0.0, z] for x, z in corners], "area": 0}
+                        for corners, _ in tile_polygons(tx, ty)]
+            tile = {"x": tx, "y": ty, "polygons": polygons}
+            if (tx, ty) == (1, 0):
+                tile["offMeshConnections"] = [{"name": "Jump", "start": [12.0, 0.0, 2.0], "end": [17.0, 0.0, 8.0],
+                                               "radius": 1.0, "bidirectional": True, "area": 2}]
+            tiles.append(tile)
+    return {"name": "Yard", "tileSize": 10, "walkableHeight": 2, "walkableRadius": 0.5, "walkableClimb": 0.9,
+            "tiles": tiles}
+
+
+def maze_declaration():
+    size = 10.0 / MAZE_CELLS
+    tiles = []
+    for tx in range(MAZE_TILES):
+        x0 = 10.0 * tx
+        polygons = []
+        for k in range(MAZE_CELLS):
+            for i in range(MAZE_CELLS):
+                corners = [(i, k), (i, k + 1), (i + 1, k + 1), (i + 1, k)]
+                polygons.append({"vertices": [[x0 + size * a, 0.0, size * b] for a, b in corners], "area": k % 3})
+        tiles.append({"x": tx, "y": 0, "polygons": polygons})
+    return {"name": "Yard", "tileSize": 10, "walkableHeight": 2, "walkableRadius": 0.4, "walkableClimb": 0.5,
+            "tiles": tiles}
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: tile_fixtures.py OUTPUT_FOLDER")
@@ -208,6 +377,9 @@ def main():
     (folder / "sparse_set.bin").write_bytes(tile_set([tile_bytes(0, 0), None, tile_bytes(0, 1)], 4, 256, 8, 2))
     (folder / "empty_set.bin").write_bytes(tile_set([], 4, 8, 3, 2))
     # 4 tiles: 2 tile bits; 64 cells a tile: 6 polygon bits.
+    for name, declaration in (("grid_declared", grid_declaration()), ("maze_declared", maze_declaration())):
+        (folder / (name + ".json")).write_text(json.dumps(declaration))
+        (folder / (name + ".bin")).write_bytes(declared_tile_set(declaration))
     (folder / "maze.bin").write_bytes(tile_set([maze_tile(tx) for tx in range(MAZE_TILES)], 4, 64, 6, 2))
 
 
