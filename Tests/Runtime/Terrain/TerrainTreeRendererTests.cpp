@@ -10,6 +10,7 @@
 #include "Runtime/Scene/PerlinNoise.h"
 #include "Runtime/Scene/WindZone.h"
 #include "Runtime/Shading/Glyphon/PropertySheet.h"
+#include "Runtime/Shading/ScriptMapper.h"
 #include "Runtime/Terrain/TerrainInstance.h"
 #include "Runtime/Terrain/TreeBinaryTree.h"
 #include "Runtime/Terrain/TreeImposter.h"
@@ -21,6 +22,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <numbers>
 #include <set>
@@ -574,5 +577,130 @@ TEST_F(TerrainTreeRendererTest, WithoutMaterialsNothingIsMadeAndAMissingShaderIs
     Make();
     EXPECT_NE(log.Text().find("Unable to find shaders used for the terrain engine."), std::string::npos) << log.Text();
     EXPECT_NE(renderer->GetBillboardMaterial(), nullptr);
+}
+} // namespace
+
+namespace
+{
+// A terrain's trees drawn by a camera's own render with the project's tree shaders: a near tree as
+// its mesh (reaching the camera through its terrain culling category), a far one as a billboard
+// showing the imposter's picture of it.
+class TerrainTreeDrawingTest : public SceneDrawingTest
+{
+protected:
+    void SetUp() override
+    {
+        GLES20DeviceTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        OpenScene(false);
+        ASSERT_NE(GetITerrainManager(), nullptr);
+        InstallRenderSettings()->SetAmbientLight(ColorRGBAf(1, 1, 1, 1));
+        auto* mapper = CreateObjectFromCode<ScriptMapper>();
+        InstallManager(kScriptMapperSlot, mapper);
+        const auto load = [&](const char* file) {
+            std::ifstream in(std::string(ShaderCorpusFolder()) + "/" + file);
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            Shader* shader = MakeShader(text);
+            mapper->AddShader(shader, shader->GetName());
+            return shader;
+        };
+        Shader* billboard = load("TerrainEngine-BillboardTree.shader");
+        Shader* imposterShader = load("TerrainEngine-SoftOcclusionImposter.shader");
+        Shader* bark = load("Nature-SoftOcclusionBark.shader");
+        ASSERT_NE(mapper->FindShader("Hidden/TerrainEngine/BillboardTree"), nullptr);
+        ASSERT_EQ(bark->GetDependency("BillboardShader"), imposterShader);
+        (void)billboard;
+
+        data = MakeFlatTerrainData(Vector3f(1000, 50, 1000));
+        Texture2D* white = SceneDrawing::MakeOneColourTexture(ColorRGBAf(1, 1, 1, 1));
+        TreeDatabase::Prototype prototype = PrototypeOfBounds(Vector3f(0, 2, 0), Vector3f(1, 2, 1));
+        Mesh* mesh = MakeQuadMesh(-1.0F, 1.0F, 0.0F, 4.0F);
+        const ColorRGBA32 opaque[4] = {ColorRGBA32(255, 255, 255, 255), ColorRGBA32(255, 255, 255, 255),
+                                       ColorRGBA32(255, 255, 255, 255), ColorRGBA32(255, 255, 255, 255)};
+        mesh->SetColors32(opaque, 4);
+        std::vector<Vector3f> normals(4, Vector3f(0, 0, -1));
+        mesh->SetNormals(normals.data(), 4);
+        prototype.mesh = PPtr<Mesh>(mesh);
+        for (Shader* shader : {bark, imposterShader})
+        {
+            Material* material = Material::CreateMaterial(shader, 0);
+            material->SetTexture(FastPropertyName("_MainTex"), white);
+            material->SetColor(FastPropertyName("_Color"), ColorRGBAf(1, 0, 0, 1));
+            (shader == bark ? prototype.materials : prototype.imposterMaterials).push_back(material);
+        }
+        prototype.materialColors.push_back(ColorRGBAf(1, 0, 0, 1));
+        prototype.inverseAlphaCutoff.push_back(1.0F);
+        data->GetTreeDatabase().GetPrototypes().push_back(prototype);
+        data->GetTreeDatabase().GetTreePrototypes().push_back(TreePrototype());
+
+        terrainObject = MakeGameObject("Terrain");
+        terrain = std::make_unique<TerrainInstance>(terrainObject);
+        terrain->SetTerrainData(PPtr<TerrainData>(data));
+        terrain->OnEnable();
+        GetITerrainManager()->AddTerrainAndSetActive(*terrain);
+    }
+    void TearDown() override
+    {
+        if (terrain != nullptr)
+        {
+            GetITerrainManager()->RemoveTerrain(*terrain);
+            terrain->OnDisable();
+            terrain.reset();
+        }
+        ClearAllIntermediateRenderers();
+        DestroyObjectNow(data);
+        CloseScene();
+        GLES20DeviceTest::TearDown();
+    }
+
+    // The tree at the world point, a camera 2 units up looking at it from the distance along -z.
+    Pixel DrawTreeAt(float distance)
+    {
+        TreeInstance tree = Tree(0.5F, 0.0F, 0.5F, 0, 2.0F, 2.0F);
+        data->GetTreeDatabase().GetInstances().assign(1, tree);
+        terrain->Flush();
+        Camera* camera = SceneDrawing::AddCamera(Vector3f(500, 4, 500 - distance), ColorRGBAf(0, 0, 1, 1));
+        camera->SetFar(1000);
+        camera->SetFieldOfView(distance > 100 ? 5.0F : 40.0F);
+        FlushRendererUpdates();
+        RenderAllCameras();
+        const Pixel centre = ReadPixel(kWidth / 2, kHeight / 2);
+        EXPECT_EQ(terrain->GetRendererSets().size(), 1U);
+        if (!terrain->GetRendererSets().empty())
+        {
+            const TerrainTreeRenderer& trees = *terrain->GetRendererSets()[0].treeRenderer;
+            drawnAsMesh = trees.GetMeshTrees().size();
+            drawnAsBillboard = trees.GetSingleBillboards().size() + trees.GetLeaves().size();
+        }
+        ClearAllIntermediateRenderers();
+        DestroyGameObjectHierarchy(*camera->GetGameObject());
+        return centre;
+    }
+
+    TerrainData* data = nullptr;
+    size_t drawnAsMesh = 0;
+    size_t drawnAsBillboard = 0;
+    Vorta::GameObject* terrainObject = nullptr;
+    std::unique_ptr<TerrainInstance> terrain;
+};
+
+TEST_F(TerrainTreeDrawingTest, ANearTreeShowsItsMeshAndAFarOneItsImposterPicture)
+{
+    // Near: the red bark under white ambient light (half, doubled by the shader).
+    const Pixel near = DrawTreeAt(20);
+    EXPECT_GT(near[0], 200);
+    EXPECT_LT(near[1], 40);
+    EXPECT_LT(near[2], 40);
+    EXPECT_EQ(drawnAsMesh, 1U);
+    EXPECT_EQ(drawnAsBillboard, 0U);
+    // Far, beyond the billboard band: the billboard shows the red picture painted into the
+    // imposter; the background stays blue elsewhere.
+    const Pixel far = DrawTreeAt(300);
+    EXPECT_GT(far[0], 200);
+    EXPECT_LT(far[1], 40);
+    EXPECT_LT(far[2], 40);
+    EXPECT_EQ(drawnAsMesh, 0U);
+    EXPECT_EQ(drawnAsBillboard, 1U);
 }
 } // namespace

@@ -1,0 +1,88 @@
+// What a tree prototype is painted into the imposter texture with (the "BillboardShader" of the
+// bark and leaves shaders): the mesh unscaled and unbent ("_TerrainEngineBendTree" is the identity
+// there), lit as the mesh trees are. Its alpha is the texture's times "_HalfOverCutoff" (0.5 over
+// the material's cut-off, 1 without one), so a leaf texel passing its cut-off has alpha 0.5 or
+// more, which is what the billboard shader keeps.
+Shader "Hidden/TerrainEngine/Soft Occlusion Imposter" {
+Properties {
+    _Color ("Main Color", Color) = (1,1,1,1)
+    _MainTex ("Base (RGB) Alpha (A)", 2D) = "white" {}
+    _HalfOverCutoff ("0.5 / Alpha cutoff", Float) = 1
+}
+
+SubShader {
+    Tags { "Queue" = "AlphaTest" "RenderType" = "TreeImposter" }
+    Pass {
+        Cull Off ZWrite On
+        Program "vp" {
+            SubProgram "gles " {
+                Bind "vertex" Vertex
+                Bind "normal" Normal
+                Bind "color" Color
+                Bind "texcoord" TexCoord0
+                "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+attribute vec4 _glesColor;
+attribute vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform vec4 glstate_lightmodel_ambient;
+uniform mat4 _TerrainEngineBendTree;
+uniform vec4 _TerrainTreeLightDirections0;
+uniform vec4 _TerrainTreeLightDirections1;
+uniform vec4 _TerrainTreeLightDirections2;
+uniform vec4 _TerrainTreeLightDirections3;
+uniform vec4 _TerrainTreeLightColors0;
+uniform vec4 _TerrainTreeLightColors1;
+uniform vec4 _TerrainTreeLightColors2;
+uniform vec4 _TerrainTreeLightColors3;
+uniform vec4 _Color;
+uniform vec4 _MainTex_ST;
+varying lowp vec4 tint;
+varying mediump vec2 uv;
+vec3 TreeLight (vec3 n)
+{
+    vec3 light = glstate_lightmodel_ambient.rgb * 2.0;
+    light += _TerrainTreeLightColors0.rgb * max (dot (n, _TerrainTreeLightDirections0.xyz), 0.0);
+    light += _TerrainTreeLightColors1.rgb * max (dot (n, _TerrainTreeLightDirections1.xyz), 0.0);
+    light += _TerrainTreeLightColors2.rgb * max (dot (n, _TerrainTreeLightDirections2.xyz), 0.0);
+    light += _TerrainTreeLightColors3.rgb * max (dot (n, _TerrainTreeLightDirections3.xyz), 0.0);
+    return light;
+}
+void main ()
+{
+    vec4 p = _TerrainEngineBendTree * vec4 (_glesVertex.xyz, 1.0);
+    gl_Position = glstate_matrix_mvp * vec4 (p.xyz, 1.0);
+    vec3 n = normalize (mat3 (_TerrainEngineBendTree) * _glesNormal);
+    tint = vec4 (_Color.rgb * TreeLight (n) * _glesColor.a, _Color.a);
+    uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform sampler2D _MainTex;
+uniform float _HalfOverCutoff;
+varying lowp vec4 tint;
+varying mediump vec2 uv;
+void main ()
+{
+    vec4 texel = texture2D (_MainTex, uv);
+    float alpha = clamp (texel.a * _HalfOverCutoff, 0.0, 1.0);
+    if (alpha < 0.5)
+        discard;
+    gl_FragColor = vec4 (texel.rgb * tint.rgb, alpha);
+}
+#endif
+"
+            }
+        }
+        Program "fp" {
+            SubProgram "gles " {
+                "!!GLES"
+            }
+        }
+    }
+}
+Fallback Off
+}
