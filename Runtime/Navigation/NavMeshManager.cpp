@@ -79,28 +79,42 @@ void NavMeshManager::NotifyUnload()
         m_OffMeshLinks[i]->ForgetConnection();
 }
 
+namespace
+{
+// The component's index follows it when it moves into the freed place.
+template <typename T>
+void Unregister(dynamic_array<T*>& list, int& handle, void (T::*setIndex)(int))
+{
+    if (handle < 0 || static_cast<size_t>(handle) >= list.size())
+    {
+        handle = -1;
+        return;
+    }
+    const size_t last = list.size() - 1;
+    if (static_cast<size_t>(handle) != last)
+    {
+        list[static_cast<size_t>(handle)] = list[last];
+        (list[static_cast<size_t>(handle)]->*setIndex)(handle);
+    }
+    list.resize_uninitialized(last);
+    handle = -1;
+}
+
+template <typename T>
+void Register(dynamic_array<T*>& list, T& component, int& handle)
+{
+    handle = list.push_back(&component) ? static_cast<int>(list.size()) - 1 : -1;
+}
+} // namespace
+
 void NavMeshManager::RegisterAgent(NavMeshAgent& agent, int& index)
 {
-    index = static_cast<int>(m_Agents.size());
-    if (!m_Agents.push_back(&agent))
-        index = -1;
+    Register(m_Agents, agent, index);
 }
 
 void NavMeshManager::UnregisterAgent(int& index)
 {
-    if (index < 0 || static_cast<size_t>(index) >= m_Agents.size())
-    {
-        index = -1;
-        return;
-    }
-    const size_t last = m_Agents.size() - 1;
-    if (static_cast<size_t>(index) != last)
-    {
-        m_Agents[static_cast<size_t>(index)] = m_Agents[last];
-        m_Agents[static_cast<size_t>(index)]->SetManagerIndex(index);
-    }
-    m_Agents.pop_back();
-    index = -1;
+    Unregister(m_Agents, index, &NavMeshAgent::SetManagerIndex);
 }
 
 bool NavMeshManager::CreateCrowd(const NavTileMesh& mesh, float walkableRadius, const dtHeightQuery* heightQuery)
@@ -188,32 +202,6 @@ void NavMeshManager::Update()
         m_Agents[i]->ApplyToTransform(dt);
 }
 
-namespace
-{
-template <typename T>
-void Unregister(dynamic_array<T*>& list, int& handle)
-{
-    if (handle < 0 || static_cast<size_t>(handle) >= list.size())
-    {
-        handle = -1;
-        return;
-    }
-    const size_t last = list.size() - 1;
-    if (static_cast<size_t>(handle) != last)
-    {
-        list[static_cast<size_t>(handle)] = list[last];
-        list[static_cast<size_t>(handle)]->SetManagerHandle(handle);
-    }
-    list.resize_uninitialized(last);
-    handle = -1;
-}
-
-template <typename T>
-void Register(dynamic_array<T*>& list, T& component, int& handle)
-{
-    handle = list.push_back(&component) ? static_cast<int>(list.size()) - 1 : -1;
-}
-} // namespace
 
 void NavMeshManager::RegisterObstacle(NavMeshObstacle& obstacle, int& handle)
 {
@@ -222,7 +210,7 @@ void NavMeshManager::RegisterObstacle(NavMeshObstacle& obstacle, int& handle)
 
 void NavMeshManager::UnregisterObstacle(int& handle)
 {
-    Unregister(m_Obstacles, handle);
+    Unregister(m_Obstacles, handle, &NavMeshObstacle::SetManagerHandle);
 }
 
 void NavMeshManager::RegisterOffMeshLink(OffMeshLink& link, int& handle)
@@ -232,7 +220,7 @@ void NavMeshManager::RegisterOffMeshLink(OffMeshLink& link, int& handle)
 
 void NavMeshManager::UnregisterOffMeshLink(int& handle)
 {
-    Unregister(m_OffMeshLinks, handle);
+    Unregister(m_OffMeshLinks, handle, &OffMeshLink::SetManagerHandle);
 }
 
 void NavMeshManager::EnsureCarving()

@@ -5,6 +5,9 @@
 // Mesh and shader files are looked up in the same folder, which holds none. A third reading
 // takes the text's {"design": ...} paths from a small design file: a path that leads nowhere fails
 // like any other mistake. Meshes' skin keys are checked for what the reader promises of them.
+// A declared navigation mesh is written as a tile set, which either fails with a message naming
+// its entry or loads into the tile mesh or is refused by it, reading only what was written.
+#include "Runtime/Navigation/NavTileMesh.h"
 #include "Tools/DataBuilder/DesignValues.h"
 #include "Tools/DataBuilder/SceneDescription.h"
 
@@ -109,8 +112,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
 namespace
 {
+void CheckNavMeshes(const SceneDescription& scene)
+{
+    for (const NavMeshDescription& navMesh : scene.navMeshes)
+    {
+        if (!navMesh.declared)
+            continue;
+        std::vector<uint8_t> bytes;
+        std::string error;
+        if (!WriteDeclaredTileSet(navMesh.declaration, bytes, error))
+        {
+            if (error.rfind(navMesh.where, 0) != 0)
+                abort();
+            continue;
+        }
+        NavTileMesh* mesh = NavTileMesh::Create();
+        if (mesh == nullptr)
+            abort();
+        // Each tile sits on its own copy, so that a read past a tile's end is seen.
+        std::vector<uint8_t> copy(bytes);
+        mesh->InitializeFromTileSet(copy.data(), copy.size());
+        NavTileMesh::Destroy(mesh);
+    }
+}
+
 void Check(const SceneDescription& scene)
 {
+    CheckNavMeshes(scene);
     CheckObjects(scene.gameObjects, 0);
     CheckObjects(scene.sharedAssets, 0);
     // Atlases: every sprite named, each name once, a power-of-two page; fonts: no character 0,

@@ -29,29 +29,14 @@ import sys
 from shapely.geometry import Polygon, box
 from shapely.ops import unary_union
 
+# The grid snapping of the carving model beside this file.
+from carve_difference_model import snapped
+
 TOLERANCE = 1e-4
 GRID = 0.01
 ALIGNED = 0.9848077
 SURFACE_Y = 0.0
 FAR = 1.0e4
-
-
-def snap(value):
-    return math.floor(value * 100.0 + 0.5) / 100.0
-
-
-def snapped(geometry):
-    if geometry.is_empty:
-        return geometry
-    parts = geometry.geoms if hasattr(geometry, "geoms") else [geometry]
-    rebuilt = []
-    for part in parts:
-        if not isinstance(part, Polygon) or part.area == 0.0:
-            continue
-        ring = [(snap(x), snap(y)) for x, y in part.exterior.coords]
-        holes = [[(snap(x), snap(y)) for x, y in hole.coords] for hole in part.interiors]
-        rebuilt.append(Polygon(ring, holes).buffer(0))
-    return unary_union(rebuilt) if rebuilt else Polygon()
 
 
 def read_tiles(path):
