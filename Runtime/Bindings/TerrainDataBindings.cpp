@@ -684,6 +684,12 @@ void TerrainData_Internal_SetAlphamaps(MonoObject* self, int x, int y, int width
         splats.SetAlphamaps(x, y, width, height, weights);
 }
 
+void TerrainData_RecalculateBasemapIfDirty(MonoObject* self)
+{
+    if (TerrainData* data = Self<TerrainData>(self))
+        data->GetSplatDatabase().RecalculateBasemapIfDirty();
+}
+
 MonoObject* TerrainData_GetAlphamapTexture(MonoObject* self, int index)
 {
     TerrainData* data = Self<TerrainData>(self);
@@ -780,6 +786,8 @@ void RegisterAll()
     Add("get_baseMapResolution", Fn(&PartGet<SplatDatabase, int, &SplatDatabase::GetBaseMapResolution>));
     Add("set_baseMapResolution", Fn(&PartSet<SplatDatabase, int, &SplatDatabase::SetBaseMapResolution>));
     Add("Internal_SetAlphamaps", Fn(&TerrainData_Internal_SetAlphamaps));
+    Add("RecalculateBasemapIfDirty", Fn(&TerrainData_RecalculateBasemapIfDirty));
+    Add("SetBasemapDirty", Fn(&PartSet<SplatDatabase, MonoBoolean, &SplatDatabase::SetBasemapDirty>));
     Add("GetAlphamapTexture", Fn(&TerrainData_GetAlphamapTexture));
     Add("get_alphamapTextureCount", Fn(&TerrainData_get_alphamapTextureCount));
     Add("get_splatPrototypes", Fn(&TerrainData_get_splatPrototypes));

@@ -74,6 +74,8 @@ public:
     // Null for an index without a texture.
     Texture2D* GetAlphamapTexture(int index) const;
     bool IsBasemapDirty() const { return m_BasemapDirty; }
+    // Scripts mark the base map stale, or fresh, by hand.
+    void SetBasemapDirty(bool dirty) { m_BasemapDirty = dirty; }
 
     // Blends every layer into the base map (R x R, RGBA32 with mips, the base-map resolution R)
     // in 16.16 fixed point: per base-map texel the nearest alphamap weight of each layer times

@@ -27,10 +27,7 @@ namespace
 constexpr uint32_t kMethodImplInternalCall = 0x1000;
 
 // Members waiting for their module, "Namespace.Class::Member" as the runtime names them.
-const std::set<std::string> kWaitingForTheirModule = {
-    "VortaEngine.TerrainData::RecalculateBasemapIfDirty",
-    "VortaEngine.TerrainData::SetBasemapDirty",
-};
+const std::set<std::string> kWaitingForTheirModule = {};
 
 struct AbsentModule
 {

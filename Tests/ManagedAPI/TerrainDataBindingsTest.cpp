@@ -5,12 +5,15 @@
 #include "Runtime/Bindings/TerrainBindings.h"
 #include "Runtime/Bindings/TerrainDataBindings.h"
 #include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingManagedWrappers.h"
+#include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TreeDatabase.h"
 #include "Tests/Support/ScriptingTestRuntime.h"
 
 #include <mono/metadata/class.h>
 #include <mono/metadata/loader.h>
 #include <mono/metadata/metadata.h>
+#include <mono/metadata/object.h>
 
 #include <gtest/gtest.h>
 
@@ -39,10 +42,6 @@ const char* const kTerrainDataMembers[] = {
     "SetBasemapDirty", "GetAlphamapTexture", "get_alphamapTextureCount", "get_splatPrototypes", "set_splatPrototypes",
 };
 
-// Members whose database operation is still to come; each leaves this list when it is bound.
-const std::set<std::string> kWaitingForTheirDatabase = {
-    "RecalculateBasemapIfDirty", "SetBasemapDirty",
-};
 
 MonoClass* EngineClass(const char* name)
 {
@@ -58,15 +57,7 @@ TEST(TerrainDataBindingsTest, EveryMemberIsRegisteredOnceInListOrderAndReachesIt
         ++registered[name];
     std::vector<std::string> expected;
     for (const char* member : kTerrainDataMembers)
-    {
-        const std::string name = std::string("VortaEngine.TerrainData::") + member;
-        if (kWaitingForTheirDatabase.count(member) == 0)
-        {
-            expected.push_back(name);
-            continue;
-        }
-        EXPECT_EQ(registered[name], 0) << name << " is registered now: take it off the waiting list";
-    }
+        expected.push_back(std::string("VortaEngine.TerrainData::") + member);
     for (const std::string& name : expected)
         EXPECT_EQ(registered[name], 1) << name;
     const std::deque<std::string>& order = GetTerrainDataBindingNames();
@@ -80,10 +71,7 @@ TEST(TerrainDataBindingsTest, EveryMemberIsRegisteredOnceInListOrderAndReachesIt
     {
         MonoMethod* method = FindInternalCallMember(klass, member);
         ASSERT_NE(method, nullptr) << member << " is declared an internal call";
-        if (kWaitingForTheirDatabase.count(member) == 0)
-        {
-            EXPECT_NE(mono_lookup_internal_call(method), nullptr) << member;
-        }
+        EXPECT_NE(mono_lookup_internal_call(method), nullptr) << member;
     }
 }
 
@@ -178,5 +166,41 @@ TEST(TerrainBindingsTest, EveryTerrainAndTreeCallIsRegisteredOnceInTableOrderAnd
         ASSERT_NE(method, nullptr) << members[i].second << " is declared an internal call";
         EXPECT_NE(mono_lookup_internal_call(method), nullptr) << members[i].second;
     }
+}
+
+// The base-map mark is invisible to scripts: the two calls are made through the runtime as a
+// script makes them, and the mark read natively.
+TEST(TerrainDataBindingsTest, SetBasemapDirtySetsTheMarkAndRecalculatingClearsIt)
+{
+    TerrainData* data = CreateObjectFromCode<TerrainData>(kMemTerrain);
+    ASSERT_NE(data, nullptr);
+    data->GetHeightmap().SetResolution(0);
+    data->AwakeAfterLoad(kAwakeCreatedAtRuntime);
+    MonoObject* managed = GetManagedWrapperForObject(data);
+    ASSERT_NE(managed, nullptr);
+    MonoClass* klass = EngineClass("TerrainData");
+    MonoMethod* setDirty = FindInternalCallMember(klass, "SetBasemapDirty");
+    MonoMethod* recalculate = FindInternalCallMember(klass, "RecalculateBasemapIfDirty");
+    ASSERT_NE(setDirty, nullptr);
+    ASSERT_NE(recalculate, nullptr);
+    const auto call = [&](MonoMethod* method, void** arguments) {
+        MonoObject* exception = nullptr;
+        mono_runtime_invoke(method, managed, arguments, &exception);
+        EXPECT_EQ(exception, nullptr) << mono_method_get_name(method);
+    };
+
+    MonoBoolean flag = 0;
+    void* arguments[] = {&flag};
+    call(setDirty, arguments);
+    EXPECT_FALSE(data->GetSplatDatabase().IsBasemapDirty()) << "marked fresh";
+    call(recalculate, nullptr);
+    EXPECT_FALSE(data->GetSplatDatabase().IsBasemapDirty()) << "still fresh";
+    flag = 1;
+    call(setDirty, arguments);
+    EXPECT_TRUE(data->GetSplatDatabase().IsBasemapDirty()) << "marked stale";
+    call(recalculate, nullptr);
+    EXPECT_FALSE(data->GetSplatDatabase().IsBasemapDirty()) << "made again";
+    EXPECT_NE(data->GetSplatDatabase().GetBasemap(), nullptr) << "the base map exists";
+    DestroyObjectNow(data);
 }
 } // namespace
