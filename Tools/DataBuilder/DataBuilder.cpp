@@ -1414,7 +1414,7 @@ bool DataBuilder::CreateObjects(const ProjectDescription& project)
             !CreateAudioClips(assets) || !CreateDynamicFonts(assets) || !CreateRenderTextures(assets) ||
             !CreateFlares(assets) || !CreateLightProbes(assets) || !CreateLevelShaders(assets) ||
             !CreateProceduralAssets(assets) || !CreateTerrainData(assets) || !CreateNavMeshes(assets) || !SetFontMaterials(assets) ||
-            !CreateAnimationClips(assets) || !CreateAvatars(assets) ||
+            !CreateAnimationClips(assets) || !CreateAvatars(assets) || !CreateAnimatorControllers(assets) ||
             !SetPreloadAssets(*preload, assets.preloadAssets))
             return false;
     }

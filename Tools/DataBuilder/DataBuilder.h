@@ -174,6 +174,9 @@ private:
     bool CreateAnimationClips(LevelAssets& assets);
     // Each avatar built on its scene's hierarchy; a builder's message stops the build.
     bool CreateAvatars(LevelAssets& assets);
+    // Each controller built from its compact form, then each override controller on its base; a
+    // name that finds nothing stops the build.
+    bool CreateAnimatorControllers(LevelAssets& assets);
     bool CreateFlares(LevelAssets& assets);
     bool CreateLightProbes(LevelAssets& assets);
     bool CreateSceneFieldAssets(LevelAssets& assets, const std::vector<FieldAssetDescription>& list, int classID,
@@ -396,6 +399,9 @@ private:
                                          const std::string& where, size_t fileIndex, ResourceManager* resources,
                                          std::vector<int>& preloadAssets);
     void NoteNamedAsset(const std::string& source, const std::string& name, Object& asset);
+    // The scene's asset of that name derived from T, or null.
+    template <class T>
+    T* FindSceneAsset(const std::string& source, const std::string& name) const;
     // Lists the asset under its resource path; false, with the reason, without a resource manager
     // or when another asset (at `m_ResourcePathOwners`) already has the path.
     bool AddResource(ResourceManager* resources, const std::string& path, Object& asset, const std::string& where);

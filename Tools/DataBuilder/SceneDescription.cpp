@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <filesystem>
 #include <initializer_list>
@@ -914,6 +915,266 @@ public:
             }
             if (!HumanAvatar(entry["human"], at + ".human", avatar))
                 return false;
+        }
+        return true;
+    }
+
+    bool Float(const Json& value, const std::string& where, float& out)
+    {
+        if (!value.is_number() || !std::isfinite(value.get<double>()) || std::fabs(value.get<double>()) > FLT_MAX)
+            return Fail(where, "expected a finite number");
+        out = value.get<float>();
+        return true;
+    }
+
+    bool ControllerMotion(const Json& value, const std::string& at, ControllerMotionDescription& motion)
+    {
+        if (!OnlyKeys(value, at, {"clip", "blend1d", "children"}))
+            return false;
+        if (value.contains("clip") == value.contains("blend1d"))
+            return Fail(at, "a motion is either a \"clip\" or a \"blend1d\" with \"children\"");
+        if (value.contains("clip") && value.contains("children"))
+            return Fail(at, "a clip motion has no \"children\"");
+        if (value.contains("clip"))
+            return String(value["clip"], at + ".clip", motion.clip, false);
+        if (!String(value["blend1d"], at + ".blend1d", motion.blendParameter, false))
+            return false;
+        const Json& children = value.contains("children") ? value["children"] : Json();
+        if (!children.is_array() || children.empty())
+            return Fail(at + ".children", "expected an array of at least one child motion");
+        for (size_t c = 0; c < children.size(); ++c)
+        {
+            const std::string child = at + ".children[" + std::to_string(c) + "]";
+            if (!children[c].is_object() || !children[c].contains("threshold"))
+                return Fail(child, "a child needs a \"threshold\" and its motion");
+            Json inner = children[c];
+            inner.erase("threshold");
+            float threshold = 0.0F;
+            motion.children.emplace_back();
+            if (!Float(children[c]["threshold"], child + ".threshold", threshold) ||
+                !ControllerMotion(inner, child, motion.children.back()))
+                return false;
+            if (!motion.thresholds.empty() && threshold < motion.thresholds.back())
+                return Fail(child + ".threshold", "thresholds must not decrease");
+            motion.thresholds.push_back(threshold);
+        }
+        return true;
+    }
+
+    bool ControllerTransitions(const Json& value, const std::string& where,
+                               std::vector<ControllerTransitionDescription>& out)
+    {
+        if (!value.is_array())
+            return Fail(where, "expected an array of transitions");
+        out.resize(value.size());
+        for (size_t i = 0; i < value.size(); ++i)
+        {
+            const std::string at = where + "[" + std::to_string(i) + "]";
+            ControllerTransitionDescription& t = out[i];
+            const Json& entry = value[i];
+            if (!OnlyKeys(entry, at, {"to", "duration", "offset", "atomic", "conditions"}) ||
+                !(entry.contains("to") || Fail(at, "a transition needs a \"to\"")) ||
+                !String(entry["to"], at + ".to", t.to, false) ||
+                (entry.contains("duration") && !Float(entry["duration"], at + ".duration", t.duration)) ||
+                (entry.contains("offset") && !Float(entry["offset"], at + ".offset", t.offset)) ||
+                (entry.contains("atomic") && !Bool(entry["atomic"], at + ".atomic", t.atomic)))
+                return false;
+            const Json& conditions = entry.contains("conditions") ? entry["conditions"] : Json::array();
+            if (!conditions.is_array())
+                return Fail(at + ".conditions", "expected an array of conditions");
+            for (size_t c = 0; c < conditions.size(); ++c)
+            {
+                const std::string cat = at + ".conditions[" + std::to_string(c) + "]";
+                ControllerConditionDescription condition;
+                if (!OnlyKeys(conditions[c], cat, {"mode", "parameter", "value"}) ||
+                    !(conditions[c].contains("mode") || Fail(cat, "a condition needs a \"mode\"")) ||
+                    !String(conditions[c]["mode"], cat + ".mode", condition.mode, false) ||
+                    (conditions[c].contains("parameter") &&
+                     !String(conditions[c]["parameter"], cat + ".parameter", condition.parameter, false)) ||
+                    (conditions[c].contains("value") && !Float(conditions[c]["value"], cat + ".value", condition.value)))
+                    return false;
+                t.conditions.push_back(condition);
+            }
+        }
+        return true;
+    }
+
+    bool ControllerLayer(const Json& entry, const std::string& at, ControllerLayerDescription& layer)
+    {
+        if (!OnlyKeys(entry, at,
+                      {"name", "weight", "blending", "mask", "ikPass", "syncedWith", "syncedTiming", "motions",
+                       "stateMachine"}) ||
+            !(entry.contains("name") || Fail(at, "a layer needs a \"name\"")) ||
+            !String(entry["name"], at + ".name", layer.name, false) ||
+            (entry.contains("weight") && !Float(entry["weight"], at + ".weight", layer.weight)) ||
+            (entry.contains("ikPass") && !Bool(entry["ikPass"], at + ".ikPass", layer.ikPass)) ||
+            (entry.contains("syncedTiming") && !Bool(entry["syncedTiming"], at + ".syncedTiming", layer.syncedTiming)))
+            return false;
+        if (entry.contains("blending"))
+        {
+            std::string blending;
+            if (!String(entry["blending"], at + ".blending", blending, false))
+                return false;
+            if (blending != "override" && blending != "additive")
+                return Fail(at + ".blending", "expected \"override\" or \"additive\"");
+            layer.additive = blending == "additive";
+        }
+        if (entry.contains("mask"))
+        {
+            const Json& mask = entry["mask"];
+            if (!OnlyKeys(mask, at + ".mask", {"body", "transforms"}))
+                return false;
+            if (mask.contains("body"))
+            {
+                layer.hasBodyMask = true;
+                if (!mask["body"].is_array())
+                    return Fail(at + ".mask.body", "expected an array of human pose parts (0 to 63)");
+                for (size_t b = 0; b < mask["body"].size(); ++b)
+                {
+                    uint64_t part = 0;
+                    if (!Unsigned(mask["body"][b], at + ".mask.body[" + std::to_string(b) + "]", 63, part))
+                        return false;
+                    layer.bodyParts.push_back(uint32_t(part));
+                }
+            }
+            const Json& transforms = mask.contains("transforms") ? mask["transforms"] : Json::array();
+            if (!transforms.is_array())
+                return Fail(at + ".mask.transforms", "expected an array of {\"path\", \"weight\"}");
+            for (size_t t = 0; t < transforms.size(); ++t)
+            {
+                const std::string tat = at + ".mask.transforms[" + std::to_string(t) + "]";
+                std::pair<std::string, float> element{"", 1.0F};
+                if (!OnlyKeys(transforms[t], tat, {"path", "weight"}) ||
+                    !(transforms[t].contains("path") || Fail(tat, "a masked transform needs a \"path\"")) ||
+                    !String(transforms[t]["path"], tat + ".path", element.first, true) ||
+                    (transforms[t].contains("weight") && !Float(transforms[t]["weight"], tat + ".weight", element.second)))
+                    return false;
+                layer.maskTransforms.push_back(element);
+            }
+        }
+        if (entry.contains("syncedWith") == entry.contains("stateMachine"))
+            return Fail(at, "a layer has either a \"stateMachine\" or \"syncedWith\" another layer");
+        if (entry.contains("syncedWith"))
+        {
+            if (!String(entry["syncedWith"], at + ".syncedWith", layer.syncedWith, false))
+                return false;
+            const Json& motions = entry.contains("motions") ? entry["motions"] : Json::object();
+            if (!motions.is_object())
+                return Fail(at + ".motions", "expected an object of motions by state name");
+            for (auto it = motions.begin(); it != motions.end(); ++it)
+                if (!ControllerMotion(it.value(), at + ".motions." + it.key(), layer.motions[it.key()]))
+                    return false;
+            return true;
+        }
+        if (entry.contains("motions"))
+            return Fail(at + ".motions", "only a synced layer gives motions by state name");
+        const Json& machine = entry["stateMachine"];
+        const std::string mat = at + ".stateMachine";
+        if (!OnlyKeys(machine, mat, {"default", "states", "anyState"}) ||
+            (machine.contains("default") && !String(machine["default"], mat + ".default", layer.defaultState, false)) ||
+            (machine.contains("anyState") && !ControllerTransitions(machine["anyState"], mat + ".anyState", layer.anyState)))
+            return false;
+        const Json& states = machine.contains("states") ? machine["states"] : Json();
+        if (!states.is_array() || states.empty())
+            return Fail(mat + ".states", "expected an array of at least one state");
+        layer.states.resize(states.size());
+        for (size_t s = 0; s < states.size(); ++s)
+        {
+            const std::string sat = mat + ".states[" + std::to_string(s) + "]";
+            ControllerStateDescription& state = layer.states[s];
+            const Json& e = states[s];
+            if (!OnlyKeys(e, sat, {"name", "motion", "speed", "transitions"}) ||
+                !(e.contains("name") || Fail(sat, "a state needs a \"name\"")) ||
+                !String(e["name"], sat + ".name", state.name, false) ||
+                (e.contains("speed") && !Float(e["speed"], sat + ".speed", state.speed)) ||
+                (e.contains("motion") && !ControllerMotion(e["motion"], sat + ".motion", state.motion)) ||
+                (e.contains("transitions") && !ControllerTransitions(e["transitions"], sat + ".transitions", state.transitions)))
+                return false;
+            state.hasMotion = e.contains("motion");
+        }
+        return true;
+    }
+
+    bool AnimatorControllers(const Json& value, const std::string& where, std::vector<AnimatorControllerDescription>& out)
+    {
+        if (!value.is_array())
+            return Fail(where, "expected an array of animator controllers");
+        out.resize(value.size());
+        for (size_t i = 0; i < value.size(); ++i)
+        {
+            const std::string at = where + "[" + std::to_string(i) + "]";
+            AnimatorControllerDescription& controller = out[i];
+            controller.where = at;
+            const Json& entry = value[i];
+            if (!OnlyKeys(entry, at, {"name", "parameters", "layers"}) ||
+                !(entry.contains("name") || Fail(at, "a controller needs a \"name\"")) ||
+                !String(entry["name"], at + ".name", controller.name, false))
+                return false;
+            const Json& parameters = entry.contains("parameters") ? entry["parameters"] : Json::array();
+            if (!parameters.is_array())
+                return Fail(at + ".parameters", "expected an array of parameters");
+            for (size_t p = 0; p < parameters.size(); ++p)
+            {
+                const std::string pat = at + ".parameters[" + std::to_string(p) + "]";
+                ControllerParameterDescription parameter;
+                if (!OnlyKeys(parameters[p], pat, {"name", "type", "default"}) ||
+                    !(parameters[p].contains("name") && parameters[p].contains("type")) ||
+                    !String(parameters[p]["name"], pat + ".name", parameter.name, false) ||
+                    !String(parameters[p]["type"], pat + ".type", parameter.type, false) ||
+                    (parameters[p].contains("default") &&
+                     !(parameters[p]["default"].is_boolean()
+                           ? (parameter.defaultValue = parameters[p]["default"].get<bool>() ? 1.0F : 0.0F, true)
+                           : Float(parameters[p]["default"], pat + ".default", parameter.defaultValue))))
+                    return Fail(pat, "a parameter needs a \"name\" and a \"type\"");
+                if (parameter.type != "float" && parameter.type != "int" && parameter.type != "bool" &&
+                    parameter.type != "trigger")
+                    return Fail(pat + ".type", "expected \"float\", \"int\", \"bool\" or \"trigger\"");
+                controller.parameters.push_back(parameter);
+            }
+            const Json& layers = entry.contains("layers") ? entry["layers"] : Json();
+            if (!layers.is_array() || layers.empty())
+                return Fail(at + ".layers", "expected an array of at least one layer");
+            controller.layers.resize(layers.size());
+            for (size_t l = 0; l < layers.size(); ++l)
+                if (!ControllerLayer(layers[l], at + ".layers[" + std::to_string(l) + "]", controller.layers[l]))
+                    return false;
+            // The bottom layer always plays at full weight.
+            if (!layers[0].contains("weight"))
+                controller.layers[0].weight = 1.0F;
+        }
+        return true;
+    }
+
+    bool OverrideControllers(const Json& value, const std::string& where, std::vector<OverrideControllerDescription>& out)
+    {
+        if (!value.is_array())
+            return Fail(where, "expected an array of override controllers");
+        out.resize(value.size());
+        for (size_t i = 0; i < value.size(); ++i)
+        {
+            const std::string at = where + "[" + std::to_string(i) + "]";
+            OverrideControllerDescription& o = out[i];
+            o.where = at;
+            const Json& entry = value[i];
+            if (!OnlyKeys(entry, at, {"name", "controller", "clips"}) ||
+                !(entry.contains("name") && entry.contains("controller")) ||
+                !String(entry["name"], at + ".name", o.name, false) ||
+                !String(entry["controller"], at + ".controller", o.controller, false))
+                return Fail(at, "an override controller needs a \"name\" and a \"controller\"");
+            const Json& clips = entry.contains("clips") ? entry["clips"] : Json::array();
+            if (!clips.is_array())
+                return Fail(at + ".clips", "expected an array of {\"original\", \"override\"}");
+            for (size_t c = 0; c < clips.size(); ++c)
+            {
+                const std::string cat = at + ".clips[" + std::to_string(c) + "]";
+                std::pair<std::string, std::string> pair;
+                if (!OnlyKeys(clips[c], cat, {"original", "override"}) ||
+                    !(clips[c].contains("original") && clips[c].contains("override")) ||
+                    !String(clips[c]["original"], cat + ".original", pair.first, false) ||
+                    !String(clips[c]["override"], cat + ".override", pair.second, false))
+                    return Fail(cat, "a replaced clip needs an \"original\" and an \"override\"");
+                o.clips.push_back(pair);
+            }
         }
         return true;
     }
@@ -2457,7 +2718,7 @@ bool ParseSceneDescription(const std::string& text, const std::string& sourceNam
     prefabs.atlases = &out.atlases;
     bool ok = reader.OnlyKeys(json, "",
                               {"managers", "gameObjects", "sharedAssets", "atlases", "bitmapFonts", "clipLibraries",
-                               "meshes", "textures", "sprites", "audioClips", "fonts", "renderTextures", "animationClips", "avatars", "shaders",
+                               "meshes", "textures", "sprites", "audioClips", "fonts", "renderTextures", "animationClips", "avatars", "animatorControllers", "overrideControllers", "shaders",
                                "materials", "flares", "lightProbes", "proceduralPackages", "proceduralMaterials",
                                "scriptAssets", "terrainData", "navMeshes"});
     // Atlases first: sprites are named by atlas and name everywhere else.
@@ -2508,6 +2769,10 @@ bool ParseSceneDescription(const std::string& text, const std::string& sourceNam
         ok = reader.FieldAssets(json["animationClips"], "animationClips", "animation clip", out.animationClips);
     if (ok && json.contains("avatars"))
         ok = reader.Avatars(json["avatars"], "avatars", out.avatars);
+    if (ok && json.contains("animatorControllers"))
+        ok = reader.AnimatorControllers(json["animatorControllers"], "animatorControllers", out.animatorControllers);
+    if (ok && json.contains("overrideControllers"))
+        ok = reader.OverrideControllers(json["overrideControllers"], "overrideControllers", out.overrideControllers);
     if (ok && json.contains("shaders"))
         ok = reader.Shaders(json["shaders"], "shaders", contentFolder, out.shaders);
     if (ok && json.contains("materials"))

@@ -174,6 +174,85 @@ struct AvatarDescription
     std::string where;
 };
 
+// A state's motion in an animator controller: a clip of the scene, or a 1-D blend of child motions
+// by a float parameter, each child at its threshold (ascending).
+struct ControllerMotionDescription
+{
+    std::string clip; // empty for a blend
+    std::string blendParameter;
+    std::vector<ControllerMotionDescription> children;
+    std::vector<float> thresholds;
+};
+
+struct ControllerConditionDescription
+{
+    std::string mode;      // "if", "ifNot", "greater", "less", "equals", "notEqual", "exitTime"
+    std::string parameter; // none for "exitTime"
+    float value = 0.0F;    // the threshold, or the normalised exit time
+};
+
+struct ControllerTransitionDescription
+{
+    std::string to; // a state of the same layer
+    float duration = 0.0F;
+    float offset = 0.0F;
+    bool atomic = true;
+    std::vector<ControllerConditionDescription> conditions;
+};
+
+struct ControllerStateDescription
+{
+    std::string name;
+    float speed = 1.0F;
+    bool hasMotion = false;
+    ControllerMotionDescription motion;
+    std::vector<ControllerTransitionDescription> transitions;
+};
+
+// A layer owns a state machine, or with "syncedWith" plays another layer's machine with motions
+// of its own by state name.
+struct ControllerLayerDescription
+{
+    std::string name;
+    float weight = 0.0F;
+    bool additive = false;
+    bool hasBodyMask = false;
+    std::vector<uint32_t> bodyParts; // bits of the human pose mask
+    std::vector<std::pair<std::string, float>> maskTransforms;
+    bool ikPass = false;
+    std::string syncedWith;
+    bool syncedTiming = false;
+    std::map<std::string, ControllerMotionDescription> motions;
+    std::string defaultState;
+    std::vector<ControllerStateDescription> states;
+    std::vector<ControllerTransitionDescription> anyState;
+};
+
+struct ControllerParameterDescription
+{
+    std::string name;
+    std::string type; // "float", "int", "bool" or "trigger"
+    float defaultValue = 0.0F;
+};
+
+// An animator controller in the compact form the builder turns into the controller's constant.
+struct AnimatorControllerDescription
+{
+    std::string name;
+    std::vector<ControllerParameterDescription> parameters;
+    std::vector<ControllerLayerDescription> layers;
+    std::string where;
+};
+
+// An override controller: a base controller of the scene and (original clip, replacement) names.
+struct OverrideControllerDescription
+{
+    std::string name;
+    std::string controller;
+    std::vector<std::pair<std::string, std::string>> clips;
+    std::string where;
+};
+
 // A script data object without a game object: a class of the script assemblies that derives from
 // ScriptableObject and values for some of its fields. Script fields name it by its name
 // ({"asset": name}); with a resource path Resources.Load finds it too.
@@ -431,6 +510,9 @@ struct SceneDescription
     std::vector<AnimationClipDescription> animationClips;
     // Written to the level's shared-assets file after the animation clips.
     std::vector<AvatarDescription> avatars;
+    // Written after the avatars: the controllers, then the override controllers.
+    std::vector<AnimatorControllerDescription> animatorControllers;
+    std::vector<OverrideControllerDescription> overrideControllers;
     // Script data objects, written to the level's shared-assets file after the shared assets.
     std::vector<ScriptAssetDescription> scriptAssets;
     // Flare assets by their serialized fields ("m_FlareTexture" names a texture of the scene).
