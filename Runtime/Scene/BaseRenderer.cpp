@@ -78,8 +78,10 @@ void BaseRenderer::HashPropertyBlock()
     }
     // The names and shapes count as much as the values: equal numbers under other names are
     // other properties, and renderers whose blocks differ so must not share a draw.
-    std::vector<uint32_t> words;
-    words.reserve(m_CustomProperties->entries.size() * 3);
+    // Renderers re-hash every frame (the terrain's trees do): the scratch words keep their storage.
+    // Main thread only.
+    static std::vector<uint32_t> words;
+    words.clear();
     for (const MaterialPropertyBlockData::Entry& entry : m_CustomProperties->entries)
     {
         words.push_back(entry.nameID);

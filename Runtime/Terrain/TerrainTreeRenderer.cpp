@@ -73,16 +73,6 @@ void AddBlockVector(MaterialPropertyBlockData& block, const FastPropertyName& na
     AddBlockValues(block, name, values, 1, 4);
 }
 
-// Like a material colour: linear (r, g, b) in a linear-space project.
-void AddBlockColor(MaterialPropertyBlockData& block, const FastPropertyName& name, const ColorRGBAf& color)
-{
-    float values[4] = {color.r, color.g, color.b, color.a};
-    if (IsLinearColorSpace())
-        for (int i = 0; i < 3; ++i)
-            values[i] = GammaToLinearSpace(values[i]);
-    AddBlockValues(block, name, values, 1, 4);
-}
-
 float HorizontalSqrDistance(const Vector3f& p, const AABB& box)
 {
     float sum = 0.0F;
@@ -614,44 +604,68 @@ void TerrainTreeRenderer::SetupMeshTree(int index, const Vector3f& forward, floa
     const ColorRGBAf treeColor(channel(tree.color.r, tree.lightmapColor.r), channel(tree.color.g, tree.lightmapColor.g),
                                channel(tree.color.b, tree.lightmapColor.b), channel(tree.color.a, tree.lightmapColor.a));
 
-    static const FastPropertyName kBendTree("_TerrainEngineBendTree");
-    static const FastPropertyName kColor("_Color");
-    static const FastPropertyName kCutoff("_Cutoff");
-    static const FastPropertyName kScale("_Scale");
-    static const FastPropertyName kSquashPlaneNormal("_SquashPlaneNormal");
-    static const FastPropertyName kSquashAmount("_SquashAmount");
-    static const FastPropertyName kWind("_Wind");
+    // The mesh trees' block: the same seven properties at the same places every time, so a
+    // renderer's block keeps its entries and only its values are written.
+    static const MaterialPropertyBlockData kLayout = [] {
+        MaterialPropertyBlockData layout;
+        const float zeros[16] = {};
+        AddBlockValues(layout, FastPropertyName("_TerrainEngineBendTree"), zeros, 4, 4);
+        AddBlockValues(layout, FastPropertyName("_Color"), zeros, 1, 4);
+        AddBlockValues(layout, FastPropertyName("_Cutoff"), zeros, 1, 1);
+        AddBlockValues(layout, FastPropertyName("_Scale"), zeros, 1, 4);
+        AddBlockValues(layout, FastPropertyName("_SquashPlaneNormal"), zeros, 1, 4);
+        AddBlockValues(layout, FastPropertyName("_SquashAmount"), zeros, 1, 1);
+        AddBlockValues(layout, FastPropertyName("_Wind"), zeros, 1, 4);
+        return layout;
+    }();
     const int count = std::min({range.count, static_cast<int>(prototype->materials.size()),
                                 static_cast<int>(mesh->GetSubMeshCount())});
     const bool whole = fade >= 1.0F;
+    const bool linear = IsLinearColorSpace();
     for (int s = 0; s < count; ++s)
     {
-        m_PropertyBlock.entries.clear();
-        m_PropertyBlock.values.clear();
-        AddBlockValues(m_PropertyBlock, kBendTree, bendMatrix.GetPtr(), 4, 4);
-        const ColorRGBAf materialColor =
-            static_cast<size_t>(s) < prototype->materialColors.size() ? prototype->materialColors[s] : ColorRGBAf(1, 1, 1, 1);
-        AddBlockColor(m_PropertyBlock, kColor,
-                      ColorRGBAf(materialColor.r * treeColor.r, materialColor.g * treeColor.g,
-                                 materialColor.b * treeColor.b, materialColor.a * treeColor.a));
-        const float inverseCutoff =
-            static_cast<size_t>(s) < prototype->inverseAlphaCutoff.size() ? prototype->inverseAlphaCutoff[s] : 1.0F;
-        const float cutoff = 0.5F / inverseCutoff;
-        AddBlockValues(m_PropertyBlock, kCutoff, &cutoff, 1, 1);
-        AddBlockVector(m_PropertyBlock, kScale, tree.widthScale, tree.heightScale, tree.widthScale, 1.0F);
-        AddBlockVector(m_PropertyBlock, kSquashPlaneNormal, forward.x, forward.y, forward.z,
-                       0.5F * prototype->treeWidth * tree.widthScale * squashFactor);
-        const float squash = fade + (1.0F - fade) * kSquashedDepth;
-        AddBlockValues(m_PropertyBlock, kSquashAmount, &squash, 1, 1);
-        AddBlockVector(m_PropertyBlock, kWind, wind.x, wind.y, wind.z, wind.w);
-
         SceneNode& node = m_SceneNodes[range.first + s];
         auto* renderer = static_cast<TreeMeshIntermediateRenderer*>(node.renderer);
+        MaterialPropertyBlockData& own = renderer->GetOrCreatePropertyBlock();
+        if (own.entries.size() != kLayout.entries.size())
+        {
+            own.entries = kLayout.entries;
+            own.values = kLayout.values;
+        }
+        float* v = own.values.data();
+        std::memcpy(v, bendMatrix.GetPtr(), 16 * sizeof(float));
+        const ColorRGBAf materialColor =
+            static_cast<size_t>(s) < prototype->materialColors.size() ? prototype->materialColors[s] : ColorRGBAf(1, 1, 1, 1);
+        // Added as a colour: linear (r, g, b) in a linear-space project.
+        v[16] = materialColor.r * treeColor.r;
+        v[17] = materialColor.g * treeColor.g;
+        v[18] = materialColor.b * treeColor.b;
+        v[19] = materialColor.a * treeColor.a;
+        if (linear)
+            for (int i = 16; i < 19; ++i)
+                v[i] = GammaToLinearSpace(v[i]);
+        const float inverseCutoff =
+            static_cast<size_t>(s) < prototype->inverseAlphaCutoff.size() ? prototype->inverseAlphaCutoff[s] : 1.0F;
+        v[20] = 0.5F / inverseCutoff;
+        v[21] = tree.widthScale;
+        v[22] = tree.heightScale;
+        v[23] = tree.widthScale;
+        v[24] = 1.0F;
+        v[25] = forward.x;
+        v[26] = forward.y;
+        v[27] = forward.z;
+        v[28] = 0.5F * prototype->treeWidth * tree.widthScale * squashFactor;
+        v[29] = fade + (1.0F - fade) * kSquashedDepth;
+        v[30] = wind.x;
+        v[31] = wind.y;
+        v[32] = wind.z;
+        v[33] = wind.w;
+        renderer->HashPropertyBlock();
+
         renderer->SetLayer(layer);
         renderer->SetCastShadows(whole);
         renderer->SetReceiveShadows(whole);
         renderer->SetLightmapIndex(m_LightmapIndex != -1 ? kTreeLightmapIndex : -1);
-        renderer->SetPropertyBlock(&m_PropertyBlock);
         node.layer = renderer->GetLayer();
     }
 }
