@@ -204,6 +204,18 @@ namespace VortaEngineTests
                 Assert.AreEqual(1, terrain.RemoveTrees(new Vector2(0.5f, 0.5f), 0.1f, -1), "the one near");
                 Assert.AreEqual(0, data.treeInstances.Length, "gone");
 
+                // Enabled again, the terrain is a user of its data and hears of its changes through
+                // its own "OnTerrainChanged", without a complaint about the message's argument.
+                terrain.enabled = false;
+                terrain.enabled = true;
+                Assert.IsTrue(data.HasUser(terrain.gameObject), "a user");
+                List<string> logged = LogCapture.During(() =>
+                {
+                    data.SetHeights(0, 0, heights);
+                    data.RefreshPrototypes();
+                });
+                Assert.AreEqual("", String.Join("|", logged.ToArray()), "the changes reach the terrain quietly");
+
                 terrain.SetNeighbors(null, neighbour, null, null);
                 terrain.ApplyDelayedHeightmapModification();
                 terrain.Flush();
