@@ -8,6 +8,7 @@
 #include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Bindings/ComponentAccessors.h"
+#include "Runtime/Bindings/RecordedInternalCalls.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingManagedWrappers.h"
@@ -34,22 +35,17 @@ using InternalCalls::Self;
 using InternalCalls::SetFlag;
 using InternalCalls::SetValue;
 
-std::deque<std::string>& Names()
+using InternalCalls::Fn;
+
+InternalCalls::RecordedCalls& Calls()
 {
-    static std::deque<std::string> s_Names;
-    return s_Names;
+    static InternalCalls::RecordedCalls s_Calls;
+    return s_Calls;
 }
 
 void Add(const char* name, const void* function)
 {
-    Names().emplace_back(name);
-    mono_add_internal_call(Names().back().c_str(), function);
-}
-
-template <class Function>
-const void* Fn(Function function)
-{
-    return reinterpret_cast<const void*>(function);
+    Calls().Add(name, function);
 }
 
 AudioManager* Manager()
@@ -449,7 +445,7 @@ void Microphone_GetDeviceCaps(MonoString* device, int* minFrequency, int* maxFre
 
 const std::deque<std::string>& GetAudioBindingNames()
 {
-    return Names();
+    return Calls().Names();
 }
 
 void RegisterAudioBindings()

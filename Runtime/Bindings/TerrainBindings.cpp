@@ -1,5 +1,6 @@
 #include "Runtime/Bindings/TerrainBindings.h"
 
+#include "Runtime/Bindings/RecordedInternalCalls.h"
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Loading/ModuleInterfaces.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
@@ -28,23 +29,17 @@ namespace TerrainBinding
 {
 namespace
 {
-std::deque<std::string>& Names()
+using InternalCalls::Fn;
+
+InternalCalls::RecordedCalls& Calls()
 {
-    static std::deque<std::string> s_Names;
-    return s_Names;
+    static InternalCalls::RecordedCalls s_Calls;
+    return s_Calls;
 }
 
 void Add(const char* name, const void* function)
 {
-    // The runtime may keep the name's pointer: it is the kept copy's.
-    Names().emplace_back(name);
-    mono_add_internal_call(Names().back().c_str(), function);
-}
-
-template <class Function>
-const void* Fn(Function function)
-{
-    return reinterpret_cast<const void*>(function);
+    Calls().Add(name, function);
 }
 
 // The managed Terrain component on the game object, null without one (or without the class).
@@ -337,7 +332,7 @@ void RegisterAll()
 
 const std::deque<std::string>& GetTerrainBindingNames()
 {
-    return TerrainBinding::Names();
+    return TerrainBinding::Calls().Names();
 }
 
 void RegisterTerrainBindings()

@@ -141,58 +141,58 @@ bool DetailDatabase::SetDetailResolution(int resolution, int perPatch)
     return true;
 }
 
-bool DetailDatabase::GetPatchRange(int xBase, int yBase, int width, int height, PatchRange& range) const
+bool DetailDatabase::HasPatches() const
 {
-    if (m_PatchCount < 1)
-    {
-        VORTA_ERROR_OBJECT(OwnerInstanceID(), "Terrain has zero detail resolution");
-        return false;
-    }
+    if (m_PatchCount >= 1)
+        return true;
+    VORTA_ERROR_OBJECT(OwnerInstanceID(), "Terrain has zero detail resolution");
+    return false;
+}
+
+template <class Patches, class Visit>
+void DetailDatabase::ForEachPatchIn(Patches& patches, int xBase, int yBase, int width, int height,
+                                    Visit visit) const
+{
     // In 64 bits: a base near the end of the int range plus its size must not wrap.
     const int64_t samples = m_PatchSamples;
     const int64_t last = m_PatchCount - 1;
-    range.firstColumn = static_cast<int>(Clamp64(xBase / samples, 0, last));
-    range.lastColumn = static_cast<int>(Clamp64((int64_t(xBase) + width) / samples, 0, last));
-    range.firstRow = static_cast<int>(Clamp64(yBase / samples, 0, last));
-    range.lastRow = static_cast<int>(Clamp64((int64_t(yBase) + height) / samples, 0, last));
-    return true;
-}
-
-DetailDatabase::LocalRange DetailDatabase::GetLocalRange(int px, int pz, int xBase, int yBase, int width, int height) const
-{
-    const int64_t samples = m_PatchSamples;
-    const int64_t left = int64_t(px) * samples;
-    const int64_t bottom = int64_t(pz) * samples;
-    // The start clamps to the patch's far side, not to its last sample: a rectangle that begins
-    // past the grid then covers nothing, instead of the last sample outside it.
-    LocalRange local;
-    local.x0 = static_cast<int>(Clamp64(xBase - left, 0, samples));
-    local.x1 = static_cast<int>(Clamp64(int64_t(xBase) + width - left, 0, samples));
-    local.z0 = static_cast<int>(Clamp64(yBase - bottom, 0, samples));
-    local.z1 = static_cast<int>(Clamp64(int64_t(yBase) + height - bottom, 0, samples));
-    if (local.x1 < local.x0)
-        local.x1 = local.x0;
-    if (local.z1 < local.z0)
-        local.z1 = local.z0;
-    return local;
+    const int64_t right = int64_t(xBase) + width;
+    const int64_t top = int64_t(yBase) + height;
+    const int64_t firstColumn = Clamp64(xBase / samples, 0, last);
+    const int64_t lastColumn = Clamp64(right / samples, 0, last);
+    const int64_t firstRow = Clamp64(yBase / samples, 0, last);
+    const int64_t lastRow = Clamp64(top / samples, 0, last);
+    for (int64_t pz = firstRow; pz <= lastRow; ++pz)
+        for (int64_t px = firstColumn; px <= lastColumn; ++px)
+        {
+            const int64_t left = px * samples;
+            const int64_t bottom = pz * samples;
+            // The start clamps to the patch's far side, not to its last sample: a rectangle that
+            // begins past the grid then covers nothing, instead of the last sample outside it.
+            LocalRange local;
+            local.x0 = static_cast<int>(Clamp64(xBase - left, 0, samples));
+            local.x1 = static_cast<int>(std::max(Clamp64(right - left, 0, samples), int64_t(local.x0)));
+            local.z0 = static_cast<int>(Clamp64(yBase - bottom, 0, samples));
+            local.z1 = static_cast<int>(std::max(Clamp64(top - bottom, 0, samples), int64_t(local.z0)));
+            if (local.x0 == local.x1 || local.z0 == local.z1)
+                continue;
+            local.origin = (bottom - yBase) * width + (left - xBase);
+            local.stride = width;
+            visit(patches[static_cast<size_t>(pz * m_PatchCount + px)], local);
+        }
 }
 
 int DetailDatabase::GetSupportedLayers(int xBase, int yBase, int totalWidth, int totalHeight, int* out) const
 {
-    PatchRange range;
-    if (!GetPatchRange(xBase, yBase, totalWidth, totalHeight, range))
+    if (!HasPatches())
         return 0;
     // Only prototypes a patch can name (0 ... 255) can have a layer.
     bool present[kMaxStoredLayer + 1] = {};
-    for (int pz = range.firstRow; pz <= range.lastRow; ++pz)
-        for (int px = range.firstColumn; px <= range.lastColumn; ++px)
-        {
-            if (GetLocalRange(px, pz, xBase, yBase, totalWidth, totalHeight).IsEmpty())
-                continue;
-            for (uint8_t index : m_Patches[static_cast<size_t>(pz) * m_PatchCount + px].layerIndices)
-                if (IsLayerUsable(index))
-                    present[index] = true;
-        }
+    ForEachPatchIn(m_Patches, xBase, yBase, totalWidth, totalHeight, [&](const DetailPatch& patch, const LocalRange&) {
+        for (uint8_t index : patch.layerIndices)
+            if (IsLayerUsable(index))
+                present[index] = true;
+    });
     int count = 0;
     for (int index = 0; index <= kMaxStoredLayer; ++index)
         if (present[index])
@@ -206,32 +206,20 @@ int DetailDatabase::GetSupportedLayers(int xBase, int yBase, int totalWidth, int
 
 void DetailDatabase::GetLayer(int xBase, int yBase, int width, int height, int layer, int* out) const
 {
-    PatchRange range;
-    if (!GetPatchRange(xBase, yBase, width, height, range) || !IsLayerUsable(layer))
+    if (!HasPatches() || !IsLayerUsable(layer))
         return;
-    const int samples = m_PatchSamples;
-    const size_t block = static_cast<size_t>(samples) * samples;
-    for (int pz = range.firstRow; pz <= range.lastRow; ++pz)
-        for (int px = range.firstColumn; px <= range.lastColumn; ++px)
+    const size_t samples = static_cast<size_t>(m_PatchSamples);
+    ForEachPatchIn(m_Patches, xBase, yBase, width, height, [&](const DetailPatch& patch, const LocalRange& local) {
+        for (size_t k = 0; k < patch.layerIndices.size(); ++k)
         {
-            const LocalRange local = GetLocalRange(px, pz, xBase, yBase, width, height);
-            if (local.IsEmpty())
+            if (patch.layerIndices[k] != layer)
                 continue;
-            const DetailPatch& patch = m_Patches[static_cast<size_t>(pz) * m_PatchCount + px];
-            for (size_t k = 0; k < patch.layerIndices.size(); ++k)
-            {
-                if (patch.layerIndices[k] != layer)
-                    continue;
-                const uint8_t* counts = patch.numberOfObjects.data() + k * block;
-                for (int z = local.z0; z < local.z1; ++z)
-                    for (int x = local.x0; x < local.x1; ++x)
-                    {
-                        const int64_t row = int64_t(pz) * samples + z - yBase;
-                        const int64_t column = int64_t(px) * samples + x - xBase;
-                        out[row * width + column] = counts[static_cast<size_t>(z) * samples + x];
-                    }
-            }
+            const uint8_t* counts = patch.numberOfObjects.data() + k * samples * samples;
+            for (int z = local.z0; z < local.z1; ++z)
+                for (int x = local.x0; x < local.x1; ++x)
+                    out[local.IndexOf(x, z)] = counts[z * samples + x];
         }
+    });
 }
 
 void DetailDatabase::SetLayers(int xBase, int yBase, int width, int height, int layer, const int* values)
@@ -242,49 +230,37 @@ void DetailDatabase::SetLayers(int xBase, int yBase, int width, int height, int 
         VORTA_ERROR_OBJECT(OwnerInstanceID(), "Detail index out of bounds in DetailDatabase.SetLayers");
         return;
     }
-    PatchRange range;
-    if (!GetPatchRange(xBase, yBase, width, height, range))
+    if (!HasPatches())
         return;
-    const int samples = m_PatchSamples;
-    const size_t block = static_cast<size_t>(samples) * samples;
-    for (int pz = range.firstRow; pz <= range.lastRow; ++pz)
-        for (int px = range.firstColumn; px <= range.lastColumn; ++px)
+    const size_t samples = static_cast<size_t>(m_PatchSamples);
+    const size_t block = samples * samples;
+    ForEachPatchIn(m_Patches, xBase, yBase, width, height, [&](DetailPatch& patch, const LocalRange& local) {
+        auto found = std::find(patch.layerIndices.begin(), patch.layerIndices.end(), static_cast<uint8_t>(layer));
+        const size_t k = static_cast<size_t>(found - patch.layerIndices.begin());
+        if (found == patch.layerIndices.end())
         {
-            const LocalRange local = GetLocalRange(px, pz, xBase, yBase, width, height);
-            if (local.IsEmpty())
-                continue;
-            DetailPatch& patch = m_Patches[static_cast<size_t>(pz) * m_PatchCount + px];
-            auto found = std::find(patch.layerIndices.begin(), patch.layerIndices.end(), static_cast<uint8_t>(layer));
-            const size_t k = static_cast<size_t>(found - patch.layerIndices.begin());
-            if (found == patch.layerIndices.end())
-            {
-                patch.layerIndices.push_back(static_cast<uint8_t>(layer));
-                patch.numberOfObjects.resize(patch.numberOfObjects.size() + block, 0);
-            }
-            uint8_t* counts = patch.numberOfObjects.data() + k * block;
-            for (int z = local.z0; z < local.z1; ++z)
-                for (int x = local.x0; x < local.x1; ++x)
-                {
-                    const int64_t row = int64_t(pz) * samples + z - yBase;
-                    const int64_t column = int64_t(px) * samples + x - xBase;
-                    const auto value = static_cast<uint8_t>(std::clamp(values[row * width + column], 0, 255));
-                    uint8_t& stored = counts[static_cast<size_t>(z) * samples + x];
-                    if (stored != value)
-                    {
-                        stored = value;
-                        patch.dirty = true;
-                    }
-                }
-            size_t sum = 0;
-            for (size_t i = 0; i < block; ++i)
-                sum += counts[i];
-            if (sum == 0)
-            {
-                patch.numberOfObjects.erase(patch.numberOfObjects.begin() + static_cast<ptrdiff_t>(k * block),
-                                            patch.numberOfObjects.begin() + static_cast<ptrdiff_t>((k + 1) * block));
-                patch.layerIndices.erase(patch.layerIndices.begin() + static_cast<ptrdiff_t>(k));
-            }
+            patch.layerIndices.push_back(static_cast<uint8_t>(layer));
+            patch.numberOfObjects.resize(patch.numberOfObjects.size() + block, 0);
         }
+        uint8_t* counts = patch.numberOfObjects.data() + k * block;
+        for (int z = local.z0; z < local.z1; ++z)
+            for (int x = local.x0; x < local.x1; ++x)
+            {
+                const auto value = static_cast<uint8_t>(std::clamp(values[local.IndexOf(x, z)], 0, 255));
+                uint8_t& stored = counts[z * samples + x];
+                if (stored != value)
+                {
+                    stored = value;
+                    patch.dirty = true;
+                }
+            }
+        if (std::all_of(counts, counts + block, [](uint8_t count) { return count == 0; }))
+        {
+            patch.numberOfObjects.erase(patch.numberOfObjects.begin() + static_cast<ptrdiff_t>(k * block),
+                                        patch.numberOfObjects.begin() + static_cast<ptrdiff_t>((k + 1) * block));
+            patch.layerIndices.erase(patch.layerIndices.begin() + static_cast<ptrdiff_t>(k));
+        }
+    });
     if (m_TerrainData != nullptr)
         m_TerrainData->NotifyUsers(kTerrainDropDirtyDetails);
     ResetDirtyDetails();

@@ -203,18 +203,20 @@ private:
     // samples x samples per layer is emptied alone. One error names the asset.
     void ValidateLoadedPatches();
 
-    // The patches a rectangle overlaps and the local sample range in each.
-    struct PatchRange
-    {
-        int firstColumn, lastColumn, firstRow, lastRow;
-    };
+    // The samples of one patch inside a rectangle, x0 ... x1 and z0 ... z1 exclusive, and where
+    // the caller's row-by-row buffer for the rectangle holds each of them.
     struct LocalRange
     {
         int x0, x1, z0, z1;
-        bool IsEmpty() const { return x0 == x1 || z0 == z1; }
+        int64_t origin, stride;
+        int64_t IndexOf(int x, int z) const { return origin + int64_t(z) * stride + x; }
     };
-    bool GetPatchRange(int xBase, int yBase, int width, int height, PatchRange& range) const;
-    LocalRange GetLocalRange(int px, int pz, int xBase, int yBase, int width, int height) const;
+    // False, with an error, while the grid has no patches.
+    bool HasPatches() const;
+    // Calls visit(patch, range) for each patch the rectangle covers samples of, the rectangle
+    // clipped to the grid.
+    template <class Patches, class Visit>
+    void ForEachPatchIn(Patches& patches, int xBase, int yBase, int width, int height, Visit visit) const;
     void PreparePrototype(DetailPrototype& prototype, Texture2D*& texture) const;
     void CreateAtlas();
     void MapUVsIntoAtlas(const std::vector<Rectf>& rects);
