@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <vector>
@@ -310,11 +311,19 @@ TEST_F(TreePrototypeTest, ABrokenPrefabLeavesOnlyItsOwnRecordWithoutMaterials)
         EXPECT_EQ(broken.bendFactor, 0) << c.message;
     }
 
-    ObjectLog log;
+    // The asset's awake step builds the records of the kinds it holds, telling the users of it.
+    data->GetTreeDatabase().GetTreePrototypes() = {Kind(good, 1)};
     Told();
+    data->AwakeAfterLoad(kAwakeCreatedAtRuntime);
+    ASSERT_EQ(data->GetTreeDatabase().GetPrototypes().size(), 1U);
+    EXPECT_EQ(data->GetTreeDatabase().GetPrototypes()[0].materials.size(), 1U);
+    const std::vector<std::string> told = Told();
+    EXPECT_EQ(std::count(told.begin(), told.end(), "OnTerrainChanged 8"), 2) << "the refresh's and the asset's own";
+
+    ObjectLog log;
     data->GetTreeDatabase().RemoveTreePrototype(0);
     EXPECT_EQ(log.Texts(kLogTypeError), std::vector<std::string>{"only implemented in editor"});
-    EXPECT_EQ(data->GetTreeDatabase().GetTreePrototypes().size(), 2U);
+    EXPECT_EQ(data->GetTreeDatabase().GetTreePrototypes().size(), 1U);
     EXPECT_TRUE(Told().empty());
 }
 } // namespace
