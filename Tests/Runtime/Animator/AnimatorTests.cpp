@@ -11,7 +11,10 @@
 #include "Runtime/Core/Transform.h"
 #include "Runtime/Loading/PlayerLoop.h"
 #include "Runtime/Loading/TransferFunctionRegistry.h"
+#include "Runtime/Animator/Avatar.h"
+#include "Runtime/Animator/AvatarBuilder.h"
 #include "Tests/Runtime/Animator/AnimatorFixture.h"
+#include "Tests/Runtime/Animator/HumanoidRigFixture.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +22,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,16 +42,19 @@ protected:
     ~AwakeCountingFields() override = default;
 };
 
-// Takes "OnAnimatorMove" natively, as a script would, and runs what the test gives it.
+// Takes "OnAnimatorMove" and "OnAnimatorIK" natively, as a script would (saying so through its
+// supported-messages bits: 64 and 128), and runs what the test gives it.
 class AnimatorMoveHandler : public Vorta::Component
 {
 public:
     static constexpr int kClassID = TestClassIDs::kAnimatorMoveHandler;
     AnimatorMoveHandler(MemLabelId label, int mode) : Vorta::Component(label, mode) {}
     int GetClassID() const override { return kClassID; }
-    uint32_t GetSupportedMessagesMask() override { return 64; }
+    uint32_t GetSupportedMessagesMask() override { return mask; }
 
+    uint32_t mask = 64;
     std::function<void()> onMove;
+    std::function<void(int layer)> onIK;
 
 protected:
     ~AnimatorMoveHandler() override = default;
@@ -77,6 +84,14 @@ void EnrolAnimatorTestClasses()
                         handler->onMove();
                 },
                 0);
+            GetMessageDispatchTable().RegisterClassHandler(
+                AnimatorMoveHandler::kClassID, kOnAnimatorIK,
+                [](Object* o, int, MessageData& data) {
+                    auto* handler = static_cast<AnimatorMoveHandler*>(o);
+                    if (handler->onIK)
+                        handler->onIK(data.GetInt());
+                },
+                kMessageParameterInt);
         },
         nullptr, nullptr);
 }
@@ -363,6 +378,76 @@ TEST_F(AnimatorTest, CallbacksCannotPullAPassFromUnderTheManager)
     // D's second pass did not run.
     EXPECT_EQ(dChild.GetLocalPosition().x, 0.0f);
     EXPECT_NEAR(Child(*b).GetLocalPosition().x, 0.25f, 1e-5f);
+}
+
+// Builds the humanoid rig under "Rig" with its avatar; the animator sits on "Rig".
+Animator* MakeHumanoid(CodeController& controller)
+{
+    std::map<std::string, Transform*> transforms;
+    for (const RigJoint& joint : kHumanoidRig)
+    {
+        Transform& transform = *MakeGameObject(joint.name)->GetTransform();
+        if (joint.parent != nullptr)
+            transform.SetParent(transforms.at(joint.parent), 0);
+        transform.SetLocalPosition(joint.position);
+        transforms.emplace(joint.name, &transform);
+    }
+    HumanDescription description;
+    for (const RigJoint& joint : kHumanoidRig)
+    {
+        if (joint.humanName != nullptr)
+            description.m_Human.push_back({joint.name, joint.humanName, {}});
+        description.m_Skeleton.push_back({joint.name, joint.position, Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1)});
+    }
+    Vorta::GameObject& rig = *transforms.at("Rig")->GetGameObject();
+    auto* avatar = CreateObjectFromCode<Avatar>(kMemAnimation);
+    EXPECT_EQ(AvatarBuilder::BuildAvatar(*avatar, rig, description, AvatarBuilder::kHuman), "");
+    auto* animator = static_cast<Animator*>(AddComponentByClassName(rig, "Animator", nullptr));
+    animator->SetAvatar(avatar);
+    animator->SetRuntimeAnimatorController(&controller);
+    auto* handler = static_cast<AnimatorMoveHandler*>(AddComponentByClassName(rig, "AnimatorMoveHandler", nullptr));
+    handler->mask = 128;
+    rig.UpdateSupportedMessages();
+    return animator;
+}
+
+TEST_F(AnimatorTest, AnIKCallbackMayDestroyItsOwnObjectOrClearTheNextAnimatorsController)
+{
+    // A's handler destroys A's object; B's clears C's controller; C's would disable C.
+    std::vector<Animator*> animators;
+    for (int i = 0; i < 3; ++i)
+        animators.push_back(MakeHumanoid(*NewController({})));
+    for (Animator* animator : animators)
+        ASSERT_TRUE(animator->IsBound() && animator->IsHumanAvatar());
+    auto handler = [](Animator* animator) {
+        return static_cast<AnimatorMoveHandler*>(
+            animator->GetGameObject()->FindComponentExact(AnimatorMoveHandler::kClassID));
+    };
+    Animator* a = animators[0];
+    Animator* b = animators[1];
+    Animator* c = animators[2];
+    std::vector<std::string> calls;
+    const int aID = a->GetInstanceID();
+    handler(a)->onIK = [a, &calls](int layer) {
+        calls.push_back("A " + std::to_string(layer));
+        DestroyGameObjectHierarchy(*a->GetGameObject());
+    };
+    handler(b)->onIK = [c, &calls](int layer) {
+        calls.push_back("B " + std::to_string(layer));
+        c->SetRuntimeAnimatorController(nullptr);
+    };
+    handler(c)->onIK = [c, &calls](int layer) {
+        calls.push_back("C " + std::to_string(layer));
+        c->SetEnabled(false);
+    };
+    for (int frame = 0; frame < 2; ++frame)
+        AnimatorManager::UpdateAnimatorList(animators.data(), animators.size(), 0.25f, true, true);
+    EXPECT_EQ(Object::FindLoaded(aID), nullptr);
+    EXPECT_FALSE(c->IsBound());
+    EXPECT_TRUE(c->GetEnabled());
+    animators = {b};
+    AnimatorManager::UpdateAnimatorList(animators.data(), animators.size(), 0.25f, true, true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"A 0", "B 0", "B 0", "B 0"}));
 }
 
 // Fifty animators, each a little different, stepped 300 frames: what the jobs write does not depend
