@@ -34,7 +34,9 @@ public:
     {
         return m_Constant != nullptr ? &m_Bindings : nullptr;
     }
-    std::vector<PPtr<AnimationClip>> GetAnimationClips() const override { return {}; }
+    // The clip assets whose events the clip entries fire (the entries' constants are built here).
+    std::vector<PPtr<AnimationClip>> GetAnimationClips() const override { return m_Clips; }
+    void SetClips(const std::vector<PPtr<AnimationClip>>& clips) { m_Clips = clips; }
     std::string StringFromID(std::uint32_t) const override { return {}; }
     std::vector<PPtr<AnimationClip>> GetClipsToRegister() const override { return {}; }
 
@@ -168,6 +170,7 @@ private:
     AnimationSetBindings m_Bindings;
     std::vector<TransformBinding> m_TransformBindings;
     std::vector<float> m_ConstantValues;
+    std::vector<PPtr<AnimationClip>> m_Clips;
 
 protected:
     ~CodeController() override = default;

@@ -8,6 +8,7 @@
 #include "Runtime/Core/GameObjectUtility.h"
 #include "Runtime/Core/JobScheduler.h"
 #include "Runtime/Core/MessageDispatchTable.h"
+#include "Runtime/Core/ObjectDefines.h"
 #include "Runtime/Core/Transform.h"
 #include "Runtime/Loading/PlayerLoop.h"
 #include "Runtime/Loading/TransferFunctionRegistry.h"
@@ -186,6 +187,39 @@ TEST_F(AnimatorTest, CullingByRenderersWithoutRenderersRunsNoSecondPassUntilOneI
     EXPECT_TRUE(animator->IsVisible());
     Step(*animator, 0.25f);
     EXPECT_NEAR(Child(*animator).GetLocalPosition().x, 0.5f, 1e-5f);
+}
+
+TEST_F(AnimatorTest, ARendererDestroyedWhileListedLeavesTheListBeforeVisibilityIsTakenAgain)
+{
+    Animator* animator = MakeAnimated();
+    animator->SetRuntimeAnimatorController(NewController({kChildWalk}));
+    Object* renderer = AddComponentByClassName(*Child(*animator).GetGameObject(), "MeshRenderer", nullptr);
+    animator->SetCullingMode(Animator::kCullBasedOnRenderers);
+    ASSERT_EQ(animator->GetCullingRendererCount(), 1u);
+    renderer->InvokeEvent(kEventBecameVisible);
+    EXPECT_TRUE(animator->IsVisible());
+    DestroyObjectImmediateChecked(renderer, true);
+    EXPECT_EQ(animator->GetCullingRendererCount(), 0u);
+    EXPECT_FALSE(animator->IsVisible());
+}
+
+TEST_F(AnimatorTest, TheOwnersMovesReachTheAvatarRootOnlyWhileBound)
+{
+    Animator* animator = MakeAnimated();
+    Transform& owner = *animator->GetGameObject()->GetTransform();
+    // Without a controller only the avatar half exists: unbound, it keeps the place it was made at.
+    ASSERT_NE(animator->GetRuntimeSet().m_AvatarMemory, nullptr);
+    ASSERT_FALSE(animator->IsBound());
+    owner.SetPosition(Vector3f(1, 0, 0));
+    animator->TransformChanged(1);
+    EXPECT_EQ(animator->GetRuntimeSet().m_AvatarMemory->m_AvatarX.t.x, 0.0f);
+    animator->SetRuntimeAnimatorController(NewController({kChildWalk}));
+    ASSERT_TRUE(animator->IsBound());
+    EXPECT_EQ(animator->GetRuntimeSet().m_AvatarMemory->m_AvatarX.t.x, 1.0f);
+    owner.SetPosition(Vector3f(3, 0, 0));
+    owner.SetLocalScale(Vector3f(2, 2, 2));
+    EXPECT_EQ(animator->GetRuntimeSet().m_AvatarMemory->m_AvatarX.t.x, 3.0f);
+    EXPECT_EQ(animator->GetRuntimeSet().m_AvatarMemory->m_AvatarX.s.y, 2.0f);
 }
 
 TEST_F(AnimatorTest, FindAvatarRootTakesTheEarliestOfEqualScores)
