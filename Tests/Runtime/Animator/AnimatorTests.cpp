@@ -101,6 +101,11 @@ namespace
 {
 using Curve = CodeController::Curve;
 
+AnimatorMoveHandler* HandlerOf(Animator* animator)
+{
+    return static_cast<AnimatorMoveHandler*>(animator->GetGameObject()->FindComponentExact(AnimatorMoveHandler::kClassID));
+}
+
 // Moves "Child" along x from 0 to 1 each second.
 const Curve kChildWalk{"Child", 1, {0, 0, 0, 0}, {1, 0, 0, 0}};
 
@@ -389,19 +394,15 @@ TEST_F(AnimatorTest, CallbacksCannotPullAPassFromUnderTheManager)
         animator->GetGameObject()->UpdateSupportedMessages();
         animators.push_back(animator);
     }
-    auto handler = [](Animator* animator) {
-        return static_cast<AnimatorMoveHandler*>(
-            animator->GetGameObject()->FindComponentExact(AnimatorMoveHandler::kClassID));
-    };
     Animator* a = animators[0];
     Animator* b = animators[1];
     Animator* c = animators[2];
     Animator* d = animators[3];
     const int aID = a->GetInstanceID();
-    handler(a)->onMove = [a] { DestroyGameObjectHierarchy(*a->GetGameObject()); };
-    handler(b)->onMove = [c] { c->SetRuntimeAnimatorController(nullptr); };
-    handler(c)->onMove = [c] { c->SetEnabled(false); };
-    handler(d)->onMove = [d] { d->SetEnabled(false); };
+    HandlerOf(a)->onMove = [a] { DestroyGameObjectHierarchy(*a->GetGameObject()); };
+    HandlerOf(b)->onMove = [c] { c->SetRuntimeAnimatorController(nullptr); };
+    HandlerOf(c)->onMove = [c] { c->SetEnabled(false); };
+    HandlerOf(d)->onMove = [d] { d->SetEnabled(false); };
     Transform& dChild = Child(*d);
     AnimatorManager::UpdateAnimatorList(animators.data(), animators.size(), 0.25f, true, true);
     EXPECT_EQ(Object::FindLoaded(aID), nullptr);
@@ -453,24 +454,20 @@ TEST_F(AnimatorTest, AnIKCallbackMayDestroyItsOwnObjectOrClearTheNextAnimatorsCo
         animators.push_back(MakeHumanoid(*NewController({})));
     for (Animator* animator : animators)
         ASSERT_TRUE(animator->IsBound() && animator->IsHumanAvatar());
-    auto handler = [](Animator* animator) {
-        return static_cast<AnimatorMoveHandler*>(
-            animator->GetGameObject()->FindComponentExact(AnimatorMoveHandler::kClassID));
-    };
     Animator* a = animators[0];
     Animator* b = animators[1];
     Animator* c = animators[2];
     std::vector<std::string> calls;
     const int aID = a->GetInstanceID();
-    handler(a)->onIK = [a, &calls](int layer) {
+    HandlerOf(a)->onIK = [a, &calls](int layer) {
         calls.push_back("A " + std::to_string(layer));
         DestroyGameObjectHierarchy(*a->GetGameObject());
     };
-    handler(b)->onIK = [c, &calls](int layer) {
+    HandlerOf(b)->onIK = [c, &calls](int layer) {
         calls.push_back("B " + std::to_string(layer));
         c->SetRuntimeAnimatorController(nullptr);
     };
-    handler(c)->onIK = [c, &calls](int layer) {
+    HandlerOf(c)->onIK = [c, &calls](int layer) {
         calls.push_back("C " + std::to_string(layer));
         c->SetEnabled(false);
     };
