@@ -3,6 +3,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animator/Animator.h"
 #include "Runtime/Animator/AnimatorManager.h"
+#include "Runtime/Core/Transform.h"
 #include "Tests/Runtime/Animator/AnimatorFixture.h"
 #include "Tests/Runtime/Mono/BehaviourTestSupport.h"
 
