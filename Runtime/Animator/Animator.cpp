@@ -189,9 +189,10 @@ Animator::~Animator()
     AnimatorManager* manager = AnimatorManager::Get();
     if (manager != nullptr)
         manager->RemoveAnimator(*this);
+    // Even inside a pass: the object goes now, and the pass finds it gone by its instance ID.
     m_PendingRuntimeChange = kNoPendingChange;
     m_RuntimeStale = false;
-    ClearRuntime();
+    FreeRuntime();
     ClearCullingRenderers();
     m_AvatarUser.Detach();
     m_ControllerUser.Detach();
@@ -303,8 +304,7 @@ void Animator::CreateRuntime()
     if (AnimatorManager::IsInPass())
     {
         // A pass may still use the set: it is rebuilt once the pass is over.
-        m_RuntimeStale = true;
-        m_PendingRuntimeChange = kPendingCreate;
+        DeferRuntimeChange(kPendingCreate);
         return;
     }
     ClearRuntime();
@@ -350,11 +350,24 @@ void Animator::ClearRuntime()
     if (AnimatorManager::IsInPass() && (m_RuntimeSet.m_AvatarMemory != nullptr || m_RuntimeStale))
     {
         // Jobs and the pass's later steps may still read the set: it goes once the pass is over.
-        m_RuntimeStale = true;
-        if (m_PendingRuntimeChange == kNoPendingChange)
-            m_PendingRuntimeChange = kPendingClear;
+        DeferRuntimeChange(kPendingClear);
         return;
     }
+    FreeRuntime();
+}
+
+void Animator::DeferRuntimeChange(PendingRuntimeChange change)
+{
+    m_RuntimeStale = true;
+    if (m_PendingRuntimeChange == kNoPendingChange)
+        AnimatorManager::AddPendingRuntimeChange(GetInstanceID());
+    // A rebind asked for after a clear still rebinds; a clear after a rebind changes nothing.
+    if (change == kPendingCreate || m_PendingRuntimeChange == kNoPendingChange)
+        m_PendingRuntimeChange = change;
+}
+
+void Animator::FreeRuntime()
+{
     InvokeEvent(kEventRuntimeCleared);
     DestroyRuntimeSet(m_RuntimeSet, m_RuntimeAllocator);
     m_ControllerUser.Detach();
@@ -367,10 +380,10 @@ void Animator::ApplyPendingRuntimeChange()
     const PendingRuntimeChange change = m_PendingRuntimeChange;
     m_PendingRuntimeChange = kNoPendingChange;
     m_RuntimeStale = false;
+    // The set may name assets freed during the pass: it goes whatever comes next.
+    FreeRuntime();
     if (change == kPendingCreate)
         CreateRuntime();
-    else if (change == kPendingClear)
-        ClearRuntime();
 }
 
 void Animator::ClearSamplingSet()

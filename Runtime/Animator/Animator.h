@@ -180,6 +180,9 @@ private:
     };
 
     void ClearSamplingSet();
+    // Destroys the runtime set at once, unlinks the assets and clears the sampling set.
+    void FreeRuntime();
+    void DeferRuntimeChange(PendingRuntimeChange change);
     void ApplyTargetMatching(bool completeMatch);
     static void OnRendererEvent(void* userData, Object* renderer, int eventKind);
 

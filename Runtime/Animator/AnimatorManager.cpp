@@ -18,6 +18,8 @@ namespace
 AnimatorManager* s_Manager = nullptr;
 // Nesting of the stretches in which callbacks run between an animator list's job groups.
 int s_PassDepth = 0;
+// Animators whose run-time change waits for the passes' end, by instance ID.
+std::vector<int> s_PendingChanges;
 // The supported-messages bit of a game object whose scripts take "OnAnimatorIK".
 constexpr std::uint32_t kSupportsOnAnimatorIK = 128;
 
@@ -125,10 +127,15 @@ std::vector<PassEntry> CollectBound(Animator* const* animators, size_t count, bo
     return entries;
 }
 
-// The changes callbacks made to run-time sets during the pass take effect now.
-void ApplyPendingChanges(const std::vector<int>& instanceIDs)
+// The changes callbacks made to run-time sets during the passes take effect now (a change may
+// ask for another, which then waits for nothing).
+void ApplyPendingChanges()
 {
-    for (int instanceID : instanceIDs)
+    if (s_PassDepth != 0)
+        return;
+    std::vector<int> pending;
+    pending.swap(s_PendingChanges);
+    for (int instanceID : pending)
         if (auto* animator = dynamic_cast<Animator*>(Object::FindLoaded(instanceID)))
             if (animator->HasPendingRuntimeChange())
                 animator->ApplyPendingRuntimeChange();
@@ -161,8 +168,7 @@ void FirstPass(Animator* const* animators, size_t count, float deltaTime)
             animator->ApplyRootMotion();
     }
     --s_PassDepth;
-    if (s_PassDepth == 0)
-        ApplyPendingChanges(ids);
+    ApplyPendingChanges();
 }
 
 std::uint32_t LayerCount(const Animator& animator)
@@ -243,8 +249,7 @@ void SecondPass(Animator* const* animators, size_t count, float deltaTime)
             animator->EndSecondPass(deltaTime);
     }
     --s_PassDepth;
-    if (s_PassDepth == 0)
-        ApplyPendingChanges(ids);
+    ApplyPendingChanges();
 }
 
 void RunListPass(const std::vector<Animator*>& list, float deltaTime, bool firstPass, bool secondPass)
@@ -390,4 +395,9 @@ void AnimatorManager::UpdateAnimatorList(Animator* const* animators, size_t coun
 bool AnimatorManager::IsInPass()
 {
     return s_PassDepth > 0;
+}
+
+void AnimatorManager::AddPendingRuntimeChange(int instanceID)
+{
+    s_PendingChanges.push_back(instanceID);
 }

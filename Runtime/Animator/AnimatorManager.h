@@ -34,6 +34,8 @@ public:
                                    bool secondPass);
     // Inside UpdateAnimatorList: changes of the run-time sets wait.
     static bool IsInPass();
+    // The animator (any, listed or not) applies its waiting change once the outermost pass ends.
+    static void AddPendingRuntimeChange(int instanceID);
 
 private:
     std::vector<Animator*> m_FrameList;

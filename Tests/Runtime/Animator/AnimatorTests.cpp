@@ -400,7 +400,13 @@ TEST_F(AnimatorTest, CallbacksCannotPullAPassFromUnderTheManager)
     Animator* d = animators[3];
     const int aID = a->GetInstanceID();
     HandlerOf(a)->onMove = [a] { DestroyGameObjectHierarchy(*a->GetGameObject()); };
-    HandlerOf(b)->onMove = [c] { c->SetRuntimeAnimatorController(nullptr); };
+    // E is in no list of this pass: its change still takes effect at the pass's end.
+    Animator* e = MakeAnimated("E");
+    CodeController* other = NewController({kChildWalk});
+    HandlerOf(b)->onMove = [c, e, other] {
+        c->SetRuntimeAnimatorController(nullptr);
+        e->SetRuntimeAnimatorController(other);
+    };
     HandlerOf(c)->onMove = [c] { c->SetEnabled(false); };
     HandlerOf(d)->onMove = [d] { d->SetEnabled(false); };
     Transform& dChild = Child(*d);
@@ -413,6 +419,8 @@ TEST_F(AnimatorTest, CallbacksCannotPullAPassFromUnderTheManager)
     // D's second pass did not run.
     EXPECT_EQ(dChild.GetLocalPosition().x, 0.0f);
     EXPECT_NEAR(Child(*b).GetLocalPosition().x, 0.25f, 1e-5f);
+    EXPECT_TRUE(e->IsBound());
+    EXPECT_EQ(e->GetRuntimeSet().m_ControllerConstant, other->GetControllerConstant());
 }
 
 // Builds the humanoid rig under "Rig" with its avatar; the animator sits on "Rig".
