@@ -20,6 +20,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -364,5 +365,25 @@ TEST_F(SplatDatabaseTest, ALaterAlphamapOfAnotherSizeIsRefusedAndWeighsNothing)
     EXPECT_TRUE(log.Contains("splatdatabase alphamap 1 texture size doesn't match to other alphamap textures."));
     EXPECT_TRUE(log.Contains("splatdatabase alphamap 1 is invalid"));
     EXPECT_EQ(Splats().GetAlphamapResolution(), 32);
+}
+// A threaded load makes the base map on the loading thread without an instance ID; the main
+// thread's awake step gives it one, hidden and clamped, and uploads it.
+TEST_F(SplatDatabaseTest, ABaseMapMadeOnTheLoadingThreadIsNamedAndUploadedOnTheMainThread)
+{
+    Splats().GetSplatPrototypes().assign(1, SplatPrototype());
+    Splats().SetAlphamapResolutionForBuilding(16);
+    std::thread loading([this] { data->AwakeAfterLoadThreaded(); });
+    loading.join();
+    const Texture2D* basemap = Splats().GetBasemap();
+    ASSERT_NE(basemap, nullptr);
+    EXPECT_EQ(basemap->GetInstanceID(), 0);
+    EXPECT_FALSE(Splats().IsBasemapDirty());
+    EXPECT_EQ(basemap->GetDataWidth(), SplatDatabase::kDefaultResolution);
+
+    data->AwakeAfterLoad(kAwakeReadThreaded);
+    EXPECT_EQ(Splats().GetBasemap(), basemap) << "made once";
+    EXPECT_NE(basemap->GetInstanceID(), 0);
+    EXPECT_EQ(basemap->GetHideFlags(), 13);
+    EXPECT_EQ(basemap->GetSettings().m_WrapMode, kTexWrapClamp);
 }
 } // namespace
