@@ -1,6 +1,7 @@
 // An animator's root motion moving its object, a physics body or a character controller, with the
 // animator's passes around the physics step as the fixed-step loop runs them.
 #include "Runtime/Animator/Animator.h"
+#include "Runtime/Animator/AnimatorGenericBindings.h"
 #include "Runtime/Animator/AnimatorManager.h"
 #include "Runtime/Animator/AnimatorModule.h"
 #include "Runtime/Animator/Avatar.h"
@@ -107,6 +108,9 @@ TEST_F(AnimatorRootMotionTest, AWalkingTurningClipMovesTheTransformABodyAndACont
     for (Vorta::GameObject* gameObject : {plain, body, walker, still})
         animators.push_back(MakeWalker(*gameObject));
     animators.back()->SetApplyRootMotion(false);
+    // The layer has no skeleton mask: it does not move the root-motion bone, and layer 0's motion
+    // is taken whole all the same.
+    EXPECT_FALSE(animators[0]->GetRuntimeSet().m_GenericBindings->m_LayerRootMotionFlags[0]);
     for (Animator* animator : animators)
         animator->SetAnimatePhysics(true);
     ASSERT_EQ(AnimatorManager::Get()->GetFixedStepList().size(), animators.size());

@@ -10,7 +10,10 @@
 #include "Runtime/Core/MessageDispatchTable.h"
 #include "Runtime/Core/ObjectDefines.h"
 #include "Runtime/Core/Transform.h"
+#include "Runtime/Loading/CopySerializedObject.h"
 #include "Runtime/Loading/PlayerLoop.h"
+#include "Runtime/Loading/TypeTree.h"
+#include "Runtime/Loading/TypeTreeTransfer.h"
 #include "Runtime/Loading/TransferFunctionRegistry.h"
 #include "Runtime/Animator/Avatar.h"
 #include "Runtime/Animator/AvatarBuilder.h"
@@ -158,6 +161,49 @@ TEST_F(AnimatorTest, IsListedAndBoundExactlyWhileItHasAController)
     animator->SetRuntimeAnimatorController(nullptr);
     EXPECT_FALSE(animator->IsListed());
     EXPECT_FALSE(animator->IsBound());
+}
+
+TEST_F(AnimatorTest, IsStoredAsItsAssetsAndSettingsAfterTheBehaviourFields)
+{
+    Animator* animator = MakeAnimated();
+    CodeController* controller = NewController({kChildWalk});
+    animator->SetRuntimeAnimatorController(controller);
+    animator->SetCullingMode(Animator::kCullBasedOnRenderers);
+    animator->SetApplyRootMotion(false);
+
+    TypeTree tree;
+    GenerateTypeTreeOf(*animator, tree, 0);
+    EXPECT_EQ(tree.m_Version, 2);
+    std::vector<std::string> fields;
+    for (const auto& child : tree.m_Children)
+        fields.push_back(child->m_Name + ":" + child->m_Type);
+    EXPECT_EQ(fields, (std::vector<std::string>{"m_GameObject:PPtr<GameObject>", "m_Enabled:UInt8",
+                                                "m_Avatar:PPtr<Avatar>", "m_Controller:PPtr<RuntimeAnimatorController>",
+                                                "m_CullingMode:int", "m_ApplyRootMotion:bool", "m_AnimatePhysics:bool",
+                                                "m_HasTransformHierarchy:bool"}));
+    for (const char* setting : {"m_ApplyRootMotion", "m_AnimatePhysics", "m_HasTransformHierarchy"})
+        EXPECT_NE(tree.FindByPath(setting)->m_MetaFlag & 0x800000u, 0u) << setting;
+
+    // The game object (8 bytes), the enabled flag padded to 4, two references of 8 bytes, the mode,
+    // then three bools without padding.
+    dynamic_array<uint8_t> bytes;
+    ASSERT_TRUE(WriteObjectToMemory(*animator, bytes, 0));
+    ASSERT_GE(bytes.size(), 35u);
+    std::int32_t controllerID = 0, mode = 0;
+    std::memcpy(&controllerID, bytes.data() + 20, 4);
+    std::memcpy(&mode, bytes.data() + 28, 4);
+    EXPECT_EQ(controllerID, controller->GetInstanceID());
+    EXPECT_EQ(mode, int(Animator::kCullBasedOnRenderers));
+    EXPECT_EQ(bytes[32], 0);
+    EXPECT_EQ(bytes[33], 0);
+    EXPECT_EQ(bytes[34], 1);
+
+    animator->Reset();
+    EXPECT_EQ(animator->GetCullingMode(), int(Animator::kCullAlwaysAnimate));
+    EXPECT_TRUE(animator->GetApplyRootMotion());
+    ASSERT_TRUE(ReadObjectFromMemory(*animator, bytes, 0));
+    EXPECT_EQ(animator->GetCullingMode(), int(Animator::kCullBasedOnRenderers));
+    EXPECT_FALSE(animator->GetApplyRootMotion());
 }
 
 TEST_F(AnimatorTest, ThePassesPlayTheClipOntoTheBoundTransformsAndAZeroStepDoesNothing)
