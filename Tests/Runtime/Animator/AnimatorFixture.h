@@ -42,7 +42,8 @@ public:
 
     // `constants`: transform bindings constant in every clip, with their values in `constantValues`.
     void Build(const std::vector<Curve>& curves, const std::vector<TransformBinding>& constants = {},
-               const std::vector<float>& constantValues = {}, const std::vector<kinetra::math::xform>& motion = {})
+               const std::vector<float>& constantValues = {}, const std::vector<kinetra::math::xform>& motion = {},
+               std::uint32_t layerCount = 1)
     {
         using namespace kinetra;
         memory::Allocator& a = m_Allocator;
@@ -54,9 +55,15 @@ public:
             nullptr, 0, &tree, 1, ComputeCRC32("Move"), ComputeCRC32("Base.Move"), 0, 1.0f, 0.0f, false, true, false, a);
         statemachine::StateMachineConstant* machine =
             statemachine::CreateStateMachineConstant(&state, 1, 0, nullptr, 0, 1, a);
-        controller::LayerConstant* layer = controller::CreateLayerConstant(0, 0, a);
-        layer->m_DefaultWeight = 1.0f;
-        m_Constant = controller::CreateControllerConstant(1, &layer, 1, &machine, parameters, parameterDefaults, a);
+        // Every layer plays the one state machine (and the one clip) with an IK pass.
+        std::vector<controller::LayerConstant*> layers;
+        for (std::uint32_t l = 0; l < layerCount; ++l)
+        {
+            layers.push_back(controller::CreateLayerConstant(0, 0, a));
+            layers.back()->m_DefaultWeight = 1.0f;
+        }
+        m_Constant = controller::CreateControllerConstant(layerCount, layers.data(), 1, &machine, parameters,
+                                                          parameterDefaults, a);
 
         // Values: every transform binding, animated ones first, in the kinds' running order.
         std::vector<TransformBinding> transforms;
@@ -77,9 +84,12 @@ public:
         controller::AnimationSet* set = controller::CreateAnimationSet(*m_Constant, a);
         set->m_DynamicFullValuesConstant = values;
         set->m_ObjectReferenceStride = 4;
-        set->m_LayerMasks = memory::ConstructArray<animation::ValueArrayMask*>(a, 1, 16);
-        set->m_LayerMasks[0] = animation::CreateValueArrayMask(*values, a);
-        animation::ValueArrayMaskSetAll(*set->m_LayerMasks[0], true);
+        set->m_LayerMasks = memory::ConstructArray<animation::ValueArrayMask*>(a, layerCount, 16);
+        for (std::uint32_t l = 0; l < layerCount; ++l)
+        {
+            set->m_LayerMasks[l] = animation::CreateValueArrayMask(*values, a);
+            animation::ValueArrayMaskSetAll(*set->m_LayerMasks[l], true);
+        }
         controller::AnimationSetClip& entry = set->m_ClipConstants[0][0];
         entry.m_Clip = Clip(curves, motion);
         entry.m_ClipIndex = 0;
@@ -104,6 +114,8 @@ public:
         entry.m_PositionMap = maps[0];
         entry.m_RotationMap = maps[1];
         entry.m_ScaleMap = maps[2];
+        for (std::uint32_t l = 1; l < layerCount; ++l)
+            set->m_ClipConstants[l][0] = entry;
 
         m_TransformBindings = transforms;
         m_ConstantValues = constantValues;

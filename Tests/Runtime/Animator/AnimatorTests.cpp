@@ -126,10 +126,10 @@ protected:
         return static_cast<Animator*>(AddComponentByClassName(*root, "Animator", nullptr));
     }
     CodeController* NewController(const std::vector<Curve>& curves, const std::vector<TransformBinding>& constants = {},
-                                  const std::vector<float>& values = {})
+                                  const std::vector<float>& values = {}, std::uint32_t layerCount = 1)
     {
         auto* controller = CreateObjectFromCode<CodeController>(kMemAnimation);
-        controller->Build(curves, constants, values);
+        controller->Build(curves, constants, values, {}, layerCount);
         return controller;
     }
     static Transform& Child(Animator& animator) { return *animator.GetGameObject()->GetTransform()->GetChild(0); }
@@ -533,6 +533,18 @@ TEST_F(AnimatorTest, AnIKCallbackMayDestroyItsOwnObjectOrClearTheNextAnimatorsCo
     animators = {b};
     AnimatorManager::UpdateAnimatorList(animators.data(), animators.size(), 0.25f, true, true);
     EXPECT_EQ(calls, (std::vector<std::string>{"A 0", "B 0", "B 0", "B 0"}));
+}
+
+TEST_F(AnimatorTest, EachLayerWithAnIKPassCallsOnAnimatorIKOnlyUpToTheAnimatorsOwnLayerCount)
+{
+    Animator* two = MakeHumanoid(*NewController({}, {}, {}, 2));
+    Animator* one = MakeHumanoid(*NewController({}));
+    std::vector<std::string> calls;
+    HandlerOf(two)->onIK = [&calls](int layer) { calls.push_back("two " + std::to_string(layer)); };
+    HandlerOf(one)->onIK = [&calls](int layer) { calls.push_back("one " + std::to_string(layer)); };
+    std::vector<Animator*> animators{two, one};
+    AnimatorManager::UpdateAnimatorList(animators.data(), animators.size(), 0.25f, true, true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"two 0", "one 0", "two 1"}));
 }
 
 // Fifty animators, each a little different, stepped 300 frames: what the jobs write does not depend
