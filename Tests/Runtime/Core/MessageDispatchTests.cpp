@@ -127,6 +127,39 @@ TEST_F(MessageDispatchTest, DeliveryReachesOnlyHandlingComponentsInListOrder)
     EXPECT_EQ(first->received.back().first, "OnLayersChanged");
 }
 
+TEST_F(MessageDispatchTest, AMutedClassIsPassedOverUntilItsHandlerIsRestored)
+{
+    GameObject* gameObject = MakeGameObject("g", true);
+    auto* base = AddTestComponent<HandlerComponent>(*gameObject);
+    auto* derived = AddTestComponent<DerivedHandlerComponent>(*gameObject);
+    MessageDispatchTable& table = GetMessageDispatchTable();
+    const struct
+    {
+        const char* what;
+        bool enabled;
+        size_t baseCount, derivedCount;
+    } steps[] = {
+        {"muted: the derived class has a row entry of its own", false, 0, 1},
+        {"muted twice", false, 0, 1},
+        {"restored", true, 1, 1},
+    };
+    for (const auto& step : steps)
+    {
+        base->received.clear();
+        derived->received.clear();
+        table.SetClassHandlerEnabled(kOnTransformChanged.messageID, HandlerComponent::kClassID, step.enabled);
+        MessageData data = MessageData::Int(3);
+        gameObject->SendMessageToComponents(kOnTransformChanged, data);
+        EXPECT_EQ(base->received.size(), step.baseCount) << step.what;
+        EXPECT_EQ(derived->received.size(), step.derivedCount) << step.what;
+        EXPECT_TRUE(table.HasMessageCallback(kOnTransformChanged.messageID, HandlerComponent::kClassID)) << step.what;
+    }
+    // A class without a handler stays without one.
+    table.SetClassHandlerEnabled(kOnTransformChanged.messageID, RecorderComponent::kClassID, true);
+    EXPECT_FALSE(table.HasMessageCallback(kOnTransformChanged.messageID, RecorderComponent::kClassID));
+    EXPECT_EQ(table.GetHandlerRow(kOnTransformChanged.messageID)[RecorderComponent::kClassID], nullptr);
+}
+
 TEST_F(MessageDispatchTest, ComponentsAddedByAHandlerAreReachedInTheSameWalk)
 {
     GameObject* gameObject = MakeGameObject("g", true);
