@@ -80,6 +80,10 @@ protected:
     ~NavMesh() override;
 
 private:
+    // The polygon within the query extents of the point that passes the filter, and its point
+    // nearest to it; 0 for none. Needs the path query.
+    NavPolyRef NearestPolygon(const Vector3f& point, const NavQueryFilter& filter, Vector3f& nearest) const;
+
     std::vector<uint8_t> m_MeshData;
     std::vector<HeightmapData> m_Heightmaps;
     Vector3f m_QueryExtents = Vector3f(0.0F, 0.0F, 0.0F);

@@ -185,6 +185,8 @@ private:
     Vector3f BasePoint() const { return Vector3f(0.0F, -m_BaseOffset, 0.0F); }
     Vector3f TransformPosition() const;
     float TransformYaw() const;
+    // Where the crowd keeps the agent on the mesh; in the crowd only.
+    Vector3f CorridorStart() const;
     // The current polygon's flags: the link polygon's while on a link, else the corridor start's.
     uint32_t CurrentPolygonMask() const;
 

@@ -10,6 +10,7 @@
 #include "Runtime/Navigation/NavMeshPath.h"
 #include "Runtime/Navigation/NavMeshSettings.h"
 #include "Runtime/Navigation/NavTileMesh.h"
+#include "Runtime/Navigation/OffMeshLink.h"
 #include "Runtime/Navigation/OffMeshLinkData.h"
 
 #include <cmath>
@@ -77,39 +78,40 @@ int NavMeshAgent::CalculatePolygonPath(const Vector3f& target, NavMeshPath& path
     const NavMesh* navMesh = ActiveNavMesh();
     if (navMesh == nullptr || !CheckFinite("CalculatePolygonPath", target))
         return 0;
-    NavCrowd& crowd = *Crowd();
-    const Vector3f start = Vector3f(crowd.GetAgent(m_CrowdIndex)->corridor.GetPosition());
-    return navMesh->CalculatePath(path, start, target, *crowd.GetAgentFilter(m_CrowdIndex));
+    return navMesh->CalculatePath(path, CorridorStart(), target, *Crowd()->GetAgentFilter(m_CrowdIndex));
 }
 
 bool NavMeshAgent::DistanceToEdge(NavMeshHit& hit)
 {
     if (!CheckInCrowd("DistanceToEdge"))
         return false;
-    NavCrowd& crowd = *Crowd();
     const NavMesh* navMesh = ActiveNavMesh();
     if (navMesh == nullptr)
     {
         hit.Reset();
         return false;
     }
-    const Vector3f start = Vector3f(crowd.GetAgent(m_CrowdIndex)->corridor.GetPosition());
-    return navMesh->FindClosestEdge(hit, start, *crowd.GetAgentFilter(m_CrowdIndex));
+    NavCrowd& crowd = *Crowd();
+    return navMesh->FindClosestEdge(hit, CorridorStart(), *crowd.GetAgentFilter(m_CrowdIndex));
 }
 
 bool NavMeshAgent::Raycast(const Vector3f& target, NavMeshHit& hit)
 {
     if (!CheckInCrowd("Raycast") || !CheckFinite("Raycast", target))
         return false;
-    NavCrowd& crowd = *Crowd();
     const NavMesh* navMesh = ActiveNavMesh();
     if (navMesh == nullptr)
     {
         hit.Reset();
         return false;
     }
-    const Vector3f start = Vector3f(crowd.GetAgent(m_CrowdIndex)->corridor.GetPosition());
-    return navMesh->Raycast(hit, start, target, *crowd.GetAgentFilter(m_CrowdIndex));
+    NavCrowd& crowd = *Crowd();
+    return navMesh->Raycast(hit, CorridorStart(), target, *crowd.GetAgentFilter(m_CrowdIndex));
+}
+
+Vector3f NavMeshAgent::CorridorStart() const
+{
+    return Vector3f(CrowdAgent()->corridor.GetPosition());
 }
 
 uint32_t NavMeshAgent::CurrentPolygonMask() const
@@ -275,9 +277,14 @@ void NavMeshAgent::ActivateCurrentOffMeshLink(bool activated)
         owner = m_CurrentLinkOwner;
         m_CurrentLinkOwner = 0;
     }
-    // A baked connection without an owning component switches on the active mesh. (A link
-    // owned by an OffMeshLink component switches through that component, once it exists.)
-    (void)owner;
+    // A link with an owning component switches through it; a baked connection without one
+    // switches on the active mesh.
+    Object* object = owner != 0 ? Object::FindLoaded(owner) : nullptr;
+    if (object != nullptr && object->IsDerivedFromClass(OffMeshLink::kClassID))
+    {
+        static_cast<OffMeshLink*>(object)->SetActivated(activated);
+        return;
+    }
     if (NavMeshSettings* settings = GetNavMeshSettings())
         settings->SetConnectionActive(link, activated);
 }

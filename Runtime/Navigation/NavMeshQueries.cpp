@@ -17,6 +17,13 @@ constexpr int kPathSearchIterations = 65535;
 
 } // namespace
 
+NavPolyRef NavMesh::NearestPolygon(const Vector3f& point, const NavQueryFilter& filter, Vector3f& nearest) const
+{
+    NavPolyRef ref = 0;
+    m_PathQuery->NearestPolygon(point.GetPtr(), m_QueryExtents.GetPtr(), filter, &ref, nearest.GetPtr());
+    return ref;
+}
+
 bool NavMesh::SamplePosition(NavMeshHit& hit, const Vector3f& source, const NavQueryFilter& filter,
                              float maxDistance) const
 {
@@ -45,9 +52,8 @@ bool NavMesh::Raycast(NavMeshHit& hit, const Vector3f& source, const Vector3f& t
     hit.Reset();
     if (m_PathQuery == nullptr)
         return false;
-    NavPolyRef ref = 0;
     Vector3f start;
-    m_PathQuery->NearestPolygon(source.GetPtr(), m_QueryExtents.GetPtr(), filter, &ref, start.GetPtr());
+    const NavPolyRef ref = NearestPolygon(source, filter, start);
     if (ref == 0)
         return false;
     float t = 0.0F;
@@ -82,9 +88,8 @@ bool NavMesh::FindClosestEdge(NavMeshHit& hit, const Vector3f& source, const Nav
     hit.Reset();
     if (m_PathQuery == nullptr)
         return false;
-    NavPolyRef ref = 0;
     Vector3f start;
-    m_PathQuery->NearestPolygon(source.GetPtr(), m_QueryExtents.GetPtr(), filter, &ref, start.GetPtr());
+    const NavPolyRef ref = NearestPolygon(source, filter, start);
     if (ref == 0)
         return false;
     uint32_t mask = 0;
@@ -104,12 +109,11 @@ int NavMesh::CalculatePath(NavMeshPath& path, const Vector3f& source, const Vect
 {
     if (m_PathQuery == nullptr)
         return 0;
-    NavPolyRef targetRef = 0, sourceRef = 0;
     Vector3f targetPoint, sourcePoint;
-    m_PathQuery->NearestPolygon(target.GetPtr(), m_QueryExtents.GetPtr(), filter, &targetRef, targetPoint.GetPtr());
+    const NavPolyRef targetRef = NearestPolygon(target, filter, targetPoint);
     if (targetRef == 0)
         return 0;
-    m_PathQuery->NearestPolygon(source.GetPtr(), m_QueryExtents.GetPtr(), filter, &sourceRef, sourcePoint.GetPtr());
+    const NavPolyRef sourceRef = NearestPolygon(source, filter, sourcePoint);
     if (sourceRef == 0)
         return 0;
 

@@ -1,21 +1,10 @@
 // The agent's ready paths, its queries from its place, sampling along its path, and the off-mesh
 // link it is carried over by a script: switched off and on, then completed.
-#include "Runtime/Core/GameObjectUtility.h"
-#include "Runtime/Core/ManagerTable.h"
-#include "Runtime/Core/Transform.h"
-#include "Runtime/Loading/PlayerLoop.h"
-#include "Runtime/Loading/TimeManager.h"
-#include "Runtime/Navigation/NavCrowd.h"
-#include "Runtime/Navigation/NavMesh.h"
-#include "Runtime/Navigation/NavMeshAgent.h"
 #include "Runtime/Navigation/NavMeshHit.h"
-#include "Runtime/Navigation/NavMeshLayers.h"
-#include "Runtime/Navigation/NavMeshManager.h"
 #include "Runtime/Navigation/NavMeshPath.h"
-#include "Runtime/Navigation/NavMeshSettings.h"
+#include "Runtime/Navigation/OffMeshLink.h"
 #include "Runtime/Navigation/OffMeshLinkData.h"
-#include "Tests/Runtime/Core/ObjectTestSupport.h"
-#include "Tests/Runtime/Navigation/NavTestFixtures.h"
+#include "Tests/Runtime/Navigation/NavAgentFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -37,51 +26,13 @@ void ExpectNear(const Vector3f& actual, const Vector3f& expected, const char* wh
     EXPECT_NEAR(actual.z, expected.z, 1e-5F) << what;
 }
 
-class NavMeshAgentPathsTest : public ObjectTest
+class NavMeshAgentPathsTest : public NavAgentLevelTest
 {
 protected:
     void SetUp() override
     {
-        m_Manager = GetNavMeshManager();
-        ASSERT_NE(m_Manager, nullptr);
-        m_Asset = CreateObjectFromCode<NavMesh>();
-        m_Asset->SetMeshData(NavTest::Fixture("grid_2x2.bin"));
-        m_Asset->AwakeAfterLoad(kAwakeDefault);
-        m_Settings = CreateObjectFromCode<NavMeshSettings>();
-        ManagerTable::SetManager(kNavMeshSettingsSlot, m_Settings);
-        m_Settings->SetNavMesh(PPtr<NavMesh>(m_Asset));
-        m_Settings->AwakeAfterLoad(kAwakeDefault);
-        ASSERT_NE(m_Manager->GetCrowd(), nullptr);
-        m_Time = CreateObjectFromCode<TimeManager>();
-        ManagerTable::SetManager(kTimeManagerSlot, m_Time);
-        m_Time->ResetTime();
-        m_Time->SetCaptureFramerate(10);
-    }
-    void TearDown() override
-    {
-        ObjectTest::TearDown();
-        ManagerTable::SetManager(kTimeManagerSlot, nullptr);
-        DestroyObjectNow(m_Time);
-        ManagerTable::SetManager(kNavMeshSettingsSlot, nullptr);
-        DestroyObjectNow(m_Settings);
-        if (m_Layers != nullptr)
-        {
-            ManagerTable::SetManager(kNavMeshLayersSlot, nullptr);
-            DestroyObjectNow(m_Layers);
-        }
-    }
-    NavMeshAgent* MakeAgent(const Vector3f& position)
-    {
-        Vorta::GameObject* gameObject = MakeGameObject("Agent");
-        gameObject->GetTransform()->SetPosition(position);
-        return static_cast<NavMeshAgent*>(AddComponentToGameObject(*gameObject, NavMeshAgent::kClassID, nullptr, nullptr));
-    }
-    NavCrowd& Crowd() { return *m_Manager->GetCrowd(); }
-    NavCrowdAgent& CrowdAgent(const NavMeshAgent& agent) { return *Crowd().GetAgent(agent.GetCrowdIndex()); }
-    void Frame()
-    {
-        m_Time->Update();
-        GetPlayerLoopHooks().navigationUpdate();
+        NavAgentLevelTest::SetUp();
+        LoadLevel("grid_2x2.bin");
     }
     static NavMeshPath PathOf(std::initializer_list<NavPolyRef> polygons, const Vector3f& source, const Vector3f& target,
                               int32_t status = NavMeshPath::kComplete)
@@ -94,12 +45,6 @@ protected:
         path.target = target;
         return path;
     }
-
-    NavMeshManager* m_Manager = nullptr;
-    NavMesh* m_Asset = nullptr;
-    NavMeshSettings* m_Settings = nullptr;
-    TimeManager* m_Time = nullptr;
-    NavMeshLayers* m_Layers = nullptr;
 };
 
 TEST_F(NavMeshAgentPathsTest, OutsideTheCrowdEachOperationLogsItsNameAndLeavesTheHitAlone)
@@ -183,8 +128,7 @@ TEST_F(NavMeshAgentPathsTest, AReadyPathIsTakenWhenTheAgentMayWalkItToItsEnd)
 
 TEST_F(NavMeshAgentPathsTest, QueriesStartAtTheCorridorStartAndPathsPriceLayersByTheProject)
 {
-    m_Layers = CreateObjectFromCode<NavMeshLayers>();
-    ManagerTable::SetManager(kNavMeshLayersSlot, m_Layers);
+    InstallLayers();
     NavMeshAgent* agent = MakeAgent(Vector3f(2, 0.5F, 3));
     ASSERT_TRUE(agent->InCrowd());
     NavMeshHit hit;
@@ -304,6 +248,28 @@ TEST_F(NavMeshAgentPathsTest, AScriptCarriesTheAgentOverABakedLinkItSwitchedOffA
     EXPECT_EQ(agent->GetGameObject()->GetTransform()->GetPosition().z, CrowdAgent(*agent).position[2]);
     // Off the link, switching does nothing.
     agent->ActivateCurrentOffMeshLink(false);
+    EXPECT_TRUE(isOpen());
+
+    // A link component that owns the connection is switched through that component.
+    Vorta::GameObject* linkObject = MakeGameObject("Link", false);
+    m_GameObjects.push_back(linkObject);
+    auto* owner = static_cast<OffMeshLink*>(AddComponentToGameObject(*linkObject, OffMeshLink::kClassID, nullptr, nullptr));
+    owner->SetDtPolyRef(kConnection);
+    linkObject->Activate();
+    owner->SetActivated(true);
+    ASSERT_TRUE(isOpen());
+    ASSERT_TRUE(agent->Warp(Vector3f(11, 0, 1)));
+    ASSERT_TRUE(agent->SetPath(PathOf({kLowQuad, kConnection, kHighQuad}, Vector3f(11, 0, 1), Vector3f(18, 0, 9))));
+    for (int i = 0; i < 60 && !agent->IsOnOffMeshLink(); ++i)
+        Frame();
+    ASSERT_TRUE(agent->IsOnOffMeshLink()) << "back onto the link";
+    ASSERT_TRUE(agent->GetCurrentOffMeshLinkData(link));
+    EXPECT_EQ(link.owner, owner->GetInstanceID());
+    agent->ActivateCurrentOffMeshLink(false);
+    EXPECT_FALSE(owner->GetActivated());
+    EXPECT_FALSE(isOpen());
+    agent->ActivateCurrentOffMeshLink(true);
+    EXPECT_TRUE(owner->GetActivated());
     EXPECT_TRUE(isOpen());
 }
 } // namespace

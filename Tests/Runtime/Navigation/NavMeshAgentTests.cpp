@@ -1,20 +1,9 @@
 // The agent component in the crowd of the level's settings: joining, its parameter clamps and
 // crowd record, destinations, the per-frame hold and transform write-back, the heading turn, its
 // refusals of non-finite input, and the manager's list of agents.
-#include "Runtime/Core/GameObjectUtility.h"
-#include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Core/Math/Quaternion.h"
-#include "Runtime/Core/Transform.h"
-#include "Runtime/Loading/PlayerLoop.h"
-#include "Runtime/Loading/TimeManager.h"
-#include "Runtime/Navigation/NavCrowd.h"
-#include "Runtime/Navigation/NavMesh.h"
-#include "Runtime/Navigation/NavMeshAgent.h"
-#include "Runtime/Navigation/NavMeshLayers.h"
-#include "Runtime/Navigation/NavMeshManager.h"
-#include "Runtime/Navigation/NavMeshSettings.h"
-#include "Tests/Runtime/Core/ObjectTestSupport.h"
-#include "Tests/Runtime/Navigation/NavTestFixtures.h"
+#include "Runtime/Navigation/OffMeshLink.h"
+#include "Tests/Runtime/Navigation/NavAgentFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -28,63 +17,14 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 const float kNaN = std::nanf("");
 const char* const kNotInCrowd = "can only be called on an active agent that has been placed on a NavMesh.";
 
-// A level whose settings name a nav mesh asset built from one of the fixtures, a time manager
-// stepping 0.1 s frames, and agents on game objects of their own.
-class NavMeshAgentTest : public ObjectTest
+class NavMeshAgentTest : public NavAgentLevelTest
 {
 protected:
-    void SetUp() override { Load("grid_2x2.bin"); }
-    void Load(const char* fixture)
+    void SetUp() override
     {
-        m_Manager = GetNavMeshManager();
-        ASSERT_NE(m_Manager, nullptr);
-        m_Asset = CreateObjectFromCode<NavMesh>();
-        m_Asset->SetMeshData(NavTest::Fixture(fixture));
-        m_Asset->AwakeAfterLoad(kAwakeDefault);
-        m_Settings = CreateObjectFromCode<NavMeshSettings>();
-        ManagerTable::SetManager(kNavMeshSettingsSlot, m_Settings);
-        m_Settings->SetNavMesh(PPtr<NavMesh>(m_Asset));
-        m_Settings->AwakeAfterLoad(kAwakeDefault);
-        ASSERT_NE(m_Manager->GetCrowd(), nullptr);
-        m_Time = CreateObjectFromCode<TimeManager>();
-        ManagerTable::SetManager(kTimeManagerSlot, m_Time);
-        m_Time->ResetTime();
-        m_Time->SetCaptureFramerate(10);
+        NavAgentLevelTest::SetUp();
+        LoadLevel("grid_2x2.bin");
     }
-    void TearDown() override
-    {
-        ObjectTest::TearDown();
-        ManagerTable::SetManager(kTimeManagerSlot, nullptr);
-        DestroyObjectNow(m_Time);
-        ManagerTable::SetManager(kNavMeshSettingsSlot, nullptr);
-        DestroyObjectNow(m_Settings);
-        if (m_Layers != nullptr)
-        {
-            ManagerTable::SetManager(kNavMeshLayersSlot, nullptr);
-            DestroyObjectNow(m_Layers);
-        }
-    }
-    NavMeshAgent* MakeAgent(const Vector3f& position, const char* name = "Agent")
-    {
-        Vorta::GameObject* gameObject = MakeGameObject(name);
-        gameObject->GetTransform()->SetPosition(position);
-        return static_cast<NavMeshAgent*>(AddComponentToGameObject(*gameObject, NavMeshAgent::kClassID, nullptr, nullptr));
-    }
-    static Transform& TransformOf(NavMeshAgent& agent) { return *agent.GetGameObject()->GetTransform(); }
-    NavCrowd& Crowd() { return *m_Manager->GetCrowd(); }
-    NavCrowdAgent& CrowdAgent(const NavMeshAgent& agent) { return *Crowd().GetAgent(agent.GetCrowdIndex()); }
-    // One player-loop frame of the navigation hook.
-    void Frame()
-    {
-        m_Time->Update();
-        GetPlayerLoopHooks().navigationUpdate();
-    }
-
-    NavMeshManager* m_Manager = nullptr;
-    NavMesh* m_Asset = nullptr;
-    NavMeshSettings* m_Settings = nullptr;
-    TimeManager* m_Time = nullptr;
-    NavMeshLayers* m_Layers = nullptr;
 };
 
 TEST_F(NavMeshAgentTest, AnAgentJoinsTheCrowdOnTheSurfaceAndDefaultsToTheFieldTable)
@@ -263,7 +203,6 @@ TEST_F(NavMeshAgentTest, TheHeadingTurnsTheShorterWayByAtMostTheAngularStep)
         const Quaternionf rotation = TransformOf(*agent).GetRotation();
         EXPECT_NEAR(rotation.y, std::sin(c.heading / 2.0F), 1e-5F) << c.what;
         EXPECT_NEAR(rotation.w, std::cos(c.heading / 2.0F), 1e-5F) << c.what;
-        DestroyGameObjectHierarchy(*agent->GetGameObject());
     }
 }
 
@@ -423,7 +362,7 @@ TEST_F(NavMeshAgentTest, RemovingTheFirstOfThreeAgentsMovesTheThirdIntoItsPlace)
     EXPECT_FALSE(first->InCrowd());
 }
 
-TEST_F(NavMeshAgentTest, AFrameOfNoTimeStepsNeitherTheCrowdNorTheAgents)
+TEST_F(NavMeshAgentTest, AFrameOfNoTimeUpdatesTheLinksButStepsNeitherTheCrowdNorTheAgents)
 {
     NavMeshAgent* agent = MakeAgent(Vector3f(1.0F, 0.0F, 1.0F));
     ASSERT_TRUE(agent->SetDestination(Vector3f(9.0F, 0.0F, 1.0F)));
@@ -432,8 +371,25 @@ TEST_F(NavMeshAgentTest, AFrameOfNoTimeStepsNeitherTheCrowdNorTheAgents)
     const Vector3f crowdPosition(CrowdAgent(*agent).position);
     const Vector3f position = TransformOf(*agent).GetPosition();
     ASSERT_TRUE(m_Time->SetTimeScale(0.0F));
+    // A run-time link whose end moves while paused follows it in the paused frames.
+    Vorta::GameObject* start = MakeGameObject("Start");
+    Vorta::GameObject* end = MakeGameObject("End");
+    Vorta::GameObject* linkObject = MakeGameObject("Link", false);
+    m_GameObjects.insert(m_GameObjects.end(), {start, end, linkObject});
+    start->GetTransform()->SetPosition(Vector3f(2, 0, 6));
+    end->GetTransform()->SetPosition(Vector3f(6, 0, 8));
+    auto* link = static_cast<OffMeshLink*>(AddComponentToGameObject(*linkObject, OffMeshLink::kClassID, nullptr, nullptr));
+    link->SetStartTransform(PPtr<Transform>(start->GetTransform()));
+    link->SetEndTransform(PPtr<Transform>(end->GetTransform()));
+    link->SetAutoUpdatePositions(true);
+    linkObject->Activate();
+    ASSERT_NE(link->GetRuntimeConnection(), 0u);
+    end->GetTransform()->SetPosition(Vector3f(7, 0, 9));
     for (int i = 0; i < 3; ++i)
         Frame();
+    const NavRuntimeOffMeshConnection* connection = Mesh().RuntimeConnectionOf(link->GetRuntimeConnection());
+    ASSERT_NE(connection, nullptr);
+    EXPECT_EQ(Vector3f(&connection->positions[3]), Vector3f(7, 0, 9)) << "links are updated in a frame of no time";
     EXPECT_EQ(Vector3f(CrowdAgent(*agent).position), crowdPosition);
     EXPECT_EQ(TransformOf(*agent).GetPosition(), position);
     ASSERT_TRUE(m_Time->SetTimeScale(1.0F));
@@ -443,9 +399,7 @@ TEST_F(NavMeshAgentTest, AFrameOfNoTimeStepsNeitherTheCrowdNorTheAgents)
 
 TEST_F(NavMeshAgentTest, ARejoiningAgentTakesTheProjectsLayerCostsAgain)
 {
-    m_Layers = CreateObjectFromCode<NavMeshLayers>();
-    ManagerTable::SetManager(kNavMeshLayersSlot, m_Layers);
-    m_Layers->SetLayerCost(3, 4.0F);
+    InstallLayers().SetLayerCost(3, 4.0F);
     NavMeshAgent* agent = MakeAgent(Vector3f(1.0F, 0.0F, 1.0F));
     ASSERT_TRUE(agent->InCrowd());
     EXPECT_EQ(agent->GetLayerCost(3), 4.0F);
@@ -480,10 +434,14 @@ TEST_F(NavMeshAgentTest, OthersHearOfTheAgentsOwnMovesWhileItHearsOnlyOfTheirs)
     EXPECT_EQ(agent->GetHeading(), kInf);
 }
 
-class NavMeshAgentMazeTest : public NavMeshAgentTest
+class NavMeshAgentMazeTest : public NavAgentLevelTest
 {
 protected:
-    void SetUp() override { Load("maze.bin"); }
+    void SetUp() override
+    {
+        NavAgentLevelTest::SetUp();
+        LoadLevel("maze.bin");
+    }
 };
 
 TEST_F(NavMeshAgentMazeTest, AnAgentWalksTheMazeToItsDestinationWithItsTransformOnTheCrowdPosition)
