@@ -3,6 +3,7 @@
 // refusals of non-finite input, and the manager's list of agents.
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Navigation/OffMeshLink.h"
+#include "Tests/Runtime/Loading/TransferTestSupport.h"
 #include "Tests/Runtime/Navigation/NavAgentFixture.h"
 
 #include <gtest/gtest.h>
@@ -432,6 +433,74 @@ TEST_F(NavMeshAgentTest, OthersHearOfTheAgentsOwnMovesWhileItHearsOnlyOfTheirs)
     EXPECT_EQ(Vector3f(CrowdAgent(*agent).position), Vector3f(6.0F, 0.0F, 4.0F));
     TransformOf(*agent).SetRotation(Quaternionf(0.0F, 0.0F, 0.0F, 1.0F));
     EXPECT_EQ(agent->GetHeading(), kInf);
+}
+
+TEST_F(NavMeshAgentTest, TheStoredFieldsFollowTheBehaviourInTheirOrderWithTheFlagsAligned)
+{
+    NavMeshAgent* agent = MakeAgent(Vector3f(2.0F, 0.0F, 3.0F));
+    agent->SetRadius(0.75F);
+    agent->SetSpeed(2.5F);
+    agent->SetAcceleration(6.0F);
+    agent->SetAvoidancePriority(30);
+    agent->SetAngularSpeed(90.0F);
+    agent->SetStoppingDistance(0.25F);
+    agent->SetAutoTraverseOffMeshLink(false);
+    agent->SetAutoRepath(false);
+    agent->SetHeight(1.5F);
+    agent->SetBaseOffset(0.125F);
+    agent->SetWalkableMask(5u);
+    agent->SetObstacleAvoidanceType(2);
+    const std::vector<uint8_t> bytes = WriteWith([&](BinaryWriteTransfer& t) { agent->Transfer(t); });
+    LayoutBytes fields;
+    fields.F32(0.75F).F32(2.5F).F32(6.0F).U32(30).F32(90.0F).F32(0.25F);
+    fields.U8(0).U8(1).U8(0).U8(0); // the three switches, then alignment
+    fields.F32(1.5F).F32(0.125F).U32(5).U32(2);
+    ASSERT_GE(bytes.size(), fields.Get().size());
+    EXPECT_EQ(std::vector<uint8_t>(bytes.end() - static_cast<ptrdiff_t>(fields.Get().size()), bytes.end()), fields.Get());
+
+    NavMeshAgent* copy = MakeAgent(Vector3f(4.0F, 0.0F, 3.0F), "Copy");
+    ASSERT_TRUE(ReadWith(bytes, [&](BinaryReadTransfer& t) { copy->Transfer(t); }));
+    EXPECT_EQ(copy->GetRadius(), 0.75F);
+    EXPECT_EQ(copy->GetAvoidancePriority(), 30);
+    EXPECT_FALSE(copy->GetAutoTraverseOffMeshLink());
+    EXPECT_TRUE(copy->GetAutoBraking());
+    EXPECT_FALSE(copy->GetAutoRepath());
+    EXPECT_EQ(copy->GetBaseOffset(), 0.125F);
+    EXPECT_EQ(copy->GetWalkableMask(), 5u);
+    EXPECT_EQ(copy->GetObstacleAvoidanceType(), 2);
+}
+
+TEST_F(NavMeshAgentTest, TheBaseOffsetNextPositionAndWarpPlaceTheTransformAboveTheCrowdAgent)
+{
+    NavMeshAgent* agent = MakeAgent(Vector3f(2.0F, 0.0F, 3.0F));
+    ASSERT_TRUE(agent->InCrowd());
+    agent->SetBaseOffset(1.0F);
+    EXPECT_EQ(TransformOf(*agent).GetPosition(), Vector3f(2.0F, 1.0F, 3.0F)) << "the base point stays on the crowd agent";
+    EXPECT_EQ(agent->GetNextPosition(), Vector3f(2.0F, 1.0F, 3.0F));
+    agent->SetNextPosition(Vector3f(4.0F, 1.0F, 3.0F));
+    EXPECT_EQ(Vector3f(CrowdAgent(*agent).position), Vector3f(4.0F, 0.0F, 3.0F));
+    EXPECT_EQ(TransformOf(*agent).GetPosition(), Vector3f(2.0F, 1.0F, 3.0F)) << "the transform follows at the next step";
+    EXPECT_EQ(agent->GetNextPosition(), Vector3f(4.0F, 1.0F, 3.0F));
+    agent->Move(Vector3f(1.0F, 0.0F, 0.0F));
+    EXPECT_EQ(Vector3f(CrowdAgent(*agent).position), Vector3f(5.0F, 0.0F, 3.0F));
+    EXPECT_EQ(TransformOf(*agent).GetPosition(), Vector3f(5.0F, 1.0F, 3.0F));
+
+    ASSERT_TRUE(agent->Warp(Vector3f(12.0F, 1.0F, 2.0F)));
+    EXPECT_EQ(Vector3f(CrowdAgent(*agent).position), Vector3f(12.0F, 0.0F, 2.0F));
+    EXPECT_EQ(agent->GetDestination(), Vector3f(12.0F, 0.0F, 2.0F)) << "joining sets the destination to the start";
+    ObjectLog log;
+    EXPECT_FALSE(agent->Warp(Vector3f(60.0F, 1.0F, 60.0F)));
+    EXPECT_FALSE(agent->InCrowd());
+    EXPECT_TRUE(log.Contains("Failed to create agent because it is not close enough to the NavMesh"));
+    EXPECT_EQ(TransformOf(*agent).GetPosition(), Vector3f(60.0F, 1.0F, 60.0F));
+    EXPECT_EQ(agent->GetPathEndPosition(), Vector3f(60.0F, 1.0F, 60.0F)) << "outside the crowd: the transform's place";
+
+    // Without bounds to size it from, the agent takes the default size.
+    agent->SetRadius(3.0F);
+    agent->FitToBounds();
+    EXPECT_EQ(agent->GetRadius(), 0.5F);
+    EXPECT_EQ(agent->GetHeight(), 2.0F);
+    EXPECT_EQ(agent->GetBaseOffset(), 0.0F);
 }
 
 class NavMeshAgentMazeTest : public NavAgentLevelTest
