@@ -1,6 +1,8 @@
 // Navigation obstacles: when they ask to be carved again, how carving moves them between the
 // crowd and the carving registry, and what their setters store.
 #include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Rendering/Mesh.h"
+#include "Runtime/Scene/MeshRenderer.h"
 #include "Runtime/Navigation/NavCrowd.h"
 #include "Runtime/Navigation/NavMeshCarving.h"
 #include "Runtime/Navigation/NavMeshObstacle.h"
@@ -161,5 +163,42 @@ TEST_F(NavMeshObstacleTest, ACarverEnabledBeforeAnyMeshJoinsTheCrowdOnLoadAndCar
     obstacle->SetCarving(true);
     EXPECT_EQ(obstacle->GetCarvingHandle(), 0);
     EXPECT_EQ(obstacle->GetCrowdSlot(), -1);
+}
+TEST_F(NavMeshObstacleTest, AMeshsLocalBoundsSizeTheObstacleAndItsCarvingBox)
+{
+    LoadLevel("carve_yard.bin");
+    // Bounds centre (0, 1, 0), extents (0.5, 1, 0.5).
+    ::Mesh* mesh = CreateObjectFromCode<::Mesh>();
+    mesh->Reset();
+    mesh->AwakeAfterLoad(kAwakeCreatedAtRuntime);
+    const Vector3f corners[] = {{-0.5F, 0.0F, -0.5F}, {0.5F, 2.0F, 0.5F}};
+    mesh->SetVertices(corners, 2);
+    mesh->RecalculateBounds();
+    auto* obstacle = AddAt<NavMeshObstacle>(Vector3f(5.0F, 0.0F, 5.0F));
+    Vorta::GameObject& gameObject = *obstacle->GetGameObject();
+    auto* filter = static_cast<MeshFilter*>(AddComponentByClassName(gameObject, "MeshFilter", nullptr));
+    ASSERT_NE(filter, nullptr);
+    filter->SetSharedMesh(mesh->GetInstanceID());
+
+    obstacle->FitToBounds();
+    EXPECT_FLOAT_EQ(obstacle->GetRadius(), 0.5F) << "max(0 + 0.5, 0 + 0.5)";
+    EXPECT_FLOAT_EQ(obstacle->GetHeight(), 4.0F) << "2 x (1 + 1)";
+    float transform[16], halfSizes[3];
+    obstacle->GetCarveShape(transform, halfSizes);
+    EXPECT_FLOAT_EQ(halfSizes[0], 0.5F);
+    EXPECT_FLOAT_EQ(halfSizes[1], 1.0F) << "the extents; the bounds' centre is not used";
+    EXPECT_FLOAT_EQ(halfSizes[2], 0.5F);
+    EXPECT_FLOAT_EQ(transform[12], 5.0F);
+
+    // Without bounds: the defaults, and the box of radius and height.
+    auto* plain = AddAt<NavMeshObstacle>(Vector3f(2.0F, 0.0F, 2.0F));
+    plain->SetRadius(3.0F);
+    plain->FitToBounds();
+    EXPECT_EQ(plain->GetRadius(), 0.5F);
+    EXPECT_EQ(plain->GetHeight(), 2.0F);
+    plain->GetCarveShape(transform, halfSizes);
+    EXPECT_EQ(halfSizes[0], 0.5F);
+    EXPECT_EQ(halfSizes[1], 2.0F);
+    DestroyObjectNow(mesh);
 }
 } // namespace
