@@ -2,6 +2,7 @@
 // crowd record, destinations, the per-frame hold and transform write-back, the heading turn, its
 // refusals of non-finite input, and the manager's list of agents.
 #include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Navigation/NavMeshObstacle.h"
 #include "Runtime/Navigation/OffMeshLink.h"
 #include "Tests/Runtime/Loading/TransferTestSupport.h"
 #include "Tests/Runtime/Navigation/NavAgentFixture.h"
@@ -363,7 +364,7 @@ TEST_F(NavMeshAgentTest, RemovingTheFirstOfThreeAgentsMovesTheThirdIntoItsPlace)
     EXPECT_FALSE(first->InCrowd());
 }
 
-TEST_F(NavMeshAgentTest, AFrameOfNoTimeUpdatesTheLinksButStepsNeitherTheCrowdNorTheAgents)
+TEST_F(NavMeshAgentTest, AFrameOfNoTimeCarvesAndUpdatesTheLinksButStepsNeitherTheCrowdNorTheAgents)
 {
     NavMeshAgent* agent = MakeAgent(Vector3f(1.0F, 0.0F, 1.0F));
     ASSERT_TRUE(agent->SetDestination(Vector3f(9.0F, 0.0F, 1.0F)));
@@ -391,6 +392,12 @@ TEST_F(NavMeshAgentTest, AFrameOfNoTimeUpdatesTheLinksButStepsNeitherTheCrowdNor
     const NavRuntimeOffMeshConnection* connection = Mesh().RuntimeConnectionOf(link->GetRuntimeConnection());
     ASSERT_NE(connection, nullptr);
     EXPECT_EQ(Vector3f(&connection->positions[3]), Vector3f(7, 0, 9)) << "links are updated in a frame of no time";
+    // A carving obstacle placed while paused cuts its tile in the next paused frame.
+    ASSERT_TRUE(IsStoredTile(2));
+    auto* carver = AddAt<NavMeshObstacle>(Vector3f(5, 0, 15), "Carver");
+    carver->SetCarving(true);
+    Frame();
+    EXPECT_FALSE(IsStoredTile(2)) << "carving runs in a frame of no time";
     EXPECT_EQ(Vector3f(CrowdAgent(*agent).position), crowdPosition);
     EXPECT_EQ(TransformOf(*agent).GetPosition(), position);
     ASSERT_TRUE(m_Time->SetTimeScale(1.0F));
