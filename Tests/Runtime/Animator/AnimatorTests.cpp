@@ -206,6 +206,37 @@ TEST_F(AnimatorTest, IsStoredAsItsAssetsAndSettingsAfterTheBehaviourFields)
     EXPECT_FALSE(animator->GetApplyRootMotion());
 }
 
+TEST_F(AnimatorTest, WithoutAHierarchyTransformValuesReachOnlyTheExposedTransformsThroughTheSkeleton)
+{
+    Animator* animator = MakeAnimated();
+    Vorta::GameObject& root = *animator->GetGameObject();
+    auto* avatar = CreateObjectFromCode<Avatar>(kMemAnimation);
+    ASSERT_EQ(AvatarBuilder::BuildAvatar(*avatar, root, HumanDescription{}, AvatarBuilder::kGeneric), "");
+    // The stored flag is the only way to drop the hierarchy: the animator is read back without it.
+    dynamic_array<uint8_t> bytes;
+    ASSERT_TRUE(WriteObjectToMemory(*animator, bytes, 0));
+    bytes[34] = 0;
+    ASSERT_TRUE(ReadObjectFromMemory(*animator, bytes, 0));
+    ASSERT_FALSE(animator->GetHasTransformHierarchy());
+    root.GetTransform()->SetPosition(Vector3f(10, 0, 0));
+    animator->SetAvatar(avatar);
+    // "Nowhere" names no node of the avatar's skeleton: it binds nothing.
+    animator->SetRuntimeAnimatorController(
+        NewController({kChildWalk, {"Child/Grand", 1, {0, 0, 0, 0}, {0, 2, 0, 0}}, {"Nowhere", 1, {0, 0, 0, 0}, {5, 5, 5, 0}}}));
+    ASSERT_TRUE(animator->IsBound());
+    const SkeletonTransformBindings& skeleton = *animator->GetRuntimeSet().m_SkeletonBindings;
+    ASSERT_EQ(skeleton.m_ExposedCount, 1u);
+    EXPECT_EQ(skeleton.m_Exposed[0].m_Transform, &Child(*animator));
+    EXPECT_EQ(animator->GetRuntimeSet().m_GenericBindings->m_TransformCount, 0u);
+
+    Step(*animator, 0.25f);
+    // The exposed child is placed in world space from the skeleton's global pose; the grandchild,
+    // not exposed, keeps its place.
+    EXPECT_NEAR(Child(*animator).GetPosition().x, 10.25f, 1e-5f);
+    EXPECT_EQ(Grand(*animator).GetLocalPosition(), Vector3f(0, 0, 0));
+    EXPECT_TRUE(animator->GetRuntimeSet().m_AvatarMemory->m_SkeletonPoseOutputReady);
+}
+
 TEST_F(AnimatorTest, ThePassesPlayTheClipOntoTheBoundTransformsAndAZeroStepDoesNothing)
 {
     Animator* animator = MakeAnimated();
