@@ -86,6 +86,8 @@ bool PrepareAudioClipBytes(const AudioClipDescription& description, const std::s
 //
 // The objects are made by the object model's factories and stay owned by it; the builder
 // destroys what it made when it is destroyed. Failures are logged and returned as false.
+struct HeightmapData;
+
 class DataBuilder
 {
 public:
@@ -192,6 +194,8 @@ private:
     bool CreateProceduralAssets(LevelAssets& assets);
     bool CreateTerrainData(LevelAssets& assets);
     bool CreateNavMeshes(LevelAssets& assets);
+    bool TerrainHeightmaps(const SceneDescription& scene, const NavMeshDescription& description,
+                           std::vector<HeightmapData>& out) const;
     bool CreateAlphamaps(LevelAssets& assets, const TerrainDataDescription& description, const std::string& where,
                          TerrainData& data);
     // A material's saved properties, keywords, queue and shader from its description; a slot's

@@ -40,6 +40,54 @@ bool ReadOrWriteTileSet(const SceneDescription& scene, const NavMeshDescription&
 }
 } // namespace
 
+// Each listed terrain: a root game object of the scene, at its position, whose terrain collider
+// names the terrain data asset.
+bool DataBuilder::TerrainHeightmaps(const SceneDescription& scene, const NavMeshDescription& description,
+                                    std::vector<HeightmapData>& out) const
+{
+    for (size_t i = 0; i < description.terrains.size(); ++i)
+    {
+        const std::string& id = description.terrains[i];
+        const std::string where = scene.path + ": " + description.where + ".heightmaps[" + std::to_string(i) + "].terrain";
+        const GameObjectDescription* terrain = nullptr;
+        for (const GameObjectDescription& gameObject : scene.gameObjects)
+            if (gameObject.id == id)
+                terrain = &gameObject;
+        if (terrain == nullptr)
+        {
+            VORTA_ERROR("%s: the scene has no root game object \"%s\"", where.c_str(), id.c_str());
+            return false;
+        }
+        const DescribedValue* data = nullptr;
+        for (const auto& [index, fields] : terrain->componentFields)
+        {
+            const auto found = fields.find("m_TerrainData");
+            if (index < terrain->components.size() && terrain->components[index] == "TerrainCollider" && found != fields.end())
+                data = &found->second;
+        }
+        if (data == nullptr)
+        {
+            VORTA_ERROR("%s: \"%s\" has no TerrainCollider naming its \"m_TerrainData\"", where.c_str(), id.c_str());
+            return false;
+        }
+        DescribedValue named = *data;
+        if (named.referenceComponent.empty())
+            named.referenceComponent = "TerrainData";
+        int instanceID = 0;
+        std::string reason;
+        if (!ResolveNamedAsset(named, scene.path, instanceID, reason))
+        {
+            VORTA_ERROR("%s: %s", where.c_str(), reason.empty() ? "names no terrain data" : reason.c_str());
+            return false;
+        }
+        HeightmapData heightmap;
+        heightmap.position = terrain->transform.position;
+        heightmap.terrainData = PPtr<Object>(instanceID);
+        out.push_back(heightmap);
+    }
+    return true;
+}
+
 // A scene's navigation meshes, from the bytes of their tile sets or written from their declared
 // tiles: each tile set is loaded through the engine's tile mesh first, so a
 // set the player would refuse stops the build with its entry.
@@ -75,6 +123,10 @@ bool DataBuilder::CreateNavMeshes(LevelAssets& assets)
         ResetAndAwakeNewObject(*mesh);
         mesh->SetName(description.name.c_str());
         mesh->SetMeshData(std::move(bytes));
+        std::vector<HeightmapData> heightmaps;
+        if (!TerrainHeightmaps(scene, description, heightmaps))
+            return false;
+        mesh->SetHeightmaps(std::move(heightmaps));
         PlaceNext(assets.sharedFile, *mesh);
         assets.preloadAssets.push_back(mesh->GetInstanceID());
         NoteNamedAsset(scene.path, description.name, *mesh);

@@ -1896,9 +1896,10 @@ public:
     // "start", "end", "radius", "bidirectional", "area"}]}]}
     bool DeclaredNavMesh(const Json& value, const std::string& at, NavMeshDescription& out)
     {
-        if (value.contains("heightmaps"))
-            return Fail(at + ".heightmaps", "terrain height maps of a declared navigation mesh are not built yet");
-        if (!OnlyKeys(value, at, {"name", "tileSize", "walkableHeight", "walkableRadius", "walkableClimb", "tiles"}))
+        if (!OnlyKeys(value, at,
+                      {"name", "tileSize", "walkableHeight", "walkableRadius", "walkableClimb", "tiles", "heightmaps"}))
+            return false;
+        if (value.contains("heightmaps") && !NavHeightmaps(value["heightmaps"], at + ".heightmaps", out.terrains))
             return false;
         if (!value.contains("name"))
             return Fail(at, "a navigation mesh needs a \"name\"");
@@ -1933,6 +1934,22 @@ public:
                 return false;
             if (entry.contains("offMeshConnections") &&
                 !NavConnections(entry["offMeshConnections"], tileAt + ".offMeshConnections", tile.connections))
+                return false;
+        }
+        return true;
+    }
+
+    bool NavHeightmaps(const Json& value, const std::string& where, std::vector<std::string>& out)
+    {
+        if (!value.is_array())
+            return Fail(where, "expected an array of {\"terrain\": game object id}");
+        out.resize(value.size());
+        for (size_t i = 0; i < value.size(); ++i)
+        {
+            const std::string at = where + "[" + std::to_string(i) + "]";
+            if (!OnlyKeys(value[i], at, {"terrain"}) || !value[i].contains("terrain"))
+                return Fail(at, "expected {\"terrain\": game object id}");
+            if (!String(value[i]["terrain"], at + ".terrain", out[i], false))
                 return false;
         }
         return true;

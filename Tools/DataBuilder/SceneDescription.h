@@ -414,6 +414,9 @@ struct NavMeshDescription
     std::string tileSet;
     bool declared = false;
     NavMeshDeclaration declaration;
+    // "heightmaps": [{"terrain": id}]: root game objects whose terrain collider names the terrain
+    // data that refines the mesh's heights, at the object's position.
+    std::vector<std::string> terrains;
     std::string where;
 };
 

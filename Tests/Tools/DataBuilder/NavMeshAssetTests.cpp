@@ -9,6 +9,7 @@
 #include "Runtime/Navigation/NavTileData.h"
 #include "Runtime/Navigation/NavTileMesh.h"
 #include "Runtime/Navigation/OffMeshLink.h"
+#include "Runtime/Terrain/TerrainData.h"
 #include "Tests/Runtime/Core/FileTestSupport.h"
 #include "Tests/Support/BuildPaths.h"
 #include "Tests/Support/LogCapture.h"
@@ -114,8 +115,8 @@ TEST(NavMeshAsset, TileSetsTheTileMeshRefusesAndUnbuiltFormsStopTheBuildWithThei
     };
     const Case cases[] = {
         {R"({"tileSet": "Nav/Yard.bin"})", "navMeshes[0]: a navigation mesh needs a \"name\" and a \"tileSet\"", false},
-        {R"({"name": "Yard", "tileSize": 10, "tiles": [], "heightmaps": []})",
-         "navMeshes[0].heightmaps: terrain height maps of a declared navigation mesh are not built yet", false},
+        {R"({"name": "Yard", "tileSize": 10, "tiles": [], "heightmaps": [{"object": "ground"}]})",
+         "navMeshes[0].heightmaps[0]: unknown key \"object\"", false},
         {R"({"name": "Yard", "tileSet": "Nav/WrongMagic.bin"})", "navMeshes[0].tileSet: the tile mesh refuses \"Nav/WrongMagic.bin\"", true},
         {R"({"name": "Yard", "tileSet": "Nav/Short.bin"})", "navMeshes[0].tileSet: the tile mesh refuses \"Nav/Short.bin\"", true},
         {R"({"name": "Yard", "tileSet": "Nav/Empty.bin"})", "navMeshes[0].tileSet: \"Nav/Empty.bin\" holds no tile", true},
@@ -329,6 +330,60 @@ TEST(NavMeshAsset, ALinkNamesADeclaredConnectionAndTheSettingsNameTheMeshByItsNa
         std::string error;
         EXPECT_FALSE(ParseProjectDescription(text, "Project.json", other.Path(), refusedProject, error));
         EXPECT_NE(error.find(message), std::string::npos) << error;
+    }
+}
+TEST(NavMeshAsset, ListedTerrainsRefineTheMeshAtTheirObjectsPositionWithTheDataTheirCollidersName)
+{
+    const std::string grid = ReferenceFile("grid_declared.json");
+    ASSERT_FALSE(grid.empty());
+    // The declaration with its heightmaps added before its closing brace.
+    const auto withTerrains = [&](const std::string& terrains) {
+        return grid.substr(0, grid.rfind('}')) + R"(, "heightmaps": )" + terrains + "}";
+    };
+    const std::string objects = R"("terrainData": [{"name": "Hills", "resolution": 33, "size": [20, 5, 20]}],
+        "gameObjects": [{"name": "Ground", "id": "ground", "transform": {"position": [1, -2, 3]},
+            "components": [{"class": "TerrainCollider", "fields": {"m_TerrainData": "Hills"}}]},
+            {"name": "Rock", "id": "rock"}],)";
+    TemporaryFolder folder;
+    WriteTextFile(folder / "S.json", R"({"managers": [{"class": "NavMeshSettings", "fields": {"m_NavMesh": "Yard"}}],)" +
+                                         objects + R"("navMeshes": [)" + withTerrains(R"([{"terrain": "ground"}])") + "]}");
+    ProjectDescription project;
+    ASSERT_TRUE(ParseBuilderTestProject(folder.Path(), R"(["S.json"])", project, ""));
+    DataBuilder builder;
+    {
+        LogCapture quiet;
+        ASSERT_TRUE(builder.CreateObjects(project)) << quiet.Text();
+        ASSERT_TRUE(builder.WriteFiles(folder.Path())) << quiet.Text();
+    }
+    int64_t meshID = 0, dataID = 0;
+    NavMesh* mesh = ReadBuiltOfClass<NavMesh>(builder, folder, meshID);
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->GetHeightmaps().size(), 1u);
+    const HeightmapData& heightmap = mesh->GetHeightmaps()[0];
+    EXPECT_EQ(heightmap.position.x, 1.0F);
+    EXPECT_EQ(heightmap.position.y, -2.0F);
+    EXPECT_EQ(heightmap.position.z, 3.0F);
+    const int terrainData = heightmap.terrainData.GetInstanceID();
+    DestroyObjectNowLocked(mesh);
+    Object* data = ReadBuiltOfClass<TerrainData>(builder, folder, dataID);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(terrainData, dataID) << "the collider's terrain data";
+    DestroyObjectNowLocked(data);
+
+    const std::pair<const char*, const char*> refused[] = {
+        {R"([{"terrain": "cliff"}])", "navMeshes[0].heightmaps[0].terrain: the scene has no root game object \"cliff\""},
+        {R"([{"terrain": "rock"}])", "navMeshes[0].heightmaps[0].terrain: \"rock\" has no TerrainCollider naming its \"m_TerrainData\""},
+    };
+    for (const auto& [terrains, message] : refused)
+    {
+        TemporaryFolder other;
+        WriteTextFile(other / "S.json", std::string("{") + objects + R"("navMeshes": [)" + withTerrains(terrains) + "]}");
+        ProjectDescription refusedProject;
+        ASSERT_TRUE(ParseBuilderTestProject(other.Path(), R"(["S.json"])", refusedProject, ""));
+        DataBuilder refusing;
+        LogCapture log;
+        EXPECT_FALSE(refusing.CreateObjects(refusedProject));
+        EXPECT_TRUE(log.AnyMessageContains(message)) << log.Text();
     }
 }
 } // namespace
