@@ -446,16 +446,20 @@ TEST_F(AnimatorTest, FloatWritesWakeEachComponentOnceAfterItsLastField)
 TEST_F(AnimatorTest, ADestroyedBoundTransformIsClearedAndLaterWritesSkipIt)
 {
     Animator* animator = MakeAnimated();
-    animator->SetRuntimeAnimatorController(
-        NewController({kChildWalk, {"Child/Grand", 1, {0, 0, 0, 0}, {0, 4, 0, 0}}}));
+    Vorta::GameObject* side = MakeGameObject("Side");
+    side->GetTransform()->SetParent(animator->GetGameObject()->GetTransform());
+    animator->SetRuntimeAnimatorController(NewController(
+        {{"Child/Grand", 1, {0, 0, 0, 0}, {0, 4, 0, 0}}, kChildWalk, {"Side", 1, {0, 0, 0, 0}, {0, 0, 8, 0}}}));
     ASSERT_TRUE(animator->IsBound());
     const AnimatorGenericBindingConstant& bindings = *animator->GetRuntimeSet().m_GenericBindings;
-    ASSERT_EQ(bindings.m_Transforms[1].target, &Grand(*animator));
+    ASSERT_EQ(bindings.m_Transforms[0].target, &Grand(*animator));
     DestroyGameObjectHierarchy(*Grand(*animator).GetGameObject());
-    EXPECT_EQ(bindings.m_Transforms[1].target, nullptr);
-    EXPECT_EQ(bindings.m_Transforms[1].targetType, std::uint32_t(kBindTransformPosition));
+    // The curve keeps its kind, so the positions after it still find their own values.
+    EXPECT_EQ(bindings.m_Transforms[0].target, nullptr);
+    EXPECT_EQ(bindings.m_Transforms[0].targetType, std::uint32_t(kBindTransformPosition));
     Step(*animator, 0.5f);
-    EXPECT_NEAR(Child(*animator).GetLocalPosition().x, 0.5f, 1e-5f);
+    EXPECT_EQ(Child(*animator).GetLocalPosition(), Vector3f(0.5f, 0, 0));
+    EXPECT_EQ(side->GetTransform()->GetLocalPosition(), Vector3f(0, 0, 4));
 }
 
 TEST_F(AnimatorTest, CallbacksCannotPullAPassFromUnderTheManager)
