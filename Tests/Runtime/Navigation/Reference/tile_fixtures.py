@@ -18,7 +18,7 @@ right of each edge (x to the right, z up); every edge on the tile border carries
     grid_declared.json, maze_declared.json
                        the grid's and the maze's polygons as a scene declares a navigation mesh
                        (the maze's cells without its walls: a declaration has none), with the
-                       grid's connection "Jump"
+                       grid's connection "Jump" and its tile (1, 1) sloping
     grid_declared.bin, maze_declared.bin
                        the tile sets the data builder must write for them, by the rules of
                        declared_tile_set below, in single precision as the builder computes
@@ -325,7 +325,10 @@ def grid_declaration():
     tiles = []
     for ty in range(2):
         for tx in range(2):
-            polygons = [{"vertices": [[x, 0.0, z] for x, z in corners], "area": 0}
+            # Tile (1, 1) slopes, so that its bounds tree rounds corners that fall between units.
+            def height(x, z):
+                return 0.013 * x + 0.007 * z if (tx, ty) == (1, 1) else 0.0
+            polygons = [{"vertices": [[x, height(x, z), z] for x, z in corners], "area": 0}
                         for corners, _ in tile_polygons(tx, ty)]
             tile = {"x": tx, "y": ty, "polygons": polygons}
             if (tx, ty) == (1, 0):
