@@ -238,3 +238,41 @@ TEST_F(TreeImposterPaintTest, OnlyATurnOfATenthOfADegreeOrALostTextureRepaints)
     }
 }
 } // namespace
+
+namespace
+{
+TEST_F(TreeImposterPaintTest, APassAskingForSoftVegetationIsPaintedOnlyWhenTheQualityLevelHasIt)
+{
+    // Pass 0 paints red; pass 1, for soft vegetation only, paints green over it.
+    const std::string pass = "Pass { Cull Off ZTest LEqual %s Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n#ifdef "
+                             "VERTEX\nattribute vec4 _glesVertex;\nuniform mat4 glstate_matrix_mvp;\nvoid main() { "
+                             "gl_Position = glstate_matrix_mvp * _glesVertex; }\n#endif\n#ifdef FRAGMENT\nvoid main() { "
+                             "gl_FragColor = vec4(%s); }\n#endif\n\" } } Program \"fp\" { SubProgram \"gles \" { "
+                             "\"!!GLES\" } } }";
+    const auto fill = [&](const char* tags, const char* colour) {
+        std::string text = pass;
+        text.replace(text.find("%s"), 2, tags);
+        text.replace(text.find("%s"), 2, colour);
+        return text;
+    };
+    Shader* twoPasses = MakeShader("Shader \"Test/TwoPassTree\" { SubShader { " + fill("", "1.0, 0.0, 0.0, 1.0") +
+                                   fill("Tags { \"RequireOptions\" = \"SoftVegetation\" }", "0.0, 1.0, 0.0, 1.0") +
+                                   " } }");
+    TreeDatabase::Prototype& first = data->GetTreeDatabase().GetPrototypes()[0];
+    first.imposterMaterials[0] = Material::CreateMaterial(twoPasses, 0);
+    QualitySettings* quality = InstallQualitySettings();
+    const Rectf& slot = [&]() -> const Rectf& {
+        imposter = std::make_unique<TreeImposter>(data->GetTreeDatabase());
+        return imposter->GetSlots()[0];
+    }();
+    const int x = static_cast<int>((slot.x + slot.width / 2) * imposter->GetTextureWidth());
+    for (bool soft : {false, true})
+    {
+        SCOPED_TRACE(soft);
+        quality->m_QualitySettings[0].softVegetation = soft;
+        Turn(soft ? 30.0F : 0.0F, 0);
+        imposter->UpdateImposters(*viewer);
+        EXPECT_EQ(At(ReadTexture(), x, 128), soft ? (Pixel{0, 255, 0, 255}) : (Pixel{255, 0, 0, 255}));
+    }
+}
+} // namespace
