@@ -104,8 +104,11 @@ TEST_F(AnimatorRootMotionTest, AWalkingTurningClipMovesTheTransformABodyAndACont
     auto* character = Add<CharacterController>(*walker, "CharacterController");
     character->SetCenter(Vector3f(0, 1, 0));
     Vorta::GameObject* still = MakeGameObject("Still");
+    // Says it takes "OnAnimatorMove" (bit 64), as a script with that method does: the animator
+    // leaves the moving to it, whatever applyRootMotion says.
+    Vorta::GameObject* scripted = MakeObject("Scripted", Vector3f(30, 0, 0), kStatic, 64);
     std::vector<Animator*> animators;
-    for (Vorta::GameObject* gameObject : {plain, body, walker, still})
+    for (Vorta::GameObject* gameObject : {plain, body, walker, scripted, still})
         animators.push_back(MakeWalker(*gameObject));
     animators.back()->SetApplyRootMotion(false);
     // The layer has no skeleton mask: it does not move the root-motion bone, and layer 0's motion
@@ -133,6 +136,7 @@ TEST_F(AnimatorRootMotionTest, AWalkingTurningClipMovesTheTransformABodyAndACont
     }
     if (Rigidbody* rigidbody = BodyOf(*body))
         EXPECT_NEAR(rigidbody->GetPosition().x, 10.0f + reach, 1e-3f);
+    EXPECT_EQ(scripted->GetTransform()->GetPosition(), Vector3f(30, 0, 0));
     // Without root motion applied the object stays, though the frame's motion is still there to read.
     EXPECT_EQ(still->GetTransform()->GetPosition(), Vector3f(0, 0, 0));
     EXPECT_GT(animators.back()->GetDeltaPosition().z, 0.0f);
