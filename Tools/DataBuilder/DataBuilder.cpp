@@ -293,6 +293,34 @@ bool DataBuilder::CreateManagers(const std::vector<ManagerDescription>& managers
     return true;
 }
 
+namespace
+{
+constexpr int32_t kBuiltinTerrainScriptFileID = 12000;
+} // namespace
+
+bool DataBuilder::IsBuiltinTerrainScript(const std::string& className)
+{
+    return className == "Terrain" || className == "VortaEngine.Terrain";
+}
+
+MonoScript* DataBuilder::BuiltinTerrainScript(const std::string& where)
+{
+    if (m_TerrainScript != 0)
+        return ObjectCast<MonoScript>(Object::FindLoaded(m_TerrainScript));
+    MonoScript* script = ScriptComponentWriter::CreateEngineScript("Terrain");
+    if (script == nullptr)
+    {
+        VORTA_ERROR("%s: the built-in script \"Terrain\" needs the engine's Terrain class; the project has no "
+                    "MonoManager that loads the engine assembly",
+                    where.c_str());
+        return nullptr;
+    }
+    m_Created.push_back(script->GetInstanceID());
+    Place(m_ResourcesFile, *script, kBuiltinTerrainScriptFileID);
+    m_TerrainScript = script->GetInstanceID();
+    return script;
+}
+
 bool DataBuilder::CreateScriptComponents(const GameObjectDescription& description, size_t fileIndex,
                                          const std::string& file, std::vector<int>& behaviours)
 {
@@ -300,7 +328,10 @@ bool DataBuilder::CreateScriptComponents(const GameObjectDescription& descriptio
     {
         const std::string where = file + ": " + scriptDescription.where;
         MonoScript* script =
-            m_ScriptWriter.ScriptForClass(scriptDescription.className, where, [this](Object& made) { PlaceScript(made); });
+            IsBuiltinTerrainScript(scriptDescription.className)
+                ? BuiltinTerrainScript(where)
+                : m_ScriptWriter.ScriptForClass(scriptDescription.className, where,
+                                                [this](Object& made) { PlaceScript(made); });
         if (script == nullptr)
             return false;
         MonoBehaviour* behaviour = m_ScriptWriter.CreateBehaviour(*script, where);
@@ -1061,6 +1092,9 @@ bool DataBuilder::CreateBuiltinResources(size_t fileIndex, ScriptMapper* shaderN
     MonoScript* skinScript = nullptr;
     for (const BuiltinResourceDefinition& definition : GetBuiltinResourceDefinitions())
     {
+        // A level's terrain component made it already.
+        if (definition.localFileID == kBuiltinTerrainScriptFileID && m_TerrainScript != 0)
+            continue;
         const bool isSkin = describedSkin && definition.localFileID == kBuiltinSkinFileID;
         const bool isSkinScript = describedSkin && definition.localFileID == kBuiltinSkinScriptFileID;
         if (isSkinScript && skinScript != nullptr)
@@ -1286,6 +1320,7 @@ size_t DataBuilder::LayOutFiles(const ProjectDescription& project, std::vector<s
     }
     m_ScriptFile = sharedFiles[0];
     const size_t resourcesFile = AddFile(kBuiltinResourceFileName, kBuiltinResourceFilePath);
+    m_ResourcesFile = resourcesFile;
     m_LevelOfFile.assign(m_Files.size(), -1);
     for (size_t level = 0; level < project.levels.size(); ++level)
         m_LevelOfFile[levelFiles[level]] = m_LevelOfFile[sharedFiles[level]] = static_cast<int>(level);

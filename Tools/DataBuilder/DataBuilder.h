@@ -241,6 +241,11 @@ private:
     // `file`: the file that described the game object, which messages name.
     bool CreateScriptComponents(const GameObjectDescription& description, size_t fileIndex, const std::string& file,
                                 std::vector<int>& behaviours);
+    // The engine's terrain component ("Terrain" or "VortaEngine.Terrain") is the built-in script of
+    // the resource file (local ID 12000), which every level's terrain shares; it is made the first
+    // time a level names it.
+    static bool IsBuiltinTerrainScript(const std::string& className);
+    MonoScript* BuiltinTerrainScript(const std::string& where);
     bool ApplyScriptFields();
     // fromFile: the file of the component whose field holds the reference.
     bool ResolveReference(const DescribedValue& value, size_t fromFile, int& instanceID, std::string& reason) const;
@@ -307,6 +312,9 @@ private:
     std::vector<int32_t> m_NextPathID;
     // Level 0's shared-assets file, which holds every script asset.
     size_t m_ScriptFile = 0;
+    // The built-in resource file, and the terrain's built-in script once made (0 before).
+    size_t m_ResourcesFile = 0;
+    int m_TerrainScript = 0;
     bool m_Failed = false;
     size_t m_FilesWritten = 0;
     std::vector<std::string> m_Reports;

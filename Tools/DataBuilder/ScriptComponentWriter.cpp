@@ -234,6 +234,17 @@ MonoScript* ScriptComponentWriter::ScriptForClass(const std::string& className, 
     return CheckScriptKind(*script, className, where, dataObject) ? script : nullptr;
 }
 
+MonoScript* ScriptComponentWriter::CreateEngineScript(const char* className)
+{
+    MonoManager* manager = GetMonoManagerPtr();
+    MonoImage* engine = manager != nullptr ? manager->GetEngineImage() : nullptr;
+    MonoClass* klass = engine != nullptr ? mono_class_from_name(engine, "VortaEngine", className) : nullptr;
+    MonoScript* script = klass != nullptr ? CreateMonoScriptForClass(klass) : nullptr;
+    if (script != nullptr)
+        script->SetName(className);
+    return script;
+}
+
 bool ScriptComponentWriter::CheckScriptKind(MonoScript& script, const std::string& className, const std::string& where,
                                             bool dataObject)
 {

@@ -44,6 +44,11 @@ public:
     MonoScript* ScriptForClass(const std::string& className, const std::string& where,
                                const std::function<void(Object&)>& madeScript, bool dataObject = false);
 
+    // The script asset of the engine's class "VortaEngine.<className>" (a built-in script of the
+    // resource file), named after the class; null when no manager has loaded the engine assembly
+    // or it has no such class. The caller places it.
+    static MonoScript* CreateEngineScript(const char* className);
+
     // A behaviour with its script and a fresh instance, not attached to any game object yet.
     MonoBehaviour* CreateBehaviour(MonoScript& script, const std::string& where);
 

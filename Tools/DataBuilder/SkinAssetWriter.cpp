@@ -7,6 +7,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptFieldWriter.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Tools/DataBuilder/ScriptComponentWriter.h"
 #include "Tools/DataBuilder/TextureAssetBuilder.h"
 
 #include <nlohmann/json.hpp>
@@ -222,19 +223,11 @@ bool HasSkinDescription(const std::string& contentFolder)
 
 MonoScript* CreateSkinScript()
 {
-    MonoManager* manager = GetMonoManagerPtr();
-    MonoImage* engine = manager != nullptr ? manager->GetEngineImage() : nullptr;
-    MonoClass* klass = engine != nullptr ? mono_class_from_name(engine, "VortaEngine", kSkinClass) : nullptr;
-    if (klass == nullptr)
-    {
+    MonoScript* script = ScriptComponentWriter::CreateEngineScript(kSkinClass);
+    if (script == nullptr)
         VORTA_ERROR("%s: the built-in GUI skin needs the engine's %s class; the project has no script manager that "
                     "loads the engine assembly",
                     kSkinDescriptionFile, kSkinClass);
-        return nullptr;
-    }
-    MonoScript* script = CreateMonoScriptForClass(klass);
-    if (script != nullptr)
-        script->SetName(kSkinClass);
     return script;
 }
 
