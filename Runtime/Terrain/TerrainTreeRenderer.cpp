@@ -400,6 +400,10 @@ void TerrainTreeRenderer::Render(Camera& camera, const std::vector<Light*>& ligh
     if (billboards && !m_SingleBillboards.empty())
         DrawSingleBillboards(camera, layer);
 
+    // Each prototype's mesh resolved once for the frame's mesh trees.
+    m_FrameMeshes.clear();
+    for (const TreeDatabase::Prototype& prototype : m_Database->GetPrototypes())
+        m_FrameMeshes.push_back(prototype.mesh.Deref());
     for (int tree : m_MeshTrees)
         SetupMeshTree(tree, forward, squashFactor, layer);
 }
@@ -528,30 +532,35 @@ void TerrainTreeRenderer::DrawSingleBillboards(Camera& camera, int layer)
 
 void TerrainTreeRenderer::SetupLights(const std::vector<Light*>& lights) const
 {
+    // Looked up once: the name table takes a lock.
+    static const FastPropertyName kDirections[kMaxTreeLights] = {
+        FastPropertyName("_TerrainTreeLightDirections0"), FastPropertyName("_TerrainTreeLightDirections1"),
+        FastPropertyName("_TerrainTreeLightDirections2"), FastPropertyName("_TerrainTreeLightDirections3")};
+    static const FastPropertyName kColors[kMaxTreeLights] = {
+        FastPropertyName("_TerrainTreeLightColors0"), FastPropertyName("_TerrainTreeLightColors1"),
+        FastPropertyName("_TerrainTreeLightColors2"), FastPropertyName("_TerrainTreeLightColors3")};
     Glyphon::PropertySheet& sheet = Glyphon::GetGlobalPropertySheet();
     const int used = std::min(static_cast<int>(lights.size()), kMaxTreeLights);
     const bool linear = IsLinearColorSpace();
     for (int j = 0; j < kMaxTreeLights; ++j)
     {
-        const std::string colorName = "_TerrainTreeLightColors" + std::to_string(j);
         if (j >= used || lights[j] == nullptr)
         {
-            sheet.SetVectorValues(FastPropertyName(colorName.c_str()), 0.0F, 0.0F, 0.0F, 0.0F);
+            sheet.SetVectorValues(kColors[j], 0.0F, 0.0F, 0.0F, 0.0F);
             continue;
         }
         const Light& light = *lights[j];
         const Transform* transform = light.GetGameObject() != nullptr ? light.GetGameObject()->GetTransform() : nullptr;
         const Vector3f d = transform != nullptr ? RotateVectorByQuat(transform->GetRotation(), Vector3f(0.0F, 0.0F, 1.0F))
                                                 : Vector3f(0.0F, 0.0F, 1.0F);
-        const std::string directionName = "_TerrainTreeLightDirections" + std::to_string(j);
-        sheet.SetVectorValues(FastPropertyName(directionName.c_str()), -d.x, -d.y, -d.z, 0.0F);
+        sheet.SetVectorValues(kDirections[j], -d.x, -d.y, -d.z, 0.0F);
         const ColorRGBAf& c = light.GetColor();
         const float intensity = light.GetIntensity();
         float color[4] = {c.r * intensity, c.g * intensity, c.b * intensity, c.a * intensity};
         if (linear)
             for (int i = 0; i < 3; ++i)
                 color[i] = GammaToLinearSpace(color[i]);
-        sheet.SetVectorValues(FastPropertyName(colorName.c_str()), color[0], color[1], color[2], color[3]);
+        sheet.SetVectorValues(kColors[j], color[0], color[1], color[2], color[3]);
     }
 }
 
@@ -561,7 +570,7 @@ void TerrainTreeRenderer::SetupMeshTree(int index, const Vector3f& forward, floa
 {
     const TreeInstance& tree = m_Database->GetInstances()[index];
     const TreeDatabase::Prototype* prototype = TreePrototypeOf(*m_Database, tree);
-    Mesh* mesh = prototype != nullptr ? prototype->mesh.Deref() : nullptr;
+    Mesh* mesh = prototype != nullptr ? m_FrameMeshes[static_cast<size_t>(tree.index)] : nullptr;
     if (mesh == nullptr || static_cast<size_t>(index) >= m_TreeRanges.size())
         return;
     const TreeRendererRange& range = m_TreeRanges[index];

@@ -129,6 +129,8 @@ private:
     std::vector<int> m_MeshTrees;
     std::vector<TreeBinaryTree*> m_Leaves;
     std::vector<int> m_SingleBillboards;
+    // The prototypes' meshes as resolved for this frame's mesh trees.
+    std::vector<Mesh*> m_FrameMeshes;
     std::unique_ptr<TreeImposter> m_Imposter;
     BlockAllocator m_RendererPool;
     dynamic_array<SceneNode> m_SceneNodes;
