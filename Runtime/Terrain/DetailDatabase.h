@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+class Mesh;
 class TerrainData;
 
 // One square of the detail grid: for every prototype used in it, a block of instance counts.
@@ -169,6 +170,20 @@ public:
     void SetDetailPrototypesDirty() { m_PrototypesDirty = true; }
     bool ArePrototypesDirty() const { return m_PrototypesDirty; }
     void UpdateDetailPrototypesIfDirty();
+    // One mesh holding every instance of the prototypes of one render mode in patch (patchX,
+    // patchZ), laid out the same whenever it is built; null when the patch places none of that
+    // mode (or lies outside the grid). size is the terrain's (its y unused); density 0 ... 1. The
+    // caller owns the mesh.
+    Mesh* BuildMesh(int patchX, int patchZ, float sizeX, float sizeY, float sizeZ, int renderMode, float density);
+    // Vertices and indices BuildMesh needs at most for the patch and mode.
+    void ComputeVertexAndTriangleCount(const DetailPatch& patch, int renderMode, float density, int& vertexCount,
+                                       int& indexCount) const;
+    // Fills mesh with the patch's instances of the mode, writing no more than the capacities.
+    void GenerateMesh(Mesh& mesh, int patchX, int patchZ, float sizeX, float sizeY, float sizeZ, int renderMode,
+                      float density, int vertexCapacity, int indexCapacity);
+    // A detail mesh never holds more vertices, so its 16-bit indices never wrap.
+    static constexpr int kMaximumDetailMeshVertices = 50000;
+
     // On the loading thread: packs the preload textures into an atlas not yet registered, the
     // rectangles kept for RefreshPrototypes to finish on the main thread.
     void SetupPreloadTextureAtlas();
@@ -198,6 +213,9 @@ public:
     static constexpr int kMaximumPatchSamples = 1000;
 
 private:
+    // The prototype of a layer entry when it can place instances of the mode, else null.
+    const DetailPrototype* LayerPrototype(int layerIndex, int renderMode) const;
+
     // A grid that is not patch count x patch count patches, or whose sizes lie outside 0 ...
     // 10000 patches of 1 ... 1000 samples, is emptied; a patch whose counts are not one block of
     // samples x samples per layer is emptied alone. One error names the asset.
@@ -241,3 +259,6 @@ private:
     std::vector<PPtr<Texture2D>> m_PreloadTextureAtlasData;
     std::vector<Rectf> m_PreloadTextureAtlasUVLayout;
 };
+
+// destination[offset + i] = source[i] x tint, each channel (source x (tint + 1)) >> 8.
+void MultiplyColors(const ColorRGBA32* source, ColorRGBA32* destination, ColorRGBA32 tint, int offset, int count);
