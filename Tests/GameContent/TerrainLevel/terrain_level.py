@@ -5,9 +5,10 @@ samples (64 x 8 x 64 units each, the second at x = 64) whose heights come from o
 of the world position, so the samples on their common border are equal, with a bump at one corner
 of each cell a sphere falls into (there the two ways of cutting the cell give different heights);
 two splat layers, red and blue, in quadrants that alternate across the seam; a capsule-prefab tree
-on the right terrain; a light, a camera looking straight down on the seam, and the script that
+on the right terrain (a green box mesh as tall as its capsule, drawn by the tree renderer); a light, a camera looking straight down on the seam, and the script that
 drops the spheres. It also writes expected.json: each sphere's resting height (the surface under
-its centre, interpolated on the cell's triangle, plus its radius) and the pixels to look at.
+its centre, interpolated on the cell's triangle, plus its radius; the tree's on top of its capsule)
+and the pixels to look at.
 
 `check CONTENT LOG SCREENSHOT` holds the player's log and last frame against expected.json.
 """
@@ -30,7 +31,7 @@ TREE_RADIUS, TREE_HEIGHT, TREE_CENTRE_Y = 0.5, 3.0, 1.5
 SCREEN = (480, 320)
 CAMERA = {"position": (64.0, 62.0, 32.0), "fov": 60.0, "near": 0.3, "far": 1000.0}
 BACKGROUND = (255, 0, 255)
-RED, BLUE = (220, 40, 40), (40, 40, 220)
+RED, BLUE, GREEN = (220, 40, 40), (40, 40, 220), (40, 220, 40)
 ALPHA_SIDE = 32
 
 # Each drop: terrain (0 left, 1 right), cell (x0, y0), the point within the cell (a along x, b along
@@ -147,6 +148,24 @@ def project(point):
     return ((ndc[0] + 1) / 2 * SCREEN[0], (1 - ndc[1]) / 2 * SCREEN[1])
 
 
+def trunk_mesh():
+    """The tree's mesh: a box as wide as its capsule and as tall, standing on the tree's position."""
+    r, top = TREE_RADIUS, TREE_HEIGHT
+    faces = [((0, 1, 0), [(-r, top, -r), (-r, top, r), (r, top, r), (r, top, -r)]),
+             ((1, 0, 0), [(r, 0, -r), (r, top, -r), (r, top, r), (r, 0, r)]),
+             ((-1, 0, 0), [(-r, 0, r), (-r, top, r), (-r, top, -r), (-r, 0, -r)]),
+             ((0, 0, 1), [(r, 0, r), (r, top, r), (-r, top, r), (-r, 0, r)]),
+             ((0, 0, -1), [(-r, 0, -r), (-r, top, -r), (r, top, -r), (r, 0, -r)])]
+    vertices, normals, triangles = [], [], []
+    for normal, corners in faces:
+        first = len(vertices)
+        vertices += [list(c) for c in corners]
+        normals += [list(normal)] * 4
+        triangles += [first, first + 1, first + 2, first, first + 2, first + 3]
+    return {"name": "Trunk", "vertices": vertices, "normals": normals, "uv": [[0, 0], [0, 1], [1, 1], [1, 0]] * 5,
+            "triangles": triangles}
+
+
 def write_png(path, width, height, colour):
     with open(path, "wb") as f:
         png.Writer(width, height, greyscale=False).write(f, [list(colour) * width] * height)
@@ -177,8 +196,11 @@ def write(content):
     write_png(os.path.join(content, "Art", "Red.png"), 4, 4, RED)
     write_png(os.path.join(content, "Art", "Blue.png"), 4, 4, BLUE)
     with open(os.path.join(content, "Prefabs", "Pine.json"), "w") as f:
-        json.dump({"name": "Pine", "components": [{"class": "CapsuleCollider", "fields": {
-            "m_Radius": TREE_RADIUS, "m_Height": TREE_HEIGHT, "m_Center": [0, TREE_CENTRE_Y, 0]}}]}, f)
+        json.dump({"name": "Pine", "components": [
+            {"class": "CapsuleCollider", "fields": {"m_Radius": TREE_RADIUS, "m_Height": TREE_HEIGHT,
+                                                    "m_Center": [0, TREE_CENTRE_Y, 0]}},
+            {"class": "MeshFilter", "fields": {"mesh": "Trunk"}},
+            {"class": "MeshRenderer", "fields": {"materials": ["Bark"]}}]}, f)
 
     spheres = []
     for terrain, cell, within, _ in DROPS:
@@ -208,7 +230,9 @@ def write(content):
     def terrain_object(terrain):
         return {"name": names[terrain] + " Terrain", "transform": {"position": [terrain * SIZE[0], 0, 0]},
                 "components": [{"class": "TerrainCollider", "fields": {"m_TerrainData": names[terrain]}}],
-                "scripts": [{"class": "Terrain", "fields": {"m_TerrainData": names[terrain]}}]}
+                # Near enough for the tree to be drawn as its mesh, not a billboard.
+                "scripts": [{"class": "Terrain", "fields": {"m_TerrainData": names[terrain],
+                                                            "m_TreeBillboardDistance": 200}}]}
 
     scene = {
         "managers": [{"class": "SceneSettings"},
@@ -227,8 +251,11 @@ def write(content):
             {"name": "Dropper", "scripts": [{"class": "SphereDropper", "fields": {
                 "drops": drops, "radius": RADIUS, "reportFrame": 100}}]}],
         "textures": [{"name": "Red", "image": "Art/Red.png"}, {"name": "Blue", "image": "Art/Blue.png"}],
+        "meshes": [trunk_mesh()],
+        "materials": [{"name": "Bark", "shader": "Diffuse", "colors": {"_Color": [c / 255.0 for c in GREEN] + [1]}}],
         "shaders": [{"file": "Shaders/TerrainDiffuse.shader"}, {"file": "Shaders/TerrainFirstPass.shader"},
-                    {"file": "Shaders/TerrainAddPass.shader"}, {"file": "Shaders/Diffuse.shader"}],
+                    {"file": "Shaders/TerrainAddPass.shader"}, {"file": "Shaders/Diffuse.shader"},
+                    {"file": "Shaders/TerrainEngine-BillboardTree.shader"}],
         "terrainData": [terrain_data(0), terrain_data(1)],
     }
     with open(os.path.join(content, "Scenes", "Terrain.json"), "w") as f:
@@ -246,6 +273,8 @@ def write(content):
     for k in range(1, 128):
         wz = SIZE[2] * k / 128
         seam.append({"z": wz, "pixel": project((SIZE[0], world_height(raws, SIZE[0] - 1e-4, wz), wz))})
+    # The top of the tree's mesh, over the right terrain's red quadrant.
+    colours.append({"x": tx, "z": tz, "colour": "green", "pixel": project((tx, tree_ground + TREE_HEIGHT, tz))})
     with open(os.path.join(content, "expected.json"), "w") as f:
         json.dump({"spheres": spheres, "colours": colours, "seam": seam}, f, indent=1)
 
@@ -284,9 +313,10 @@ def check(content, log_path, screenshot):
         r, g, b = shown if shown else (0, 0, 0)
         is_red = r > 80 and r > 2 * g and r > 2 * b
         is_blue = b > 80 and b > 2 * g and b > 2 * r
+        is_green = g > 80 and g > 2 * r and g > 2 * b
         print("(%g, %g) at pixel (%d, %d): %s, %s expected" % (point["x"], point["z"], point["pixel"][0],
                                                               point["pixel"][1], shown, point["colour"]))
-        if not (is_red if point["colour"] == "red" else is_blue):
+        if not {"red": is_red, "blue": is_blue, "green": is_green}[point["colour"]]:
             problems.append("(%g, %g) shows %s, not the %s layer" % (point["x"], point["z"], shown, point["colour"]))
     holes = []
     for point in expected["seam"]:

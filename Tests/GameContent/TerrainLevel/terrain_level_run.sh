@@ -4,8 +4,8 @@
 # player headless for 120 frames: the level's script drops spheres onto the terrains and one onto
 # the tree and logs where they rest. Each must rest at the height of the surface under it,
 # interpolated on its cell's triangle, plus its radius (the tree's on top of its capsule), and the
-# last frame must show each splat layer's colour where its weight is full and no background along
-# the seam between the terrains.
+# last frame must show each splat layer's colour where its weight is full, the tree's mesh, and no
+# background along the seam between the terrains.
 # Usage: terrain_level_run.sh PLAYER BUILDER CONTENT SHADERS MANAGED_FOLDER
 set -uo pipefail
 player=$1
@@ -14,7 +14,7 @@ content=$3
 shaders=$4
 managed=$5
 work=$(mktemp -d)
-trap '[[ -n ${KEEP_WORK:-} ]] || rm -rf "$work"' EXIT
+trap 'rm -rf "$work"' EXIT
 source "$(dirname "$0")/../../Classes/player_bundle.sh"
 model="$(dirname "$0")/terrain_level.py"
 
