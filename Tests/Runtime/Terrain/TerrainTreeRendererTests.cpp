@@ -123,6 +123,10 @@ protected:
     {
         return renderer->GetTreeRenderer(static_cast<size_t>(renderer->GetTreeRanges()[tree].first + subMesh));
     }
+    static TreeMeshIntermediateRenderer* RendererOfTreeIn(const TerrainTreeRenderer& trees, int tree)
+    {
+        return trees.GetTreeRenderer(static_cast<size_t>(trees.GetTreeRanges()[tree].first));
+    }
     static std::vector<int> Sorted(std::vector<int> values)
     {
         std::sort(values.begin(), values.end());
@@ -556,6 +560,15 @@ TEST_F(TerrainTreeRendererTest, AddedAndRemovedTreesKeepTheRenderersInStep)
     EXPECT_EQ(Trees().size(), 2U);
     EXPECT_EQ(set->treeRenderer->GetTreeRanges().size(), 2U);
     EXPECT_EQ(set->treeRenderer->GetSceneNodes().size(), 2U);
+
+    // A moved terrain builds its tree renderer again at the new place.
+    const float x = RendererOfTreeIn(*set->treeRenderer, 0)->GetWorldBounds().m_Center.x;
+    terrain.PrepareCameraPass(*camera);
+    terrainObject->GetTransform()->SetPosition(Vector3f(25, 0, 0));
+    ASSERT_TRUE(terrain.PrepareCameraPass(*camera));
+    ASSERT_EQ(terrain.GetRendererSets().size(), 1U);
+    const TerrainTreeRenderer* after = terrain.GetRendererSets()[0].treeRenderer;
+    EXPECT_FLOAT_EQ(RendererOfTreeIn(*after, 0)->GetWorldBounds().m_Center.x, x + 25.0F);
     terrain.Flush();
     GetCameraManager().SetCurrentCamera(nullptr);
 }
