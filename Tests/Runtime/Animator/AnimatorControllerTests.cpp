@@ -111,9 +111,14 @@ TEST_F(AnimatorControllerTest, TheTypeTreeListsTheStoredFieldsInOrder)
     EXPECT_EQ(fields, (std::vector<std::string>{"m_Name:string", "m_ControllerSize:unsigned int",
                                                 "m_Controller:ControllerConstant", "m_TOS:map",
                                                 "m_AnimationClips:vector"}));
-    const TypeTree* layers = tree.FindByPath("m_Controller.m_LayerArray.Array.data.data.m_BodyMask");
-    ASSERT_NE(layers, nullptr);
-    EXPECT_EQ(layers->m_Type, "HumanPoseMask");
+    const TypeTree* layer = tree.FindByPath("m_Controller.m_LayerArray.Array.data.data");
+    ASSERT_NE(layer, nullptr);
+    std::vector<std::string> layerFields;
+    for (const auto& child : layer->m_Children)
+        layerFields.push_back(child->m_Name);
+    EXPECT_EQ(layerFields, (std::vector<std::string>{"m_StateMachineIndex", "m_StateMachineMotionSetIndex", "m_BodyMask",
+                                                     "m_SkeletonMask", "m_Binding", "(int&)m_LayerBlendingMode",
+                                                     "m_DefaultWeight", "m_IKPass", "m_SyncedLayerAffectsTiming"}));
 }
 
 TEST_F(AnimatorControllerTest, ADamagedConstantIsDroppedWithOneErrorAndBindsNothing)
@@ -230,4 +235,25 @@ TEST_F(AnimatorControllerTest, AChangedOrDestroyedClipDropsTheBindingsAndTheUser
             << "no entry keeps the clip's old muscle data";
     }
     EXPECT_EQ(hero->GetAnimationSetBindings()->m_TransformBindingCount, 0u);
+}
+
+TEST_F(AnimatorControllerTest, AStreamCutShortLeavesNoConstantAndNothingToBind)
+{
+    AnimationClip* walk = NewClip("Walk");
+    MakeGenericClip(*walk, {TransformCurve(7, 1)}, {});
+    auto rig = MakeRig(2, true);
+    const std::vector<uint8_t> bytes = StoredBytes(*rig, {walk, walk, walk, walk});
+    // From the constant on (past the name and the stored size), to the last clip reference.
+    for (size_t size = 12; size < bytes.size(); size += 4)
+    {
+        SCOPED_TRACE(size);
+        ObjectLog log;
+        AnimatorController* cut = NewController();
+        EXPECT_FALSE(ReadObject(*cut, std::vector<uint8_t>(bytes.begin(), bytes.begin() + std::ptrdiff_t(size))));
+        cut->AwakeAfterLoad(0);
+        EXPECT_EQ(cut->GetControllerConstant(), nullptr);
+        EXPECT_EQ(cut->GetControllerSize(), 0u);
+        EXPECT_EQ(cut->GetAnimationSetBindings(), nullptr);
+        DestroyObjectNow(cut);
+    }
 }
