@@ -4,6 +4,7 @@
 #include "Runtime/Bindings/AudioBindings.h"
 #include "Runtime/Bindings/BehaviourBindings.h"
 #include "Runtime/Bindings/Physics2DBindings.h"
+#include "Runtime/Bindings/NavMeshBindings.h"
 #include "Runtime/Bindings/TerrainBindings.h"
 #include "Runtime/Bindings/TerrainDataBindings.h"
 #include "Runtime/Mono/InternalCalls.h"
@@ -162,6 +163,7 @@ void RegisterBindingInternalCalls()
     RegisterLegacyParticleBindings();
     RegisterTerrainDataBindings();
     RegisterTerrainBindings();
+    RegisterNavMeshBindings();
 }
 } // namespace
 

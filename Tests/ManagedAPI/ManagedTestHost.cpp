@@ -55,6 +55,7 @@ void RegisterAudioProbeInternalCalls();
 void RegisterWebProbeInternalCalls();
 void RegisterNetworkProbeInternalCalls();
 void RegisterBundleProbeInternalCalls();
+void RegisterNavigationProbeInternalCalls();
 void StartAudioForManagedTests();
 
 namespace
@@ -188,6 +189,7 @@ int main(int argc, char** argv)
     AddModuleInternalCallRegistration(&RegisterWebProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterNetworkProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterBundleProbeInternalCalls);
+    AddModuleInternalCallRegistration(&RegisterNavigationProbeInternalCalls);
     // The 3-D physics starts from the class initialisers on the player's kit.
     InstallPhysicsKitForManagedTests();
     // The procedural texture system starts from the class initialisers on the player's kit.
