@@ -6,12 +6,18 @@
 #include "Runtime/Scene/CullingScene.h"
 #include "Runtime/Terrain/Heightmap.h"
 #include "Tests/Runtime/Scene/SceneDrawingTest.h"
+#include "Tests/Support/BuildPaths.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <limits>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -385,5 +391,72 @@ TEST_F(TerrainPatchDrawingTest, FarPatchesShowTheBaseMap)
 {
     Draw(0, 0, 0.0F);
     EXPECT_TRUE(AllAre(ReadPixels(0, 0, kWidth, kHeight), (Pixel{255, 0, 255, 255})));
+}
+// Two neighbouring terrains, side by side along x and then along z, a rough one beside a gentle one,
+// seen from 20 seeded camera positions as the terrain instance sees them: every level-of-detail
+// update first, then the neighbours and the one-level limit, then the render that sets the masks.
+// The drawn patches and masks of each case go to a Python check that works from the squares they
+// cover alone (patch_seam_check.py): both terrains covered once, every side meeting patches at
+// most one level apart, within a terrain and across the border, and stitched exactly where the
+// patches beyond are coarser.
+TEST(TerrainPatchRenderer, NeighbouringTerrainsSeenFromSeededCamerasMeetWithinOneLevelStitchedOnTheFineSide)
+{
+    Heightmap rough;
+    FillHeights(rough, 129, Vector3f(100, 10, 100), Hills);
+    Heightmap gentle;
+    FillHeights(gentle, 129, Vector3f(100, 10, 100), [](int x, int y) {
+        return 0.3F + 0.05F * std::sin(0.05F * static_cast<float>(x + y));
+    });
+    TemporaryFolder folder;
+    const std::string dump = folder / "patches.txt";
+    std::ofstream out(dump);
+    std::mt19937 random(112);
+    const auto between = [&random](float low, float high) {
+        return low + (high - low) * static_cast<float>(random() >> 8) / static_cast<float>(1 << 24);
+    };
+    const TerrainPatchMaterials none;
+    for (int camera = 0; camera < 20; ++camera)
+    {
+        const Vector3f position(between(-60, 260), between(1, 80), between(-60, 260));
+        for (const bool alongX : {true, false})
+        {
+            // The rough terrain at the origin, the gentle one beyond it along x or z; in patch units
+            // of level 0 (8 a side) the second begins at 8.
+            const Vector3f offset = alongX ? Vector3f(100, 0, 0) : Vector3f(0, 0, 100);
+            TerrainPatchRenderer first(rough, Vector3f(0, 0, 0), -1);
+            TerrainPatchRenderer second(gentle, offset, -1);
+            const TerrainLODView view = ViewAt(position);
+            first.UpdateLOD(view, 0, 5.0F, 1000);
+            second.UpdateLOD(view, 0, 5.0F, 1000);
+            if (alongX)
+            {
+                first.SetNeighbors(nullptr, nullptr, &second, nullptr);
+                second.SetNeighbors(&first, nullptr, nullptr, nullptr);
+            }
+            else
+            {
+                first.SetNeighbors(nullptr, &second, nullptr, nullptr);
+                second.SetNeighbors(nullptr, nullptr, nullptr, &first);
+            }
+            first.EnforceNeighborLimit();
+            second.EnforceNeighborLimit();
+            first.Render(nullptr, 0, true, none);
+            second.Render(nullptr, 0, true, none);
+            GetCullingScene().GetIntermediateRenderers().Clear();
+
+            out << "case camera " << camera << (alongX ? " along x" : " along z") << " at " << position.x << ' '
+                << position.y << ' ' << position.z << '\n';
+            out << "terrain 0 0 0 " << first.GetLevels() << '\n';
+            out << "terrain 1 " << (alongX ? 8 : 0) << ' ' << (alongX ? 0 : 8) << ' ' << second.GetLevels() << '\n';
+            for (int terrain = 0; terrain < 2; ++terrain)
+                for (const QuadTreeNode* node : DrawnNodes(terrain == 0 ? first : second))
+                    out << "node " << terrain << ' ' << node->x << ' ' << node->z << ' ' << node->level << ' '
+                        << node->edgeMask << '\n';
+        }
+    }
+    out.close();
+    const std::string command = std::string("/usr/bin/python3 ") + SourceFolder() +
+                                "/Tests/Runtime/Terrain/patch_seam_check.py " + dump;
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }
 } // namespace
