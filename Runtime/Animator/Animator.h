@@ -10,6 +10,7 @@
 #include "Runtime/Core/UsageList.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class Avatar;
@@ -164,6 +165,113 @@ public:
     // counts as unbound. Run by the manager after the pass.
     void ApplyPendingRuntimeChange();
     bool HasPendingRuntimeChange() const { return m_PendingRuntimeChange != kNoPendingChange; }
+    // --- Script operations (AnimatorScriptOperations.cpp) ---
+    // Every operation tolerates an unbound animator and answers its default then. Parameters,
+    // state changes and goals act on the controller memory the avatar memory refers to: that is
+    // the copy evaluation reads, also after the recorder has compacted the avatar memory.
+    enum ParameterStatus
+    {
+        kParameterDone = 0,
+        kParameterWrongType = 1,
+        kParameterMissing = 2,
+        kParameterNotInitialized = 3,
+        kParameterControlledByCurve = 4,
+        kParameterRefusedInPlayback = 5,
+    };
+    // A parameter's name identifier: the CRC-32 of its UTF-8 name; 0 for null or "".
+    static std::uint32_t StringToHash(const char* name);
+    // `name` (may be null) names the parameter in warnings; without it they say "Hash <id>".
+    int SetFloat(std::uint32_t id, float value, const char* name = nullptr);
+    int SetFloatDamp(std::uint32_t id, float target, float dampTime, float deltaTime, const char* name = nullptr);
+    int SetInteger(std::uint32_t id, int value, const char* name = nullptr);
+    // Bools and triggers alike.
+    int SetBool(std::uint32_t id, bool value, const char* name = nullptr);
+    int SetTrigger(std::uint32_t id, const char* name = nullptr) { return SetBool(id, true, name); }
+    int ResetTrigger(std::uint32_t id, const char* name = nullptr) { return SetBool(id, false, name); }
+    // A getter whose status is not 0 leaves 0 or false in `value`.
+    int GetFloat(std::uint32_t id, float& value, const char* name = nullptr) const;
+    int GetInteger(std::uint32_t id, int& value, const char* name = nullptr) const;
+    int GetBool(std::uint32_t id, bool& value, const char* name = nullptr) const;
+    // 3 unbound, 2 missing, 4 controlled by a curve, else 0; only 3 and 2 warn.
+    int ParameterControlledByCurve(std::uint32_t id, const char* name = nullptr) const;
+
+    // Layers and states.
+    bool ValidateLayer(int layer) const;
+    int GetLayerCount() const;
+    std::string GetLayerName(int layer) const;
+    float GetLayerWeight(int layer) const;
+    void SetLayerWeight(int layer, float weight);
+    struct StateInfo
+    {
+        std::uint32_t m_Name = 0;
+        std::uint32_t m_Path = 0;
+        float m_NormalizedTime = 0.0f;
+        float m_Length = 0.0f;
+        std::uint32_t m_Tag = 0;
+        bool m_Loop = false;
+    };
+    struct TransitionInfo
+    {
+        std::uint32_t m_Name = 0;
+        std::uint32_t m_UserName = 0;
+        float m_NormalizedTime = 0.0f;
+    };
+    StateInfo GetCurrentStateInfo(int layer) const;
+    StateInfo GetNextStateInfo(int layer) const;
+    TransitionInfo GetTransitionInfo(int layer) const;
+    bool IsInTransition(int layer) const;
+    // A normalized time of minus infinity restarts the state unless it is current already.
+    bool GotoState(int layer, std::uint32_t stateID, float normalizedTime, float transitionDuration,
+                   float transitionTime);
+    bool Play(std::uint32_t stateID, int layer, float normalizedTime)
+    {
+        return GotoState(layer, stateID, normalizedTime, 0.0f, 0.0f);
+    }
+    bool CrossFade(std::uint32_t stateID, float transitionDuration, int layer, float normalizedTime)
+    {
+        return GotoState(layer, stateID, normalizedTime, transitionDuration, 0.0f);
+    }
+
+    // Target matching from a script: target 0 root, 1 body, 2 to 5 the goals 0 to 3.
+    void MatchTarget(const Vector3f& position, const Quaternionf& rotation, int targetIndex,
+                     const Vector3f& positionWeights, float rotationWeight, float startTime, float targetTime);
+    void InterruptMatchTarget(bool complete);
+    // Bound and matching the state layer 0 plays now.
+    bool IsMatchingTargetNow() const;
+    void SetTarget(int targetIndex, float targetTime);
+    // The stored target rotation, turned into the goal's frame for targets 2 to 5.
+    Quaternionf GetTargetRotationOfTarget() const;
+
+    // Goals 0 to 3 (left foot, right foot, left hand, right hand) and look-at. They live in the full
+    // human pose, which only a humanoid avatar has: elsewhere setters do nothing and getters give
+    // their defaults, without a message (a bad goal index is still an error).
+    Vector3f GetIKPosition(int goal) const;
+    void SetIKPosition(int goal, const Vector3f& position);
+    Quaternionf GetIKRotation(int goal) const;
+    void SetIKRotation(int goal, const Quaternionf& rotation);
+    float GetIKPositionWeight(int goal) const;
+    void SetIKPositionWeight(int goal, float weight);
+    float GetIKRotationWeight(int goal) const;
+    void SetIKRotationWeight(int goal, float weight);
+    void SetLookAtPosition(const Vector3f& position);
+    void SetLookAtWeight(float weight, float bodyWeight, float headWeight, float eyesWeight, float clampWeight);
+    Vector3f GetBodyPosition() const;
+    void SetBodyPosition(const Vector3f& position);
+    Quaternionf GetBodyRotation() const;
+    void SetBodyRotation(const Quaternionf& rotation);
+    Vector3f GetRootPosition() const;
+    void SetRootPosition(const Vector3f& position);
+    Quaternionf GetRootRotation() const;
+    void SetRootRotation(const Quaternionf& rotation);
+    float GetPivotWeight() const;
+    float GetGravityWeight() const;
+    float GetFeetPivotActive() const;
+    void SetFeetPivotActive(float value);
+    bool GetStabilizeFeet() const;
+    void SetStabilizeFeet(bool value);
+    bool GetLayersAffectMassCenter() const;
+    void SetLayersAffectMassCenter(bool value);
+
     // The controller workspace's per-pass flags.
     bool m_IKPassFlag = false;
     bool m_WritePassFlag = false;
@@ -185,6 +293,18 @@ private:
     void DeferRuntimeChange(PendingRuntimeChange change);
     void ApplyTargetMatching(bool completeMatch);
     static void OnRendererEvent(void* userData, Object* renderer, int eventKind);
+    // The parameter's index among the values of its kind after the checks of a setter (`write`) or
+    // a getter, warning about a failure; `types` are the accepted types (the second may be 0).
+    int FindParameter(std::uint32_t id, bool write, const char* name, std::uint32_t type, std::uint32_t otherType,
+                      std::uint32_t& index) const;
+    void WarnParameter(int status, std::uint32_t id, const char* name) const;
+    // The parameters' values and the layer's state machine memory evaluation reads; null when unbound.
+    kinetra::animation::ValueArray* ParameterValues() const;
+    kinetra::statemachine::StateMachineMemory* LayerMachineMemory(int layer) const;
+    const kinetra::statemachine::StateMachineConstant* LayerMachineConstant(int layer) const;
+    StateInfo StateInfoOf(int layer, bool next) const;
+    kinetra::human::HumanPose* GoalPose(int goal) const;
+    kinetra::human::HumanPose* FullHumanPose() const;
 
     int m_NormalListIndex = -1;
     int m_PhysicsListIndex = -1;

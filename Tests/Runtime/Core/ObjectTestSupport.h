@@ -51,6 +51,7 @@ constexpr int kPhysicsMessageRecorder = 217; // 221 is the override controller
 constexpr int kPhysics2DMessageRecorder = 219;
 constexpr int kAwakeCountingFields = 218;
 constexpr int kAnimatorMoveHandler = 230;
+constexpr int kAnimatorIKGoalSetter = 216;
 } // namespace TestClassIDs
 
 // Whether the test class is registered already; a different class under its ID fails the

@@ -35,6 +35,7 @@
 
 // Tests/Runtime/Animator/AnimatorTests.cpp.
 void EnrolAnimatorTestClasses();
+void EnrolAnimatorScriptTestClasses();
 
 // The scene module's classes in place of the core's stand-ins, as the module enrols them.
 void EnrolTestProgramClasses()
@@ -82,6 +83,7 @@ void EnrolTestProgramClasses()
     // The animator and its assets, with the test classes of its tests.
     EnrolAnimatorClasses();
     EnrolAnimatorTestClasses();
+    EnrolAnimatorScriptTestClasses();
 }
 
 void AnimatableFields::Enrol()
