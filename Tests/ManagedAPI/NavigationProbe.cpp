@@ -8,6 +8,7 @@
 #include "Runtime/Navigation/NavMesh.h"
 #include "Runtime/Navigation/NavMeshHit.h"
 #include "Runtime/Navigation/NavMeshManager.h"
+#include "Runtime/Navigation/NavMeshPath.h"
 #include "Runtime/Navigation/NavMeshSettings.h"
 #include "Tests/Support/BuildPaths.h"
 
@@ -74,6 +75,21 @@ int NavigationProbe_GetHitWord(const NavMeshHit* hit)
 {
     return hit->hit;
 }
+
+// Gives a path's record (its address from the managed path) a polygon list made by hand, so that
+// a script can hand an agent a path over a baked connection.
+void NavigationProbe_FillPath(NavMeshPath* record, MonoArray* polygons, const Vector3f* source, const Vector3f* target)
+{
+    const size_t count = GetScriptingArrayLength(polygons);
+    if (record == nullptr || count > size_t(NavMeshPath::kMaxPolygons))
+        return;
+    for (size_t i = 0; i < count; ++i)
+        record->polygons[i] = *static_cast<const NavPolyRef*>(GetScriptingArrayElementAddress(polygons, i, sizeof(NavPolyRef)));
+    record->count = static_cast<int32_t>(count);
+    record->source = *source;
+    record->target = *target;
+    record->status = NavMeshPath::kComplete;
+}
 } // namespace
 
 void RegisterNavigationProbeInternalCalls()
@@ -86,4 +102,6 @@ void RegisterNavigationProbeInternalCalls()
                            reinterpret_cast<const void*>(&NavigationProbe_SetHitWord));
     mono_add_internal_call("VortaEngineTests.NavigationProbe::GetHitWord",
                            reinterpret_cast<const void*>(&NavigationProbe_GetHitWord));
+    mono_add_internal_call("VortaEngineTests.NavigationProbe::FillPath",
+                           reinterpret_cast<const void*>(&NavigationProbe_FillPath));
 }

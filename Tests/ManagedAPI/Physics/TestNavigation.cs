@@ -227,6 +227,54 @@ namespace VortaEngineTests
             }
         }
 
+        // The grid's tile (1, 0): quad 0 below z = 5, quad 1 above, polygon 2 the baked connection
+        // from (12, 0, 2) to (17, 0, 8) whose user value is 77 (salt 1, slot 1: 1 << 5 | 1 << 3 | p).
+        const int kLowQuad = 40, kHighQuad = 41, kConnection = 42;
+
+        // The record comes back by value across the boundary, every field in its place.
+        public static void TheNextLinkOnTheAgentsPathComesBackFieldForField()
+        {
+            InLevel("grid_2x2.bin", made =>
+            {
+                NavMeshAgent agent = Add<NavMeshAgent>(made, "NavMeshAgent", new Vector3(11, 0, 1));
+                agent.autoTraverseOffMeshLink = false;
+                NavMeshPath path = new NavMeshPath();
+                Vector3 source = new Vector3(11, 0, 1);
+                Vector3 target = new Vector3(18, 0, 9);
+                NavigationProbe.FillPath(path.m_Ptr, new int[] { kLowQuad, kConnection, kHighQuad }, ref source, ref target);
+                Assert.IsTrue(agent.SetPath(path), "the agent takes a path over the connection");
+                OffMeshLinkData next = agent.nextOffMeshLinkData;
+                Assert.IsTrue(next.valid, "valid");
+                Assert.IsTrue(next.activated, "open");
+                Assert.IsTrue(Vector3.Distance(new Vector3(12, 0, 2), next.startPos) < 1e-4f, "start " + next.startPos);
+                Assert.IsTrue(Vector3.Distance(new Vector3(17, 0, 8), next.endPos) < 1e-4f, "end " + next.endPos);
+                FieldInfo owner = typeof(OffMeshLinkData).GetField("m_InstanceID", BindingFlags.NonPublic | BindingFlags.Instance);
+                Assert.AreEqual(77, owner.GetValue(next), "the connection's owner word");
+                Assert.IsNull(next.offMeshLink, "which names no link component");
+                Assert.IsFalse(agent.currentOffMeshLinkData.valid, "not on it yet");
+            });
+        }
+
+        public static void StopWithoutAnArgumentKeepsUpdatingAsStopFalseDoes()
+        {
+            InLevel("grid_2x2.bin", made =>
+            {
+                var cases = new Dictionary<string, Action<NavMeshAgent>>
+                {
+                    { "Stop()", a => a.Stop() },
+                    { "Stop(false)", a => a.Stop(false) },
+                    { "Stop(true)", a => a.Stop(true) },
+                };
+                foreach (var stop in cases)
+                {
+                    NavMeshAgent agent = Add<NavMeshAgent>(made, "NavMeshAgent", kSource);
+                    Assert.IsTrue(agent.SetDestination(kTarget), stop.Key + ": a destination");
+                    stop.Value(agent);
+                    Assert.AreEqual(stop.Key != "Stop(true)", agent.updatePosition, stop.Key + ": position updates");
+                }
+            });
+        }
+
         public static void AnAgentOutsideTheCrowdLogsAndReturnsNormally()
         {
             InLevel(null, made =>

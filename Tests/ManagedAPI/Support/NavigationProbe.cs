@@ -13,5 +13,8 @@ namespace VortaEngineTests
         // The hit record's hit word at its native offset.
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SetHitWord(ref NavMeshHit hit, int word);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern int GetHitWord(ref NavMeshHit hit);
+        // A complete path over the given polygons between the two points, into the record at the
+        // address (a NavMeshPath's m_Ptr).
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void FillPath(System.IntPtr record, int[] polygons, ref Vector3 source, ref Vector3 target);
     }
 }
