@@ -35,8 +35,12 @@ struct TileCounts
     int32_t polygons, vertices, links, detailVertices, detailTriangles, connections;
 };
 
-const NavDetailSubMesh& SourceDetail(const NavTile& tile, int32_t source)
+// A tile may carry no detail for its polygons (then it has no detail triangles at all): such a
+// polygon counts as having an empty sub-mesh.
+NavDetailSubMesh SourceDetail(const NavTile& tile, int32_t source)
 {
+    if (source < 0 || source >= tile.header->detailMeshCount)
+        return NavDetailSubMesh{0, 0, 0, 0};
     return tile.detailMeshes[source];
 }
 
@@ -76,7 +80,7 @@ bool CountCarvedTile(const NavCarveMesh& mesh, const NavTile& tile, TileCounts& 
     {
         const NavCarvePoly& polygon = polygons[i];
         links += polygon.vertexCount;
-        const NavDetailSubMesh& source = SourceDetail(tile, mesh.GetSourceIndices()[i]);
+        const NavDetailSubMesh source = SourceDetail(tile, mesh.GetSourceIndices()[i]);
         if (!HasHeightMesh(tile) && polygon.carved != 0)
         {
             detailTriangles += polygon.vertexCount - 2;
@@ -154,7 +158,7 @@ void WriteDetail(uint8_t* data, const CarvedLayout& layout, const NavCarveMesh& 
     {
         const NavCarvePoly& polygon = polygons[i];
         const int32_t sourceIndex = mesh.GetSourceIndices()[i];
-        const NavDetailSubMesh& source = SourceDetail(tile, sourceIndex);
+        const NavDetailSubMesh source = SourceDetail(tile, sourceIndex);
         NavDetailSubMesh& written = meshes[i];
         written.vertexBase = vertexBase;
         written.triangleBase = triangleBase;

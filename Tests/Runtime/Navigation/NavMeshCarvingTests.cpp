@@ -115,15 +115,21 @@ TEST_F(NavMeshCarvingTest, RemovingAnEntryMovesTheLastIntoItsPlaceAndItsHandleFo
     EXPECT_NEAR(GroundArea(0), 100.0F - 2 * 4.0F, 0.02F) << "the two left still cut it";
 }
 
-TEST_F(NavMeshCarvingTest, ATileBeyondAnEmptySlotIsCarvedAndRestored)
+TEST_F(NavMeshCarvingTest, ATileBeyondAnEmptySlotIsCarvedAndRestoredAndOneWithoutDetailGetsFansOnlyForItsPieces)
 {
-    // Tiles (0, 0) and (0, 1) in slots 0 and 2; slot 1 is free.
+    // Tiles (0, 0) and (0, 1) in slots 0 and 2; slot 1 is free. Tile (0, 1) has no detail of its
+    // own: its uncarved polygons keep none and the carved ones get their fans.
     LoadLevel("sparse_set.bin");
     ASSERT_EQ(Mesh().GetAttachedTileCount(), 2);
-    NavMeshObstacle* obstacle = Carver(Vector3f(5.0F, 0.0F, 15.0F));
+    ASSERT_EQ(Mesh().TileAtIndex(2)->header->detailMeshCount, 0);
+    NavMeshObstacle* obstacle = Carver(Vector3f(5.0F, 0.0F, 12.0F)); // in the lower quad only
     EXPECT_TRUE(Pass());
     EXPECT_TRUE(Carved(2));
     EXPECT_NEAR(GroundArea(2), 100.0F - 4.0F, 0.02F);
+    const NavTile& carved = *Mesh().TileAtIndex(2);
+    EXPECT_EQ(Mesh().ValidateTileData(carved.data, carved.dataSize), kNavSuccess);
+    EXPECT_EQ(carved.header->detailMeshCount, carved.header->polygonCount);
+    EXPECT_EQ(carved.header->detailVertexCount, 0);
     obstacle->SetEnabled(false);
     EXPECT_TRUE(Pass());
     EXPECT_TRUE(IsStoredTile(2));

@@ -14,7 +14,7 @@ right of each edge (x to the right, z up); every edge on the tile border carries
     carve_yard.bin     the 2 x 2 grid with room for 256 polygons a tile (8 polygon bits), whose tile
                        (0, 0) holds three baked connections inside it, for carving
     sparse_set.bin     a set of three entries whose middle one is empty: tiles (0, 0) and (0, 1)
-                       in slots 0 and 2, slot 1 free
+                       in slots 0 and 2, slot 1 free; its tile (0, 1) carries no detail at all
     grid_declared.json, maze_declared.json
                        the grid's and the maze's polygons as a scene declares a navigation mesh
                        (the maze's cells without its walls: a declaration has none), with the
@@ -67,7 +67,7 @@ def tile_polygons(tx, ty):
     ]
 
 
-def tile_bytes(tx, ty, layer=0, height=0.0, tree=True, off_mesh=None, off_meshes=()):
+def tile_bytes(tx, ty, layer=0, height=0.0, tree=True, off_mesh=None, off_meshes=(), detail=True):
     """One tile's data. off_mesh: (start, end, radius, bidirectional, side) of one baked
     connection, added as a third polygon after the two quads; off_meshes: more of them, after it."""
     quads = tile_polygons(tx, ty)
@@ -94,8 +94,8 @@ def tile_bytes(tx, ty, layer=0, height=0.0, tree=True, off_mesh=None, off_meshes
     bounds_max = (x0 + 10.0, height + 1.0, z0 + 10.0)
 
     # Detail: each quad as two triangles of its own corners, no extra vertices.
-    detail_meshes = [(0, 2 * i, 0, 2) for i in range(len(quads))]
-    detail_triangles = [(0, 1, 2, 0), (0, 2, 3, 0)] * len(quads)
+    detail_meshes = [(0, 2 * i, 0, 2) for i in range(len(quads))] if detail else []
+    detail_triangles = [(0, 1, 2, 0), (0, 2, 3, 0)] * len(quads) if detail else []
 
     nodes = []
     if tree:
@@ -377,7 +377,7 @@ def main():
     ]
     # 4 tiles: 2 tile bits; up to 256 polygons a tile: 8 polygon bits.
     (folder / "carve_yard.bin").write_bytes(tile_set(yard, 4, 256, 8, 2))
-    (folder / "sparse_set.bin").write_bytes(tile_set([tile_bytes(0, 0), None, tile_bytes(0, 1)], 4, 256, 8, 2))
+    (folder / "sparse_set.bin").write_bytes(tile_set([tile_bytes(0, 0), None, tile_bytes(0, 1, detail=False)], 4, 256, 8, 2))
     (folder / "empty_set.bin").write_bytes(tile_set([], 4, 8, 3, 2))
     # 4 tiles: 2 tile bits; 64 cells a tile: 6 polygon bits.
     for name, declaration in (("grid_declared", grid_declaration()), ("maze_declared", maze_declaration())):
