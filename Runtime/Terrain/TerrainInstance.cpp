@@ -9,6 +9,7 @@
 #include "Runtime/Shading/Material.h"
 #include "Runtime/Terrain/TerrainChangedFlags.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainDetailRenderer.h"
 #include "Runtime/Terrain/TerrainPatchRenderer.h"
 #include "Runtime/Terrain/TerrainTreeRenderer.h"
 
@@ -22,12 +23,6 @@ constexpr unsigned kRendererSetLifetimeFrames = 100;
 // Distances at or below this draw nothing (compared in double precision).
 constexpr double kSmallestDrawDistance = 0.001;
 } // namespace
-
-TerrainRendererMakers& GetTerrainRendererMakers()
-{
-    static TerrainRendererMakers s_Makers;
-    return s_Makers;
-}
 
 TerrainInstance::TerrainInstance(Vorta::GameObject* gameObject) : m_GameObject(gameObject), m_RendererSets(kMemTerrain)
 {
@@ -110,7 +105,7 @@ void TerrainInstance::ApplyDirtyFlags()
             set.patchRenderer->ReloadPrecomputedError();
         if ((flags & (kTerrainHeightsChanged | kTerrainTreesChanged)) != 0)
             set.treeRenderer->ReloadTrees();
-        if ((flags & kTerrainHeightsChanged) != 0 && set.detailRenderer != nullptr)
+        if ((flags & kTerrainHeightsChanged) != 0)
             set.detailRenderer->ReloadAllDetails();
         if ((flags & kTerrainHeightsChanged) != 0)
             set.patchRenderer->ReloadAll();
@@ -154,9 +149,7 @@ TerrainRendererSet* TerrainInstance::GetRendererSet()
     const Vector3f position = GetPosition();
     set.patchRenderer = new TerrainPatchRenderer(data->GetHeightmap(), position, m_LightmapIndex, PPtr<TerrainData>(data));
     set.treeRenderer = new TerrainTreeRenderer(data->GetTreeDatabase(), position, m_LightmapIndex);
-    const TerrainRendererMakers& makers = GetTerrainRendererMakers();
-    if (makers.makeDetailRenderer != nullptr)
-        set.detailRenderer = makers.makeDetailRenderer(*data, position, m_LightmapIndex);
+    set.detailRenderer = new TerrainDetailRenderer(PPtr<TerrainData>(data), position, m_LightmapIndex);
     set.lastUsedFrame = CurrentFrame();
     if (!m_RendererSets.push_back(set))
     {
@@ -199,8 +192,7 @@ void TerrainInstance::SetLightmapIndex(int index)
     {
         set.patchRenderer->SetLightmapIndex(index);
         set.treeRenderer->SetLightmapIndex(index);
-        if (set.detailRenderer != nullptr)
-            set.detailRenderer->SetLightmapIndex(index);
+        set.detailRenderer->SetLightmapIndex(index);
     }
 }
 
@@ -211,8 +203,7 @@ void TerrainInstance::SetDetailObjectDensity(float density)
         return;
     m_DetailObjectDensity = kept;
     for (TerrainRendererSet& set : m_RendererSets)
-        if (set.detailRenderer != nullptr)
-            set.detailRenderer->ReloadAllDetails();
+        set.detailRenderer->ReloadAllDetails();
 }
 
 void TerrainInstance::SetNeighbors(TerrainInstance* left, TerrainInstance* top, TerrainInstance* right,
@@ -228,8 +219,7 @@ void TerrainInstance::OnTerrainChanged(int flags)
 {
     if ((flags & kTerrainDropDirtyDetails) != 0)
         for (TerrainRendererSet& set : m_RendererSets)
-            if (set.detailRenderer != nullptr)
-                set.detailRenderer->ReloadDirtyDetails();
+            set.detailRenderer->ReloadDirtyDetails();
     if ((flags & kTerrainRebuildAllRenderers) != 0)
         Flush();
     else
@@ -252,7 +242,6 @@ void TerrainInstance::ApplyDelayedHeightmapModification()
             continue;
         set.patchRenderer->ReloadPrecomputedError();
         set.patchRenderer->ReloadBounds();
-        if (set.detailRenderer != nullptr)
             set.detailRenderer->ReloadAllDetails();
     }
 }
@@ -325,8 +314,7 @@ void TerrainInstance::RenderCameraPass(Camera& camera)
     {
         set->patchRenderer->Render(&camera, static_cast<int>(layer), castShadows, materialTemplate.Deref());
     }
-    if ((editorRenderFlags & 4) != 0 && drawTreesAndFoliage && detailObjectDistance > kSmallestDrawDistance &&
-        set->detailRenderer != nullptr)
+    if ((editorRenderFlags & 4) != 0 && drawTreesAndFoliage && detailObjectDistance > kSmallestDrawDistance)
         set->detailRenderer->Render(camera, detailObjectDistance, static_cast<int>(layer), m_DetailObjectDensity);
     if ((editorRenderFlags & 2) != 0 && drawTreesAndFoliage && treeDistance > kSmallestDrawDistance)
     {
