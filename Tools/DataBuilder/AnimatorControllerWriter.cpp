@@ -15,6 +15,7 @@
 #include "Tools/DataBuilder/LevelAssets.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -175,31 +176,87 @@ private:
             clips.push_back(motion.clip);
             return true;
         }
-        const auto type = m_ParameterTypes.find(motion.blendParameter);
-        if (type == m_ParameterTypes.end() || type->second != animation::kFloatType)
-            return Refuse(where + ".blend1d", "\"" + motion.blendParameter + "\" is not a float parameter");
-        node->m_BlendType = animation::kBlend1d;
+        const bool twoD = motion.blendType != animation::kBlend1d;
+        const std::string axisKey = where + (twoD ? ".blend2d" : ".blend1d");
+        for (const std::string* axis : {&motion.blendParameter, &motion.blendParameterY})
+        {
+            if (axis->empty())
+                continue;
+            const auto type = m_ParameterTypes.find(*axis);
+            if (type == m_ParameterTypes.end() || type->second != animation::kFloatType)
+                return Refuse(axisKey, "\"" + *axis + "\" is not a float parameter");
+            const std::uint32_t id = AddToTOS(m_Names, *axis);
+            if (std::find(events.begin(), events.end(), id) == events.end())
+                events.push_back(id);
+        }
+        node->m_BlendType = motion.blendType;
         node->m_BlendEventID = AddToTOS(m_Names, motion.blendParameter);
-        if (std::find(events.begin(), events.end(), node->m_BlendEventID) == events.end())
-            events.push_back(node->m_BlendEventID);
+        if (twoD)
+            node->m_BlendEventYID = AddToTOS(m_Names, motion.blendParameterY);
         const auto count = static_cast<std::uint32_t>(motion.children.size());
         auto* children = memory::ConstructArray<std::uint32_t>(m_Allocator, count, memory::kDefaultAlignment);
-        auto* data = memory::Construct<animation::Blend1dDataConstant>(m_Allocator, memory::kDefaultAlignment);
-        auto* thresholds = memory::ConstructArray<float>(m_Allocator, count, memory::kDefaultAlignment);
-        if (children == nullptr || data == nullptr || thresholds == nullptr)
+        if (children == nullptr || !(twoD ? Blend2dData(*node, motion) : Blend1dData(*node, motion)))
             return Refuse(where, "the blend tree cannot be allocated");
         node->m_ChildIndices.m_Size = count;
         node->m_ChildIndices.m_Data.Set(children);
-        data->m_ChildThresholdArray.m_Size = count;
-        data->m_ChildThresholdArray.m_Data.Set(thresholds);
-        node->m_Blend1dData.Set(data);
         for (std::uint32_t c = 0; c < count; ++c)
         {
             children[c] = static_cast<std::uint32_t>(nodes.size());
-            thresholds[c] = motion.thresholds[c];
             if (!MotionNodes(motion.children[c], where + ".children[" + std::to_string(c) + "]", nodes, clips, events))
                 return false;
         }
+        return true;
+    }
+
+    template <typename T>
+    bool Fill(kinetra::OffsetArray<T>& array, const std::vector<T>& values)
+    {
+        T* elements = memory::ConstructArray<T>(m_Allocator, static_cast<std::uint32_t>(values.size()),
+                                                memory::kDefaultAlignment);
+        if (elements == nullptr && !values.empty())
+            return false;
+        std::copy(values.begin(), values.end(), elements);
+        array.m_Size = static_cast<std::uint32_t>(values.size());
+        array.m_Data.Set(elements);
+        return true;
+    }
+
+    bool Blend1dData(animation::BlendTreeNodeConstant& node, const ControllerMotionDescription& motion)
+    {
+        auto* data = memory::Construct<animation::Blend1dDataConstant>(m_Allocator, memory::kDefaultAlignment);
+        if (data == nullptr || !Fill(data->m_ChildThresholdArray, motion.thresholds))
+            return false;
+        node.m_Blend1dData.Set(data);
+        return true;
+    }
+
+    // The pair data by the runtime's own rule; every child's neighbours are all the others.
+    bool Blend2dData(animation::BlendTreeNodeConstant& node, const ControllerMotionDescription& motion)
+    {
+        const auto n = static_cast<std::uint32_t>(motion.positions.size());
+        std::vector<animation::Vector2f> positions;
+        for (const std::array<float, 2>& p : motion.positions)
+            positions.push_back({p[0], p[1]});
+        std::vector<float> magnitudes(n), scales(std::size_t{n} * n);
+        std::vector<animation::Vector2f> pairs(std::size_t{n} * n);
+        animation::ComputeBlend2dPairData(motion.blendType, positions.data(), n, magnitudes.data(), pairs.data(),
+                                          scales.data());
+        auto* data = memory::Construct<animation::Blend2dDataConstant>(m_Allocator, memory::kDefaultAlignment);
+        if (data == nullptr || !Fill(data->m_ChildPositionArray, positions) ||
+            !Fill(data->m_ChildMagnitudeArray, magnitudes) || !Fill(data->m_ChildPairVectorArray, pairs) ||
+            !Fill(data->m_ChildPairAvgMagInvArray, scales) ||
+            !Fill(data->m_ChildNeighborListArray, std::vector<animation::MotionNeighborList>(n)))
+            return false;
+        for (std::uint32_t c = 0; c < n; ++c)
+        {
+            std::vector<std::uint32_t> others;
+            for (std::uint32_t o = 0; o < n; ++o)
+                if (o != c)
+                    others.push_back(o);
+            if (!Fill(data->m_ChildNeighborListArray[c].m_NeighborArray, others))
+                return false;
+        }
+        node.m_Blend2dData.Set(data);
         return true;
     }
 

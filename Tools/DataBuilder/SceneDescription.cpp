@@ -929,29 +929,62 @@ public:
 
     bool ControllerMotion(const Json& value, const std::string& at, ControllerMotionDescription& motion)
     {
-        if (!OnlyKeys(value, at, {"clip", "blend1d", "children"}))
+        if (!OnlyKeys(value, at, {"clip", "blend1d", "blend2d", "type", "children"}))
             return false;
-        if (value.contains("clip") == value.contains("blend1d"))
-            return Fail(at, "a motion is either a \"clip\" or a \"blend1d\" with \"children\"");
-        if (value.contains("clip") && value.contains("children"))
+        if (int(value.contains("clip")) + int(value.contains("blend1d")) + int(value.contains("blend2d")) != 1)
+            return Fail(at, "a motion is either a \"clip\", or a \"blend1d\" or \"blend2d\" with \"children\"");
+        if (value.contains("clip") && (value.contains("children") || value.contains("type")))
             return Fail(at, "a clip motion has no \"children\"");
         if (value.contains("clip"))
             return String(value["clip"], at + ".clip", motion.clip, false);
-        if (!String(value["blend1d"], at + ".blend1d", motion.blendParameter, false))
+        const bool twoD = value.contains("blend2d");
+        if (!twoD && value.contains("type"))
+            return Fail(at + ".type", "only a \"blend2d\" has a type");
+        if (!twoD && !String(value["blend1d"], at + ".blend1d", motion.blendParameter, false))
             return false;
+        if (twoD)
+        {
+            const Json& axes = value["blend2d"];
+            if (!axes.is_array() || axes.size() != 2 ||
+                !String(axes[0], at + ".blend2d[0]", motion.blendParameter, false) ||
+                !String(axes[1], at + ".blend2d[1]", motion.blendParameterY, false))
+                return Fail(at + ".blend2d", "expected the names of two float parameters");
+            std::string type = "freeformCartesian";
+            if (value.contains("type") && !String(value["type"], at + ".type", type, false))
+                return false;
+            const std::pair<const char*, uint32_t> types[] = {
+                {"simpleDirectional", 1}, {"freeformDirectional", 2}, {"freeformCartesian", 3}};
+            motion.blendType = 0;
+            for (const auto& [name, code] : types)
+                if (type == name)
+                    motion.blendType = code;
+            if (motion.blendType == 0)
+                return Fail(at + ".type",
+                            "expected \"simpleDirectional\", \"freeformDirectional\" or \"freeformCartesian\"");
+        }
+        const char* place = twoD ? "position" : "threshold";
         const Json& children = value.contains("children") ? value["children"] : Json();
         if (!children.is_array() || children.empty())
             return Fail(at + ".children", "expected an array of at least one child motion");
         for (size_t c = 0; c < children.size(); ++c)
         {
             const std::string child = at + ".children[" + std::to_string(c) + "]";
-            if (!children[c].is_object() || !children[c].contains("threshold"))
-                return Fail(child, "a child needs a \"threshold\" and its motion");
+            if (!children[c].is_object() || !children[c].contains(place))
+                return Fail(child, std::string("a child needs a \"") + place + "\" and its motion");
             Json inner = children[c];
-            inner.erase("threshold");
-            float threshold = 0.0F;
+            inner.erase(place);
             motion.children.emplace_back();
-            if (!Float(children[c]["threshold"], child + ".threshold", threshold) ||
+            if (twoD)
+            {
+                std::array<float, 2> position{};
+                if (!Floats(children[c][place], child + "." + place, position.data(), 2) ||
+                    !ControllerMotion(inner, child, motion.children.back()))
+                    return false;
+                motion.positions.push_back(position);
+                continue;
+            }
+            float threshold = 0.0F;
+            if (!Float(children[c][place], child + "." + place, threshold) ||
                 !ControllerMotion(inner, child, motion.children.back()))
                 return false;
             if (!motion.thresholds.empty() && threshold < motion.thresholds.back())

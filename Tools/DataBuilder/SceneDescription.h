@@ -174,14 +174,18 @@ struct AvatarDescription
     std::string where;
 };
 
-// A state's motion in an animator controller: a clip of the scene, or a 1-D blend of child motions
-// by a float parameter, each child at its threshold (ascending).
+// A state's motion in an animator controller: a clip of the scene, a 1-D blend of child motions by
+// a float parameter, each child at its threshold (ascending), or a 2-D blend by two float
+// parameters, each child at its position.
 struct ControllerMotionDescription
 {
     std::string clip; // empty for a blend
     std::string blendParameter;
+    std::string blendParameterY; // 2-D blends only
+    uint32_t blendType = 0;      // 0 1-D, 1 simple directional, 2 freeform directional, 3 freeform Cartesian
     std::vector<ControllerMotionDescription> children;
     std::vector<float> thresholds;
+    std::vector<std::array<float, 2>> positions;
 };
 
 struct ControllerConditionDescription

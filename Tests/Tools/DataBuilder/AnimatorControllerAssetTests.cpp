@@ -68,8 +68,10 @@ protected:
                       {"animatorControllers", controllers}};
         if (!overrides.is_null())
             scene["overrideControllers"] = overrides;
+        // An animator naming the first controller.
         scene["gameObjects"] = Json::parse(R"([{"name": "Knight", "components": [{"class": "Animator",
-            "fields": {"m_Controller": "Hero"}}]}])");
+            "fields": {"m_Controller": ""}}]}])");
+        scene["gameObjects"][0]["components"][0]["fields"]["m_Controller"] = controllers[0]["name"];
         std::ofstream(folder / "S.json") << scene.dump();
         ProjectDescription project;
         LogCapture capture;
@@ -230,6 +232,14 @@ TEST(AnimatorControllerDescription, MalformedEntriesAreRefusedWithTheirPath)
         {"an unknown blending",
          R"({"layers": [{"name": "Base", "blending": "multiply", "stateMachine": {"states": [{"name": "Move"}]}}]})",
          "layers[0].blending: expected \"override\" or \"additive\""},
+        {"a 2-D blend on one parameter",
+         R"({"layers": [{"name": "Base", "stateMachine": {"states": [{"name": "Move", "motion": {"blend2d": ["Speed"],
+             "children": [{"clip": "Walk", "position": [0, 0]}]}}]}}]})",
+         "motion.blend2d: expected the names of two float parameters"},
+        {"a 2-D child without a position",
+         R"({"layers": [{"name": "Base", "stateMachine": {"states": [{"name": "Move", "motion": {"blend2d": ["Speed",
+             "Speed"], "children": [{"clip": "Walk", "threshold": 0}]}}]}}]})",
+         "children[0]: a child needs a \"position\""},
         {"a body part past the mask", R"({"layers": [{"name": "Base", "mask": {"body": [64]},
              "stateMachine": {"states": [{"name": "Move"}]}}]})", "mask.body[0]: expected a whole number from 0 to 63"},
     };
@@ -287,4 +297,33 @@ TEST_F(AnimatorControllerAssetTest, DescriptionsTheBuilderCannotTurnIntoAConstan
                                      {"clips", {{{"original", "Swim"}, {"override", "Sneak"}}}}}}),
                        log));
     EXPECT_NE(log.find("\"Hero\" plays no clip \"Swim\""), std::string::npos) << log;
+}
+
+TEST_F(AnimatorControllerAssetTest, AFreeformBlendTakesThePairDataOfItsChildrensPositions)
+{
+    const Json strafe = Json::parse(R"({"name": "Strafe", "parameters": [{"name": "X", "type": "float"},
+      {"name": "Y", "type": "float"}], "layers": [{"name": "Base", "stateMachine": {"states": [{"name": "Move",
+      "motion": {"blend2d": ["X", "Y"], "children": [{"clip": "Walk", "position": [0, 0]},
+        {"clip": "Run", "position": [1, 0]}, {"clip": "Sneak", "position": [0, 2]}]}}]}}]})");
+    std::string log;
+    ASSERT_TRUE(Build(Json::array({strafe}), Json(), log)) << log;
+    AnimatorController* built = ReadBuilt<AnimatorController>("Strafe");
+    ASSERT_NE(built, nullptr);
+    ASSERT_NE(built->GetControllerConstant(), nullptr);
+    const statemachine::StateConstant& move =
+        *built->GetControllerConstant()->m_StateMachineArray.Get()[0].Get()->m_StateConstantArray[0].Get();
+    const kinetra::animation::BlendTreeNodeConstant& root = *move.m_BlendTreeConstantArray[0].Get()->m_NodeArray[0].Get();
+    EXPECT_EQ(root.m_BlendType, kinetra::animation::kBlendFreeformCartesian2d);
+    EXPECT_EQ(root.m_BlendEventYID, ComputeCRC32("Y"));
+    const kinetra::animation::Blend2dDataConstant& data = *root.m_Blend2dData.Get();
+    // Cartesian pairs at i + 3j: the vector from child i to child j and its inverse squared length.
+    EXPECT_EQ(data.m_ChildPairVectorArray[0 + 3 * 2].y, 2.0f);
+    EXPECT_EQ(data.m_ChildPairAvgMagInvArray[0 + 3 * 2], 0.25f);
+    EXPECT_EQ(data.m_ChildPairAvgMagInvArray[1 + 3 * 0], 1.0f);
+    ASSERT_EQ(data.m_ChildNeighborListArray.size(), 3u);
+    EXPECT_EQ(data.m_ChildNeighborListArray[1].m_NeighborArray.size(), 2u) << "every other child";
+    std::vector<std::string> clips;
+    for (const PPtr<AnimationClip>& clip : built->GetAnimationClips())
+        clips.push_back(ClipName(clip));
+    EXPECT_EQ(clips, (std::vector<std::string>{"Walk", "Run", "Sneak"}));
 }
