@@ -765,6 +765,9 @@ void Animator::PrepareFrame(float deltaTime)
 {
     avatar::AvatarInput& input = *m_RuntimeSet.m_AvatarInput;
     input.m_DeltaTime = deltaTime * m_Speed;
+    // Rewinding a recording plays it back from the recorder's time moved back by the step.
+    if (m_RecorderMode == kRecorderRecording && m_Speed < 0.0f)
+        PlaybackAtTime(m_Recorder.CurrentTime() + deltaTime * m_Speed);
     if (m_RecorderMode == kRecorderPlayback || (m_RecorderMode == kRecorderRecording && m_Speed < 0.0f))
     {
         input.m_DeltaTime = m_PlaybackDelta;
@@ -956,6 +959,8 @@ void Animator::WriteGenericPPtrs()
 
 void Animator::EndSecondPass(float deltaTime)
 {
+    if (m_RecorderMode == kRecorderRecording && m_Speed >= 0.0f)
+        RecordFrame(deltaTime * m_Speed);
     if (deltaTime != 0.0f)
         m_RuntimeSet.m_AvatarMemory->m_FirstEval = false;
 }

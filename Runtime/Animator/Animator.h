@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Animator/AnimatorRecorder.h"
 #include "Runtime/Animator/kinetra/ChainedAllocator.h"
 #include "Runtime/Animator/kinetra/ControllerConstant.h"
 #include "Runtime/Animator/kinetra/KinetraAllocator.h"
@@ -272,6 +273,22 @@ public:
     bool GetLayersAffectMassCenter() const;
     void SetLayersAffectMassCenter(bool value);
 
+    // --- Recorder (AnimatorRecorder.cpp) ---
+    // Recording and playback copy the avatar memory into one compact block first; from then on
+    // evaluation, the script operations and a GotoState reach the controller memory inside it.
+    void StartRecording(int frameCount);
+    void StopRecording();
+    void StartPlayback();
+    void StopPlayback();
+    float GetPlaybackTime() const;
+    void SetPlaybackTime(float time);
+    float GetRecorderStartTime() const;
+    float GetRecorderStopTime() const;
+    void CompactAvatarMemory();
+    void RecordFrame(float deltaTime);
+    void PlaybackAtTime(float time);
+    const AnimatorRecorder& GetRecorder() const { return m_Recorder; }
+
     // The controller workspace's per-pass flags.
     bool m_IKPassFlag = false;
     bool m_WritePassFlag = false;
@@ -343,6 +360,7 @@ private:
     // Set by a change made inside a pass: the set may name freed assets until the pass ends.
     bool m_RuntimeStale = false;
     PendingRuntimeChange m_PendingRuntimeChange = kNoPendingChange;
+    AnimatorRecorder m_Recorder{kMemAnimation};
 };
 
 // The transform below (or at) `transform` whose children best match the skeleton's nodes by name
