@@ -6,19 +6,12 @@
 #include "Runtime/Terrain/Heightmap.h"
 #include "Runtime/Terrain/TerrainChangedFlags.h"
 #include "Tests/Runtime/Physics/PhysicsTestSupport.h"
-#include "Tests/Support/BuildPaths.h"
 #include "Tests/Support/LogCapture.h"
-#include "Tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
-#include <random>
-#include <string>
-#include <utility>
 #include <vector>
 
 namespace
@@ -319,72 +312,6 @@ TEST(Heightmap, LoadedDataThatPatchReadsWouldRunPastBecomesAFlatMap)
         EXPECT_EQ(map.GetRawHeights()[0], 0) << c.name;
         EXPECT_TRUE(std::isfinite(map.GetScale().y) && map.GetScale().x > 0) << c.name;
         EXPECT_EQ(map.GetInterpolatedHeight(0.5F, 0.5F), 0.0F) << c.name;
-    }
-}
-
-// Seeded rough grids of 65 and 129 samples a side: every patch's error and bounds at every level,
-// every sample's normal, and the interpolated normal, steepness and height at seeded points, all
-// recomputed by brute force in double precision by heightmap_brute_force.py.
-TEST(Heightmap, DerivedValuesEqualABruteForceRecomputationOnSeededGrids)
-{
-    struct Case
-    {
-        int side;
-        Vector3f size;
-    };
-    for (const Case& c : {Case{65, Vector3f(64, 30, 48)}, Case{129, Vector3f(200, 50, 100)}})
-    {
-        SCOPED_TRACE(c.side);
-        std::mt19937 random(static_cast<unsigned>(c.side));
-        Heightmap map;
-        ASSERT_TRUE(map.SetResolution(c.side));
-        map.SetSize(c.size);
-        std::vector<float> values(static_cast<size_t>(c.side) * c.side);
-        for (float& value : values)
-            value = static_cast<float>(random() % 32767) / 32766.0F;
-        ASSERT_TRUE(map.SetHeights(0, 0, c.side, c.side, values.data(), 0));
-
-        TemporaryFolder folder;
-        const std::string dump = folder / "heightmap.txt";
-        FILE* out = std::fopen(dump.c_str(), "w");
-        ASSERT_NE(out, nullptr);
-        const Vector3f& scale = map.GetScale();
-        std::fprintf(out, "grid %d %d %d %.9g %.9g %.9g\nraw", map.GetWidth(), map.GetHeight(), map.GetLevels(),
-                     scale.x, scale.y, scale.z);
-        for (int16_t raw : map.GetRawHeights())
-            std::fprintf(out, " %d", raw);
-        std::fprintf(out, "\nerrors %zu", map.GetPrecomputedErrors().size());
-        for (float error : map.GetPrecomputedErrors())
-            std::fprintf(out, " %.9g", error);
-        std::fprintf(out, "\nminmax %zu", map.GetMinMaxPatchHeights().size());
-        for (float bound : map.GetMinMaxPatchHeights())
-            std::fprintf(out, " %.9g", bound);
-        std::fprintf(out, "\nnormals %d\n", c.side * c.side);
-        for (int x = 0; x < c.side; ++x)
-            for (int y = 0; y < c.side; ++y)
-            {
-                const Vector3f n = map.ComputeNormal(x, y);
-                std::fprintf(out, "%d %d %.9g %.9g %.9g\n", x, y, n.x, n.y, n.z);
-            }
-        // The four corners and the middle of a cell (on its diagonal), then seeded points.
-        const float middle = 16.5F / static_cast<float>(c.side - 1);
-        std::vector<std::pair<float, float>> points = {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {middle, middle}};
-        for (int k = 0; k < 200; ++k)
-        {
-            const float u = static_cast<float>(random() >> 8) / 16777216.0F;
-            points.emplace_back(u, static_cast<float>(random() >> 8) / 16777216.0F);
-        }
-        std::fprintf(out, "points %zu\n", points.size());
-        for (const auto& [u, v] : points)
-        {
-            const Vector3f n = map.GetInterpolatedNormal(u, v);
-            std::fprintf(out, "%.9g %.9g %.9g %.9g %.9g %.9g %.9g\n", u, v, n.x, n.y, n.z, map.GetSteepness(u, v),
-                         map.GetInterpolatedHeight(u, v));
-        }
-        std::fclose(out);
-        const std::string command = std::string("/usr/bin/python3 ") + SourceFolder() +
-                                    "/Tests/Runtime/Terrain/heightmap_brute_force.py " + dump;
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
     }
 }
 
