@@ -14,16 +14,21 @@
 #include "Runtime/Terrain/TerrainInstance.h"
 #include "Tests/Runtime/Scene/SceneDrawingTest.h"
 #include "Tests/Runtime/Terrain/TreeTestSupport.h"
+#include "Tests/Support/BuildPaths.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -216,6 +221,101 @@ TEST_F(TerrainDetailRendererTest, EachModeGetsTheCameraTheWavesAndTheDistanceMod
         }
     }
     EXPECT_GT(waveTime, 0.0F);
+}
+
+TEST_F(TerrainDetailRendererTest, TheWindowAndCullingOfFiftyCameraPosesAreTheTranscribed)
+{
+    // Grass in two of every three patch diagonals, so some patches are empty.
+    DetailPrototype grass;
+    grass.prototypeTexture = PPtr<Texture2D>(SceneDrawing::MakeOneColourTexture(ColorRGBAf(0, 1, 0, 1)));
+    grass.renderMode = 2;
+    Details().SetDetailPrototypes({grass});
+    std::vector<int> counts(128 * 128);
+    for (int z = 0; z < 128; ++z)
+        for (int x = 0; x < 128; ++x)
+            counts[z * 128 + x] = (x / 16 + z / 16) % 3 != 0 ? 1 + (x * z) % 3 : 0;
+    Details().SetLayers(0, 0, 128, 128, 0, counts.data());
+    const Vector3f origin(-40, 3, 25);
+    renderer = std::make_unique<TerrainDetailRenderer>(PPtr<TerrainData>(data), origin, 0);
+
+    std::ostringstream json;
+    json << "{\"patchCount\":8,\"size\":[800,20,800],\"position\":[-40,3,25],\"empty\":[";
+    bool first = true;
+    for (int key = 0; key < 64; ++key)
+        if (Details().IsPatchEmpty(key % 8, key / 8))
+        {
+            json << (first ? "" : ",") << key;
+            first = false;
+        }
+    // Each non-empty patch's mesh bounds, from meshes built the renderer's way.
+    json << "],\"bounds\":{";
+    first = true;
+    for (int key = 0; key < 64; ++key)
+    {
+        if (Details().IsPatchEmpty(key % 8, key / 8))
+            continue;
+        Mesh* mesh = Details().BuildMesh(key % 8, key / 8, 800, 20, 800, 2, 1.0F);
+        ASSERT_NE(mesh, nullptr);
+        const AABB bounds = mesh->GetBounds();
+        DestroyObjectNow(mesh);
+        char text[200];
+        std::snprintf(text, sizeof(text), "%s\"%d\":[[%.9g,%.9g,%.9g],[%.9g,%.9g,%.9g]]", first ? "" : ",", key,
+                      bounds.GetCenter().x, bounds.GetCenter().y, bounds.GetCenter().z, bounds.GetExtent().x,
+                      bounds.GetExtent().y, bounds.GetExtent().z);
+        json << text;
+        first = false;
+    }
+    json << "},\"poses\":[";
+    uint32_t seed = 113;
+    auto next = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / 16777216.0F;
+    };
+    for (int pose = 0; pose < 50; ++pose)
+    {
+        const Vector3f position(next(-300, 1100), next(1, 120), next(-300, 1100));
+        const float yaw = next(0, 6.2831855F), pitch = next(-0.4F, 1.3F);
+        const Quaternionf rotation = EulerToQuaternion(Vector3f(pitch, yaw, 0));
+        const float distance = pose % 10 == 9 ? 0.01F : next(5, 260);
+        MoveCamera(position, rotation);
+        Render(distance);
+        const Matrix4x4f clip = camera->GetWorldToClipMatrix();
+        char text[64];
+        json << (pose ? "," : "") << "{\"camera\":[";
+        for (int i = 0; i < 3; ++i)
+        {
+            std::snprintf(text, sizeof(text), "%s%.9g", i ? "," : "", position[i]);
+            json << text;
+        }
+        std::snprintf(text, sizeof(text), "],\"distance\":%.9g,\"worldToClip\":[", distance);
+        json << text;
+        for (int i = 0; i < 16; ++i)
+        {
+            std::snprintf(text, sizeof(text), "%s%.9g", i ? "," : "", clip.m_Data[i]);
+            json << text;
+        }
+        json << "],\"entries\":[";
+        std::string visible;
+        first = true;
+        for (const auto& [key, entry] : renderer->GetPatchMeshes(2))
+        {
+            json << (first ? "" : ",") << key;
+            first = false;
+            if (entry.isVisible)
+                visible += (visible.empty() ? "" : ",") + std::to_string(key);
+        }
+        json << "],\"visible\":[" << visible << "]}";
+    }
+    json << "]}";
+    TemporaryFolder folder;
+    const std::string input = folder / "window.json", output = folder / "window.out";
+    std::ofstream(input) << json.str();
+    const std::string command = std::string("/usr/bin/python3 ") + SourceFolder() +
+                                "/Tests/Runtime/Terrain/detail_window_transcription.py " + input + " > " + output;
+    const int status = std::system(command.c_str());
+    std::ifstream result(output);
+    const std::string report((std::istreambuf_iterator<char>(result)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(status, 0) << report;
 }
 
 TEST_F(TerrainDetailRendererTest, AFarCameraCachesTheEdgePatchesButDrawsNothing)
