@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class AnimationClip;
 class Avatar;
 class Renderer;
 class RuntimeAnimatorController;
@@ -232,6 +233,14 @@ public:
     {
         return GotoState(layer, stateID, normalizedTime, transitionDuration, 0.0f);
     }
+
+    // The clips the layer's current (or, while in transition, next) state plays, with their weights.
+    struct ClipState
+    {
+        PPtr<AnimationClip> m_Clip;
+        float m_Weight = 0.0f;
+    };
+    std::vector<ClipState> GetClipStates(int layer, bool next) const;
 
     // Target matching from a script: target 0 root, 1 body, 2 to 5 the goals 0 to 3.
     void MatchTarget(const Vector3f& position, const Quaternionf& rotation, int targetIndex,

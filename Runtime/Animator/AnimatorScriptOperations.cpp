@@ -394,6 +394,55 @@ bool Animator::GotoState(int layer, std::uint32_t stateID, float normalizedTime,
     return true;
 }
 
+std::vector<Animator::ClipState> Animator::GetClipStates(int layer, bool next) const
+{
+    std::vector<ClipState> states;
+    const RuntimeAnimatorController* controller = m_Controller.Deref();
+    controller::ControllerWorkspace* workspace =
+        m_RuntimeSet.m_AvatarWorkspace != nullptr ? m_RuntimeSet.m_AvatarWorkspace->m_ControllerWorkspace : nullptr;
+    if (!ValidateLayer(layer) || controller == nullptr || workspace == nullptr)
+        return states;
+    const controller::ControllerConstant& constant = *m_RuntimeSet.m_ControllerConstant;
+    const controller::LayerConstant& layerConstant = *constant.m_LayerArray.Get()[layer].Get();
+    const std::uint32_t machineIndex = layerConstant.m_StateMachineIndex;
+    if (machineIndex >= constant.m_StateMachineCount || machineIndex >= workspace->m_StateMachineCount)
+        return states;
+    const statemachine::StateMachineOutput& output = *workspace->m_StateMachineOutput[machineIndex];
+    const statemachine::StateMachineMemory* memory = LayerMachineMemory(layer);
+    if (memory == nullptr || (next && !memory->m_InTransition))
+        return states;
+    const statemachine::StateOutput& side = next ? output.m_Right : output.m_Left;
+    const float weight = next ? output.m_BlendFactor : 1.0f - output.m_BlendFactor;
+    const std::uint32_t motionSet = layerConstant.m_StateMachineMotionSetIndex;
+    if (side.m_BlendNodeLayer == nullptr || motionSet >= output.m_MotionSetCount)
+        return states;
+    // The layer's clips follow those of every earlier layer that plays a state machine.
+    std::uint32_t first = 0;
+    for (int l = 0; l < layer; ++l)
+    {
+        const controller::LayerConstant* earlier = constant.m_LayerArray.Get()[l].Get();
+        if (earlier == nullptr || earlier->m_StateMachineIndex >= constant.m_StateMachineCount)
+            continue;
+        const statemachine::StateMachineConstant& machine =
+            *constant.m_StateMachineArray.Get()[earlier->m_StateMachineIndex].Get();
+        for (std::uint32_t s = 0; s < machine.m_StateConstantArray.m_Size; ++s)
+        {
+            const statemachine::StateConstant* state = StateAt(machine, s);
+            if (state != nullptr && earlier->m_StateMachineMotionSetIndex < state->m_LeafInfoArray.m_Size)
+                first += state->m_LeafInfoArray.m_Data.Get()[earlier->m_StateMachineMotionSetIndex].m_IDArray.m_Size;
+        }
+    }
+    const std::vector<PPtr<AnimationClip>> clips = controller->GetAnimationClips();
+    const statemachine::BlendNodeLayer& leaves = side.m_BlendNodeLayer[motionSet];
+    for (std::uint32_t i = 0; i < leaves.m_OutputCount; ++i)
+    {
+        const std::uint32_t position = first + leaves.m_OutputIndexArray[i];
+        if (position < clips.size())
+            states.push_back({clips[position], weight * leaves.m_OutputBlendArray[i]});
+    }
+    return states;
+}
+
 // --- Target matching ---
 
 bool Animator::IsMatchingTargetNow() const

@@ -435,3 +435,38 @@ TEST_F(AnimatorScriptTest, GoalsAndBodyOnANonHumanoidDoNothingAndAnswerDefaults)
     EXPECT_EQ(Texts(log), std::vector<std::string>(3, "Invalid Goal Index"));
 }
 } // namespace
+
+namespace
+{
+TEST_F(AnimatorScriptTest, ClipStatesFollowTheLayersLeavesAndTheTransitionBlend)
+{
+    Animator* animator = MakeRigAnimator();
+    auto* controller = static_cast<RigController*>(animator->GetRuntimeAnimatorController());
+    // Layer 0's two states, then the synchronized layer's two.
+    controller->m_Clips = {PPtr<AnimationClip>(11), PPtr<AnimationClip>(12), PPtr<AnimationClip>(13),
+                           PPtr<AnimationClip>(14)};
+    using Entries = std::vector<std::pair<int, float>>;
+    const auto entries = [&](int layer, bool next) {
+        Entries out;
+        for (const Animator::ClipState& state : animator->GetClipStates(layer, next))
+            out.push_back({state.m_Clip.GetInstanceID(), state.m_Weight});
+        return out;
+    };
+    Step(*animator, 0.1f);
+    EXPECT_EQ(entries(0, false), (Entries{{11, 1.0f}}));
+    EXPECT_EQ(entries(0, true), Entries{}) << "no next state outside a transition";
+    EXPECT_EQ(entries(1, false), (Entries{{13, 1.0f}}));
+    EXPECT_EQ(entries(2, false), Entries{}) << "a layer without a state machine";
+    animator->SetTrigger(kJump);
+    Step(*animator, 0.1f);
+    Step(*animator, 0.1f);
+    const Entries current = entries(0, false), next = entries(0, true);
+    ASSERT_EQ(current.size(), 1u);
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(current[0].first, 11);
+    EXPECT_NEAR(current[0].second, 0.6f, 1e-5f);
+    EXPECT_EQ(next[0].first, 12);
+    EXPECT_NEAR(next[0].second, 0.4f, 1e-5f);
+    EXPECT_EQ(entries(1, true).at(0).first, 14);
+}
+} // namespace

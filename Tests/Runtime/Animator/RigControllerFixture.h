@@ -29,7 +29,9 @@ public:
     }
     const kinetra::controller::ControllerConstant* GetControllerConstant() const override { return m_Rig->constant; }
     const AnimationSetBindings* GetAnimationSetBindings() const override { return &m_Bindings; }
-    std::vector<PPtr<AnimationClip>> GetAnimationClips() const override { return {}; }
+    // Stand-ins named by instance ID only: the clip list as the clip-state queries index it.
+    std::vector<PPtr<AnimationClip>> GetAnimationClips() const override { return m_Clips; }
+    std::vector<PPtr<AnimationClip>> m_Clips;
     std::string StringFromID(std::uint32_t id) const override { return id == 0 ? "Base" : "Other"; }
     std::vector<PPtr<AnimationClip>> GetClipsToRegister() const override { return {}; }
 
