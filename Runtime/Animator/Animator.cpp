@@ -7,6 +7,7 @@
 #include "Runtime/Animator/AnimatorManager.h"
 #include "Runtime/Animator/AnimatorModule.h"
 #include "Runtime/Animator/Avatar.h"
+#include "Runtime/Animator/KinetraAnimation.h"
 #include "Runtime/Animator/RuntimeAnimatorController.h"
 #include "Runtime/Animator/kinetra/HumanoidCurveNames.h"
 #include "Runtime/Animator/kinetra/MathOps.h"
@@ -208,6 +209,8 @@ void Animator::RegisterClass()
 
 void Animator::InitializeClass()
 {
+    if (GetIAnimation() == nullptr)
+        SetIAnimation(new KinetraAnimation());
     MessageDispatchTable& table = GetMessageDispatchTable();
     table.RegisterClassHandler(
         kClassID, kOnTransformChanged,
@@ -237,6 +240,11 @@ void Animator::InitializeClass()
 
 void Animator::CleanupClass()
 {
+    if (auto* animation = dynamic_cast<KinetraAnimation*>(GetIAnimation()))
+    {
+        SetIAnimation(nullptr);
+        delete animation;
+    }
     AnimatorManager::Destroy();
 }
 

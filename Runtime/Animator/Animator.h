@@ -94,6 +94,10 @@ public:
                               const AnimationSetBindings& bindings, kinetra::memory::Allocator& allocator,
                               AnimatorRuntimeSet& set);
     Transform* GetAvatarRoot();
+    // Samples an animator clip at `time` onto the hierarchy through a one-state controller made in
+    // the sampling allocator: 1 when done, 0 for a legacy clip or one without muscle data (whose
+    // legacy curves the caller samples).
+    int SampleClipOnAnimator(AnimationClip& clip, float time);
     void TransformChanged(int changeMask);
 
     // Assets and settings (as the script API changes them).

@@ -4,8 +4,8 @@
 // conversion of their class (a missing or destroyed one raises NullReferenceException with an
 // empty message); booleans are one byte; strings cross as UTF-8.
 #include "Runtime/Animation/Animation.h"
-#include "Runtime/Animation/AnimationBinder.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animator/AnimatorSampling.h"
 #include "Runtime/Bindings/ComponentAccessors.h"
 #include "Runtime/Bindings/InternalCalls.h"
 #include "Runtime/Bindings/OwnedNativeRecord.h"
@@ -476,8 +476,9 @@ void AnimationState_RemoveMixingTransform(MonoObject* self, MonoObject* transfor
 
 // ---- GameObject -----------------------------------------------------------------------------
 
-// The clip's transform and float curves evaluated at the time (wrapped by the clip's own wrap
-// mode) and written onto the game object's hierarchy; rotations normalised.
+// The clip evaluated at the time and written onto the game object's hierarchy: through its
+// Animator for an animator clip, else by its transform and float curves at the time wrapped by the
+// clip's own wrap mode, rotations normalised.
 void GameObject_SampleAnimation(MonoObject* self, MonoObject* clip, float time)
 {
     Vorta::GameObject* gameObject = Self<Vorta::GameObject>(self);
@@ -486,7 +487,7 @@ void GameObject_SampleAnimation(MonoObject* self, MonoObject* clip, float time)
     AnimationClip* native = Self<AnimationClip>(clip);
     if (native == nullptr || gameObject->GetTransform() == nullptr)
         return;
-    AnimationBinder::SampleAnimationClip(*gameObject, *native, time, native->GetWrapMode());
+    SampleAnimation(*gameObject, *native, time, native->GetWrapMode());
 }
 
 } // namespace

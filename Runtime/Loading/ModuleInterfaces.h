@@ -226,16 +226,21 @@ public:
     virtual MonoObject* MakeCollision2D(const ContactPair2D& /*record*/) { return nullptr; }
 };
 
-// What a skinned mesh renderer without bones of its own asks of the animation module to take its
-// bone matrices from an Animator's evaluated skeleton (filled by the caller, read by the job).
+namespace kinetra::skeleton
+{
+struct SkeletonPose;
+}
+
+// The skinning job's record (filled by the renderer, read by the job): the bone matrices of a
+// mesh skinned from an Animator's global skeleton pose.
 struct AnimatorSkinRequest
 {
-    Vorta::Component* animator = nullptr;
-    // One skeleton index a bind pose (from MapSkeletonBones).
+    const kinetra::skeleton::SkeletonPose* globalPose = nullptr;
+    // One skeleton node index a bind pose (from GetBoneIndices).
     const uint16_t* skeletonIndices = nullptr;
-    int boneCount = 0;
     // Column-major: the deformation matrices are root x boneWorld(i) x bindPoses[i].
     float root[16] = {};
+    int boneCount = 0;
     const Matrix4x4f* bindPoses = nullptr;
     Matrix4x4f* destination = nullptr;
 };
@@ -245,25 +250,28 @@ class IAnimation
 public:
     virtual ~IAnimation() = default;
 
-    // The Animator side of skinning. The default answers are those of a module without Animator
-    // skeletons: nothing maps, nothing is evaluated, no job.
-    // Fills one skeleton index per bone name hash; false when the Animator cannot map them.
-    virtual bool MapSkeletonBones(Vorta::Component& /*animator*/, const uint32_t* /*nameHashes*/, int /*count*/,
-                                  uint16_t* /*skeletonIndices*/)
+    // The Animator side of skinning meshes whose Animator keeps no transform hierarchy. The default
+    // answers are those of a module without Animator skeletons: no pose, nothing found, no job.
+    // The Animator's global skeleton pose of this frame, or null before one was evaluated.
+    virtual const kinetra::skeleton::SkeletonPose* GetGlobalSkeletonPose(Vorta::Component& /*animator*/)
     {
-        return false;
+        return nullptr;
     }
-    // Whether the Animator has an evaluated skeleton to skin from this frame.
-    virtual bool HasEvaluatedSkeleton(Vorta::Component& /*animator*/) { return false; }
-    // The world matrices of the mapped bones of the evaluated skeleton; false without one.
-    virtual bool GetSkeletonBoneWorldMatrices(Vorta::Component& /*animator*/, const uint16_t* /*skeletonIndices*/,
-                                              int /*count*/, Matrix4x4f* /*out*/)
+    // The world matrices of the given skeleton nodes; false when there is no skeleton to take them from.
+    virtual bool GetBoneMatrices(Vorta::Component& /*animator*/, const uint16_t* /*skeletonIndices*/, int /*count*/,
+                                 Matrix4x4f* /*out*/)
     {
         return false;
     }
     // The job computing one AnimatorSkinRequest's matrices (its user data); null when there is none.
-    using SkinMatrixJob = uint32_t (*)(void* request);
-    virtual SkinMatrixJob GetSkinMatrixJob() { return nullptr; }
+    using SkinningJob = uint32_t (*)(void* request);
+    virtual SkinningJob GetSkinningJob() { return nullptr; }
+    // Fills one skeleton node index per bone name hash; false when the Animator cannot find them all.
+    virtual bool GetBoneIndices(Vorta::Component& /*animator*/, const uint32_t* /*nameHashes*/, int /*count*/,
+                                uint16_t* /*skeletonIndices*/)
+    {
+        return false;
+    }
 };
 
 // One animation state as networking synchronises it.

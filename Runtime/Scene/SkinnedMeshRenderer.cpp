@@ -257,7 +257,7 @@ bool SkinnedMeshRenderer::BindAnimator()
     if (animator == nullptr || animation == nullptr)
         return false;
     m_SkeletonIndices.resize(mesh->GetBindPose().size());
-    if (!animation->MapSkeletonBones(*animator, mesh->GetBoneNameHashes().data(),
+    if (!animation->GetBoneIndices(*animator, mesh->GetBoneNameHashes().data(),
                                      static_cast<int>(m_SkeletonIndices.size()), m_SkeletonIndices.data()))
     {
         // No half binding: an Animator kept without a mapping would hand the skinning job an
@@ -295,7 +295,7 @@ bool SkinnedMeshRenderer::GetBoneWorldMatrices(int count, Matrix4x4f* out)
         IAnimation* animation = GetIAnimation();
         Vorta::Component* animator = GetAnimatorCoveringBones(count);
         return animation != nullptr && animator != nullptr &&
-               animation->GetSkeletonBoneWorldMatrices(*animator, m_SkeletonIndices.data(), count, out);
+               animation->GetBoneMatrices(*animator, m_SkeletonIndices.data(), count, out);
     }
     Transform* const* bones = FindBones(count);
     if (bones == nullptr)

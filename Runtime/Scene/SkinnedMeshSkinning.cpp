@@ -184,9 +184,11 @@ bool SkinnedMeshRenderer::FillSkinDeformInfo(uint32_t channelMask, int flags, Sk
                 info.ReleaseScratch();
                 return false;
             }
-            if (animation != nullptr && animation->HasEvaluatedSkeleton(*animator))
+            const kinetra::skeleton::SkeletonPose* pose =
+                animation != nullptr ? animation->GetGlobalSkeletonPose(*animator) : nullptr;
+            if (pose != nullptr)
             {
-                request->animator = animator;
+                request->globalPose = pose;
                 request->skeletonIndices = m_SkeletonIndices.data();
                 request->boneCount = boneCount;
                 std::memcpy(request->root, rootMatrix.m_Data, sizeof(request->root));
@@ -287,12 +289,12 @@ void SkinnedMeshRenderer::SkinVisibleRenderers(bool clothPass, std::vector<Skinn
             continue;
         pass.renderers.push_back(renderer);
         pass.records.push_back(info);
-        if (request.animator != nullptr)
+        if (request.globalPose != nullptr)
             pass.requests.push_back(request);
     }
     // 3. Matrices from Animator skeletons, all before the device bracket.
     IAnimation* animation = GetIAnimation();
-    IAnimation::SkinMatrixJob job = animation != nullptr ? animation->GetSkinMatrixJob() : nullptr;
+    IAnimation::SkinningJob job = animation != nullptr ? animation->GetSkinningJob() : nullptr;
     if (!pass.requests.empty() && job != nullptr)
     {
         JobScheduler* scheduler = GetJobSchedulerPtr();

@@ -3,6 +3,8 @@
 #include "Runtime/Animator/Animator.h"
 #include "Runtime/Animator/AnimatorGenericBindings.h"
 #include "Runtime/Animator/AnimatorManager.h"
+#include "Runtime/Animator/AnimatorSampling.h"
+#include "Runtime/Animator/KinetraAnimation.h"
 #include "Runtime/Animator/kinetra/Skeleton.h"
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/GameObjectUtility.h"
@@ -18,6 +20,7 @@
 #include "Runtime/Animator/Avatar.h"
 #include "Runtime/Animator/AvatarBuilder.h"
 #include "Tests/Runtime/Animator/AnimatorFixture.h"
+#include "Tests/Runtime/Animator/ControllerAssetFixture.h"
 #include "Tests/Runtime/Animator/HumanoidRigFixture.h"
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
 
@@ -652,4 +655,118 @@ TEST_F(AnimatorTest, APhysicsRateAnimatorMovesToTheFixedStepListAndTheHooksAreIn
                                        hooks.animatorsPass1, hooks.animatorsPass2})
         EXPECT_NE(hook, nullptr);
 }
+// Sampling one clip onto a game object with an animator: an animator clip with muscle data goes
+// through the animator (its constant curve places "Child"), and the animator's own runtime is left
+// as it was; a legacy clip, and an animator clip without muscle data, are sampled by their legacy
+// curves, with a rotation that evaluates to nearly nothing written as the identity.
+TEST_F(AnimatorTest, SamplingTakesTheAnimatorOnlyForAnAnimatorClipWithMuscleData)
+{
+    using namespace controller_asset_fixture;
+    Animator* animator = MakeAnimated();
+    Vorta::GameObject& root = *animator->GetGameObject();
+    animator->SetRuntimeAnimatorController(NewController({kChildWalk}));
+    ASSERT_TRUE(animator->IsBound());
+    const AnimatorRuntimeSet before = animator->GetRuntimeSet();
+
+    auto* muscle = CreateObjectFromCode<AnimationClip>(kMemAnimation);
+    muscle->SetName("Pose");
+    MakeGenericClip(*muscle, {},
+                    {{TransformCurve(ComputeCRC32("Child"), 1), {3, 4, 5}},
+                     {TransformCurve(ComputeCRC32("Child/Grand"), 3), {2, 2, 2}}});
+    EXPECT_TRUE(SampleAnimation(root, *muscle, 0.5f, 0));
+    EXPECT_EQ(Child(*animator).GetLocalPosition(), Vector3f(3, 4, 5));
+    EXPECT_EQ(Grand(*animator).GetLocalScale(), Vector3f(2, 2, 2));
+    EXPECT_EQ(animator->GetRuntimeSet().m_ControllerMemory, before.m_ControllerMemory);
+    EXPECT_EQ(animator->GetRuntimeSet().m_GenericBindings, before.m_GenericBindings);
+    EXPECT_TRUE(animator->IsListed());
+
+    // Legacy curves: "Child" moves from (0, 0, 0) to (2, 0, 0) over a second; "Child/Grand" turns
+    // through a quaternion of length 0.
+    auto legacyCurves = [](AnimationClip& clip) {
+        Vector3Curve position;
+        position.path = "Child";
+        position.curve.AddKey(KeyframeTpl<Vector3f>(0.0f, Vector3f(0, 0, 0)));
+        position.curve.AddKey(KeyframeTpl<Vector3f>(1.0f, Vector3f(2, 0, 0)));
+        clip.GetPositionCurves().push_back(std::move(position));
+        QuaternionCurve rotation;
+        rotation.path = "Child/Grand";
+        rotation.curve.AddKey(KeyframeTpl<Quaternionf>(0.0f, Quaternionf(0, 0, 0, 0)));
+        rotation.curve.AddKey(KeyframeTpl<Quaternionf>(1.0f, Quaternionf(0, 0, 0, 0)));
+        clip.GetRotationCurves().push_back(std::move(rotation));
+    };
+    struct Case
+    {
+        const char* name;
+        int type;
+    };
+    for (const Case& c : {Case{"legacy clip", AnimationClip::kLegacy}, Case{"animator clip without muscle data",
+                                                                           AnimationClip::kGeneric}})
+    {
+        Grand(*animator).SetLocalRotation(Quaternionf(0, 0.6f, 0, 0.8f));
+        auto* clip = CreateObjectFromCode<AnimationClip>(kMemAnimation);
+        clip->SetAnimationType(c.type);
+        legacyCurves(*clip);
+        EXPECT_FALSE(SampleAnimation(root, *clip, 0.5f, 0)) << c.name;
+        EXPECT_NEAR(Child(*animator).GetLocalPosition().x, 1.0f, 1e-5f) << c.name;
+        EXPECT_EQ(Grand(*animator).GetLocalRotation(), Quaternionf(0, 0, 0, 1)) << c.name;
+    }
+}
+
+// A game object without an animator takes the legacy curves only.
+TEST_F(AnimatorTest, SamplingWithoutAnAnimatorTakesTheLegacyCurves)
+{
+    using namespace controller_asset_fixture;
+    Vorta::GameObject* root = MakeGameObject("Root");
+    Vorta::GameObject* child = MakeGameObject("Child");
+    child->GetTransform()->SetParent(root->GetTransform());
+    auto* clip = CreateObjectFromCode<AnimationClip>(kMemAnimation);
+    MakeGenericClip(*clip, {}, {{TransformCurve(ComputeCRC32("Child"), 1), {3, 4, 5}}});
+    EXPECT_FALSE(SampleAnimation(*root, *clip, 0.0f, 0));
+    EXPECT_EQ(child->GetTransform()->GetLocalPosition(), Vector3f(0, 0, 0));
+}
+
+// The bone indices of skinned meshes are skeleton nodes only when the animator keeps no hierarchy;
+// the first bone the skeleton lacks is logged once and the later indices are left alone.
+TEST_F(AnimatorTest, BoneIndicesComeFromTheSkeletonOfAnAnimatorWithoutAHierarchy)
+{
+    KinetraAnimation animation;
+    Animator* animator = MakeAnimated();
+    Vorta::GameObject& root = *animator->GetGameObject();
+    auto* avatar = CreateObjectFromCode<Avatar>(kMemAnimation);
+    avatar->SetName("Rig");
+    ASSERT_EQ(AvatarBuilder::BuildAvatar(*avatar, root, HumanDescription{}, AvatarBuilder::kGeneric), "");
+    animator->SetAvatar(avatar);
+    const std::uint32_t child = ComputeCRC32("Child"), grand = ComputeCRC32("Child/Grand");
+    std::uint16_t indices[3] = {9, 9, 9};
+    {
+        ObjectLog log;
+        EXPECT_FALSE(animation.GetBoneIndices(*animator, &child, 1, indices)) << "the hierarchy keeps its bones";
+        EXPECT_TRUE(log.Entries().empty());
+    }
+    dynamic_array<uint8_t> bytes;
+    ASSERT_TRUE(WriteObjectToMemory(*animator, bytes, 0));
+    bytes[34] = 0;
+    ASSERT_TRUE(ReadObjectFromMemory(*animator, bytes, 0));
+    ASSERT_FALSE(animator->GetHasTransformHierarchy());
+    animator->SetAvatar(avatar);
+
+    EXPECT_TRUE(animation.GetBoneIndices(*animator, nullptr, 0, indices));
+    const std::uint32_t found[2] = {grand, child};
+    ASSERT_TRUE(animation.GetBoneIndices(*animator, found, 2, indices));
+    const kinetra::skeleton::Skeleton& sk = *animator->GetRuntimeSet().m_AvatarConstant->m_AvatarSkeleton.Get();
+    EXPECT_EQ(sk.m_ID.Get()[indices[0]], grand);
+    EXPECT_EQ(sk.m_ID.Get()[indices[1]], child);
+
+    ObjectLog log;
+    const std::uint32_t missing[3] = {child, ComputeCRC32("Child/Nowhere"), ComputeCRC32("Elsewhere")};
+    indices[1] = indices[2] = 77;
+    EXPECT_FALSE(animation.GetBoneIndices(*animator, missing, 3, indices));
+    ASSERT_EQ(log.Entries().size(), 1u);
+    EXPECT_EQ(log.Entries()[0].text,
+              "The input bones do not match the skeleton of the Avatar(Rig).\nPlease check if the Avatar is generated "
+              "in optimized mode, or if the Avatar is valid for the attached SkinnedMeshRenderer.");
+    EXPECT_EQ(log.Entries()[0].instanceID, avatar->GetInstanceID());
+    EXPECT_EQ(indices[2], 77) << "nothing written after the first missing bone";
+}
 } // namespace
+

@@ -32,6 +32,7 @@
 #include "Tests/Runtime/Core/ObjectTestSupport.h"
 #include "Tests/Runtime/Scene/AnimatableFields.h"
 #include "Runtime/Animator/AnimatorModule.h"
+#include "Runtime/Animation/AnimationClip.h"
 
 // Tests/Runtime/Animator/AnimatorTests.cpp.
 void EnrolAnimatorTestClasses();
@@ -84,6 +85,8 @@ void EnrolTestProgramClasses()
     EnrolAnimatorClasses();
     EnrolAnimatorTestClasses();
     EnrolAnimatorScriptTestClasses();
+    // The clips that sampling and the animator's tests play.
+    AnimationClip::EnrolClass();
 }
 
 void AnimatableFields::Enrol()

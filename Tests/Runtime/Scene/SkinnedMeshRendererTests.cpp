@@ -3,6 +3,12 @@
 // baking, the pass's CPU buffer or the pixels the camera draws.
 #include "Runtime/Scene/SkinnedMeshRenderer.h"
 
+#include "Runtime/Animator/Animator.h"
+#include "Runtime/Animator/AnimatorManager.h"
+#include "Runtime/Animator/Avatar.h"
+#include "Runtime/Animator/AvatarBuilder.h"
+#include "Runtime/Animator/kinetra/Skeleton.h"
+#include "Runtime/Core/CRC32.h"
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/GameObjectUtility.h"
 #include "Runtime/Core/JobScheduler.h"
@@ -14,6 +20,7 @@
 #include "Runtime/Loading/TransferFunctionRegistry.h"
 #include "Runtime/Loading/TypeTree.h"
 #include "Runtime/Scene/ISkinnedMeshModule.h"
+#include "Tests/Runtime/Animator/AnimatorFixture.h"
 #include "Tests/Runtime/Scene/PlayerLoopDrawing.h"
 #include "Tests/Runtime/Scene/SceneDrawingTest.h"
 
@@ -683,7 +690,7 @@ public:
     int mapCalls = 0;
     std::vector<SeenRequest> seen;
 
-    bool MapSkeletonBones(Vorta::Component&, const uint32_t*, int count, uint16_t* skeletonIndices) override
+    bool GetBoneIndices(Vorta::Component&, const uint32_t*, int count, uint16_t* skeletonIndices) override
     {
         ++mapCalls;
         if (!mapSucceeds)
@@ -693,8 +700,8 @@ public:
         m_Mapped[skeletonIndices] = count;
         return true;
     }
-    bool HasEvaluatedSkeleton(Vorta::Component&) override { return true; }
-    SkinMatrixJob GetSkinMatrixJob() override { return RunJob; }
+    const kinetra::skeleton::SkeletonPose* GetGlobalSkeletonPose(Vorta::Component&) override { return &m_Pose; }
+    SkinningJob GetSkinningJob() override { return RunJob; }
 
     static SkeletonAnimation* s_Current;
 
@@ -716,6 +723,7 @@ private:
 
     std::mutex m_Mutex;
     std::map<const uint16_t*, int> m_Mapped;
+    kinetra::skeleton::SkeletonPose m_Pose;
 };
 SkeletonAnimation* SkeletonAnimation::s_Current = nullptr;
 
@@ -736,16 +744,19 @@ protected:
     {
         SkinnedMeshRendererTest::SetUp();
         SkeletonAnimation::s_Current = &animation;
+        m_Module = GetIAnimation();
         SetIAnimation(&animation);
     }
     void TearDown() override
     {
         SkinnedMeshRendererTest::TearDown();
-        SetIAnimation(nullptr);
+        // The animator module's own stays for the tests after.
+        SetIAnimation(m_Module);
         SkeletonAnimation::s_Current = nullptr;
     }
 
     SkeletonAnimation animation;
+    IAnimation* m_Module = nullptr;
 };
 
 // The skinning job reads one skeleton index for each bind pose, so it is only handed a mapping
@@ -1053,4 +1064,118 @@ TEST_F(SkinnedMeshDrawingTest, TheClothsVerticesAreWhatTheRendererDrawsAfterTheU
     SkinnedMeshRenderer::UploadClothResults(kept);
     EXPECT_GT(ExpectSilhouette(RunFrame(), lifted, made.bar.triangles), 150) << "the cloth's vertices drawn";
 }
+// The bar's bones under an Animator on "Rig": "Rig" > "Bone0" > "Bone1", the renderer on "Rig" >
+// "Skinned". The controller lifts Bone0 by 0.25 and turns Bone1 by 90 degrees about z. Without a
+// hierarchy the renderer has no bones of its own: they are the avatar skeleton's nodes, found by
+// their paths' hashes, and the Animator writes none of the transforms. `steps`: the Animator's
+// frames played.
+void PlayBarRig(SkinnedBar& made, bool hierarchy, int steps = 1)
+{
+    GameObject* rig = MakeGameObject("Rig");
+    const Vector3f lifted = made.bones[0]->GetPosition() + Vector3f(0, 0.25F, 0);
+    made.bones[0]->SetParent(rig->GetTransform(), 0);
+    made.renderer->GetTransform()->SetParent(rig->GetTransform(), 0);
+    auto* animator = static_cast<Animator*>(AddComponentByClassName(*rig, "Animator", nullptr));
+    auto* avatar = CreateObjectFromCode<Avatar>(kMemAnimation);
+    // The avatar's reference pose is the rig's pose, as the data builder describes it.
+    HumanDescription description;
+    for (Transform* t : {rig->GetTransform(), made.bones[0], made.bones[1], made.renderer->GetTransform()})
+    {
+        SkeletonBone bone;
+        bone.m_Name = t->GetGameObject()->GetName();
+        bone.m_Position = t->GetLocalPosition();
+        bone.m_Rotation = t->GetLocalRotation();
+        bone.m_Scale = t->GetLocalScale();
+        description.m_Skeleton.push_back(bone);
+    }
+    ASSERT_EQ(AvatarBuilder::BuildAvatar(*avatar, *rig, description, AvatarBuilder::kGeneric), "");
+    if (!hierarchy)
+    {
+        // The stored flag is the only way to drop the hierarchy.
+        dynamic_array<uint8_t> bytes;
+        ASSERT_TRUE(WriteObjectToMemory(*animator, bytes, 0));
+        bytes[34] = 0;
+        ASSERT_TRUE(ReadObjectFromMemory(*animator, bytes, 0));
+        ASSERT_FALSE(animator->GetHasTransformHierarchy());
+        made.renderer->SetBones({});
+        made.mesh->GetBoneNameHashes().assign({ComputeCRC32("Bone0"), ComputeCRC32("Bone0/Bone1")});
+    }
+    animator->SetAvatar(avatar);
+    auto* controller = CreateObjectFromCode<CodeController>(kMemAnimation);
+    const Quaternionf turn = AboutZ(90);
+    controller->Build({{"Bone0", 1, {lifted.x, lifted.y, lifted.z, 0}, {lifted.x, lifted.y, lifted.z, 0}},
+                       {"Bone0/Bone1", 2, {turn.x, turn.y, turn.z, turn.w}, {turn.x, turn.y, turn.z, turn.w}}});
+    animator->SetRuntimeAnimatorController(controller);
+    ASSERT_TRUE(animator->IsBound());
+    Animator* list = animator;
+    for (int step = 0; step < steps; ++step)
+        AnimatorManager::UpdateAnimatorList(&list, 1, 0.5F, true, true);
+}
+
+// Baking takes the bone matrices from the Animator's skeleton pose: the rig without a hierarchy
+// deforms the bar as the same rig with one, whose bones the Animator moved.
+TEST_F(SkinnedMeshRendererTest, UnderAnAnimatorWithoutAHierarchyTheBarBakesAsTheRigWithOne)
+{
+    std::vector<Vector3f> positions[2];
+    for (int rig = 0; rig < 2; ++rig)
+    {
+        SkinnedBar made = MakeSkinnedBar(-1, 2, 0, false);
+        PlayBarRig(made, rig == 0);
+        if (rig == 0)
+            ASSERT_NEAR(made.bones[0]->GetPosition().y, 0.25F, 1e-5F) << "the Animator moved the bones";
+        Mesh* baked = CreateObjectFromCode<Mesh>();
+        baked->Reset();
+        baked->AwakeAfterLoad(kAwakeCreatedAtRuntime);
+        made.renderer->BakeMesh(*baked);
+        positions[rig].resize(baked->GetVertexCount());
+        baked->GetVertices(positions[rig].data());
+    }
+    ASSERT_EQ(positions[0].size(), positions[1].size());
+    ASSERT_FALSE(positions[0].empty());
+    EXPECT_NEAR(positions[0].back().y, 0.25F + 1.0F, 1e-5F) << "the far end is turned up";
+    for (size_t i = 0; i < positions[0].size(); ++i)
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_NEAR(positions[1][i][axis], positions[0][i][axis], 1e-5F) << "vertex " << i << " axis " << axis;
+}
+
+// Before the Animator's first frame the bones come from the avatar's default pose placed where
+// the Animator's game object is: the bar as it was built, wherever the rig has moved since.
+TEST_F(SkinnedMeshRendererTest, BeforeTheFirstFrameTheBarBakesFromTheDefaultPoseAtTheRig)
+{
+    SkinnedBar made = MakeSkinnedBar(-1, 2, 0, false);
+    PlayBarRig(made, false, 0);
+    made.renderer->GetTransform()->GetParent()->SetPosition(Vector3f(0, 2, 0));
+    Mesh* baked = CreateObjectFromCode<Mesh>();
+    baked->Reset();
+    baked->AwakeAfterLoad(kAwakeCreatedAtRuntime);
+    made.renderer->BakeMesh(*baked);
+    std::vector<Vector3f> positions(baked->GetVertexCount());
+    baked->GetVertices(positions.data());
+    ASSERT_EQ(positions.size(), made.bar.positions.size());
+    for (size_t i = 0; i < positions.size(); ++i)
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_NEAR(positions[i][axis], made.bar.positions[i][axis], 1e-5F) << "vertex " << i << " axis " << axis;
+}
+
+// Through the player loop the renderer without bones is skinned at draw and then by the animator
+// module's skinning job: both frames equal those of the rig with a hierarchy.
+TEST_F(SkinnedMeshDrawingTest, UnderAnAnimatorWithoutAHierarchyTheBarDrawsAsTheRigWithOne)
+{
+    std::vector<uint8_t> frames[2][2];
+    for (int rig = 0; rig < 2; ++rig)
+    {
+        SkinnedBar made = MakeSkinnedBar(-1.5F, 2.5F, 0, false, m_Material);
+        PlayBarRig(made, rig == 0);
+        frames[rig][0] = RunFrame();
+        frames[rig][1] = RunFrame();
+        made.renderer->SetEnabled(false);
+    }
+    int lit = 0;
+    for (size_t i = 0; i < frames[0][1].size(); i += 4)
+        lit += frames[0][1][i] == 255 ? 1 : 0;
+    EXPECT_GT(lit, 150) << "the rig with a hierarchy drew the bar";
+    EXPECT_TRUE(frames[1][0] == frames[0][0]) << "skinned at draw";
+    EXPECT_TRUE(frames[1][1] == frames[0][1]) << "skinned by the job";
+}
 } // namespace
+
