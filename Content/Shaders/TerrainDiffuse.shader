@@ -78,7 +78,8 @@ void main ()
     albedo += weights.g * texture2D (_Splat1, splatUV01.zw).rgb;
     albedo += weights.b * texture2D (_Splat2, splatUV23.xy).rgb;
     albedo += weights.a * texture2D (_Splat3, splatUV23.zw).rgb;
-    gl_FragColor = vec4 (albedo * terrainLight (normalize (worldNormal)), 0.0);
+    // Opaque: the frame's alpha reaches screenshots, and the add passes add none.
+    gl_FragColor = vec4 (albedo * terrainLight (normalize (worldNormal)), 1.0);
 }
 #endif
 "

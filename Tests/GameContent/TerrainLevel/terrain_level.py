@@ -318,6 +318,11 @@ def check(content, log_path, screenshot):
                                                               point["pixel"][1], shown, point["colour"]))
         if not {"red": is_red, "blue": is_blue, "green": is_green}[point["colour"]]:
             problems.append("(%g, %g) shows %s, not the %s layer" % (point["x"], point["z"], shown, point["colour"]))
+        # The screenshot keeps the frame's alpha: the terrain is opaque in it, as on the screen.
+        column, row = int(math.floor(point["pixel"][0])), int(math.floor(point["pixel"][1]))
+        if point["colour"] != "green" and shown and rows[row][4 * column + 3] != 255:
+            problems.append("(%g, %g) has alpha %d in the screenshot, not 255"
+                            % (point["x"], point["z"], rows[row][4 * column + 3]))
     holes = []
     for point in expected["seam"]:
         for dx in (-1, 0, 1):
