@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animator/ConstantBlockCopy.h"
 #include "Runtime/Animator/NameTable.h"
 #include "Runtime/Animator/RuntimeAnimatorController.h"
 #include "Runtime/Animator/kinetra/ChainedAllocator.h"
@@ -98,39 +99,9 @@ std::uint64_t MaximumControllerConstantMemory(std::uint64_t storedBytes);
 template <class TransferFunction>
 void AnimatorController::TransferConstant(TransferFunction& transfer)
 {
-    constexpr bool kReads = std::is_same_v<TransferFunction, BinaryReadTransfer>;
-    constexpr bool kWrites = std::is_same_v<TransferFunction, BinaryWriteTransfer>;
-    if constexpr (kReads || kWrites)
-    {
-        if (transfer.HasFailed())
-            return;
-        std::uint64_t bound = kConstantChunkSize;
-        if constexpr (kReads)
-            bound = MaximumControllerConstantMemory(transfer.GetBytesLeft());
-        if (!EnsureConstant(bound))
-        {
-            VORTA_ERROR("The animator controller \"%s\" cannot allocate its constant", GetName());
-            if constexpr (kReads)
-                transfer.GetReader().MarkFailed();
-            else
-            {
-                // A complete default constant is still written, so the stream keeps its shape.
-                kinetra::memory::ChainedAllocator scratch(kConstantChunkSize);
-                kinetra::memory::TransferAllocatorScope scope(scratch);
-                kinetra::controller::ControllerConstant defaults;
-                transfer.Transfer(defaults, "m_Controller");
-            }
-            return;
-        }
-        kinetra::memory::TransferAllocatorScope scope(m_Allocator);
-        transfer.Transfer(*m_Controller, "m_Controller");
-    }
-    else
-    {
-        // Type trees and the reference pass see a default constant built on the spot.
-        kinetra::controller::ControllerConstant defaults;
-        transfer.Transfer(defaults, "m_Controller");
-    }
+    TransferConstantBlock<kinetra::controller::ControllerConstant>(
+        transfer, "m_Controller", m_Allocator, kConstantChunkSize, MaximumControllerConstantMemory,
+        [this](std::uint64_t bound) { return EnsureConstant(bound) ? m_Controller : nullptr; }, "animator controller", GetName());
 }
 
 template <class TransferFunction>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Animator/ConstantBlockCopy.h"
 #include "Runtime/Animator/NameTable.h"
 #include "Runtime/Animator/kinetra/AvatarConstant.h"
 #include "Runtime/Animator/kinetra/ChainedAllocator.h"
@@ -119,40 +120,9 @@ std::uint64_t MaximumAvatarConstantMemory(std::uint64_t storedBytes);
 template <class TransferFunction>
 void Avatar::TransferConstant(TransferFunction& transfer)
 {
-    constexpr bool kReads = std::is_same_v<TransferFunction, BinaryReadTransfer>;
-    constexpr bool kWrites = std::is_same_v<TransferFunction, BinaryWriteTransfer>;
-    if constexpr (kReads || kWrites)
-    {
-        if (transfer.HasFailed())
-            return;
-        // A write without a constant makes the default one, which one ordinary chunk holds.
-        std::uint64_t bound = kConstantChunkSize;
-        if constexpr (kReads)
-            bound = MaximumAvatarConstantMemory(transfer.GetBytesLeft());
-        if (!EnsureConstant(bound))
-        {
-            VORTA_ERROR("The avatar \"%s\" cannot allocate its constant", GetName());
-            if constexpr (kReads)
-                transfer.GetReader().MarkFailed();
-            else
-            {
-                // A complete default constant is still written, so the stream keeps its shape.
-                kinetra::memory::ChainedAllocator scratch(kConstantChunkSize);
-                kinetra::memory::TransferAllocatorScope scope(scratch);
-                kinetra::avatar::AvatarConstant defaults;
-                transfer.Transfer(defaults, "m_Avatar");
-            }
-            return;
-        }
-        kinetra::memory::TransferAllocatorScope scope(m_Allocator);
-        transfer.Transfer(*m_Avatar, "m_Avatar");
-    }
-    else
-    {
-        // Type trees and the reference pass see a default constant built on the spot.
-        kinetra::avatar::AvatarConstant defaults;
-        transfer.Transfer(defaults, "m_Avatar");
-    }
+    TransferConstantBlock<kinetra::avatar::AvatarConstant>(
+        transfer, "m_Avatar", m_Allocator, kConstantChunkSize, MaximumAvatarConstantMemory,
+        [this](std::uint64_t bound) { return EnsureConstant(bound) ? m_Avatar : nullptr; }, "avatar", GetName());
 }
 
 template <class TransferFunction>

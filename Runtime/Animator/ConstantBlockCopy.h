@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Runtime/Animator/kinetra/ChainedAllocator.h"
+#include "Runtime/Animator/kinetra/OffsetArray.h"
+#include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/dynamic_array.h"
 #include "Runtime/Loading/BinaryReadTransfer.h"
 #include "Runtime/Loading/BinaryWriteTransfer.h"
@@ -8,6 +10,7 @@
 #include "Runtime/Loading/MemoryCacheWriter.h"
 
 #include <cstdint>
+#include <type_traits>
 
 // Copies a constant (whose records may live in any allocator) into one block of an asset's
 // allocator, through the constant's stored form: written from wherever it lives, then read twice,
@@ -57,4 +60,50 @@ Constant* CopyConstantIntoBlock(const Constant& constant, const char* fieldName,
     if (copy == nullptr)
         size = 0;
     return copy;
+}
+
+// Reads or writes an asset's constant as the field `fieldName`. `ensure`(bound) makes the asset's
+// constant in `allocator`, reserving at most `bound` bytes, and returns it or null. A read reserves
+// no more than the stream's remaining bytes can make (`maximumMemory`); a write without a constant
+// makes the default one, which one ordinary chunk holds. When the constant cannot be had, a read
+// fails and a write still puts down a complete default constant, so the stream keeps its shape.
+// Type trees and the reference pass see a default constant built on the spot. `kind` and `name`
+// name the asset in the error.
+template <class Constant, class TransferFunction, class Ensure>
+void TransferConstantBlock(TransferFunction& transfer, const char* fieldName, kinetra::memory::ChainedAllocator& allocator,
+                           std::uint32_t chunkSize, std::uint64_t (*maximumMemory)(std::uint64_t), Ensure ensure,
+                           const char* kind, const char* name)
+{
+    constexpr bool kReads = std::is_same_v<TransferFunction, BinaryReadTransfer>;
+    constexpr bool kWrites = std::is_same_v<TransferFunction, BinaryWriteTransfer>;
+    if constexpr (kReads || kWrites)
+    {
+        if (transfer.HasFailed())
+            return;
+        std::uint64_t bound = chunkSize;
+        if constexpr (kReads)
+            bound = maximumMemory(transfer.GetBytesLeft());
+        Constant* constant = ensure(bound);
+        if (constant == nullptr)
+        {
+            VORTA_ERROR("The %s \"%s\" cannot allocate its constant", kind, name);
+            if constexpr (kReads)
+                transfer.GetReader().MarkFailed();
+            else
+            {
+                kinetra::memory::ChainedAllocator scratch(chunkSize);
+                kinetra::memory::TransferAllocatorScope scope(scratch);
+                Constant defaults;
+                transfer.Transfer(defaults, fieldName);
+            }
+            return;
+        }
+        kinetra::memory::TransferAllocatorScope scope(allocator);
+        transfer.Transfer(*constant, fieldName);
+    }
+    else
+    {
+        Constant defaults;
+        transfer.Transfer(defaults, fieldName);
+    }
 }
