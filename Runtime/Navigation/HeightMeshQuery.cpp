@@ -1,5 +1,6 @@
 #include "Runtime/Navigation/HeightMeshQuery.h"
 
+#include "Runtime/Loading/ModuleInterfaces.h"
 #include "Runtime/Navigation/NavGeometry.h"
 #include "Runtime/Navigation/NavTileMesh.h"
 
@@ -39,15 +40,42 @@ bool HeightMeshQuery::GetDetailHeight(const NavTile& tile, const NavPolygon& pol
     return found;
 }
 
+bool HeightMeshQuery::GetTerrainHeight(const float* probe, float& height) const
+{
+    ITerrainManager* terrains = GetITerrainManager();
+    if (m_Heightmaps == nullptr || terrains == nullptr)
+        return false;
+    const Vector3f at(probe[0], probe[1], probe[2]);
+    bool found = false;
+    for (const HeightmapData& entry : *m_Heightmaps)
+    {
+        // Only ground below the probe counts, and the highest of it is the surface.
+        float h = 0.0F;
+        if (terrains->GetInterpolatedHeight(entry.terrainData, entry.position, at, h) && h < probe[1] &&
+            (!found || h > height))
+        {
+            height = h;
+            found = true;
+        }
+    }
+    return found;
+}
+
 NavStatus HeightMeshQuery::GetHeight(const NavTile* tile, const NavPolygon* polygon, const float* position, float* height) const
 {
     const float probe[3] = {position[0], position[1] + m_VerticalOffset, position[2]};
     float detail = 0.0F;
-    if (tile != nullptr && polygon != nullptr && GetDetailHeight(*tile, *polygon, probe, detail))
+    float terrain = 0.0F;
+    const bool detailFound = tile != nullptr && polygon != nullptr && GetDetailHeight(*tile, *polygon, probe, detail);
+    const bool terrainFound = GetTerrainHeight(probe, terrain);
+    if (detailFound && terrainFound)
+        *height = std::fabs(detail - probe[1]) < std::fabs(terrain - probe[1]) ? detail : terrain;
+    else if (detailFound || terrainFound)
+        *height = detailFound ? detail : terrain;
+    else
     {
-        *height = detail;
-        return kNavSuccess;
+        *height = position[1];
+        return kNavFailure;
     }
-    *height = position[1];
-    return kNavFailure;
+    return kNavSuccess;
 }

@@ -22,8 +22,8 @@ struct HeightmapData
 };
 
 // The ground height at a point of a navigation polygon, from the polygon's detail triangles
-// where the tile keeps them as a height mesh. Installed by the navigation mesh asset as its path
-// query's height hook; it keeps no state between calls.
+// where the tile keeps them as a height mesh and from the terrains the asset lists. Installed by
+// the navigation mesh asset as its path query's height hook; it keeps no state between calls.
 class HeightMeshQuery : public dtHeightQuery
 {
 public:
@@ -32,12 +32,13 @@ public:
     void Init(const std::vector<HeightmapData>* heightmaps, float verticalOffset);
     float GetVerticalOffset() const { return m_VerticalOffset; }
 
-    // Success with the detail height closest to the probe; otherwise failure with the
-    // position's own y.
+    // Success with the detail or terrain height closer to the probe (the detail one only when
+    // strictly closer); otherwise failure with the position's own y.
     NavStatus GetHeight(const NavTile* tile, const NavPolygon* polygon, const float* position, float* height) const override;
 
 private:
     bool GetDetailHeight(const NavTile& tile, const NavPolygon& polygon, const float* probe, float& height) const;
+    bool GetTerrainHeight(const float* probe, float& height) const;
 
     const std::vector<HeightmapData>* m_Heightmaps = nullptr;
     float m_VerticalOffset = 0.0F;

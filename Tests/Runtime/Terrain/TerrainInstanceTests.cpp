@@ -6,6 +6,7 @@
 #include "Runtime/Core/ManagerTable.h"
 #include "Runtime/Loading/ModuleInterfaces.h"
 #include "Runtime/Loading/TimeManager.h"
+#include "Runtime/Navigation/HeightMeshQuery.h"
 #include "Runtime/Scene/CullingScene.h"
 #include "Runtime/Terrain/TerrainChangedFlags.h"
 #include "Runtime/Terrain/TerrainData.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -303,5 +305,48 @@ TEST_F(TerrainCameraPassTest, TheCamerasCullingDrawsTheTerrainsOnItsLayers)
     terrain.OnDisable();
     EXPECT_FALSE(data->HasUser(gameObject));
     terrain.Flush();
+}
+
+TEST_F(TerrainInstanceTest, TheNavigationHeightQueryStandsOnTheHighestTerrainBelowItsProbe)
+{
+    // Two slopes overlapping over x 40 ... 64, the second placed 3 up; the probe starts 1 above the point.
+    TerrainData* low = MakeSlope(Vector3f(64, 20, 32));
+    TerrainData* high = MakeSlope(Vector3f(64, 20, 32));
+    const std::vector<HeightmapData> heightmaps = {{Vector3f(0, 0, 0), PPtr<Object>(low)},
+                                                   {Vector3f(40, 3, 0), PPtr<Object>(high)}};
+    HeightMeshQuery query;
+    query.Init(&heightmaps, 1.0F);
+    float lowAt30 = -1, lowAt50 = -1, highAt50 = -1;
+    ASSERT_TRUE(GetITerrainManager()->GetInterpolatedHeight(low, Vector3f(0, 0, 0), Vector3f(30, 0, 10), lowAt30));
+    ASSERT_TRUE(GetITerrainManager()->GetInterpolatedHeight(low, Vector3f(0, 0, 0), Vector3f(50, 0, 10), lowAt50));
+    ASSERT_TRUE(GetITerrainManager()->GetInterpolatedHeight(high, Vector3f(40, 3, 0), Vector3f(50, 0, 10), highAt50));
+    EXPECT_NEAR(highAt50, 3 + high->GetHeightmap().GetInterpolatedHeight(10.0F / 64, 10.0F / 32), 1e-5F);
+    const float top = std::max(lowAt50, highAt50), bottom = std::min(lowAt50, highAt50);
+    ASSERT_GT(top - bottom, 1.5F) << "the overlap must leave room for a probe between the two surfaces";
+    struct Case
+    {
+        const char* what;
+        Vector3f position;
+        bool found;
+        float height;
+    } const cases[] = {
+        {"over the first terrain only", Vector3f(30, lowAt30 - 0.5F, 10), true, lowAt30},
+        {"the first terrain's surface above the probe", Vector3f(30, lowAt30 - 1.5F, 10), false, lowAt30 - 1.5F},
+        {"over both: the higher one", Vector3f(50, top + 0.2F, 10), true, top},
+        {"over both, the higher above the probe: the lower", Vector3f(50, top - 1.5F, 10), true, bottom},
+        {"outside every terrain", Vector3f(200, 4, 10), false, 4},
+    };
+    for (const Case& c : cases)
+    {
+        float height = -99;
+        const NavStatus status = query.GetHeight(nullptr, nullptr, &c.position.x, &height);
+        EXPECT_EQ(NavStatusSucceeded(status), c.found) << c.what;
+        EXPECT_FLOAT_EQ(height, c.height) << c.what;
+    }
+    HeightMeshQuery withoutTerrains;
+    withoutTerrains.Init(nullptr, 1.0F);
+    float height = -99;
+    EXPECT_FALSE(NavStatusSucceeded(withoutTerrains.GetHeight(nullptr, nullptr, &cases[0].position.x, &height)));
+    EXPECT_FLOAT_EQ(height, cases[0].position.y);
 }
 } // namespace
