@@ -49,9 +49,12 @@ bool HeightMeshQuery::GetTerrainHeight(const float* probe, float& height) const
     bool found = false;
     for (const HeightmapData& entry : *m_Heightmaps)
     {
-        // Only ground below the probe counts, and the highest of it is the surface.
+        // Crowd queries run on the job workers: the terrain data is looked up under the creation
+        // lock and never loaded from here. Only ground below the probe counts, and the highest of
+        // it is the surface.
+        const Object* data = Object::FindLoadedLocked(entry.terrainData.GetInstanceID());
         float h = 0.0F;
-        if (terrains->GetInterpolatedHeight(entry.terrainData, entry.position, at, h) && h < probe[1] &&
+        if (terrains->GetInterpolatedHeight(data, entry.position, at, h) && h < probe[1] &&
             (!found || h > height))
         {
             height = h;
