@@ -1,6 +1,7 @@
 #include "Runtime/Bindings/BindingsModule.h"
 #include "Runtime/Bindings/DeviceMediaBindings.h"
 
+#include "Runtime/Bindings/AnimatorBindings.h"
 #include "Runtime/Bindings/AudioBindings.h"
 #include "Runtime/Bindings/BehaviourBindings.h"
 #include "Runtime/Bindings/Physics2DBindings.h"
@@ -164,6 +165,7 @@ void RegisterBindingInternalCalls()
     RegisterTerrainDataBindings();
     RegisterTerrainBindings();
     RegisterNavMeshBindings();
+    RegisterAnimatorBindings();
 }
 } // namespace
 
