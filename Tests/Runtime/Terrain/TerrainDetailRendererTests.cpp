@@ -1,6 +1,7 @@
 // The per-camera renderer of a terrain's detail objects on the real device: the patch window and
 // its culling, the cached meshes and what drops them, the waving properties per mode, the
-// materials' lifetime and grass drawn inside the detail distance only.
+// materials' lifetime, grass drawn inside the detail distance only, the waving seen between two
+// frames, and billboard grass left out where the device cannot run its shader.
 #include "Runtime/Terrain/TerrainDetailRenderer.h"
 
 #include "Runtime/Core/Math/Quaternion.h"
@@ -492,6 +493,131 @@ TEST_F(TerrainDetailRendererTest, RendererSetsMadeAndDroppedLeaveNoMaterialsBehi
             afterFirstCycle = Object::LoadedObjectCount();
     }
     EXPECT_EQ(Object::LoadedObjectCount(), afterFirstCycle);
+}
+
+TEST_F(TerrainDetailRendererTest, AnUnsupportedBillboardShaderSkipsBillboardGrassAndTheOtherModesStillDraw)
+{
+    // Billboard grass and waving grass over the whole grid.
+    DetailPrototype billboard, waving;
+    billboard.prototypeTexture = waving.prototypeTexture =
+        PPtr<Texture2D>(SceneDrawing::MakeOneColourTexture(ColorRGBAf(0, 1, 0, 1)));
+    billboard.renderMode = 0;
+    waving.renderMode = 2;
+    Details().SetDetailPrototypes({billboard, waving});
+    const std::vector<int> counts(128 * 128, 1);
+    Details().SetLayers(0, 0, 128, 128, 0, counts.data());
+    Details().SetLayers(0, 0, 128, 128, 1, counts.data());
+    MoveCamera(Vector3f(150, 30, 150), LookingDown());
+
+    for (const bool supported : {true, false})
+    {
+        if (!supported)
+        {
+            // Its text does not parse: the shader keeps its name, and the device cannot run it.
+            Shader* broken = CreateObjectFromCode<Shader>(kMemShader);
+            broken->Reset();
+            LogCapture quiet;
+            EXPECT_FALSE(broken->SetScript(LabeledString(
+                "Shader \"Hidden/TerrainEngine/Details/BillboardWavingDoublePass\" { SubShader { Pass { Cull Sideways } } }")));
+            mapper = CreateObjectFromCode<ScriptMapper>();
+            InstallManager(kScriptMapperSlot, mapper);
+            mapper->AddShader(broken, "Hidden/TerrainEngine/Details/BillboardWavingDoublePass");
+            LoadShader("TerrainEngine-Details-Vertexlit.shader");
+            LoadShader("TerrainEngine-Details-WavingDoublePass.shader");
+        }
+        Make();
+        ASSERT_NE(renderer->GetMaterial(0), nullptr);
+        EXPECT_EQ(renderer->GetMaterial(0)->GetShader()->IsSupported(), supported);
+        Render(60.0F);
+        EXPECT_EQ(renderer->GetPatchMeshes(0).empty(), !supported) << "billboard patches built";
+        EXPECT_GT(Visible(2), 0) << "waving grass drawn either way";
+        const IntermediateRendererList& queued = camera->GetIntermediateRenderers();
+        size_t billboardDraws = 0;
+        for (size_t i = 0; i < queued.size(); ++i)
+            billboardDraws += static_cast<const BaseRenderer*>(queued.GetNodes()[i].renderer)->GetMaterialInstanceID(0) ==
+                                      renderer->GetMaterial(0)->GetInstanceID()
+                                  ? 1
+                                  : 0;
+        EXPECT_EQ(billboardDraws, supported ? static_cast<size_t>(Visible(0)) : 0U);
+        EXPECT_EQ(camera->GetIntermediateRenderers().size(), billboardDraws + Visible(2));
+    }
+}
+
+TEST_F(TerrainDetailRendererTest, FramesHalfASecondApartDifferInTheWavingModesOnly)
+{
+    data->GetHeightmap().SetSize(Vector3f(80, 20, 80));
+    // Fast waves, so half a second moves every blade and changes its tint.
+    Details().SetWavingGrassStrength(20.0F);
+    Details().SetWavingGrassAmount(1.0F);
+    Details().SetWavingGrassSpeed(1.0F);
+    time->SetCaptureFramerate(2);
+    // The mode-1 detail is the mesh of a game object: a flat square facing up, both windings,
+    // placed far out of view (its own renderer draws it there).
+    Mesh* square = CreateObjectFromCode<Mesh>(kMemGeometry);
+    square->Reset();
+    const Vector3f corners[] = {Vector3f(-0.5F, 0.2F, -0.5F), Vector3f(-0.5F, 0.2F, 0.5F), Vector3f(0.5F, 0.2F, 0.5F),
+                                Vector3f(0.5F, 0.2F, -0.5F)};
+    const Vector2f uvs[] = {Vector2f(0, 0), Vector2f(0, 1), Vector2f(1, 1), Vector2f(1, 0)};
+    square->SetVertices(corners, 4);
+    square->SetUV(0, uvs, 4);
+    const int32_t triangles[] = {0, 1, 2, 2, 3, 0, 0, 2, 1, 2, 0, 3};
+    ASSERT_TRUE(square->SetIndicesFromScript(triangles, 12, 0, kPrimitiveTriangles));
+    Material* stoneMaterial = Material::CreateMaterial(mapper->FindShader("Hidden/TerrainEngine/Details/Vertexlit"), 0);
+    stoneMaterial->SetTexture(FastPropertyName("_MainTex"), SceneDrawing::MakeOneColourTexture(ColorRGBAf(1, 1, 1, 1)));
+    Vorta::GameObject* stone =
+        SceneDrawing::AddMeshRenderer("Stone", square, stoneMaterial, Vector3f(-1000, -1000, -1000))->GetGameObject();
+
+    struct Case
+    {
+        int mode;
+        bool moves;
+    };
+    for (const Case& test : {Case{0, true}, Case{1, false}, Case{2, true}})
+    {
+        DetailPrototype prototype;
+        prototype.renderMode = test.mode;
+        prototype.healthyColor = prototype.dryColor = ColorRGBAf(1, 1, 1, 1);
+        if (test.mode == kVertexLitMesh)
+        {
+            prototype.usePrototypeMesh = 1;
+            prototype.prototype = PPtr<Vorta::GameObject>(stone);
+        }
+        else
+            prototype.prototypeTexture = PPtr<Texture2D>(SceneDrawing::MakeOneColourTexture(ColorRGBAf(1, 1, 1, 1)));
+        Details().SetDetailPrototypes({prototype});
+        const std::vector<int> counts(128 * 128, 4);
+        Details().SetLayers(0, 0, 128, 128, 0, counts.data());
+        MakeTerrain();
+        terrain->editorRenderFlags = 4;
+        terrain->detailObjectDistance = 30.0F;
+        MoveCamera(Vector3f(35, 6, 35), LookingDown());
+        std::vector<std::vector<Pixel>> frames;
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            time->Update();
+            ASSERT_FLOAT_EQ(time->GetDeltaTime(), 0.5F);
+            RenderAllCameras();
+            frames.push_back(ReadPixels(0, 0, kWidth, kHeight));
+            ClearAllIntermediateRenderers();
+        }
+        for (const std::vector<Pixel>& pixels : frames)
+        {
+            int lit = 0;
+            for (const Pixel& pixel : pixels)
+                lit += pixel[0] > 60 || pixel[1] > 60 ? 1 : 0;
+            EXPECT_GT(lit, kWidth * kHeight / 4) << "mode " << test.mode << " draws";
+        }
+        int changed = 0;
+        for (size_t i = 0; i < frames[0].size(); ++i)
+            changed += frames[0][i] != frames[1][i] ? 1 : 0;
+        if (test.moves)
+            EXPECT_GT(changed, kWidth * kHeight / 8) << "mode " << test.mode;
+        else
+            EXPECT_EQ(changed, 0) << "mode " << test.mode;
+        GetITerrainManager()->RemoveTerrain(*terrain);
+        terrain->OnDisable();
+        terrain.reset();
+    }
 }
 
 TEST_F(TerrainDetailRendererTest, GrassShowsInsideTheDetailDistanceAndNotBeyond)
