@@ -7,6 +7,7 @@
 #include "Runtime/Loading/ModuleInterfaces.h"
 #include "Runtime/Loading/TimeManager.h"
 #include "Runtime/Navigation/HeightMeshQuery.h"
+#include "Runtime/Navigation/NavTileMesh.h"
 #include "Runtime/Scene/CullingScene.h"
 #include "Runtime/Terrain/TerrainChangedFlags.h"
 #include "Runtime/Terrain/TerrainData.h"
@@ -348,5 +349,65 @@ TEST_F(TerrainInstanceTest, TheNavigationHeightQueryStandsOnTheHighestTerrainBel
     float height = -99;
     EXPECT_FALSE(NavStatusSucceeded(withoutTerrains.GetHeight(nullptr, nullptr, &cases[0].position.x, &height)));
     EXPECT_FLOAT_EQ(height, cases[0].position.y);
+}
+
+TEST_F(TerrainInstanceTest, WhereDetailAndTerrainBothReachTheProbeTheDetailHeightWinsOnlyWhenStrictlyCloser)
+{
+    // A level terrain at height 2 over x, z 0 ... 32, and one triangle polygon over it whose
+    // detail surface is the triangle itself, flat at the height each case gives. The probe
+    // starts 1 above the asked point at y 1.5, so at 2.5: 0.5 above the terrain.
+    auto* flat = CreateObjectFromCode<TerrainData>(kMemTerrain);
+    ASSERT_TRUE(flat->GetHeightmap().SetResolution(33));
+    flat->GetHeightmap().SetSize(Vector3f(32, 4, 32));
+    const std::vector<float> half(33 * 33, 0.5F);
+    ASSERT_TRUE(flat->GetHeightmap().SetHeights(0, 0, 33, 33, half.data(), 0));
+    flat->AwakeAfterLoad(kAwakeCreatedAtRuntime);
+    const std::vector<HeightmapData> heightmaps = {{Vector3f(0, 0, 0), PPtr<Object>(flat)}};
+    const float position[3] = {5.0F, 1.5F, 5.0F};
+    float terrain = -1;
+    ASSERT_TRUE(GetITerrainManager()->GetInterpolatedHeight(flat, Vector3f(0, 0, 0), Vector3f(5, 0, 5), terrain));
+    ASSERT_EQ(terrain, 2.0F) << "the tie below needs the terrain exactly 0.5 under the probe";
+
+    NavTileHeader header{};
+    header.polygonCount = 1;
+    header.vertexCount = 3;
+    header.detailMeshCount = 1;
+    header.detailTriangleCount = 1;
+    NavPolygon polygon{};
+    polygon.vertices[0] = 0;
+    polygon.vertices[1] = 1;
+    polygon.vertices[2] = 2;
+    polygon.vertexCount = 3;
+    NavDetailSubMesh detail{0, 0, 0, 1};
+    uint16_t triangle[4] = {0, 1, 2, 0};
+    float vertices[9] = {0, 0, 0, 0, 0, 20, 20, 0, 0};
+    NavTile tile{};
+    tile.header = &header;
+    tile.polygons = &polygon;
+    tile.vertices = vertices;
+    tile.detailMeshes = &detail;
+    tile.detailTriangles = triangle;
+
+    HeightMeshQuery query;
+    query.Init(&heightmaps, 1.0F);
+    const struct
+    {
+        const char* what;
+        float detail;
+        float height;
+    } cases[] = {
+        {"detail between the terrain and the probe", 2.2F, 2.2F},
+        {"detail above the probe, nearer than the terrain", 2.9F, 2.9F},
+        {"detail above the probe as far as the terrain below: the terrain", 3.0F, 2.0F},
+        {"detail above the probe, farther than the terrain", 3.1F, 2.0F},
+        {"detail under the terrain", 1.8F, 2.0F},
+    };
+    for (const auto& c : cases)
+    {
+        vertices[1] = vertices[4] = vertices[7] = c.detail;
+        float height = -99;
+        EXPECT_TRUE(NavStatusSucceeded(query.GetHeight(&tile, &polygon, position, &height))) << c.what;
+        EXPECT_EQ(height, c.height) << c.what;
+    }
 }
 } // namespace
