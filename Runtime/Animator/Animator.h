@@ -318,6 +318,9 @@ private:
     };
 
     void ClearSamplingSet();
+    // A humanoid sampling set writes the default human pose (every muscle 0) onto the skeleton's
+    // transforms; any other set writes nothing.
+    void PutIntoDefaultHumanPose(AnimatorRuntimeSet& set);
     // Destroys the runtime set at once, unlinks the assets and clears the sampling set.
     void FreeRuntime();
     void DeferRuntimeChange(PendingRuntimeChange change);

@@ -14,6 +14,7 @@
 #include "Runtime/Animator/kinetra/ControllerConstant.h"
 #include "Runtime/Animator/kinetra/ControllerEvaluation.h"
 #include "Runtime/Animator/kinetra/HumanPoseOperations.h"
+#include "Runtime/Animator/kinetra/HumanPoseToSkeleton.h"
 #include "Runtime/Animator/kinetra/StateMachine.h"
 #include "Runtime/Animator/kinetra/ValueArray.h"
 #include "Runtime/Core/CRC32.h"
@@ -57,8 +58,15 @@ int Animator::SampleClipOnAnimator(AnimationClip& clip, float time)
     Avatar* avatar = m_Avatar.Deref();
     InitializeAvatar(avatar != nullptr ? avatar->GetConstant() : nullptr, allocator, set);
     const animation::ClipMuscleConstant* muscle = clip.GetRuntimeAsset();
-    if (set.m_AvatarMemory == nullptr || muscle == nullptr)
+    if (set.m_AvatarMemory == nullptr)
         return 0;
+    if (muscle == nullptr)
+    {
+        // The clip's legacy curves are sampled next; a humanoid's body first takes the default
+        // human pose, so that what those curves leave alone is not a previous sample's pose.
+        PutIntoDefaultHumanPose(set);
+        return 0;
+    }
     const std::uint32_t clipID = ComputeCRC32(clip.GetName());
     controller::ControllerConstant* constant = CreateOneStateController(clipID, allocator);
     if (constant == nullptr)
@@ -102,6 +110,27 @@ int Animator::SampleClipOnAnimator(AnimationClip& clip, float time)
     SetGenericFloatValues(*set.m_GenericBindings, values);
     SetGenericPPtrValues(*set.m_GenericBindings, values);
     return 1;
+}
+
+void Animator::PutIntoDefaultHumanPose(AnimatorRuntimeSet& set)
+{
+    if (set.m_AvatarConstant == nullptr || !set.m_AvatarConstant->IsHuman() || set.m_AvatarOutput == nullptr ||
+        set.m_AvatarWorkspace == nullptr || set.m_AvatarWorkspace->m_BodySkeletonPoseLocal == nullptr ||
+        set.m_AvatarWorkspace->m_BodySkeletonPoseGlobal == nullptr || set.m_AvatarOutput->m_SkeletonPoseOutput == nullptr ||
+        set.m_SkeletonBindings == nullptr)
+        return;
+    const avatar::AvatarConstant& avatarConstant = *set.m_AvatarConstant;
+    // Every muscle at 0, the body's root at the avatar's origin.
+    const human::HumanPose pose;
+    human::HumanPose working;
+    human::HumanPoseToSkeleton(*avatarConstant.m_Human.Get(), pose, nullptr, math::xform{}, working,
+                               *set.m_AvatarWorkspace->m_BodySkeletonPoseLocal,
+                               *set.m_AvatarWorkspace->m_BodySkeletonPoseGlobal);
+    avatar::EvaluateAvatarEnd(avatarConstant, *set.m_AvatarInput, *set.m_AvatarOutput, *set.m_AvatarMemory,
+                              *set.m_AvatarWorkspace);
+    WriteSkeletonPoseToTransforms(*set.m_SkeletonBindings, *set.m_AvatarOutput->m_SkeletonPoseOutput);
+    if (Transform* owner = GetGameObject() != nullptr ? GetGameObject()->GetTransform() : nullptr)
+        NotifySkeletonTransformsChanged(*owner, *set.m_SkeletonBindings, false, 0x7FFFFFFFu);
 }
 
 bool SampleAnimation(Vorta::GameObject& gameObject, AnimationClip& clip, float time, int wrapMode)

@@ -5,6 +5,7 @@
 #include "Runtime/Animator/AnimatorManager.h"
 #include "Runtime/Animator/AnimatorSampling.h"
 #include "Runtime/Animator/KinetraAnimation.h"
+#include "Runtime/Animator/kinetra/ClipMuscleEvaluation.h"
 #include "Runtime/Animator/kinetra/Skeleton.h"
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/GameObjectUtility.h"
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -723,6 +725,73 @@ TEST_F(AnimatorTest, SamplingWithoutAnAnimatorTakesTheLegacyCurves)
     MakeGenericClip(*clip, {}, {{TransformCurve(ComputeCRC32("Child"), 1), {3, 4, 5}}});
     EXPECT_FALSE(SampleAnimation(*root, *clip, 0.0f, 0));
     EXPECT_EQ(child->GetTransform()->GetLocalPosition(), Vector3f(0, 0, 0));
+}
+
+// The angle in degrees at the knee between thigh and shin of one leg, in world space.
+float KneeAngle(Transform& rig, const std::string& upper)
+{
+    Transform* hip = rig.FindByRelativePath(("Root/Hips/" + upper).c_str());
+    Transform* knee = hip != nullptr && hip->GetChildrenCount() > 0 ? hip->GetChild(0) : nullptr;
+    Transform* foot = knee != nullptr && knee->GetChildrenCount() > 0 ? knee->GetChild(0) : nullptr;
+    if (foot == nullptr)
+        return -1.0f;
+    const Vector3f thigh = Normalize(knee->GetPosition() - hip->GetPosition());
+    const Vector3f shin = Normalize(foot->GetPosition() - knee->GetPosition());
+    return std::acos(std::min(1.0f, std::max(-1.0f, Dot(thigh, shin)))) * 57.2957795f;
+}
+
+// Sampling onto BD's humanoid. A humanoid clip without muscle data first puts the body into the
+// default human pose (every muscle 0: each knee bent 80 degrees, the centre of mass on the
+// animator's root), whatever pose the bones held, and then applies its legacy curves; a humanoid
+// clip with muscle data moves the bones its muscles name and only those.
+TEST_F(AnimatorTest, SamplingOntoAHumanoidTakesTheDefaultPoseOrTheClipsMuscles)
+{
+    using namespace controller_asset_fixture;
+    Animator* animator = MakeHumanoid(*NewController({}));
+    ASSERT_TRUE(animator->IsHumanAvatar());
+    Vorta::GameObject& rig = *animator->GetGameObject();
+    Transform& rigTransform = *rig.GetTransform();
+    Transform& prop = *MakeGameObject("Prop")->GetTransform();
+    prop.SetParent(&rigTransform, 0);
+    Transform& leftUpLeg = *rigTransform.FindByRelativePath("Root/Hips/LeftUpLeg");
+    const float kRestKnee = 80.0f;
+
+    auto* plain = CreateObjectFromCode<AnimationClip>(kMemAnimation);
+    plain->SetAnimationType(AnimationClip::kHumanoid);
+    Vector3Curve position;
+    position.path = "Prop";
+    position.curve.AddKey(KeyframeTpl<Vector3f>(0.0f, Vector3f(0, 0, 0)));
+    position.curve.AddKey(KeyframeTpl<Vector3f>(1.0f, Vector3f(0, 4, 0)));
+    plain->GetPositionCurves().push_back(std::move(position));
+    Transform& leftKnee = *leftUpLeg.GetChild(0);
+    Transform& leftFoot = *leftKnee.GetChild(0);
+    std::vector<Vector3f> first;
+    for (const Quaternionf& disturbed : {Quaternionf(0.6f, 0, 0, 0.8f), Quaternionf(0, 0, 0.6f, 0.8f)})
+    {
+        leftUpLeg.SetLocalRotation(disturbed);
+        leftKnee.SetLocalRotation(disturbed);
+        EXPECT_FALSE(SampleAnimation(rig, *plain, 0.5f, 0)) << "the legacy curves are sampled too";
+        EXPECT_NEAR(prop.GetLocalPosition().y, 2.0f, 1e-5f);
+        EXPECT_NEAR(KneeAngle(rigTransform, "LeftUpLeg"), kRestKnee, 0.05f);
+        EXPECT_NEAR(KneeAngle(rigTransform, "RightUpLeg"), kRestKnee, 0.05f);
+        if (first.empty())
+            first.push_back(leftFoot.GetPosition());
+        else
+            EXPECT_LT(Magnitude(leftFoot.GetPosition() - first[0]), 1e-4f) << "the pose does not depend on the one before";
+    }
+
+    // The left knee's stretch muscle (21, the lower leg's third degree, -80 to 80 degrees) at 1.
+    auto* stretch = CreateObjectFromCode<AnimationClip>(kMemAnimation);
+    stretch->SetName("Stretch");
+    MakeGenericClip(*stretch, {}, {{PropertyCurve(95, 21), {1.0f}}});
+    stretch->SetAnimationType(AnimationClip::kHumanoid);
+    const_cast<kinetra::animation::ClipMuscleConstant*>(stretch->GetRuntimeAsset())
+        ->m_IndexArray[kinetra::animation::kBodyMuscleCurveStart + 21] = 0;
+    leftUpLeg.SetLocalRotation(Quaternionf(0.6f, 0, 0, 0.8f));
+    EXPECT_TRUE(SampleAnimation(rig, *stretch, 0.5f, 0));
+    EXPECT_NEAR(KneeAngle(rigTransform, "LeftUpLeg"), 0.0f, 0.05f) << "the stretched knee";
+    EXPECT_NEAR(KneeAngle(rigTransform, "RightUpLeg"), kRestKnee, 0.05f);
+    EXPECT_GT(Magnitude(leftFoot.GetPosition() - first[0]), 0.1f);
 }
 
 // The bone indices of skinned meshes are skeleton nodes only when the animator keeps no hierarchy;
