@@ -5,6 +5,7 @@
 // that are registered already but answer through the interface of a module not built yet
 // (they report its absence); it is emptied when that module fills its interface.
 
+#include "Runtime/Bindings/AnimatorBindings.h"
 #include "Runtime/Bindings/DeviceMediaBindings.h"
 #include "Runtime/Bindings/LegacyParticleBindings.h"
 #include "Runtime/Core/Object.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <set>
 #include <string>
 #include <vector>
@@ -198,6 +200,39 @@ TEST(InternalCallCoverageTest, TheLegacyAnimationCallsAreDeclaredAndRegisteredUn
         return animationClasses.count(OwnerOf(name)) != 0 || expected.count(name) != 0;
     });
     ExpectExactlyTheListedCalls(calls, expected, "an animation");
+}
+
+// The avatar classes' calls, in the order the animator binding file registers them after the
+// animator's own.
+const char* const kAvatarCalls[] = {
+    "AvatarBuilder::BuildHumanAvatar", "AvatarBuilder::BuildGenericAvatar", "Avatar::get_isValid",
+    "Avatar::get_isHuman", "Avatar::SetMuscleMinMax", "Avatar::SetParameter", "Avatar::GetAxisLength",
+    "Avatar::GetPreRotation", "Avatar::GetPostRotation", "Avatar::INTERNAL_CALL_GetZYPostQ",
+    "Avatar::INTERNAL_CALL_GetZYRoll", "Avatar::GetLimitSign", "HumanTrait::get_MuscleCount",
+    "HumanTrait::get_MuscleName", "HumanTrait::get_BoneCount", "HumanTrait::get_BoneName",
+    "HumanTrait::MuscleFromBone", "HumanTrait::BoneFromMuscle", "HumanTrait::RequiredBone",
+    "HumanTrait::get_RequiredBoneCount", "HumanTrait::HasCollider", "HumanTrait::GetMuscleDefaultMin",
+    "HumanTrait::GetMuscleDefaultMax",
+};
+
+// They close the animator binding file's registration in this order, each is declared by the
+// engine assembly as an internal call and resolves, and the three classes declare no other.
+TEST(InternalCallCoverageTest, TheAvatarCallsCloseTheAnimatorBindingsInOrder)
+{
+    std::vector<std::string> expected;
+    for (const char* name : kAvatarCalls)
+        expected.push_back(std::string("VortaEngine.") + name);
+    const std::deque<std::string>& names = GetAnimatorBindingNames();
+    ASSERT_GE(names.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(names.end() - std::ptrdiff_t(expected.size()), names.end()), expected);
+
+    MonoImage* image = FindLoadedImage("VortaEngine.dll");
+    ASSERT_NE(image, nullptr);
+    const std::set<std::string> classes = {"VortaEngine.AvatarBuilder", "VortaEngine.Avatar", "VortaEngine.HumanTrait"};
+    const SelectedCalls calls =
+        CollectInternalCalls(image, [&](const std::string& name) { return classes.count(OwnerOf(name)) != 0; });
+    EXPECT_EQ(calls.declared, std::set<std::string>(expected.begin(), expected.end()));
+    EXPECT_EQ(calls.registered, calls.declared);
 }
 
 // The legacy particle classes' calls, in the order they are registered.
