@@ -404,8 +404,11 @@ void TerrainTreeRenderer::Render(Camera& camera, const std::vector<Light*>& ligh
     m_FrameMeshes.clear();
     for (const TreeDatabase::Prototype& prototype : m_Database->GetPrototypes())
         m_FrameMeshes.push_back(prototype.mesh.Deref());
+    const TimeManager* time = GetTimeManagerPtr();
+    const MeshTreeFrame frame{forward, squashFactor, layer, time != nullptr ? static_cast<float>(time->GetCurTime()) : 0.0F,
+                              IsLinearColorSpace(), &GetWindZoneList()};
     for (int tree : m_MeshTrees)
-        SetupMeshTree(tree, forward, squashFactor, layer);
+        SetupMeshTree(tree, frame);
 }
 
 void TerrainTreeRenderer::CullNode(TreeBinaryTree* node, const Vector3f& camera, const Plane* planes)
@@ -566,7 +569,7 @@ void TerrainTreeRenderer::SetupLights(const std::vector<Light*>& lights) const
 
 // Mesh trees ---------------------------------------------------------------------------------
 
-void TerrainTreeRenderer::SetupMeshTree(int index, const Vector3f& forward, float squashFactor, int layer)
+void TerrainTreeRenderer::SetupMeshTree(int index, const MeshTreeFrame& frame)
 {
     const TreeInstance& tree = m_Database->GetInstances()[index];
     const TreeDatabase::Prototype* prototype = TreePrototypeOf(*m_Database, tree);
@@ -588,9 +591,7 @@ void TerrainTreeRenderer::SetupMeshTree(int index, const Vector3f& forward, floa
     const Vector3f world = TreeWorldPosition(tree, m_TerrainPosition, m_TerrainSize);
     const Vector3f& e = prototype->bounds.m_Extent;
     const AABB windBox(world, Vector3f(tree.widthScale * e.x, tree.heightScale * e.y, tree.widthScale * e.z));
-    const Vector4f wind = ComputeTotalWind(GetWindZoneList(), windBox);
-    const TimeManager* time = GetTimeManagerPtr();
-    const float now = time != nullptr ? static_cast<float>(time->GetCurTime()) : 0.0F;
+    const Vector4f wind = ComputeTotalWind(*frame.windZones, windBox, frame.time);
 
     Quaternionf bend = Quaternionf::identity();
     const float horizontal = std::sqrt(wind.x * wind.x + wind.z * wind.z);
@@ -599,8 +600,8 @@ void TerrainTreeRenderer::SetupMeshTree(int index, const Vector3f& forward, floa
         const float angle = fade * prototype->bendFactor * 7.0F * kDegreesToRadians * horizontal;
         bend = AxisAngleToQuaternion(Vector3f(wind.z / horizontal, 0.0F, -wind.x / horizontal), angle);
     }
-    const float noiseX = PerlinNoise2D(world.x * 0.22F - now * 4.7F, world.x * 9.005F);
-    const float noiseZ = PerlinNoise2D(world.z * 0.22F - now * 4.3F, world.z * 9.005F);
+    const float noiseX = PerlinNoise2D(world.x * 0.22F - frame.time * 4.7F, world.x * 9.005F);
+    const float noiseZ = PerlinNoise2D(world.z * 0.22F - frame.time * 4.3F, world.z * 9.005F);
     const float k = fade * prototype->bendFactor * kDegreesToRadians * wind.w;
     const Quaternionf flutter = EulerToQuaternion(
         Vector3f(0.7F * (noiseX + 0.69F) / 1.483F * k, 0.0F, 0.5F * (noiseZ + 0.69F) / 1.483F * k));
@@ -627,22 +628,28 @@ void TerrainTreeRenderer::SetupMeshTree(int index, const Vector3f& forward, floa
         AddBlockValues(layout, FastPropertyName("_Wind"), zeros, 1, 4);
         return layout;
     }();
+    constexpr size_t kBlockFloats = 34;
     const int count = std::min({range.count, static_cast<int>(prototype->materials.size()),
                                 static_cast<int>(mesh->GetSubMeshCount())});
     const bool whole = fade >= 1.0F;
-    const bool linear = IsLinearColorSpace();
+    const int lightmapIndex = m_LightmapIndex != -1 ? kTreeLightmapIndex : -1;
+    float v[kBlockFloats];
+    std::memcpy(v, bendMatrix.GetPtr(), 16 * sizeof(float));
+    v[21] = tree.widthScale;
+    v[22] = tree.heightScale;
+    v[23] = tree.widthScale;
+    v[24] = 1.0F;
+    v[25] = frame.forward.x;
+    v[26] = frame.forward.y;
+    v[27] = frame.forward.z;
+    v[28] = 0.5F * prototype->treeWidth * tree.widthScale * frame.squashFactor;
+    v[29] = fade + (1.0F - fade) * kSquashedDepth;
+    v[30] = wind.x;
+    v[31] = wind.y;
+    v[32] = wind.z;
+    v[33] = wind.w;
     for (int s = 0; s < count; ++s)
     {
-        SceneNode& node = m_SceneNodes[range.first + s];
-        auto* renderer = static_cast<TreeMeshIntermediateRenderer*>(node.renderer);
-        MaterialPropertyBlockData& own = renderer->GetOrCreatePropertyBlock();
-        if (own.entries.size() != kLayout.entries.size())
-        {
-            own.entries = kLayout.entries;
-            own.values = kLayout.values;
-        }
-        float* v = own.values.data();
-        std::memcpy(v, bendMatrix.GetPtr(), 16 * sizeof(float));
         const ColorRGBAf materialColor =
             static_cast<size_t>(s) < prototype->materialColors.size() ? prototype->materialColors[s] : ColorRGBAf(1, 1, 1, 1);
         // Added as a colour: linear (r, g, b) in a linear-space project.
@@ -650,31 +657,35 @@ void TerrainTreeRenderer::SetupMeshTree(int index, const Vector3f& forward, floa
         v[17] = materialColor.g * treeColor.g;
         v[18] = materialColor.b * treeColor.b;
         v[19] = materialColor.a * treeColor.a;
-        if (linear)
+        if (frame.linear)
             for (int i = 16; i < 19; ++i)
                 v[i] = GammaToLinearSpace(v[i]);
         const float inverseCutoff =
             static_cast<size_t>(s) < prototype->inverseAlphaCutoff.size() ? prototype->inverseAlphaCutoff[s] : 1.0F;
         v[20] = 0.5F / inverseCutoff;
-        v[21] = tree.widthScale;
-        v[22] = tree.heightScale;
-        v[23] = tree.widthScale;
-        v[24] = 1.0F;
-        v[25] = forward.x;
-        v[26] = forward.y;
-        v[27] = forward.z;
-        v[28] = 0.5F * prototype->treeWidth * tree.widthScale * squashFactor;
-        v[29] = fade + (1.0F - fade) * kSquashedDepth;
-        v[30] = wind.x;
-        v[31] = wind.y;
-        v[32] = wind.z;
-        v[33] = wind.w;
-        renderer->HashPropertyBlock();
 
-        renderer->SetLayer(layer);
+        SceneNode& node = m_SceneNodes[range.first + s];
+        auto* renderer = static_cast<TreeMeshIntermediateRenderer*>(node.renderer);
+        MaterialPropertyBlockData& own = renderer->GetOrCreatePropertyBlock();
+        // The block's hash stands as long as its values do: most trees keep theirs from frame
+        // to frame, and hashing is the larger part of a mesh tree's cost.
+        bool changed = false;
+        if (own.entries.size() != kLayout.entries.size() || own.values.size() != kBlockFloats)
+        {
+            own.entries = kLayout.entries;
+            own.values = kLayout.values;
+            changed = true;
+        }
+        if (changed || std::memcmp(own.values.data(), v, sizeof(v)) != 0)
+        {
+            std::memcpy(own.values.data(), v, sizeof(v));
+            renderer->HashPropertyBlock();
+        }
+
+        renderer->SetLayer(frame.layer);
         renderer->SetCastShadows(whole);
         renderer->SetReceiveShadows(whole);
-        renderer->SetLightmapIndex(m_LightmapIndex != -1 ? kTreeLightmapIndex : -1);
+        renderer->SetLightmapIndex(lightmapIndex);
         node.layer = renderer->GetLayer();
     }
 }

@@ -23,7 +23,10 @@ class Mesh;
 class TreeBinaryTree;
 class TreeDatabase;
 class TreeImposter;
+class WindZone;
 struct TreeInstance;
+template <class T>
+class List;
 
 // The renderer of one sub-mesh of one mesh tree. Lives in its tree renderer's block pool, which
 // frees the memory: destruction runs the base destructor only.
@@ -109,7 +112,17 @@ private:
     void QueueBillboardMesh(Mesh& mesh, Camera& camera, int layer);
     void DrawSingleBillboards(Camera& camera, int layer);
     void SetupLights(const std::vector<Light*>& lights) const;
-    void SetupMeshTree(int tree, const Vector3f& forward, float billboardFactor, int layer);
+    // What every mesh tree of a frame shares.
+    struct MeshTreeFrame
+    {
+        Vector3f forward;
+        float squashFactor;
+        int layer;
+        float time;
+        bool linear;
+        const List<WindZone>* windZones;
+    };
+    void SetupMeshTree(int tree, const MeshTreeFrame& frame);
     TreeBillboardSource BillboardSource() const;
 
     MaterialPropertyBlockData m_PropertyBlock;

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <numbers>
@@ -338,6 +339,72 @@ TEST_F(TerrainTreeRendererTest, MeshTreesCarryTheirTintScaleCutoffAndWind)
     Render(50, 5000, 5);
     EXPECT_FLOAT_EQ(*Find(BlockOfTree(0, 1), "_Cutoff"), 0.5F);
     EXPECT_EQ(renderer->GetTreeRanges()[0].count, 2);
+}
+
+// A mesh tree's block is re-hashed only when its values change: the hash the render loop batches
+// by must still be that of the values after every kind of change.
+TEST_F(TerrainTreeRendererTest, AMeshTreesBlockHashFollowsItsValuesFromFrameToFrame)
+{
+    // A whole tree 20 units in front of the camera and one in the cross-fade band at 52.5.
+    Plant(500, 120, 1);
+    Plant(500, 152.5F, 1);
+    Make();
+    Render(50, 5000, 5);
+    ASSERT_EQ(Sorted(renderer->GetMeshTrees()), (std::vector<int>{0, 1}));
+    Transform& cameraTransform = *camera->GetGameObject()->GetTransform();
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+        bool valuesChange[2];
+    };
+    const Step steps[] = {
+        {"nothing changed", [] {}, {false, false}},
+        {"the camera a unit nearer: only the band tree fades otherwise",
+         [&] { cameraTransform.SetPosition(Vector3f(500, 10, 101)); }, {false, true}},
+        {"the camera turned: every squash plane turns",
+         [&] { cameraTransform.SetRotation(EulerToQuaternion(Vector3f(0, 5 * kDegree, 0))); }, {true, true}},
+        // Both come back as they were, hashed anew.
+        {"the block dropped from outside", [&] { RendererOfTree(0)->SetPropertyBlock(nullptr); }, {false, false}},
+        {"the values zeroed from outside",
+         [&] {
+             MaterialPropertyBlockData zeroed = *BlockOfTree(1);
+             std::fill(zeroed.values.begin(), zeroed.values.end(), 0.0F);
+             RendererOfTree(1)->SetPropertyBlock(&zeroed);
+         },
+         {false, false}},
+        {"a wind zone: every tree bends",
+         [&] {
+             auto* zone = static_cast<WindZone*>(AddComponentByClassName(*MakeGameObject("Wind"), "WindZone", nullptr));
+             zone->SetMode(0);
+             zone->SetWindMain(2);
+         },
+         {true, true}},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        std::vector<float> before[2];
+        uint32_t hashBefore[2];
+        for (int tree = 0; tree < 2; ++tree)
+        {
+            before[tree] = BlockOfTree(tree)->values;
+            hashBefore[tree] = RendererOfTree(tree)->GetPropertyBlockHash();
+        }
+        step.change();
+        Render(50, 5000, 5);
+        for (int tree = 0; tree < 2; ++tree)
+        {
+            SCOPED_TRACE(tree);
+            TreeMeshIntermediateRenderer& r = *RendererOfTree(tree);
+            ASSERT_NE(r.GetPropertyBlock(), nullptr);
+            EXPECT_EQ(r.GetPropertyBlock()->values != before[tree], step.valuesChange[tree]);
+            const uint32_t kept = r.GetPropertyBlockHash();
+            EXPECT_EQ(kept != hashBefore[tree], step.valuesChange[tree]);
+            r.HashPropertyBlock();
+            EXPECT_EQ(kept, r.GetPropertyBlockHash()) << "the kept hash is not that of the values";
+        }
+    }
 }
 
 TEST_F(TerrainTreeRendererTest, WindBendsAndFluttersTheTreeAsTheRotationProduct)
