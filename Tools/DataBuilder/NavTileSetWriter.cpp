@@ -321,12 +321,21 @@ struct SetBits
     uint32_t tile, polygon;
 };
 
+// A reference keeps at least this many salt bits; a tile holds at most 2^15 polygons (its
+// connections name their polygons in 16 bits and carving keeps every index below 0x8000).
+constexpr uint32_t kReferenceIndexBits = 22;
+constexpr uint32_t kMostPolygonBits = 15;
+
+// The polygon bits leave room for the pieces carving cuts a tile into: every index bit the tiles
+// do not need, up to the tile format's limit, and never fewer than the declared polygons take.
 SetBits BitsOf(const NavMeshDeclaration& declaration)
 {
     size_t most = 1;
     for (const NavTileDeclaration& tile : declaration.tiles)
         most = std::max(most, tile.polygons.size() + tile.connections.size());
-    return SetBits{BitsFor(declaration.tiles.size()), BitsFor(most)};
+    const uint32_t tileBits = BitsFor(declaration.tiles.size());
+    const uint32_t room = tileBits < kReferenceIndexBits ? std::min(kMostPolygonBits, kReferenceIndexBits - tileBits) : 0;
+    return SetBits{tileBits, std::max(BitsFor(most), room)};
 }
 } // namespace
 
@@ -337,9 +346,6 @@ bool WriteDeclaredTileSet(const NavMeshDeclaration& declaration, std::vector<uin
     for (const NavTileDeclaration& tile : declaration.tiles)
         if (!places.insert({tile.x, tile.y}).second)
             return Fail(error, tile.where, "a second tile at (" + std::to_string(tile.x) + ", " + std::to_string(tile.y) + ")");
-    size_t most = 1;
-    for (const NavTileDeclaration& tile : declaration.tiles)
-        most = std::max(most, tile.polygons.size() + tile.connections.size());
     const SetBits bits = BitsOf(declaration);
 
     NavTileSetHeader header{};
@@ -349,7 +355,7 @@ bool WriteDeclaredTileSet(const NavMeshDeclaration& declaration, std::vector<uin
     header.params.tileWidth = declaration.tileSize;
     header.params.tileDepth = declaration.tileSize;
     header.params.maxTiles = static_cast<int32_t>(declaration.tiles.size());
-    header.params.maxPolygons = static_cast<int32_t>(most);
+    header.params.maxPolygons = static_cast<int32_t>(uint32_t{1} << bits.polygon);
     Append(out, header);
     for (size_t slot = 0; slot < declaration.tiles.size(); ++slot)
     {

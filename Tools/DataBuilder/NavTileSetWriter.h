@@ -50,7 +50,10 @@ struct NavMeshDeclaration
 // that order of testing); any other edge is a wall. Each ground polygon's surface is a fan of
 // triangles over its own corners. The bounds tree is a root over the tile and one leaf per ground
 // polygon, in units of 1000 / tileSize; the tile's height range is that of its corners. Links:
-// one per ground polygon edge and four per connection. False with `error` (naming the entry)
+// one per ground polygon edge and four per connection. A polygon reference gives the polygon index
+// every bit the tile index does not need, up to 15 and keeping 10 salt bits (never fewer than the
+// fullest tile needs), so that carving can cut a tile into more pieces than were declared; the
+// set's largest polygon count is 2 to that number of bits. False with `error` (naming the entry)
 // for a polygon of fewer than 3 or more than 6 corners, one that is not convex in the format's
 // winding, one reaching past its tile's square, a connection whose end lies beyond the tiles
 // around its own, an area above 31, or two tiles at one place.

@@ -4,6 +4,7 @@
 // would refuse.
 
 #include "Runtime/Loading/SerializedFile.h"
+#include "Runtime/Navigation/NavCarveTile.h"
 #include "Runtime/Navigation/NavMesh.h"
 #include "Runtime/Navigation/NavMeshSettings.h"
 #include "Runtime/Navigation/NavTileData.h"
@@ -229,6 +230,46 @@ TEST(NavMeshAsset, DeclaredTilesAreWrittenAsTheIndependentWriterWritesThemAndLoa
     }
 }
 
+TEST(NavMeshAsset, ADeclaredMeshLeavesItsTilesRoomForThePiecesACarvingCutsThemInto)
+{
+    // Tile 0 of the grid holds two quads, as many polygons as its fullest tile: a box over the
+    // middle of the first quad cuts it into several pieces, more than the declared count.
+    const std::string declaration = ReferenceFile("grid_declared.json");
+    ASSERT_FALSE(declaration.empty()) << "the navigation tests' fixtures";
+    TemporaryFolder folder;
+    ProjectDescription project;
+    ASSERT_TRUE(ParseNavProject(folder, declaration, project));
+    DataBuilder builder;
+    {
+        LogCapture quiet;
+        ASSERT_TRUE(builder.CreateObjects(project)) << quiet.Text();
+        ASSERT_TRUE(builder.WriteFiles(folder.Path())) << quiet.Text();
+    }
+    int64_t meshID = 0;
+    NavMesh* mesh = ReadBuiltOfClass<NavMesh>(builder, folder, meshID);
+    ASSERT_NE(mesh, nullptr);
+    mesh->CreateRuntimeMesh();
+    ASSERT_NE(mesh->GetTileMesh(), nullptr);
+    NavCarveBox box{};
+    const float centre[3] = {2.5F, 0.0F, 5.0F};
+    for (int k = 0; k < 3; ++k)
+    {
+        box.transform[5 * k] = 1.0F;
+        box.transform[12 + k] = centre[k];
+        box.halfSizes[k] = 1.0F;
+        box.bounds.min[k] = centre[k] - 1.0F;
+        box.bounds.max[k] = centre[k] + 1.0F;
+    }
+    box.transform[15] = 1.0F;
+    const std::vector<uint8_t>& set = mesh->GetMeshData();
+    EXPECT_EQ(CarveTile(*mesh->GetTileMesh(), 0, &box, 1, set.data(), set.size()), NavCarveResult::kCarved);
+    const NavTile* carved = mesh->GetTileMesh()->TileAtIndex(0);
+    ASSERT_NE(carved, nullptr);
+    EXPECT_GT(carved->header->polygonCount, 2);
+    mesh->ReleaseRuntimeMesh();
+    DestroyObjectNowLocked(mesh);
+}
+
 TEST(NavMeshAsset, DeclaredPolygonsTheTileFormatCannotHoldStopTheBuildWithTheirPlace)
 {
     const std::string square = R"([[0, 0, 0], [0, 0, 5], [5, 0, 5], [5, 0, 0]])";
@@ -291,9 +332,9 @@ TEST(NavMeshAsset, ALinkNamesADeclaredConnectionAndTheSettingsNameTheMeshByItsNa
     int64_t linkID = 0, meshID = 0, settingsID = 0;
     OffMeshLink* link = ReadBuiltOfClass<OffMeshLink>(builder, folder, linkID);
     ASSERT_NE(link, nullptr);
-    // Four tiles (2 tile bits) of at most three polygons (2 polygon bits), salt 1: "Jump" is
-    // polygon 2 (after the two quads) of tile 1.
-    EXPECT_EQ(link->GetDtPolyRef(), (1u << 4) | (1u << 2) | 2u);
+    // Four tiles (2 tile bits), the 15 polygon bits a tile may fill when carved, salt 1: "Jump"
+    // is polygon 2 (after the two quads) of tile 1.
+    EXPECT_EQ(link->GetDtPolyRef(), (1u << 17) | (1u << 15) | 2u);
     EXPECT_NE(link->GetStartTransform().GetInstanceID(), 0);
     EXPECT_NE(link->GetEndTransform().GetInstanceID(), 0);
     EXPECT_NE(link->GetStartTransform().GetInstanceID(), link->GetEndTransform().GetInstanceID());

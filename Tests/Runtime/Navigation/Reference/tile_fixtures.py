@@ -312,9 +312,12 @@ def bits_for(count):
 def declared_tile_set(declaration):
     tiles = declaration["tiles"]
     most = max([1] + [len(t.get("polygons", [])) + len(t.get("offMeshConnections", [])) for t in tiles])
-    tile_bits, poly_bits = bits_for(len(tiles)), bits_for(most)
+    # Room for carved pieces: the index bits the tiles leave of 22 (10 salt bits), at most 15.
+    tile_bits = bits_for(len(tiles))
+    poly_bits = max(bits_for(most), min(15, 22 - tile_bits) if tile_bits < 22 else 0)
     size = f32(declaration["tileSize"])
-    data = struct.pack("<Iii3fffii", SET_MAGIC, SET_VERSION, len(tiles), 0.0, 0.0, 0.0, size, size, len(tiles), most)
+    data = struct.pack("<Iii3fffii", SET_MAGIC, SET_VERSION, len(tiles), 0.0, 0.0, 0.0, size, size, len(tiles),
+                       1 << poly_bits)
     for slot, tile in enumerate(tiles):
         payload = declared_tile(declaration, tile)
         data += struct.pack("<Ii", (1 << (tile_bits + poly_bits)) | (slot << poly_bits), len(payload)) + payload
