@@ -557,12 +557,181 @@ void KitHeightFieldShape::processAllTriangles(btTriangleCallback* callback, cons
             for (uint32_t half = 0; half < 2; ++half)
             {
                 const uint32_t triangle = cell * 2 + half;
-                if (materials && TriangleMaterial(triangle) == m_HoleMaterial)
+                if (IsHole(triangle))
                     continue;
                 callback->processTriangle(halves[half], 0, static_cast<int>(triangle));
             }
         }
     }
+}
+
+bool KitHeightFieldShape::IsHole(uint32_t triangle) const
+{
+    return !m_Field.m_Materials.empty() && TriangleMaterial(triangle) == m_HoleMaterial;
+}
+
+namespace
+{
+// How far outside a triangle, in its barycentric coordinates, a crossing still counts as on it:
+// the library's triangle ray test takes the same, so that no ray slips between two triangles.
+constexpr double kRayEdgeTolerance = 1e-4;
+
+// A ray over one cell, in the cell's own coordinates: u and v run from 0 to 1 across it along the
+// rows and columns, y is the height above the frame's origin. Taken about the cell's corner, so
+// that a cell far from the field's corner is met as precisely as one beside it.
+struct CellRay
+{
+    double u, v, y;
+    double du, dv, dy;
+};
+
+// A triangle's plane over its cell, y = h0 + gu u + gv v.
+struct CellPlane
+{
+    double h0, gu, gv;
+};
+
+// The plane of triangle `half` of a cell split from its first sample or not; h[i][j] is the height
+// of sample (row + i, column + j). Its corners, in the library triangle's order, are given in (u, v).
+CellPlane TrianglePlane(bool fromFirst, uint32_t half, const double h[2][2])
+{
+    if (fromFirst && half == 0) // (0, 0) (0, 1) (1, 1)
+        return {h[0][0], h[1][1] - h[0][1], h[0][1] - h[0][0]};
+    if (fromFirst) // (0, 0) (1, 1) (1, 0)
+        return {h[0][0], h[1][0] - h[0][0], h[1][1] - h[1][0]};
+    if (half == 0) // (0, 0) (0, 1) (1, 0)
+        return {h[0][0], h[1][0] - h[0][0], h[0][1] - h[0][0]};
+    // (1, 0) (0, 1) (1, 1)
+    return {h[1][0] + h[0][1] - h[1][1], h[1][1] - h[0][1], h[1][1] - h[1][0]};
+}
+
+// The least barycentric coordinate of (u, v) in that triangle: 0 or more inside it.
+double LeastWeight(bool fromFirst, uint32_t half, double u, double v)
+{
+    if (fromFirst)
+        return half == 0 ? std::min({1.0 - v, v - u, u}) : std::min({1.0 - u, v, u - v});
+    return half == 0 ? std::min({1.0 - u - v, v, u}) : std::min({1.0 - v, 1.0 - u, u + v - 1.0});
+}
+
+// Where the ray crosses a triangle, at 0 < t < maxDistance; false when it starts on the plane, runs
+// along it, crosses it elsewhere or passes outside the triangle.
+bool CrossTriangle(const CellRay& ray, bool fromFirst, uint32_t half, const CellPlane& plane, double maxDistance,
+                   double& outDistance, bool& outFromAbove)
+{
+    const double above = ray.y - plane.h0 - plane.gu * ray.u - plane.gv * ray.v;
+    const double closing = ray.dy - plane.gu * ray.du - plane.gv * ray.dv;
+    if (above == 0.0 || closing == 0.0)
+        return false;
+    const double t = -above / closing;
+    if (!(t > 0.0 && t < maxDistance) ||
+        LeastWeight(fromFirst, half, ray.u + t * ray.du, ray.v + t * ray.dv) < -kRayEdgeTolerance)
+        return false;
+    outDistance = t;
+    outFromAbove = above > 0.0;
+    return true;
+}
+} // namespace
+
+bool KitHeightFieldShape::Raycast(const double origin[3], const double direction[3], double maxDistance,
+                                  double& outDistance, btVector3& outNormal, uint32_t& outTriangle) const
+{
+    const uint32_t cellRows = m_Field.m_Rows - 1;
+    const uint32_t cellColumns = m_Field.m_Columns - 1;
+    const double sx = m_Scale.x();
+    const double sy = m_Scale.y();
+    const double sz = m_Scale.z();
+    // In cells along the rows and columns.
+    const double gu = origin[0] / sx;
+    const double gv = origin[2] / sz;
+    const double du = direction[0] / sx;
+    const double dv = direction[2] / sz;
+
+    // Where the ray is over the field and between its lowest and highest samples, the box grown
+    // by the edge tolerance so that the border cells' crossings are all found.
+    double enter = 0.0;
+    double leave = maxDistance;
+    const double slack = 2.0 * kRayEdgeTolerance;
+    const double from[3] = {gu, origin[1], gv};
+    const double along[3] = {du, direction[1], dv};
+    const double heightSlack = slack * (m_Field.m_Highest - m_Field.m_Lowest) * sy;
+    const double low[3] = {-slack, m_Field.m_Lowest * sy - heightSlack, -slack};
+    const double high[3] = {cellRows + slack, m_Field.m_Highest * sy + heightSlack, cellColumns + slack};
+    if (!ClipToSlabs(from, along, low, high, enter, leave))
+        return false;
+
+    // The cells along the ray from where it enters, in order; each cell's stretch of the ray is
+    // widened by the edge tolerance before its heights are compared, for crossings on its edges.
+    const auto cellOf = [](double g, uint32_t count) {
+        return static_cast<uint32_t>(std::clamp(std::floor(g), 0.0, static_cast<double>(count - 1)));
+    };
+    uint32_t row = cellOf(gu + enter * du, cellRows);
+    uint32_t column = cellOf(gv + enter * dv, cellColumns);
+    const int rowStep = du > 0.0 ? 1 : -1;
+    const int columnStep = dv > 0.0 ? 1 : -1;
+    const auto boundary = [](double g, double d, uint32_t cell) {
+        return d == 0.0 ? std::numeric_limits<double>::infinity() : (cell + (d > 0.0 ? 1.0 : 0.0) - g) / d;
+    };
+    // How long the ray stays within the edge tolerance of a cell it has left or not yet entered.
+    const double widen = kRayEdgeTolerance * std::max(du == 0.0 ? 0.0 : 1.0 / std::fabs(du),
+                                                     dv == 0.0 ? 0.0 : 1.0 / std::fabs(dv));
+    bool found = false;
+    double cellEnter = enter;
+    while (!found || cellEnter - widen <= outDistance)
+    {
+        const double nextRow = boundary(gu, du, row);
+        const double nextColumn = boundary(gv, dv, column);
+        const double cellLeave = std::min({nextRow, nextColumn, leave});
+        const double h[2][2] = {{m_Field.Height(row, column) * sy, m_Field.Height(row, column + 1) * sy},
+                                {m_Field.Height(row + 1, column) * sy, m_Field.Height(row + 1, column + 1) * sy}};
+        const double lowest = std::min({h[0][0], h[0][1], h[1][0], h[1][1]});
+        const double highest = std::max({h[0][0], h[0][1], h[1][0], h[1][1]});
+        const double reach = slack * (highest - lowest);
+        const double first = std::max(enter, cellEnter - widen);
+        const double last = std::min(leave, cellLeave + widen);
+        const double y0 = origin[1] + first * direction[1];
+        const double y1 = origin[1] + last * direction[1];
+        if (std::max(y0, y1) >= lowest - reach && std::min(y0, y1) <= highest + reach)
+        {
+            const CellRay ray = {gu - row, gv - column, origin[1], du, dv, direction[1]};
+            const uint32_t cell = row * cellColumns + column;
+            const bool fromFirst = m_Field.m_Materials.empty() || m_Field.SplitsFromFirstSample(cell);
+            for (uint32_t half = 0; half < 2; ++half)
+            {
+                const uint32_t triangle = cell * 2 + half;
+                if (IsHole(triangle))
+                    continue;
+                const CellPlane plane = TrianglePlane(fromFirst, half, h);
+                double t = 0.0;
+                bool fromAbove = false;
+                if (!CrossTriangle(ray, fromFirst, half, plane, maxDistance, t, fromAbove) ||
+                    (found && (t > outDistance || (t == outDistance && triangle > outTriangle))))
+                    continue;
+                found = true;
+                outDistance = t;
+                outTriangle = triangle;
+                // The plane's upward normal is (-dy/dx, 1, -dy/dz).
+                const btVector3 up(static_cast<btScalar>(-plane.gu / sx), 1.0F, static_cast<btScalar>(-plane.gv / sz));
+                outNormal = fromAbove ? up.normalized() : -up.normalized();
+            }
+        }
+        // On to the cell the ray enters next.
+        if (cellLeave >= leave)
+            break;
+        if (nextRow <= nextColumn)
+        {
+            if ((rowStep < 0 && row == 0) || (rowStep > 0 && row + 1 == cellRows))
+                break;
+            row += rowStep;
+        }
+        else
+        {
+            if ((columnStep < 0 && column == 0) || (columnStep > 0 && column + 1 == cellColumns))
+                break;
+            column += columnStep;
+        }
+        cellEnter = cellLeave;
+    }
+    return found;
 }
 
 void BulletKit::ReleaseHeightField(HeightField& heightField)

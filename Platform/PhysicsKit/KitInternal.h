@@ -12,6 +12,7 @@
 
 class btSoftBody;
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -87,6 +88,32 @@ inline Pose FromBt(const btTransform& t)
     pose.position = FromBt(t.getOrigin());
     pose.rotation = FromBt(t.getRotation());
     return pose;
+}
+
+// Narrows [ioEnter, ioLeave] of a segment start + t motion to where it lies within a box; false
+// when it lies outside throughout. Points are anything indexed by axis (btVector3, double[3]).
+template <typename Scalar, typename Point>
+bool ClipToSlabs(const Point& start, const Point& motion, const Point& minimum, const Point& maximum,
+                 Scalar& ioEnter, Scalar& ioLeave)
+{
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        if (std::fabs(motion[axis]) < Scalar(1e-30))
+        {
+            if (start[axis] < minimum[axis] || start[axis] > maximum[axis])
+                return false;
+            continue;
+        }
+        Scalar t0 = (minimum[axis] - start[axis]) / motion[axis];
+        Scalar t1 = (maximum[axis] - start[axis]) / motion[axis];
+        if (t0 > t1)
+            std::swap(t0, t1);
+        ioEnter = std::max(ioEnter, t0);
+        ioLeave = std::min(ioLeave, t1);
+        if (ioEnter > ioLeave)
+            return false;
+    }
+    return true;
 }
 
 class KitConvexMesh final : public ConvexMesh
@@ -183,9 +210,16 @@ public:
     const char* getName() const override { return "KitHeightField"; }
     // The full material index of a triangle; -1 without sample materials.
     int TriangleMaterial(uint32_t triangle) const;
+    // The nearest triangle a ray in the shape's frame (a unit direction) crosses at a distance
+    // above 0 and below maxDistance, as processAllTriangles gives them to the library's ray: either
+    // side, a crossing within a ten-thousandth outside a triangle's edges (barycentric) on it, the
+    // lower triangle number on a tie. outNormal faces the ray's start.
+    bool Raycast(const double origin[3], const double direction[3], double maxDistance, double& outDistance,
+                 btVector3& outNormal, uint32_t& outTriangle) const;
 
 private:
     btVector3 Vertex(uint32_t row, uint32_t column) const;
+    bool IsHole(uint32_t triangle) const;
 
     const KitHeightField& m_Field;
     btVector3 m_Scale;

@@ -93,23 +93,8 @@ bool ClipToBox(const btVector3& start, const btVector3& motion, const btVector3&
 {
     float enter = 0.0F;
     float leave = ioLimit;
-    for (int axis = 0; axis < 3; ++axis)
-    {
-        if (std::fabs(motion[axis]) < 1e-30F)
-        {
-            if (start[axis] < minimum[axis] || start[axis] > maximum[axis])
-                return false;
-            continue;
-        }
-        float t0 = (minimum[axis] - start[axis]) / motion[axis];
-        float t1 = (maximum[axis] - start[axis]) / motion[axis];
-        if (t0 > t1)
-            std::swap(t0, t1);
-        enter = std::max(enter, t0);
-        leave = std::min(leave, t1);
-        if (enter > leave)
-            return false;
-    }
+    if (!ClipToSlabs(start, motion, minimum, maximum, enter, leave))
+        return false;
     ioLimit = leave;
     return true;
 }
@@ -386,6 +371,26 @@ bool KitShape::Raycast(const Vector3f& origin, const Vector3f& direction, float 
     btTransform transform = GetWorldTransform();
     if (m_Type == kShapeBox || m_Type == kShapeSphere || m_Type == kShapeCapsule)
         return RaycastPrimitive(transform, from, dir, maxDistance, outHit);
+    if (m_Type == kShapeHeightField)
+    {
+        // The field walks the cells under the ray itself: the library's generic path would test
+        // every triangle under the ray's bounds.
+        const LocalRay ray = ToLocalRay(transform, from, dir);
+        double distance = 0.0;
+        btVector3 normal;
+        uint32_t triangle = 0;
+        if (!static_cast<const KitHeightFieldShape&>(*m_Collision)
+                 .Raycast(ray.o, ray.d, maxDistance, distance, normal, triangle))
+            return false;
+        outHit.shape = const_cast<KitShape*>(this);
+        outHit.distance = static_cast<float>(distance);
+        outHit.point = FromBt(from + dir * outHit.distance);
+        outHit.normal = FromBt((transform.getBasis() * normal).normalized());
+        outHit.faceID = triangle;
+        outHit.u = 0.0F;
+        outHit.v = 0.0F;
+        return true;
+    }
     // Rays end at the shape's bounds, so that a ray of any length keeps its precision.
     btVector3 minimum;
     btVector3 maximum;
@@ -474,7 +479,10 @@ bool KitShape::RaycastPrimitive(const btTransform& transform, const btVector3& f
 void KitScene::GatherShapes(const btVector3& minimum, const btVector3& maximum, int shapesType, uint32_t groups,
                             std::vector<KitShape*>& outShapes) const
 {
-    std::vector<const btCollisionObject*> objects;
+    // Kept for the thread's next query, so that a query allocates nothing once it has grown.
+    thread_local std::vector<const btCollisionObject*> tObjects;
+    std::vector<const btCollisionObject*>& objects = tObjects;
+    objects.clear();
     ObjectCollector collector(objects);
     m_Broadphase->aabbTest(minimum, maximum, collector);
     AppendWantedShapes(*this, objects, shapesType, groups, outShapes,
@@ -568,6 +576,14 @@ void RayBounds(const RayQuery& ray, btVector3& outMinimum, btVector3& outMaximum
     outMaximum.setMax(to);
 }
 
+// The scratch of one thread's rays, as the sweeps' below.
+struct RayScratch
+{
+    std::vector<KitShape*> shapes;
+    std::vector<RaycastHit> hits;
+};
+thread_local RayScratch tRayScratch;
+
 // The candidates' ray hits, nearest first.
 void CastRay(const KitScene& scene, const RayQuery& ray, int shapesType, uint32_t groups, bool firstOnly,
              std::vector<RaycastHit>& outHits)
@@ -576,7 +592,8 @@ void CastRay(const KitScene& scene, const RayQuery& ray, int shapesType, uint32_
     btVector3 minimum;
     btVector3 maximum;
     RayBounds(ray, minimum, maximum);
-    std::vector<KitShape*> shapes;
+    std::vector<KitShape*>& shapes = tRayScratch.shapes;
+    shapes.clear();
     scene.GatherShapes(minimum, maximum, shapesType, groups, shapes);
     Vector3f origin = FromBt(ray.from);
     Vector3f direction = FromBt(ray.dir);
@@ -592,8 +609,9 @@ void CastRay(const KitScene& scene, const RayQuery& ray, int shapesType, uint32_
                 return;
         }
     }
-    std::stable_sort(outHits.begin(), outHits.end(),
-                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    if (outHits.size() > 1)
+        std::stable_sort(outHits.begin(), outHits.end(),
+                         [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
 }
 } // namespace
 
@@ -603,7 +621,7 @@ bool KitScene::RaycastAnyShape(const Vector3f& origin, const Vector3f& direction
     RayQuery ray;
     if (!PrepareRay(*m_Broadphase, origin, direction, maxDistance, ray))
         return false;
-    std::vector<RaycastHit> hits;
+    std::vector<RaycastHit>& hits = tRayScratch.hits;
     CastRay(*this, ray, shapesType, groups, true, hits);
     return !hits.empty();
 }
@@ -614,7 +632,7 @@ Shape* KitScene::RaycastClosestShape(const Vector3f& origin, const Vector3f& dir
     RayQuery ray;
     if (!PrepareRay(*m_Broadphase, origin, direction, maxDistance, ray))
         return nullptr;
-    std::vector<RaycastHit> hits;
+    std::vector<RaycastHit>& hits = tRayScratch.hits;
     CastRay(*this, ray, shapesType, groups, false, hits);
     if (hits.empty())
         return nullptr;

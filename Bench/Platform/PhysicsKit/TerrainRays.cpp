@@ -3,11 +3,9 @@
 // collision world with one object (`rayTest` with the closest-hit callback), over the same samples.
 // Without sample materials the kit splits every cell from sample (row, column) to (row + 1,
 // column + 1), the split Bullet's shape makes with its quad edges flipped. Every ray's hit (or
-// miss) is checked equal on both sides, within 1e-3, before timing; the counter beyond_1e4 gives
-// how many rays' hits differ by more than 1e-4. Far from the terrain's corner the kit's hits lose
-// precision sooner than Bullet's (its triangles are in corner-origin coordinates, Bullet's shape
-// is centred on the grid): on this terrain a vertical hit at x near 467 is 1.1e-4 below the
-// surface Bullet finds (which is the exact one), a slanted one 3.8e-4 off.
+// miss) is checked equal on both sides before timing, the hit point and the normal within 1e-4;
+// the counter beyond_1e4 gives how many rays' hits differ by more than that (the run stops at the
+// first), largest_apart the largest difference of a coordinate.
 //
 //   BenchTerrainRays --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 
@@ -61,20 +59,28 @@ struct World
     btCollisionObject object;
     bool ready = false;
     int beyondTenThousandth = 0;
+    float largestApart = 0.0F;
     // Why the two sides could not be compared, or where they differ first.
     std::string error;
 };
 
-bool KitRay(const World& world, const RayCase& ray, Vector3f& point)
+struct Hit
+{
+    Vector3f point;
+    Vector3f normal;
+};
+
+bool KitRay(const World& world, const RayCase& ray, Hit& outHit)
 {
     RaycastHit hit;
     if (world.scene->RaycastClosestShape(ray.origin, ray.direction, kAllShapes, hit, ~0U, ray.length) == nullptr)
         return false;
-    point = hit.point;
+    outHit.point = hit.point;
+    outHit.normal = hit.normal;
     return true;
 }
 
-bool BulletRay(const World& world, const RayCase& ray, Vector3f& point)
+bool BulletRay(const World& world, const RayCase& ray, Hit& outHit)
 {
     const btVector3 from(ray.origin.x, ray.origin.y, ray.origin.z);
     const btVector3 to = from + btVector3(ray.direction.x, ray.direction.y, ray.direction.z) * ray.length;
@@ -82,8 +88,25 @@ bool BulletRay(const World& world, const RayCase& ray, Vector3f& point)
     world.collisionWorld->rayTest(from, to, callback);
     if (!callback.hasHit())
         return false;
-    point = Vector3f(callback.m_hitPointWorld.x(), callback.m_hitPointWorld.y(), callback.m_hitPointWorld.z());
+    const btVector3& point = callback.m_hitPointWorld;
+    const btVector3 normal = callback.m_hitNormalWorld.normalized();
+    outHit.point = Vector3f(point.x(), point.y(), point.z());
+    outHit.normal = Vector3f(normal.x(), normal.y(), normal.z());
     return true;
+}
+
+float Apart(const Vector3f& a, const Vector3f& b)
+{
+    return std::max({std::fabs(a.x - b.x), std::fabs(a.y - b.y), std::fabs(a.z - b.z)});
+}
+
+std::string Describe(const char* side, bool hit, const Hit& h)
+{
+    if (!hit)
+        return std::string(side) + " none";
+    return std::string(side) + " " + std::to_string(h.point.x) + " " + std::to_string(h.point.y) + " " +
+           std::to_string(h.point.z) + " normal " + std::to_string(h.normal.x) + " " + std::to_string(h.normal.y) +
+           " " + std::to_string(h.normal.z);
 }
 
 bool Build(World& world)
@@ -166,32 +189,18 @@ bool Build(World& world)
     for (size_t i = 0; i < world.rays.size(); ++i)
     {
         const RayCase& ray = world.rays[i];
-        Vector3f kitPoint, bulletPoint;
-        const bool kitHit = KitRay(world, ray, kitPoint);
-        const bool bulletHit = BulletRay(world, ray, bulletPoint);
-        const float apart = kitHit && bulletHit ? std::max({std::fabs(kitPoint.x - bulletPoint.x),
-                                                             std::fabs(kitPoint.y - bulletPoint.y),
-                                                             std::fabs(kitPoint.z - bulletPoint.z)})
-                                                : 0.0F;
+        Hit kit, bullet;
+        const bool kitHit = KitRay(world, ray, kit);
+        const bool bulletHit = BulletRay(world, ray, bullet);
+        const float apart =
+            kitHit && bulletHit ? std::max(Apart(kit.point, bullet.point), Apart(kit.normal, bullet.normal)) : 0.0F;
         world.beyondTenThousandth += apart > 1e-4F ? 1 : 0;
-        if (kitHit != bulletHit || apart > 1e-3F)
+        world.largestApart = std::max(world.largestApart, apart);
+        if (kitHit != bulletHit || apart > 1e-4F)
         {
-            // The surface under the ray's start in double precision, over the cell's split.
-            const double fx = ray.origin.x / kSpacing, fz = ray.origin.z / kSpacing;
-            const int x0 = static_cast<int>(fx), z0 = static_cast<int>(fz);
-            const double a = fx - x0, b = fz - z0;
-            const auto h = [&](int x, int z) { return world.samples[static_cast<size_t>(x) * kSide + z] * double(kHeightScale); };
-            const double surface = a > b ? h(x0, z0) + a * (h(x0 + 1, z0) - h(x0, z0)) + b * (h(x0 + 1, z0 + 1) - h(x0 + 1, z0))
-                                         : h(x0, z0) + b * (h(x0, z0 + 1) - h(x0, z0)) + a * (h(x0 + 1, z0 + 1) - h(x0, z0 + 1));
-            world.error = "surface " + std::to_string(surface) + ": ray " + std::to_string(i) + " from (" + std::to_string(ray.origin.x) + ", " +
-                          std::to_string(ray.origin.z) + "): kit " +
-                          (kitHit ? std::to_string(kitPoint.x) + " " + std::to_string(kitPoint.y) + " " +
-                                        std::to_string(kitPoint.z)
-                                  : std::string("none")) +
-                          ", Bullet " +
-                          (bulletHit ? std::to_string(bulletPoint.x) + " " + std::to_string(bulletPoint.y) + " " +
-                                           std::to_string(bulletPoint.z)
-                                     : std::string("none"));
+            world.error = "ray " + std::to_string(i) + " from (" + std::to_string(ray.origin.x) + ", " +
+                          std::to_string(ray.origin.z) + "): " + Describe("kit", kitHit, kit) + ", " +
+                          Describe("Bullet", bulletHit, bullet);
             return false;
         }
     }
@@ -211,7 +220,7 @@ World& GetWorld()
 }
 
 // Every ray of the world cast by one side.
-void CastAll(benchmark::State& state, bool (*cast)(const World&, const RayCase&, Vector3f&))
+void CastAll(benchmark::State& state, bool (*cast)(const World&, const RayCase&, Hit&))
 {
     World& world = GetWorld();
     if (!world.ready)
@@ -222,10 +231,11 @@ void CastAll(benchmark::State& state, bool (*cast)(const World&, const RayCase&,
     for (auto _ : state)
         for (const RayCase& ray : world.rays)
         {
-            Vector3f point;
-            benchmark::DoNotOptimize(cast(world, ray, point));
+            Hit hit;
+            benchmark::DoNotOptimize(cast(world, ray, hit));
         }
     state.counters["beyond_1e4"] = world.beyondTenThousandth;
+    state.counters["largest_apart"] = world.largestApart;
 }
 
 void BM_KitTerrainRays(benchmark::State& state)

@@ -2,6 +2,7 @@
 
 #include "Tests/Support/LogCapture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -342,6 +343,231 @@ TEST_F(PhysicsKitCookingTest, RaysMeetAHeightFieldAtItsSamples)
     EXPECT_NEAR(hit.point.y, 1.0F + heights[8 * columns] * 0.01F, 1e-3F);
     m_Scene->ReleaseActor(*terrain);
     m_Kit->ReleaseHeightField(*field);
+}
+
+// A height field written out as its triangles, in double precision and world coordinates, as the
+// kit's description tells them: cell (r, c) is split from (r, c) to (r + 1, c + 1) when its
+// first material byte has bit 7 set (or there are no materials), its first triangle then holding
+// sample (r, c + 1); else from (r + 1, c) to (r, c + 1), its first triangle holding (r, c).
+struct FieldTriangles
+{
+    struct Triangle
+    {
+        double p[3][3];
+        uint32_t index;
+    };
+    std::vector<Triangle> triangles;
+
+    // The nearest triangle a ray crosses at a distance in (0, maxDistance), and how near the
+    // next-nearest lies (a hit on an edge names either triangle).
+    bool Nearest(const Vector3f& origin, const Vector3f& direction, double maxDistance, double& outDistance,
+                 uint32_t& outTriangle, double outNormal[3], double& outGap) const
+    {
+        const double o[3] = {origin.x, origin.y, origin.z};
+        const double d[3] = {direction.x, direction.y, direction.z};
+        bool found = false;
+        double second = std::numeric_limits<double>::infinity();
+        for (const Triangle& t : triangles)
+        {
+            double e1[3], e2[3], s[3];
+            for (int i = 0; i < 3; ++i)
+            {
+                e1[i] = t.p[1][i] - t.p[0][i];
+                e2[i] = t.p[2][i] - t.p[0][i];
+                s[i] = o[i] - t.p[0][i];
+            }
+            const double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                                 e1[0] * e2[1] - e1[1] * e2[0]};
+            const double along = n[0] * d[0] + n[1] * d[1] + n[2] * d[2];
+            const double above = n[0] * s[0] + n[1] * s[1] + n[2] * s[2];
+            if (along == 0.0 || above == 0.0)
+                continue;
+            const double distance = -above / along;
+            if (!(distance > 0.0 && distance < maxDistance))
+                continue;
+            // The crossing's barycentric coordinates: within a ten-thousandth outside an edge
+            // still counts, so that no ray slips between two triangles.
+            double q[3];
+            for (int i = 0; i < 3; ++i)
+                q[i] = s[i] + distance * d[i];
+            const double n2 = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
+            auto weight = [&](const double a[3], const double b[3]) {
+                const double c[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+                return (c[0] * n[0] + c[1] * n[1] + c[2] * n[2]) / n2;
+            };
+            const double v = weight(e1, q);
+            const double u = weight(q, e2);
+            if (u < -1e-4 || v < -1e-4 || u + v > 1.0 + 1e-4)
+                continue;
+            if (found && distance >= outDistance)
+            {
+                second = std::min(second, distance);
+                continue;
+            }
+            if (found)
+                second = outDistance;
+            found = true;
+            outDistance = distance;
+            outTriangle = t.index;
+            // Facing the ray's start.
+            const double sign = above > 0.0 ? 1.0 : -1.0;
+            for (int i = 0; i < 3; ++i)
+                outNormal[i] = sign * n[i] / std::sqrt(n2);
+        }
+        outGap = second - outDistance;
+        return found;
+    }
+};
+
+TEST_F(PhysicsKitCookingTest, HeightFieldRaysMeetTheNearestTriangleOfTheirSplitAtFullPrecisionAndPassHoles)
+{
+    struct FieldCase
+    {
+        const char* name;
+        uint32_t rows;
+        uint32_t columns;
+        float rowScale;
+        float columnScale;
+        float heightScale;
+        Vector3f position;
+        Quaternionf rotation;
+        bool materials;
+        // Where the rays start over the field, as fractions of its sides.
+        float from;
+        float to;
+    };
+    const FieldCase cases[] = {
+        // Both splits, holes, hits from below and grazing rays, on a turned and moved field.
+        {"small turned field with holes", 12, 9, 1.5F, 0.75F, 0.0005F, Vector3f(3, -2, 7),
+         EulerToQuaternion(Vector3f(0.2F, 0.9F, -0.1F)), true, 0.0F, 1.0F},
+        // A terrain 2000 wide, its far quarter: hits there keep the precision of those near the corner.
+        {"far corner of a wide field", 65, 65, 31.25F, 31.25F, 60.0F / 32766.0F, Vector3f(0, 0, 0),
+         Quaternionf::identity(), false, 0.75F, 1.0F},
+    };
+    for (const FieldCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        uint32_t seed = 112;
+        auto next = [&seed] {
+            seed = seed * 1664525U + 1013904223U;
+            return static_cast<float>(seed >> 8) / 16777216.0F;
+        };
+        std::vector<int16_t> heights(c.rows * c.columns);
+        std::vector<uint8_t> materials(heights.size() * 2);
+        for (size_t i = 0; i < heights.size(); ++i)
+        {
+            heights[i] = static_cast<int16_t>(16000 + 14000 * (next() - 0.5F));
+            // Material 1 is the hole; about one triangle in six is one.
+            const auto material = [&] { return static_cast<uint8_t>(next() < 0.17F ? 1 : 2 + (seed >> 8) % 5); };
+            materials[i * 2] = static_cast<uint8_t>(material() | (next() < 0.5F ? 0x80 : 0));
+            materials[i * 2 + 1] = material();
+        }
+        HeightFieldDesc desc;
+        desc.rows = c.rows;
+        desc.columns = c.columns;
+        desc.heights = heights.data();
+        desc.materials = c.materials ? materials.data() : nullptr;
+        HeightField* field = m_Kit->CreateHeightField(desc);
+        ASSERT_NE(field, nullptr);
+        ShapeDesc shape;
+        shape.type = kShapeHeightField;
+        shape.heightField = field;
+        shape.rowScale = c.rowScale;
+        shape.columnScale = c.columnScale;
+        shape.heightScale = c.heightScale;
+        shape.holeMaterial = 1;
+        Actor* actor = MakeStatic(shape, c.position, c.rotation);
+        ASSERT_NE(actor, nullptr);
+
+        const Vector3f axes[3] = {RotateVectorByQuat(c.rotation, Vector3f(1, 0, 0)),
+                                  RotateVectorByQuat(c.rotation, Vector3f(0, 1, 0)),
+                                  RotateVectorByQuat(c.rotation, Vector3f(0, 0, 1))};
+        auto world = [&](double x, double y, double z, double out[3]) {
+            out[0] = c.position.x + axes[0].x * x + axes[1].x * y + axes[2].x * z;
+            out[1] = c.position.y + axes[0].y * x + axes[1].y * y + axes[2].y * z;
+            out[2] = c.position.z + axes[0].z * x + axes[1].z * y + axes[2].z * z;
+        };
+        FieldTriangles reference;
+        for (uint32_t r = 0; r + 1 < c.rows; ++r)
+        {
+            for (uint32_t col = 0; col + 1 < c.columns; ++col)
+            {
+                double p[2][2][3];
+                for (uint32_t i = 0; i < 2; ++i)
+                    for (uint32_t j = 0; j < 2; ++j)
+                        world(double(r + i) * c.rowScale, heights[(r + i) * c.columns + col + j] * double(c.heightScale),
+                              double(col + j) * c.columnScale, p[i][j]);
+                const uint8_t* cell = &materials[(r * c.columns + col) * 2];
+                const bool fromFirst = !c.materials || (cell[0] & 0x80) != 0;
+                const double* halves[2][3] = {{p[0][0], p[0][1], fromFirst ? p[1][1] : p[1][0]},
+                                              {fromFirst ? p[0][0] : p[1][0], fromFirst ? p[1][1] : p[0][1], fromFirst ? p[1][0] : p[1][1]}};
+                for (uint32_t half = 0; half < 2; ++half)
+                {
+                    if (c.materials && (cell[half] & 0x7F) == 1)
+                        continue;
+                    FieldTriangles::Triangle t;
+                    for (int v = 0; v < 3; ++v)
+                        std::copy(halves[half][v], halves[half][v] + 3, t.p[v]);
+                    t.index = (r * (c.columns - 1) + col) * 2 + half;
+                    reference.triangles.push_back(t);
+                }
+            }
+        }
+
+        const float across = (c.rows - 1) * c.rowScale;
+        const float deep = (c.columns - 1) * c.columnScale;
+        const float top = 32000 * c.heightScale;
+        int hits = 0;
+        for (int i = 0; i < 400; ++i)
+        {
+            // Down, slanted down, up from below, nearly level from outside the field, and one
+            // that stops short.
+            const int kind = i % 5;
+            const float x = (c.from + (c.to - c.from) * next()) * across;
+            const float z = (c.from + (c.to - c.from) * next()) * deep;
+            Vector3f local(x, top, z);
+            Vector3f direction(0, -1, 0);
+            float length = 2 * top;
+            if (kind == 1)
+                direction = Vector3f(next() - 0.5F, -1, next() - 0.5F);
+            if (kind == 2)
+                local.y = -top, direction = Vector3f(next() - 0.5F, 1, next() - 0.5F);
+            if (kind == 3)
+                local = Vector3f(-0.1F * across, 0.5F * top, z), direction = Vector3f(1, -0.08F * (1 + next()), next() - 0.5F);
+            if (kind == 4)
+                length = top * (0.2F + 0.6F * next());
+            double at[3];
+            world(local.x, local.y, local.z, at);
+            const Vector3f origin(static_cast<float>(at[0]), static_cast<float>(at[1]), static_cast<float>(at[2]));
+            direction = Normalize(RotateVectorByQuat(c.rotation, direction));
+            double distance = 0.0;
+            uint32_t triangle = 0;
+            double normal[3];
+            double gap = 0.0;
+            const bool expected = reference.Nearest(origin, direction, length, distance, triangle, normal, gap);
+            RaycastHit hit;
+            Shape* found = m_Scene->RaycastClosestShape(origin, direction, kAllShapes, hit, kAllGroups, length);
+            // A ray that ends or starts right at the surface may go either way.
+            if (expected && (distance > length - 1e-4 || distance < 1e-4))
+                continue;
+            ASSERT_EQ(found != nullptr, expected) << "ray " << i;
+            if (!expected)
+                continue;
+            ++hits;
+            EXPECT_NEAR(hit.distance, distance, 1e-5 + 1e-7 * distance) << "ray " << i;
+            EXPECT_NEAR(hit.point.y, origin.y + direction.y * distance, 1.5e-5)
+                << "ray " << i;
+            if (gap < 1e-5)
+                continue;
+            EXPECT_EQ(hit.faceID, triangle) << "ray " << i;
+            EXPECT_NEAR(hit.normal.x, normal[0], 1e-5) << "ray " << i;
+            EXPECT_NEAR(hit.normal.y, normal[1], 1e-5) << "ray " << i;
+            EXPECT_NEAR(hit.normal.z, normal[2], 1e-5) << "ray " << i;
+        }
+        EXPECT_GT(hits, 100);
+        m_Scene->ReleaseActor(*actor);
+        m_Kit->ReleaseHeightField(*field);
+    }
 }
 } // namespace
 
