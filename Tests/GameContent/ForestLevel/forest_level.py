@@ -7,8 +7,10 @@ yellow box prefab), over a square around the camera's first pose; 3,000 trees of
 a directional wind zone; a light; and a camera whose `CameraPath` script holds it near a red tree,
 then takes it up to a pose looking down over trees at every distance band, then to a pose far
 above the forest. The terrain draws trees as meshes up to 40 units away horizontally, cross-fades
-them between 40 and 60 and shows billboards of the imposter pictures beyond. It also writes
-expected.json: the pixels to look at in each screenshot and what they must show.
+them between 40 and 60 (each mesh flattened along the view towards its billboard's picture) and
+shows billboards of the imposter pictures beyond. It also writes expected.json: the pixels to
+look at in each screenshot and what they must show, from this file's projections of the trees
+as meshes, flattened meshes and billboards.
 
 `shots` prints each screenshot's name and the frame count the player runs for it.
 `check CONTENT NEAR NEAR_LATER MID FAR` holds the four screenshots against expected.json: NEAR and
@@ -50,7 +52,7 @@ SHOTS = {"near": 30, "nearLater": 30 + FRAMES_PER_SECOND // 2, "mid": 100, "far"
 
 NEAR_TREE = ("red", (100.0, 112.0))
 # Trees before the mid pose, as (colour, offset across, distance ahead): meshes, cross-faded, billboards.
-MID_TREES = [("red", -15.0, 28.0), ("blue", 13.0, 34.0), ("blue", -14.0, 45.0), ("red", 16.0, 52.0),
+MID_TREES = [("red", -15.0, 28.0), ("blue", 13.0, 34.0), ("blue", -30.0, 45.0), ("red", 30.0, 45.0),
              ("red", -25.0, 80.0), ("blue", 22.0, 90.0), ("red", -2.0, 105.0), ("blue", -45.0, 125.0),
              ("red", 40.0, 135.0)]
 # No seeded tree stands where it would hide the placed ones.
@@ -107,6 +109,57 @@ class View:
         return math.hypot(x - self.position[0], z - self.position[2])
 
 
+def convex_hull(points):
+    points = sorted(set(points))
+    if len(points) < 3:
+        return points
+
+    def cross(o, a, b):
+        return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0])
+    lower, upper = [], []
+    for p in points:
+        while len(lower) >= 2 and cross(lower[-2], lower[-1], p) <= 0:
+            lower.pop()
+        lower.append(p)
+    for p in reversed(points):
+        while len(upper) >= 2 and cross(upper[-2], upper[-1], p) <= 0:
+            upper.pop()
+        upper.append(p)
+    return lower[:-1] + upper[:-1]
+
+
+def signed_distance(hull, point):
+    """Negative inside the counter-clockwise hull: minus the distance to its nearest side."""
+    inside, nearest = True, float("inf")
+    for i, a in enumerate(hull):
+        b = hull[(i + 1) % len(hull)]
+        ex, ey = b[0] - a[0], b[1] - a[1]
+        length = math.hypot(ex, ey)
+        if (ex * (point[1] - a[1]) - ey * (point[0] - a[0])) < 0:
+            inside = False
+        t = max(0.0, min(1.0, ((point[0] - a[0]) * ex + (point[1] - a[1]) * ey) / (length * length)))
+        nearest = min(nearest, math.hypot(point[0] - a[0] - t * ex, point[1] - a[1] - t * ey))
+    return -nearest if inside else nearest
+
+
+def squashed(view, x, z, local):
+    """A mesh tree's local point as its shader places it in the cross-fade band: the fade a falls
+    from 1 to 0 across the band, and the point is moved along the camera's forward axis f towards
+    the plane f.p = -w just before the trunk (w half the tree's width times the angle factor k2),
+    keeping a + (1 - a) 0.04 of its distance from it."""
+    d = view.horizontal_distance(x, z)
+    u = max(0.0, min(1.0, (BILLBOARD_DISTANCE + CROSS_FADE - d) / CROSS_FADE))
+    a = 3 * u * u - 2 * u * u * u
+    keep = a + (1 - a) * 0.04
+    t = max(0.0, min(1.0, (abs(view.pitch) - 40.0) / 50.0))
+    k2 = max(0.1, 3 * t * t - 2 * t * t * t)
+    # The tree database's width of a prototype: 1.9 times its bounds' largest horizontal reach.
+    w = 0.5 * 1.9 * CANOPY_HALF * k2
+    forward = [view.r[i][2] for i in range(3)]
+    offset = sum(forward[i] * local[i] for i in range(3)) + w
+    return [(x, 0.0, z)[i] + local[i] - forward[i] * offset * (1 - keep) for i in range(3)]
+
+
 def tree_band(view, x, z):
     d = view.horizontal_distance(x, z)
     if d <= BILLBOARD_DISTANCE:
@@ -117,9 +170,15 @@ def tree_band(view, x, z):
 def tree_pixel(view, colour, x, z):
     """The pixel showing the tree's canopy top centre, and the tree's pixel box on the screen."""
     base = (x, 0.0, z)
-    billboard = tree_band(view, x, z) == "billboard"
-    place = (lambda p: view.project(view.on_billboard(base, [p[i] - base[i] for i in range(3)]))) if billboard \
-        else view.project
+    band = tree_band(view, x, z)
+    if band == "billboard":
+        def place(p):
+            return view.project(view.on_billboard(base, [p[i] - base[i] for i in range(3)]))
+    elif band == "cross-fade":
+        def place(p):
+            return view.project(squashed(view, x, z, [p[i] - base[i] for i in range(3)]))
+    else:
+        place = view.project
     centre = place((x, CANOPY_TOP, z))
     corners = [place((x + sx * CANOPY_HALF, y, z + sz * CANOPY_HALF)) for sx in (-1, 1) for sz in (-1, 1)
                for y in (TRUNK_TOP, CANOPY_TOP)] + [place(base)]
@@ -338,13 +397,37 @@ def expectations(forest):
     for tree in mid_trees:
         d = mid.horizontal_distance(tree["x"], tree["z"])
         assert not [o for o in everything if overlaps(o, tree) and mid.horizontal_distance(o["x"], o["z"]) < d - 0.1], tree
+    squash = [squash_probes(mid, t, [o for o in everything if (o["x"], o["z"]) != (t["x"], t["z"])])
+              for t in mid_trees if t["band"] == "cross-fade"]
 
     far = View(FAR_POSE)
     far_all = placed(far, forest, "seeded")
     far_trees = [t for t in far_all if t["band"] == "billboard" and t["box"][2] - t["box"][0] >= 4 and
                  not [o for o in far_all if o is not t and overlaps(o, t)]]
     assert len(far_trees) >= 30, len(far_trees)
-    return {"near": {"canopy": underside, "grassRows": rows}, "mid": mid_trees, "far": far_trees}
+    return {"near": {"canopy": underside, "grassRows": rows}, "mid": mid_trees, "squash": squash, "far": far_trees}
+
+
+def squash_probes(view, tree, others):
+    """Pixels that tell a cross-faded tree from its whole mesh: inside its flattened canopy, and
+    inside the whole canopy's outline but well outside the flattened one (no other tree there)."""
+    x, z = tree["x"], tree["z"]
+    corners = [(sx * CANOPY_HALF, y, sz * CANOPY_HALF) for sx in (-1, 1) for sz in (-1, 1)
+               for y in (TRUNK_TOP, CANOPY_TOP)]
+    whole = convex_hull([view.project((x + c[0], c[1], z + c[2])) for c in corners])
+    flat = convex_hull([tuple(view.project(squashed(view, x, z, c))) for c in corners])
+    inside = []
+    for i in range(1, 8):
+        for j in range(1, 8):
+            local = (-CANOPY_HALF + CANOPY_HALF * 2 * i / 8, CANOPY_TOP, -CANOPY_HALF + CANOPY_HALF * 2 * j / 8)
+            at = view.project(squashed(view, x, z, local))
+            if signed_distance(flat, at) < -1.5:
+                inside.append(at)
+    outside = [(c + 0.5, r + 0.5) for c in range(SCREEN[0]) for r in range(SCREEN[1])
+               if signed_distance(whole, (c + 0.5, r + 0.5)) < -1.5 and signed_distance(flat, (c + 0.5, r + 0.5)) > 3
+               and not [o for o in others if o["box"][0] - 2 <= c <= o["box"][2] + 2 and o["box"][1] - 2 <= r <= o["box"][3] + 2]]
+    assert len(inside) >= 20 and len(outside) >= 15, (tree, len(inside), len(outside))
+    return {"x": x, "z": z, "colour": tree["colour"], "inside": inside, "outside": outside}
 
 
 def ground_distance(view, row):
@@ -416,6 +499,17 @@ def check(content, near_path, later_path, mid_path, far_path):
     print("near: %d of %d grass pixels changed over half a second" % (moved, len(grass_pixels)))
     if moved < 0.1 * len(grass_pixels):
         problems.append("the grass did not move between the two near frames (%d of %d)" % (moved, len(grass_pixels)))
+
+    # Mid: a tree in the cross-fade band is its mesh flattened towards its billboard's picture.
+    for probe in expected["squash"]:
+        inside = sum(1 for p in probe["inside"] if shows("mid", p) == probe["colour"])
+        outside = sum(1 for p in probe["outside"] if shows("mid", p) == probe["colour"])
+        print("mid: the cross-faded %s tree at (%.1f, %.1f): %d of %d pixels of its flattened canopy show it, %d of "
+              "%d pixels only its whole mesh would cover" % (probe["colour"], probe["x"], probe["z"], inside,
+                                                             len(probe["inside"]), outside, len(probe["outside"])))
+        if inside < 0.9 * len(probe["inside"]) or outside > 0.1 * len(probe["outside"]):
+            problems.append("mid: the %s tree at (%.1f, %.1f) is not flattened as the cross-fade asks"
+                            % (probe["colour"], probe["x"], probe["z"]))
 
     # Mid and far: every tree looked at shows its own colour at its place, as a mesh, cross-faded
     # or as a billboard of its imposter picture.

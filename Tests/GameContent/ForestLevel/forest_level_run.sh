@@ -4,7 +4,8 @@
 # by the player headless four times, each run ending at another place of the camera's path: twice
 # near a tree, half a second apart (the tree drawn as its mesh, grass and stones before the camera,
 # the grass moved by its waves), once looking over trees in the mesh, cross-fade and billboard
-# bands, and once far above the forest (billboards of the imposter pictures where the trees are).
+# bands (the cross-faded ones flattened), and once far above the forest (billboards of the
+# imposter pictures where the trees are).
 # Usage: forest_level_run.sh PLAYER BUILDER CONTENT SHADERS MANAGED_FOLDER
 set -uo pipefail
 player=$1
