@@ -286,6 +286,19 @@ public:
     bool GetLayersAffectMassCenter() const;
     void SetLayersAffectMassCenter(bool value);
 
+    // Avatar and hierarchy as scripts see them; false, 1 or 0 without an avatar asset.
+    bool IsOptimizable() const;
+    float GetHumanScale() const;
+    float GetLeftFeetBottomHeight() const;
+    float GetRightFeetBottomHeight() const;
+    // Whether the transform is one the bound skeleton writes: a node's transform with a hierarchy,
+    // an exposed transform found by name without one. False while unbound or for null.
+    bool IsBoneTransform(const Transform* transform) const;
+    // The transform of a human bone (0 to 53) of a bound humanoid, or null.
+    Transform* GetBoneTransform(int humanBone) const;
+    // No transform is ever reported as driven by the animator.
+    static bool IsControlled(const Transform*) { return false; }
+
     // --- Recorder (AnimatorRecorder.cpp) ---
     // Recording and playback copy the avatar memory into one compact block first; from then on
     // evaluation, the script operations and a GotoState reach the controller memory inside it.

@@ -3,12 +3,15 @@
 #include "Runtime/Animator/Animator.h"
 
 #include "Runtime/Animator/AnimationSetBindings.h"
+#include "Runtime/Animator/AnimatorGenericBindings.h"
+#include "Runtime/Animator/Avatar.h"
 #include "Runtime/Animator/RuntimeAnimatorController.h"
 #include "Runtime/Animator/kinetra/Human.h"
 #include "Runtime/Animator/kinetra/MathOps.h"
 #include "Runtime/Core/CRC32.h"
 #include "Runtime/Core/Log.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -718,4 +721,65 @@ void Animator::SetLayersAffectMassCenter(bool value)
 {
     if (m_RuntimeSet.m_AvatarMemory != nullptr)
         m_RuntimeSet.m_AvatarInput->m_LayersAffectMassCenter = value;
+}
+
+// --- Avatar and hierarchy ---
+
+bool Animator::IsOptimizable() const
+{
+    return m_Avatar.Deref() != nullptr;
+}
+
+float Animator::GetHumanScale() const
+{
+    const Avatar* avatar = m_Avatar.Deref();
+    return avatar != nullptr ? avatar->GetHumanScale() : 1.0f;
+}
+
+float Animator::GetLeftFeetBottomHeight() const
+{
+    const Avatar* avatar = m_Avatar.Deref();
+    return avatar != nullptr ? avatar->GetLeftFeetBottomHeight() : 0.0f;
+}
+
+float Animator::GetRightFeetBottomHeight() const
+{
+    const Avatar* avatar = m_Avatar.Deref();
+    return avatar != nullptr ? avatar->GetRightFeetBottomHeight() : 0.0f;
+}
+
+bool Animator::IsBoneTransform(const Transform* transform) const
+{
+    const SkeletonTransformBindings* bindings = m_RuntimeStale ? nullptr : m_RuntimeSet.m_SkeletonBindings;
+    if (transform == nullptr || bindings == nullptr || m_RuntimeSet.m_AvatarMemory == nullptr)
+        return false;
+    if (m_HasTransformHierarchy)
+        return std::find(bindings->m_NodeTransforms, bindings->m_NodeTransforms + bindings->m_NodeCount, transform) !=
+               bindings->m_NodeTransforms + bindings->m_NodeCount;
+    const ExposedTransform* begin = bindings->m_Exposed;
+    const ExposedTransform* end = begin + bindings->m_ExposedCount;
+    return std::find_if(begin, end, [&](const ExposedTransform& e) {
+               return e.m_Transform == transform && e.m_NameIndex != -1;
+           }) != end;
+}
+
+Transform* Animator::GetBoneTransform(int humanBone) const
+{
+    const SkeletonTransformBindings* bindings = m_RuntimeStale ? nullptr : m_RuntimeSet.m_SkeletonBindings;
+    const Avatar* avatar = m_Avatar.Deref();
+    if (bindings == nullptr || m_RuntimeSet.m_AvatarMemory == nullptr || avatar == nullptr || !avatar->IsHuman())
+        return nullptr;
+    const avatar::AvatarConstant& constant = *avatar->GetConstant();
+    const int humanNode = avatar->GetHumanBoneNodeIndex(humanBone);
+    if (humanNode < 0 || std::uint32_t(humanNode) >= constant.m_HumanSkeletonIndexCount)
+        return nullptr;
+    const std::int32_t node = constant.m_HumanSkeletonIndexArray.Get()[humanNode];
+    if (node < 0)
+        return nullptr;
+    if (m_HasTransformHierarchy)
+        return std::uint32_t(node) < bindings->m_NodeCount ? bindings->m_NodeTransforms[node] : nullptr;
+    for (std::uint32_t i = 0; i < bindings->m_ExposedCount; ++i)
+        if (bindings->m_Exposed[i].m_NameIndex == node)
+            return bindings->m_Exposed[i].m_Transform;
+    return nullptr;
 }

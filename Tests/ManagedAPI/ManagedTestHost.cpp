@@ -56,6 +56,7 @@ void RegisterWebProbeInternalCalls();
 void RegisterNetworkProbeInternalCalls();
 void RegisterBundleProbeInternalCalls();
 void RegisterNavigationProbeInternalCalls();
+void RegisterAnimatorProbeInternalCalls();
 void StartAudioForManagedTests();
 
 namespace
@@ -190,6 +191,7 @@ int main(int argc, char** argv)
     AddModuleInternalCallRegistration(&RegisterNetworkProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterBundleProbeInternalCalls);
     AddModuleInternalCallRegistration(&RegisterNavigationProbeInternalCalls);
+    AddModuleInternalCallRegistration(&RegisterAnimatorProbeInternalCalls);
     // The 3-D physics starts from the class initialisers on the player's kit.
     InstallPhysicsKitForManagedTests();
     // The procedural texture system starts from the class initialisers on the player's kit.
