@@ -7,6 +7,7 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Object.h"
+#include "Runtime/Core/Prefetch.h"
 #include "Runtime/Core/Transform.h"
 #include "Runtime/Loading/TimeManager.h"
 #include "Runtime/Rendering/Mesh.h"
@@ -407,8 +408,11 @@ void TerrainTreeRenderer::Render(Camera& camera, const std::vector<Light*>& ligh
     const TimeManager* time = GetTimeManagerPtr();
     const MeshTreeFrame frame{forward, squashFactor, layer, time != nullptr ? static_cast<float>(time->GetCurTime()) : 0.0F,
                               IsLinearColorSpace(), &GetWindZoneList()};
-    for (int tree : m_MeshTrees)
-        SetupMeshTree(tree, frame);
+    for (size_t i = 0; i < m_MeshTrees.size(); ++i)
+    {
+        PrefetchMeshTree(i);
+        SetupMeshTree(m_MeshTrees[i], frame);
+    }
 }
 
 void TerrainTreeRenderer::CullNode(TreeBinaryTree* node, const Vector3f& camera, const Plane* planes)
@@ -568,6 +572,36 @@ void TerrainTreeRenderer::SetupLights(const std::vector<Light*>& lights) const
 }
 
 // Mesh trees ---------------------------------------------------------------------------------
+
+// The trees' renderers and their blocks lie scattered over the heap, each reached through the one
+// before: the chain is asked for a few trees ahead, one link a step, so that its loads overlap
+// with the work on the trees before.
+VORTA_PREFETCH_INLINE void TerrainTreeRenderer::PrefetchMeshTree(size_t current) const
+{
+    const size_t count = m_MeshTrees.size();
+    const auto firstNode = [this](size_t listIndex) -> const SceneNode* {
+        const int tree = m_MeshTrees[listIndex];
+        const int first = static_cast<size_t>(tree) < m_TreeRanges.size() ? m_TreeRanges[tree].first : -1;
+        return first >= 0 && static_cast<size_t>(first) < m_SceneNodes.size() ? &m_SceneNodes[first] : nullptr;
+    };
+    if (current + 8 < count)
+    {
+        __builtin_prefetch(&m_Database->GetInstances()[m_MeshTrees[current + 8]]);
+        if (const SceneNode* node = firstNode(current + 8))
+            __builtin_prefetch(node);
+    }
+    if (current + 4 < count)
+        if (const SceneNode* node = firstNode(current + 4))
+            PrefetchAround(node->renderer, 0, sizeof(TreeMeshIntermediateRenderer));
+    if (current + 2 < count)
+        if (const SceneNode* node = firstNode(current + 2))
+            if (const MaterialPropertyBlockData* block = static_cast<const BaseRenderer*>(node->renderer)->GetPropertyBlock())
+                PrefetchAround(block, 0, sizeof(MaterialPropertyBlockData));
+    if (current + 1 < count)
+        if (const SceneNode* node = firstNode(current + 1))
+            if (const MaterialPropertyBlockData* block = static_cast<const BaseRenderer*>(node->renderer)->GetPropertyBlock())
+                PrefetchAround(block->values.data(), 0, block->values.size() * sizeof(float));
+}
 
 void TerrainTreeRenderer::SetupMeshTree(int index, const MeshTreeFrame& frame)
 {

@@ -123,6 +123,8 @@ private:
         const List<WindZone>* windZones;
     };
     void SetupMeshTree(int tree, const MeshTreeFrame& frame);
+    // Asks for what the mesh trees after this one in the list will read.
+    void PrefetchMeshTree(size_t current) const;
     TreeBillboardSource BillboardSource() const;
 
     MaterialPropertyBlockData m_PropertyBlock;
