@@ -66,13 +66,13 @@ namespace VortaEngine
     [StructLayout(LayoutKind.Sequential)]
     public struct AnimationInfo
     {
-        private int m_ClipInstanceId;
+        private int clipInstanceId;
         private float m_Weight;
 
         // Null for no clip (ID 0) without asking the engine, and for a clip that is gone.
         public AnimationClip clip
         {
-            get { return m_ClipInstanceId != 0 ? ClipInstanceToScriptingObject(m_ClipInstanceId) : null; }
+            get { return clipInstanceId != 0 ? ClipInstanceToScriptingObject(clipInstanceId) : null; }
         }
 
         public float weight { get { return m_Weight; } }

@@ -72,9 +72,6 @@ namespace VortaEngine
             }
         }
 
-        public AnimationClip[] originalClips { get { return GetOriginalClips(); } }
-        public AnimationClip[] overrideClips { get { return GetOverrideClips(); } }
-
         [MethodImpl(MethodImplOptions.InternalCall)]
         private extern AnimationClip Internal_GetClipByName(string name, bool returnEffectiveClip);
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -83,9 +80,12 @@ namespace VortaEngine
         private extern AnimationClip Internal_GetClip(AnimationClip originalClip, bool returnEffectiveClip);
         [MethodImpl(MethodImplOptions.InternalCall)]
         private extern void Internal_SetClip(AnimationClip originalClip, AnimationClip overrideClip);
+
+        // The controller's clips, and in the same order the clip each is replaced by (null for an
+        // empty override, the clip itself where none was ever set).
         [MethodImpl(MethodImplOptions.InternalCall)]
-        private extern AnimationClip[] GetOriginalClips();
+        public extern AnimationClip[] GetOriginalClips();
         [MethodImpl(MethodImplOptions.InternalCall)]
-        private extern AnimationClip[] GetOverrideClips();
+        public extern AnimationClip[] GetOverrideClips();
     }
 }

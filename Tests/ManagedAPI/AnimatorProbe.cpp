@@ -12,6 +12,7 @@
 #include "Runtime/Animator/kinetra/ChainedAllocator.h"
 #include "Runtime/Animator/kinetra/ClipMuscle.h"
 #include "Runtime/Animator/kinetra/ControllerConstant.h"
+#include "Runtime/Animator/kinetra/Human.h"
 #include "Runtime/Animator/kinetra/StateMachine.h"
 #include "Runtime/Core/CRC32.h"
 #include "Runtime/Core/GameObject.h"
@@ -171,6 +172,21 @@ void AnimatorProbe_StepAnimators(MonoArray* animators, float deltaTime)
     }
     AnimatorManager::UpdateAnimatorList(list.data(), list.size(), deltaTime, true, true);
 }
+
+// The look-at weights the animator keeps for its next IK pass: clamp, body, head, eyes; zero
+// without a humanoid pose.
+void AnimatorProbe_GetLookAtWeights(MonoObject* animatorObject, float* out)
+{
+    Animator* animator = ScriptingObjectToNative<Animator>(&animatorObject);
+    const AnimatorRuntimeSet* set = animator != nullptr ? &animator->GetRuntimeSet() : nullptr;
+    const human::HumanPose* pose =
+        set != nullptr && set->m_AvatarOutput != nullptr ? set->m_AvatarOutput->m_HumanPoseOutput : nullptr;
+    const math::float4 w = pose != nullptr ? pose->m_LookAtWeight : math::float4{0, 0, 0, 0};
+    out[0] = w.x;
+    out[1] = w.y;
+    out[2] = w.z;
+    out[3] = w.w;
+}
 } // namespace
 
 void RegisterAnimatorProbeInternalCalls()
@@ -180,6 +196,8 @@ void RegisterAnimatorProbeInternalCalls()
     mono_add_internal_call("VortaEngineTests.AnimatorProbe::MakeClip", reinterpret_cast<const void*>(&AnimatorProbe_MakeClip));
     mono_add_internal_call("VortaEngineTests.AnimatorProbe::MakeHumanoid",
                            reinterpret_cast<const void*>(&AnimatorProbe_MakeHumanoid));
+    mono_add_internal_call("VortaEngineTests.AnimatorProbe::GetLookAtWeights",
+                           reinterpret_cast<const void*>(&AnimatorProbe_GetLookAtWeights));
     mono_add_internal_call("VortaEngineTests.AnimatorProbe::StepAnimators",
                            reinterpret_cast<const void*>(&AnimatorProbe_StepAnimators));
 }

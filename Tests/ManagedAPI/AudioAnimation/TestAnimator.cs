@@ -257,6 +257,9 @@ namespace VortaEngineTests
                 animator.Update(0.01f);
                 Assert.IsTrue(animator.GetCurrentAnimatorStateInfo(0).MatchesName("Run"), "the same state");
                 Near(0.26f, animator.GetCurrentAnimatorStateInfo(0).normalizedTime, 1e-4f, "the base layer's time");
+                animator.CrossFadeState("Run", 0.5f);
+                animator.Update(0.01f);
+                Assert.IsFalse(animator.IsInTransition(0), "no cross-fade to the current state without a time");
                 animator.CrossFadeState("Idle", 0.5f);
                 animator.Update(0.01f);
                 Assert.IsTrue(animator.IsInTransition(0) && animator.GetNextAnimatorStateInfo(0).MatchesName("Idle"), "cross-fading");
@@ -426,6 +429,91 @@ namespace VortaEngineTests
             }
         }
 
+        // The overloads' defaults as the engine receives them: look-at weights, the match's end at
+        // normalized time 1 and the interrupt that completes the match.
+        public static void TheOverloadsPassTheirDefaultsToTheEngine()
+        {
+            Avatar avatar;
+            GameObject rig = AnimatorProbe.MakeHumanoid(out avatar);
+            s_Made.Add(rig);
+            try
+            {
+                Animator animator = (Animator)rig.AddComponentOfType(typeof(Animator));
+                animator.avatar = avatar;
+                animator.runtimeAnimatorController = AnimatorProbe.MakeController(null);
+                animator.Update(0.1f);
+
+                // (clamp, weight x body, weight x head, weight x eyes)
+                Action[] calls = {
+                    () => animator.SetLookAtWeight(0.5f),
+                    () => animator.SetLookAtWeight(0.5f, 1.0f),
+                    () => animator.SetLookAtWeight(0.5f, 1.0f, 0.2f),
+                    () => animator.SetLookAtWeight(0.5f, 1.0f, 0.2f, 0.8f),
+                    () => animator.SetLookAtWeight(0.5f, 1.0f, 0.2f, 0.8f, 0.9f),
+                };
+                Vector4[] expected = {
+                    new Vector4(0.5f, 0.0f, 0.5f, 0.0f),
+                    new Vector4(0.5f, 0.5f, 0.5f, 0.0f),
+                    new Vector4(0.5f, 0.5f, 0.1f, 0.0f),
+                    new Vector4(0.5f, 0.5f, 0.1f, 0.4f),
+                    new Vector4(0.9f, 0.5f, 0.1f, 0.4f),
+                };
+                for (int i = 0; i < calls.Length; ++i)
+                {
+                    calls[i]();
+                    Vector4 weights;
+                    AnimatorProbe.GetLookAtWeights(animator, out weights);
+                    for (int lane = 0; lane < 4; ++lane)
+                        Near(expected[i][lane], weights[lane], 1e-6f, "SetLookAtWeight with " + (i + 1) + " arguments, lane " + lane);
+                }
+
+                // Without a target time the match ends at normalized time 1.
+                Transform root = rig.transform;
+                Vector3 target = new Vector3(0.4f, 0.0f, -0.3f);
+                MatchTargetWeightMask all = new MatchTargetWeightMask(Vector3.one, 0.0f);
+                Assert.AreEqual(Vector3.one, all.positionWeights, "positionWeights");
+                Assert.AreEqual(0.0f, all.rotationWeight, "rotationWeight");
+                animator.MatchTarget(target, Quaternion.identity, AvatarTarget.Root, all, 0.2f);
+                Assert.IsTrue(animator.isMatchingTarget, "matching");
+                while (animator.GetCurrentAnimatorStateInfo(0).normalizedTime < 0.7f)
+                    animator.Update(0.05f);
+                Assert.IsTrue(animator.isMatchingTarget, "still matching past 0.7");
+                Assert.IsTrue(Math.Abs(root.position.x - target.x) > 0.01f, "not there yet: " + root.position.x);
+                int guard = 0;
+                while (animator.isMatchingTarget && ++guard < 40)
+                    animator.Update(0.05f);
+                Assert.IsFalse(animator.isMatchingTarget, "the match ended");
+                Near(1.0f, animator.GetCurrentAnimatorStateInfo(0).normalizedTime, 0.051f, "at normalized time 1");
+                Near(target.x, root.position.x, 1e-3f, "root on the target, x");
+                Near(target.z, root.position.z, 1e-3f, "root on the target, z");
+
+                // Interrupting without an argument completes the match at the next update.
+                Vector3 second = target + new Vector3(0.5f, 0.0f, 0.0f);
+                float now = animator.GetCurrentAnimatorStateInfo(0).normalizedTime % 1.0f;
+                animator.MatchTarget(second, Quaternion.identity, AvatarTarget.Root, all, now + 0.05f, now + 0.5f);
+                animator.Update(0.05f);
+                Assert.IsTrue(animator.isMatchingTarget, "a second match");
+                animator.InterruptMatchTarget();
+                animator.Update(0.05f);
+                Assert.IsFalse(animator.isMatchingTarget, "completed");
+                Near(second.x, root.position.x, 1e-3f, "snapped to the target");
+
+                // Interrupting with false drops the match where it is.
+                Vector3 third = second + new Vector3(0.5f, 0.0f, 0.0f);
+                now = animator.GetCurrentAnimatorStateInfo(0).normalizedTime % 1.0f;
+                animator.MatchTarget(third, Quaternion.identity, AvatarTarget.Root, all, now + 0.05f, now + 0.5f);
+                animator.Update(0.05f);
+                animator.InterruptMatchTarget(false);
+                animator.Update(0.05f);
+                Assert.IsFalse(animator.isMatchingTarget, "dropped");
+                Assert.IsTrue(Math.Abs(root.position.x - third.x) > 0.1f, "not snapped: " + root.position.x);
+            }
+            finally
+            {
+                Cleanup();
+            }
+        }
+
         public static void AnOverrideControllerReplacesClipsByPairsAndRefusesABaseChainReturningToIt()
         {
             RuntimeAnimatorController hero = AnimatorProbe.MakeController(null);
@@ -439,18 +527,18 @@ namespace VortaEngineTests
                 Assert.AreEqual(0, a.clipPairs.Length, "nothing to replace");
                 a.runtimeAnimatorController = hero;
                 Assert.IsTrue(ReferenceEquals(hero, a.runtimeAnimatorController), "the base");
-                AnimationClip[] originals = a.originalClips;
+                AnimationClip[] originals = a.GetOriginalClips();
                 Assert.AreEqual(2, originals.Length, "the base's clips");
                 Assert.AreEqual("Walk", originals[0].name, "Walk");
                 Assert.AreEqual("Pose", originals[1].name, "Pose");
                 Assert.IsNull(a.GetClipByName("Walk"), "a clip without an override entry");
-                Assert.IsTrue(ReferenceEquals(originals[0], a.overrideClips[0]), "its override is the clip itself");
+                Assert.IsTrue(ReferenceEquals(originals[0], a.GetOverrideClips()[0]), "its override is the clip itself");
                 Assert.IsNull(a.GetClipByName("Nope"), "a name the base lacks");
 
                 a.SetClipByName("Walk", swim);
                 Assert.IsTrue(ReferenceEquals(swim, a.GetClipByName("Walk")), "by name");
                 Assert.IsTrue(ReferenceEquals(swim, a.GetClipByClip(originals[0])), "by clip");
-                Assert.IsTrue(ReferenceEquals(swim, a.overrideClips[0]), "override clips");
+                Assert.IsTrue(ReferenceEquals(swim, a.GetOverrideClips()[0]), "override clips");
                 ClipOverridePair[] pairs = a.clipPairs;
                 Assert.AreEqual(2, pairs.Length, "a pair per clip");
                 Assert.IsTrue(ReferenceEquals(originals[0], pairs[0].originalClip) && ReferenceEquals(swim, pairs[0].overrideClip), "Walk by Swim");
@@ -502,7 +590,7 @@ namespace VortaEngineTests
                 logged = LogCapture.During(() => a.runtimeAnimatorController = a);
                 Assert.AreEqual(1, logged.Count, "itself as its base: " + Joined(logged));
                 animator.Update(0.1f);
-                Assert.AreEqual(2, a.originalClips.Length, "A still plays its base");
+                Assert.AreEqual(2, a.GetOriginalClips().Length, "A still plays its base");
             }
             finally
             {

@@ -16,6 +16,8 @@ namespace VortaEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern GameObject MakeHumanoid(out Avatar avatar);
         [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void GetLookAtWeights(Animator animator, out Vector4 weights);
+        [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void StepAnimators(Animator[] animators, float deltaTime);
     }
 }
