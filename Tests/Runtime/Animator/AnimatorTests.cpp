@@ -565,8 +565,19 @@ TEST_F(AnimatorTest, AnIKCallbackMayDestroyItsOwnObjectOrClearTheNextAnimatorsCo
         calls.push_back("C " + std::to_string(layer));
         c->SetEnabled(false);
     };
+    // Each frame lists the animators still alive, as the manager's own update does: A is gone after
+    // the first.
+    std::vector<int> ids;
+    for (Animator* animator : animators)
+        ids.push_back(animator->GetInstanceID());
     for (int frame = 0; frame < 2; ++frame)
+    {
+        animators.clear();
+        for (int instanceID : ids)
+            if (auto* animator = dynamic_cast<Animator*>(Object::FindLoaded(instanceID)))
+                animators.push_back(animator);
         AnimatorManager::UpdateAnimatorList(animators.data(), animators.size(), 0.25f, true, true);
+    }
     EXPECT_EQ(Object::FindLoaded(aID), nullptr);
     EXPECT_FALSE(c->IsBound());
     EXPECT_TRUE(c->GetEnabled());
