@@ -61,7 +61,7 @@ Transform* OwnerTransform(const Animator& animator)
 
 Animator* FindAnimator(int instanceID)
 {
-    return dynamic_cast<Animator*>(Object::FindLoaded(instanceID));
+    return ObjectCast<Animator>(Object::FindLoaded(instanceID));
 }
 
 // Pre-order: the transform, then each child's subtree in child order.
@@ -825,6 +825,15 @@ void Animator::FireAnimationEvents()
     controller::ControllerWorkspace* workspace = m_RuntimeSet.m_AvatarWorkspace->m_ControllerWorkspace;
     if (controller == nullptr || workspace == nullptr || workspace->m_ClipInfoCount == 0)
         return;
+    // Most frames fire nothing: nothing is copied until a clip of the frame has events.
+    bool anyEvents = false;
+    for (std::uint32_t i = 0; i < workspace->m_ClipInfoCount && !anyEvents; ++i)
+    {
+        const AnimationClip* clip = controller->GetAnimationClip(workspace->m_ClipInfos[i].m_ClipIndex);
+        anyEvents = clip != nullptr && clip->HasEvents();
+    }
+    if (!anyEvents)
+        return;
     // A handler may clear this animator's set or destroy it: the frame's clip infos are taken first.
     const std::vector<controller::ClipInfo> infos(workspace->m_ClipInfos,
                                                   workspace->m_ClipInfos + workspace->m_ClipInfoCount);
@@ -878,12 +887,12 @@ void Animator::ApplyRootMotion()
         MessageData data = MessageData::Object(kMessageParameterAnimatorMove, &record);
         gameObject->SendMessageToComponents(kOnAnimatorMoveBuiltin, data);
         // A receiver may have taken the object away.
-        auto* stillOwner = dynamic_cast<Transform*>(Object::FindLoaded(ownerID));
+        auto* stillOwner = ObjectCast<Transform>(Object::FindLoaded(ownerID));
         if (!record.handled && stillOwner != nullptr)
             stillOwner->SetPositionAndRotation(position, record.rotation);
     }
     Animator* self = FindAnimator(selfID);
-    auto* stillOwner = dynamic_cast<Transform*>(Object::FindLoaded(ownerID));
+    auto* stillOwner = ObjectCast<Transform>(Object::FindLoaded(ownerID));
     if (self == nullptr || stillOwner == nullptr || !self->IsBound())
         return;
     // What moved the object (or did not) is the avatar's place from now on.

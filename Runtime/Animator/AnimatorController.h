@@ -48,6 +48,11 @@ public:
     // controller.
     const AnimationSetBindings* GetAnimationSetBindings() const override;
     std::vector<PPtr<AnimationClip>> GetAnimationClips() const override { return m_AnimationClips; }
+    AnimationClip* GetAnimationClip(std::int32_t index) const override
+    {
+        return index >= 0 && std::size_t(index) < m_AnimationClips.size() ? m_AnimationClips[std::size_t(index)].Deref()
+                                                                          : nullptr;
+    }
     std::string StringFromID(std::uint32_t id) const override { return ::StringFromID(m_TOS, id); }
     std::vector<PPtr<AnimationClip>> GetClipsToRegister() const override { return GetAnimationClips(); }
 

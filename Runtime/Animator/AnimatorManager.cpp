@@ -57,7 +57,7 @@ struct PassEntry
 // callbacks of the steps before may have destroyed, disabled, unlisted or unbound it.
 Animator* FindLiveAnimator(int instanceID)
 {
-    auto* animator = dynamic_cast<Animator*>(Object::FindLoaded(instanceID));
+    auto* animator = ObjectCast<Animator>(Object::FindLoaded(instanceID));
     if (animator == nullptr || !animator->GetEnabled() || !animator->IsListed() || !animator->IsBound())
         return nullptr;
     return animator;

@@ -29,6 +29,12 @@ void RuntimeAnimatorController::EnrolClass()
     Object::RegisterClassCallbacks(kClassID, RegisterClass, nullptr, nullptr, nullptr);
 }
 
+AnimationClip* RuntimeAnimatorController::GetAnimationClip(std::int32_t index) const
+{
+    const std::vector<PPtr<AnimationClip>> clips = GetAnimationClips();
+    return index >= 0 && std::size_t(index) < clips.size() ? clips[std::size_t(index)].Deref() : nullptr;
+}
+
 void RuntimeAnimatorController::CollectAnimationClips()
 {
     const std::vector<PPtr<AnimationClip>> clips = GetClipsToRegister();

@@ -43,6 +43,8 @@ public:
     virtual const AnimationSetBindings* GetAnimationSetBindings() const = 0;
     // One reference per clip entry of the animation set, layer by layer.
     virtual std::vector<PPtr<AnimationClip>> GetAnimationClips() const = 0;
+    // Entry `index` of GetAnimationClips resolved, null outside the list or for a missing clip.
+    virtual AnimationClip* GetAnimationClip(std::int32_t index) const;
     // The name of a name identifier (a layer's), empty when unknown.
     virtual std::string StringFromID(std::uint32_t id) const = 0;
     // Links this controller to the clips of GetClipsToRegister, each once; references to missing

@@ -330,6 +330,8 @@ struct AnimatorSide
             objects.push_back(MakeHierarchy("Animated" + std::to_string(i)));
             Vorta::GameObject& root = *objects.back().root->GetGameObject();
             auto* animator = static_cast<Animator*>(AddComponentToGameObject(root, Animator::kClassID, nullptr, nullptr));
+            // The clips carry no root motion; applying it would set each object's place to where it is.
+            animator->SetApplyRootMotion(false);
             animator->SetRuntimeAnimatorController(&controller);
             animators.push_back(animator);
         }
