@@ -270,6 +270,14 @@ namespace VortaEngineTests
                 Assert.Contains("Invalid Layer Index", logged[1], "and so no layer");
                 animator.SetLayerWeight(0, 0.5f);
                 Assert.AreEqual(0.5f, animator.GetLayerWeight(0), "layer weight set");
+
+                // A record outlives its clip: it then gives null, and the handle had before is null.
+                AnimationInfo held = animator.GetCurrentAnimationClipState(0)[0];
+                AnimationClip handle = held.clip;
+                Assert.IsNotNull(handle, "the clip before");
+                Object.DestroyImmediate(handle, false);
+                Assert.IsTrue(held.clip == null, "no clip after its destruction");
+                Assert.IsTrue(handle == null, "the old handle compares equal to null");
             }
             finally
             {
@@ -351,6 +359,8 @@ namespace VortaEngineTests
                 Assert.AreEqual(0.0f, animator.GetIKPositionWeight(AvatarIKGoal.LeftHand), "GetIKPositionWeight");
                 Assert.AreEqual(Quaternion.identity, animator.bodyRotation, "bodyRotation");
                 Assert.AreEqual(Vector3.zero, animator.deltaPosition, "no root motion in a generic clip without it");
+                Assert.AreEqual(Quaternion.identity, animator.deltaRotation, "nor a turn");
+                Assert.IsFalse(animator.IsParameterCurveDriven(Animator.StringToHash("Speed")), "by hash");
                 Assert.IsFalse(animator.isMatchingTarget, "isMatchingTarget");
 
                 animator.runtimeAnimatorController = null;
@@ -419,9 +429,27 @@ namespace VortaEngineTests
                 animator.SetIKRotation(AvatarIKGoal.RightHand, turned);
                 Quaternion back = animator.GetIKRotation(AvatarIKGoal.RightHand);
                 Near(1.0f, Math.Abs(Quaternion.Dot(back, turned)), 1e-5f, "a rotation goal comes back");
-                List<string> logged = LogCapture.During(() => animator.SetIKPosition((AvatarIKGoal)4, Vector3.zero));
-                Assert.AreEqual(1, logged.Count, Joined(logged));
+                animator.SetIKRotationWeight(AvatarIKGoal.RightHand, 0.75f);
+                Assert.AreEqual(0.75f, animator.GetIKRotationWeight(AvatarIKGoal.RightHand), "rotation weight");
+                List<string> logged = LogCapture.During(() =>
+                {
+                    animator.SetIKPosition((AvatarIKGoal)4, Vector3.zero);
+                    animator.SetTarget((AvatarTarget)6, 0.5f);
+                    animator.SetTarget(AvatarTarget.LeftHand, 0.5f);
+                });
+                Assert.AreEqual(2, logged.Count, Joined(logged));
                 Assert.Contains("Invalid Goal Index", logged[0], "goal 4");
+                Assert.Contains("Invalid Target Index", logged[1], "target 6");
+
+                // Body and root placement, as stored.
+                animator.bodyPosition = new Vector3(0.0f, 1.0f, 0.5f);
+                Assert.AreEqual(new Vector3(0.0f, 1.0f, 0.5f), animator.bodyPosition, "bodyPosition");
+                animator.bodyRotation = turned;
+                Near(1.0f, Math.Abs(Quaternion.Dot(turned, animator.bodyRotation)), 1e-5f, "bodyRotation");
+                animator.rootPosition = new Vector3(1.0f, 2.0f, 3.0f);
+                Assert.AreEqual(new Vector3(1.0f, 2.0f, 3.0f), animator.rootPosition, "rootPosition");
+                animator.rootRotation = turned;
+                Near(1.0f, Math.Abs(Quaternion.Dot(turned, animator.rootRotation)), 1e-5f, "rootRotation");
             }
             finally
             {
