@@ -21,6 +21,7 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingManagedWrappers.h"
 #include "Runtime/Mono/ScriptingObjectToNative.h"
+#include "Tests/Runtime/Animator/ControllerAssetFixture.h"
 #include "Tests/Runtime/Animator/HumanoidRigFixture.h"
 
 #include <mono/metadata/loader.h>
@@ -48,28 +49,7 @@ AnimationClip* MakeClip(const char* name, float distance, bool loop, const std::
         event.functionName = eventName;
         clip->AddEvent(event);
     }
-    clip->SetAnimationType(AnimationClip::kGeneric);
-    animation::ClipMuscleConstant* muscle = clip->CreateMuscleClip(1);
-    memory::Allocator& allocator = clip->GetMuscleClipAllocator();
-    auto* data = memory::Construct<animation::Clip>(allocator, 16);
-    data->m_DenseClip.m_FrameCount = 2;
-    data->m_DenseClip.m_CurveCount = 3;
-    data->m_DenseClip.m_SampleRate = 1.0f;
-    float* samples = memory::ConstructArray<float>(allocator, 6, 16);
-    const float values[6] = {0, 0, 0, distance, 0, 0};
-    std::copy(values, values + 6, samples);
-    data->m_DenseClip.m_SampleArray.m_Size = 6;
-    data->m_DenseClip.m_SampleArray.m_Data.Set(samples);
-    data->m_Binding.Set(animation::CreateValueArrayConstantOfType(animation::kFloatType, 3, allocator));
-    muscle->m_Clip.Set(data);
-    muscle->m_StartTime = 0.0f;
-    muscle->m_StopTime = 1.0f;
-    muscle->m_LoopTime = loop;
-    GenericBinding position;
-    position.path = ComputeCRC32("Child");
-    position.attribute = 1;
-    position.classID = 4;
-    clip->GetBindingConstant().genericBindings = {position};
+    controller_asset_fixture::MakeMovingClip(*clip, "Child", distance, loop);
     return clip;
 }
 

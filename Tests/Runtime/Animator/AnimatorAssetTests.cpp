@@ -6,6 +6,7 @@
 #include "Runtime/Animator/AnimatorManager.h"
 #include "Runtime/Core/Transform.h"
 #include "Tests/Runtime/Animator/AnimatorFixture.h"
+#include "Tests/Runtime/Animator/ControllerAssetFixture.h"
 #include "Tests/Runtime/Mono/BehaviourTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -27,31 +28,9 @@ protected:
     // A generic clip moving "Child" along x from 0 to 1 over its one looping second.
     AnimationClip* WalkClip()
     {
-        using namespace kinetra;
         auto* clip = CreateObjectFromCode<AnimationClip>(kMemAnimation);
         m_Assets.push_back(clip->GetInstanceID());
-        clip->SetAnimationType(AnimationClip::kGeneric);
-        animation::ClipMuscleConstant* muscle = clip->CreateMuscleClip(1);
-        memory::Allocator& allocator = clip->GetMuscleClipAllocator();
-        auto* data = memory::Construct<animation::Clip>(allocator, 16);
-        data->m_DenseClip.m_FrameCount = 2;
-        data->m_DenseClip.m_CurveCount = 3;
-        data->m_DenseClip.m_SampleRate = 1.0f;
-        float* samples = memory::ConstructArray<float>(allocator, 6, 16);
-        const float values[6] = {0, 0, 0, 1, 0, 0};
-        std::copy(values, values + 6, samples);
-        data->m_DenseClip.m_SampleArray.m_Size = 6;
-        data->m_DenseClip.m_SampleArray.m_Data.Set(samples);
-        data->m_Binding.Set(animation::CreateValueArrayConstantOfType(animation::kFloatType, 3, allocator));
-        muscle->m_Clip.Set(data);
-        muscle->m_StartTime = 0.0f;
-        muscle->m_StopTime = 1.0f;
-        muscle->m_LoopTime = true;
-        GenericBinding position;
-        position.path = ComputeCRC32("Child");
-        position.attribute = 1;
-        position.classID = 4;
-        clip->GetBindingConstant().genericBindings = {position};
+        controller_asset_fixture::MakeMovingClip(*clip, "Child", 1.0f, true);
         return clip;
     }
 

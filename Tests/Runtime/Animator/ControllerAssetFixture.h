@@ -2,8 +2,10 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animator/kinetra/ClipMuscle.h"
+#include "Runtime/Core/CRC32.h"
 #include "Tests/Runtime/Animator/kinetra/ControllerRig.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -39,6 +41,35 @@ inline std::unique_ptr<controller_rig::ControllerRig> MakeRig(std::uint32_t stat
     }
     return std::make_unique<controller_rig::ControllerRig>(std::vector<controller_rig::MachineDescription>{machine},
                                                            layers, RigDefaults());
+}
+
+// Gives `clip` a generic muscle clip of one looping (or not) second moving the transform at `path`
+// along x from 0 to `distance`, two dense frames.
+inline void MakeMovingClip(AnimationClip& clip, const char* path, float distance, bool loop)
+{
+    using namespace kinetra;
+    clip.SetAnimationType(AnimationClip::kGeneric);
+    animation::ClipMuscleConstant* muscle = clip.CreateMuscleClip(1);
+    memory::Allocator& allocator = clip.GetMuscleClipAllocator();
+    auto* data = memory::Construct<animation::Clip>(allocator, 16);
+    data->m_DenseClip.m_FrameCount = 2;
+    data->m_DenseClip.m_CurveCount = 3;
+    data->m_DenseClip.m_SampleRate = 1.0f;
+    float* samples = memory::ConstructArray<float>(allocator, 6, 16);
+    const float values[6] = {0, 0, 0, distance, 0, 0};
+    std::copy(values, values + 6, samples);
+    data->m_DenseClip.m_SampleArray.m_Size = 6;
+    data->m_DenseClip.m_SampleArray.m_Data.Set(samples);
+    data->m_Binding.Set(animation::CreateValueArrayConstantOfType(animation::kFloatType, 3, allocator));
+    muscle->m_Clip.Set(data);
+    muscle->m_StartTime = 0.0f;
+    muscle->m_StopTime = 1.0f;
+    muscle->m_LoopTime = loop;
+    GenericBinding position;
+    position.path = ComputeCRC32(path);
+    position.attribute = 1;
+    position.classID = 4;
+    clip.GetBindingConstant().genericBindings = {position};
 }
 
 inline GenericBinding TransformCurve(std::uint32_t path, std::uint32_t attribute)
