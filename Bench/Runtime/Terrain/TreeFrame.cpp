@@ -8,21 +8,33 @@
 // sets, single billboards in order of distance) and each single billboard's vertices must be
 // equal for every pose; the program stops with status 1 otherwise.
 //
+// A second reference row is the flat loop plus the work a tree frame must do beyond those lists
+// and values, done by hand as cheaply as it goes: the light and ambient settings, the leaves'
+// cached billboard meshes (made when a leaf comes into use, re-indexed when the camera changes
+// sector), the single billboards written into a mesh with bounds and triangles, every billboard
+// mesh queued with the camera block, the bend's rotation product, and each mesh tree's values
+// in its own renderer's block (hashed when they change) with its layer, shadows and light-map
+// index. Before timing its blocks, hashes and billboard vertices must equal the engine's too.
+//
 //   taskset -c 13 build/Bench/Runtime/Terrain/BenchTreeFrame --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 #include "Bench/Support/EngineStart.h"
 #include "Bench/Support/RatioReport.h"
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/GameObjectUtility.h"
+#include "Runtime/Core/Math/MinMaxAABB.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Transform.h"
 #include "Runtime/GraphicsDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/Loading/EngineInitialization.h"
 #include "Runtime/Rendering/Mesh.h"
+#include "Runtime/Rendering/VertexData.h"
 #include "Runtime/Scene/Camera.h"
 #include "Runtime/Scene/CameraManager.h"
 #include "Runtime/Scene/FrustumGeometry.h"
 #include "Runtime/Scene/PerlinNoise.h"
+#include "Runtime/Scene/RenderSettings.h"
 #include "Runtime/Scene/WindZone.h"
+#include "Runtime/Shading/Glyphon/PropertySheet.h"
 #include "Runtime/Shading/Material.h"
 #include "Runtime/Shading/Shader.h"
 #include "Runtime/Terrain/TerrainData.h"
@@ -92,6 +104,19 @@ struct Scene
     std::vector<TreeBillboardVertex> vertices;
     std::vector<float> properties;
     Vector2f factors;
+    // The second reference's own objects for the work the flat loop leaves out: one renderer per
+    // tree (each prototype has one sub-mesh), each leaf's cached billboard mesh and the sector its
+    // indices are in, the single-billboard mesh and the camera block queued with billboards.
+    std::unique_ptr<TreeMeshIntermediateRenderer[]> renderers;
+    std::vector<Mesh*> leafMeshes;
+    std::vector<int> leafSectors;
+    std::vector<int> leafFrames;
+    int frame = 0;
+    Mesh* billboardMesh = nullptr;
+    MaterialPropertyBlockData cameraBlock;
+    std::vector<uint16_t> indices;
+    std::vector<std::pair<float, int>> order;
+    std::vector<int> lastLeaves;
 };
 Scene* s_Scene = nullptr;
 
@@ -198,6 +223,50 @@ void PrepareReference(Scene& scene)
     }
     scene.slots = scene.renderer->GetImposter()->GetSlots();
     scene.distances.resize(kTrees);
+
+    scene.renderers.reset(new TreeMeshIntermediateRenderer[kTrees]);
+    for (int i = 0; i < kTrees; ++i)
+    {
+        const TreeDatabase::Prototype& p = database.GetPrototypes()[scene.trees[i].prototype];
+        Matrix4x4f matrix;
+        matrix.SetTranslate(scene.trees[i].world);
+        scene.renderers[i].Setup(matrix, p.mesh.Deref(), p.bounds, p.materials[0]->GetInstanceID(), 0);
+    }
+    scene.leafMeshes.assign(scene.leaves.size(), nullptr);
+    scene.leafSectors.assign(scene.leaves.size(), -1);
+    scene.leafFrames.assign(scene.leaves.size(), -2);
+    scene.billboardMesh = CreateMeshFromCode(kAwakeCreatedAtRuntime, kMemTerrain);
+}
+
+// The sector of the camera around a leaf's box (x in ones, z in threes) and the direction its
+// trees are ordered along, farthest first; the middle one keeps the list order.
+int Sector(const Vector3f& p, const AABB& box)
+{
+    const Vector3f min = box.GetMin(), max = box.GetMax();
+    return (p.x > max.x ? 2 : p.x > min.x ? 1 : 0) + (p.z > max.z ? 0 : p.z > min.z ? 3 : 6);
+}
+
+// The leaf's triangles for the sector, six indices a tree, into the scratch list.
+void SectorIndices(Scene& scene, const FlatLeaf& leaf, int sector)
+{
+    const float dx = static_cast<float>(sector % 3 - 1), dz = static_cast<float>(1 - sector / 3);
+    scene.order.resize(leaf.trees.size());
+    for (size_t k = 0; k < leaf.trees.size(); ++k)
+    {
+        const Vector3f& position = scene.data->GetTreeDatabase().GetInstances()[leaf.trees[k]].position;
+        scene.order[k] = {sector == 4 ? 0.0F : dx * position.x + dz * position.z, static_cast<int>(k)};
+    }
+    if (sector != 4)
+        std::stable_sort(scene.order.begin(), scene.order.end(),
+                         [](const std::pair<float, int>& a, const std::pair<float, int>& b) { return a.first < b.first; });
+    scene.indices.resize(6 * leaf.trees.size());
+    for (size_t k = 0; k < scene.order.size(); ++k)
+    {
+        const uint16_t first = static_cast<uint16_t>(4 * scene.order[k].second);
+        const uint16_t quad[6] = {first, uint16_t(first + 1), uint16_t(first + 2), uint16_t(first + 2),
+                                  uint16_t(first + 1), uint16_t(first + 3)};
+        std::memcpy(&scene.indices[6 * k], quad, sizeof(quad));
+    }
 }
 
 float SqrHorizontal(const Vector3f& p, const AABB& box)
@@ -228,8 +297,166 @@ bool Outside(const AABB& box, const Plane* planes)
     return false;
 }
 
-// The frame by hand: the same rules over the flat arrays.
-void ReferenceFrame(Scene& scene, const Vector3f& p, const Vector3f& forward, const Plane* planes)
+constexpr size_t kBlockFloats = 34;
+
+// The seven properties of a mesh tree's block, each at its place.
+const MaterialPropertyBlockData& MeshTreeLayout()
+{
+    static const MaterialPropertyBlockData layout = [] {
+        MaterialPropertyBlockData block;
+        const std::pair<const char*, int> shapes[] = {{"_TerrainEngineBendTree", 16}, {"_Color", 4}, {"_Cutoff", 1},
+                                                      {"_Scale", 4}, {"_SquashPlaneNormal", 4}, {"_SquashAmount", 1},
+                                                      {"_Wind", 4}};
+        for (const auto& [name, size] : shapes)
+        {
+            MaterialPropertyBlockData::Entry entry;
+            entry.nameID = static_cast<uint32_t>(FastPropertyName(name).index);
+            entry.rows = static_cast<uint8_t>(size == 16 ? 4 : 1);
+            entry.columns = static_cast<uint8_t>(size == 1 ? 1 : 4);
+            entry.offset = static_cast<int>(block.values.size());
+            block.entries.push_back(entry);
+            block.values.resize(block.values.size() + size);
+        }
+        return block;
+    }();
+    return layout;
+}
+
+// The four billboard vertices of each listed tree.
+void WriteQuads(const Scene& scene, const int* trees, size_t count, TreeBillboardVertex* out)
+{
+    const TreeDatabase& database = scene.data->GetTreeDatabase();
+    for (size_t s = 0; s < count; ++s)
+    {
+        const FlatTree& tree = scene.trees[trees[s]];
+        const TreeDatabase::Prototype& prototype = database.GetPrototypes()[tree.prototype];
+        const float height = prototype.treeHeight, top = prototype.treeVisibleHeight, width = prototype.treeWidth;
+        const float larger = std::max(height, width);
+        const float h = 0.5F * larger * tree.ws, a = 0.5F * width * tree.ws;
+        const float yb = -((height - top) + (larger - height) / 2.0F) * tree.hs;
+        const float yt = (top + (larger - height) / 2.0F) * tree.hs;
+        const Rectf& slot = scene.slots[tree.prototype];
+        ColorRGBA32 c;
+        const auto product = [](uint8_t x, uint8_t y) {
+            const float v = std::clamp((x / 255.0F) * (y / 255.0F), 0.0F, 1.0F);
+            return static_cast<uint8_t>(v * 255.0F + 0.5F);
+        };
+        c = ColorRGBA32(product(tree.color.r, tree.lightmap.r), product(tree.color.g, tree.lightmap.g),
+                        product(tree.color.b, tree.lightmap.b), product(tree.color.a, tree.lightmap.a));
+        TreeBillboardVertex* quad = out + 4 * s;
+        quad[0] = {tree.world, c, Vector2f(slot.x, -h), Vector2f(-a, yb)};
+        quad[1] = {tree.world, c, Vector2f(slot.x + slot.width, -h), Vector2f(a, yb)};
+        quad[2] = {tree.world, c, Vector2f(slot.x, h), Vector2f(-a, yt)};
+        quad[3] = {tree.world, c, Vector2f(slot.x + slot.width, h), Vector2f(a, yt)};
+    }
+}
+
+// The mesh of billboards the Parts ask for: the quads in its vertex stream, the box around them
+// and, for single billboards, their triangles in list order.
+void FillBillboardMesh(Scene& scene, Mesh& mesh, const int* trees, size_t count, bool withIndices)
+{
+    mesh.ReallocateVertices(static_cast<uint32_t>(4 * count), kTreeBillboardChannels, kDefaultVertexStreamLayout,
+                            GetVertexChannelFormatTable(0));
+    WriteQuads(scene, trees, count, reinterpret_cast<TreeBillboardVertex*>(mesh.GetVertexData().GetBuffer()));
+    const TreeDatabase& database = scene.data->GetTreeDatabase();
+    MinMaxAABB box;
+    for (size_t s = 0; s < count; ++s)
+    {
+        const FlatTree& tree = scene.trees[trees[s]];
+        const TreeDatabase::Prototype& prototype = database.GetPrototypes()[tree.prototype];
+        const float a = 0.5F * prototype.treeWidth * tree.ws;
+        const Vector3f centre(tree.world.x,
+                              tree.world.y + (prototype.treeVisibleHeight - prototype.treeHeight / 2.0F) * tree.hs,
+                              tree.world.z);
+        const Vector3f extent(a, prototype.treeHeight * tree.hs / 2.0F, a);
+        box.Encapsulate(centre - extent);
+        box.Encapsulate(centre + extent);
+    }
+    mesh.SetBounds(box.ToAABB());
+    mesh.MarkDataDirty(kTreeBillboardChannels, false);
+    if (!withIndices)
+        return;
+    if (mesh.GetSubMeshCount() == 0)
+        mesh.SetSubMeshCount(1);
+    scene.indices.resize(6 * count);
+    for (size_t k = 0; k < count; ++k)
+    {
+        const uint16_t first = static_cast<uint16_t>(4 * k);
+        const uint16_t quad[6] = {first, uint16_t(first + 1), uint16_t(first + 2), uint16_t(first + 2),
+                                  uint16_t(first + 1), uint16_t(first + 3)};
+        std::memcpy(&scene.indices[6 * k], quad, sizeof(quad));
+    }
+    mesh.SetIndices(scene.indices.data(), scene.indices.size(), 0, kPrimitiveTriangles,
+                    Mesh::kIndices16Bit | Mesh::kIndicesWholeMesh);
+}
+
+void QueueBillboards(Scene& scene, Mesh& mesh)
+{
+    const Matrix4x4f identity;
+    IntermediateRenderer* queued =
+        DrawMeshIntermediate(identity, &mesh, scene.renderer->GetBillboardMaterial()->GetInstanceID(), 0, true, true, 0,
+                             scene.camera);
+    if (queued != nullptr)
+        queued->SetPropertyBlock(&scene.cameraBlock);
+}
+
+void AddVector(MaterialPropertyBlockData& block, int name, float x, float y, float z, float w)
+{
+    MaterialPropertyBlockData::Entry entry;
+    entry.nameID = static_cast<uint32_t>(name);
+    entry.rows = 1;
+    entry.columns = 4;
+    entry.offset = static_cast<int>(block.values.size());
+    block.entries.push_back(entry);
+    const float values[4] = {x, y, z, w};
+    block.values.insert(block.values.end(), values, values + 4);
+}
+
+// The leaves' cached billboard meshes: made when a leaf comes into use, re-indexed when the
+// camera moves to another sector around it, dropped when it goes out of use; each queued.
+void LeafBillboards(Scene& scene, const Vector3f& p)
+{
+    ++scene.frame;
+    for (int l : scene.lists.leaves)
+    {
+        const FlatLeaf& leaf = scene.leaves[l];
+        if (scene.leafFrames[l] != scene.frame - 1)
+        {
+            if (scene.leafMeshes[l] != nullptr)
+                DestroyObjectNow(scene.leafMeshes[l]);
+            scene.leafMeshes[l] = CreateMeshFromCode(kAwakeCreatedAtRuntime, kMemTerrain);
+            FillBillboardMesh(scene, *scene.leafMeshes[l], leaf.trees.data(), leaf.trees.size(), false);
+            scene.leafSectors[l] = -1;
+        }
+        scene.leafFrames[l] = scene.frame;
+        const int sector = Sector(p, leaf.bounds);
+        Mesh& mesh = *scene.leafMeshes[l];
+        if (sector != scene.leafSectors[l])
+        {
+            scene.leafSectors[l] = sector;
+            SectorIndices(scene, leaf, sector);
+            if (mesh.GetSubMeshCount() == 0)
+                mesh.SetSubMeshCount(1);
+            mesh.SetIndices(scene.indices.data(), scene.indices.size(), 0, kPrimitiveTriangles,
+                            Mesh::kIndices16Bit | Mesh::kIndicesWholeMesh);
+        }
+        QueueBillboards(scene, mesh);
+    }
+    for (int l : scene.lastLeaves)
+        if (scene.leafFrames[l] != scene.frame && scene.leafMeshes[l] != nullptr)
+        {
+            DestroyObjectNow(scene.leafMeshes[l]);
+            scene.leafMeshes[l] = nullptr;
+        }
+    scene.lastLeaves = scene.lists.leaves;
+}
+
+// The frame by hand: the same rules over the flat arrays. With the required work it also does
+// what the Parts ask beyond the lists and values: the lights and ambient, the leaves' cached
+// meshes, the single billboards in a mesh, everything queued with the camera block, the bend's
+// rotation product, and each mesh tree's values in its own renderer's block (hashed when they
+// change) with its layer, shadows and light-map index.
+void ReferenceFrame(Scene& scene, const Vector3f& p, const Vector3f& forward, const Plane* planes, bool required)
 {
     const float t2 = kTreeDistance * kTreeDistance;
     const float band = (kBillboard + kCrossFade) * (kBillboard + kCrossFade);
@@ -279,31 +506,41 @@ void ReferenceFrame(Scene& scene, const Vector3f& p, const Vector3f& forward, co
     std::sort(lists.singles.begin(), lists.singles.end(),
               [&](int a, int b) { return scene.distances[a] > scene.distances[b]; });
 
-    // The billboards' vertices.
-    const TreeDatabase& database = scene.data->GetTreeDatabase();
-    scene.vertices.resize(lists.singles.size() * 4);
-    for (size_t s = 0; s < lists.singles.size(); ++s)
+    if (required)
     {
-        const FlatTree& tree = scene.trees[lists.singles[s]];
-        const TreeDatabase::Prototype& prototype = database.GetPrototypes()[tree.prototype];
-        const float height = prototype.treeHeight, top = prototype.treeVisibleHeight, width = prototype.treeWidth;
-        const float larger = std::max(height, width);
-        const float h = 0.5F * larger * tree.ws, a = 0.5F * width * tree.ws;
-        const float yb = -((height - top) + (larger - height) / 2.0F) * tree.hs;
-        const float yt = (top + (larger - height) / 2.0F) * tree.hs;
-        const Rectf& slot = scene.slots[tree.prototype];
-        ColorRGBA32 c;
-        const auto product = [](uint8_t x, uint8_t y) {
-            const float v = std::clamp((x / 255.0F) * (y / 255.0F), 0.0F, 1.0F);
-            return static_cast<uint8_t>(v * 255.0F + 0.5F);
-        };
-        c = ColorRGBA32(product(tree.color.r, tree.lightmap.r), product(tree.color.g, tree.lightmap.g),
-                        product(tree.color.b, tree.lightmap.b), product(tree.color.a, tree.lightmap.a));
-        TreeBillboardVertex* quad = &scene.vertices[4 * s];
-        quad[0] = {tree.world, c, Vector2f(slot.x, -h), Vector2f(-a, yb)};
-        quad[1] = {tree.world, c, Vector2f(slot.x + slot.width, -h), Vector2f(a, yb)};
-        quad[2] = {tree.world, c, Vector2f(slot.x, h), Vector2f(-a, yt)};
-        quad[3] = {tree.world, c, Vector2f(slot.x + slot.width, h), Vector2f(a, yt)};
+        static const FastPropertyName kColors[4] = {
+            FastPropertyName("_TerrainTreeLightColors0"), FastPropertyName("_TerrainTreeLightColors1"),
+            FastPropertyName("_TerrainTreeLightColors2"), FastPropertyName("_TerrainTreeLightColors3")};
+        for (const FastPropertyName& name : kColors)
+            Glyphon::GetGlobalPropertySheet().SetVectorValues(name, 0, 0, 0, 0);
+        if (RenderSettings* settings = GetRenderSettingsPtr())
+            settings->SetupAmbient();
+        static const int kNames[5] = {
+            FastPropertyName("_TreeBillboardCameraRight").index, FastPropertyName("_TreeBillboardCameraUp").index,
+            FastPropertyName("_TreeBillboardCameraFront").index, FastPropertyName("_TreeBillboardCameraPos").index,
+            FastPropertyName("_TreeBillboardDistances").index};
+        const Matrix4x4f& axes = scene.renderer->GetImposter()->GetCameraToWorldMatrix();
+        const Vector3f right = axes.GetAxisX(), up = axes.GetAxisY(), front = axes.GetAxisZ();
+        MaterialPropertyBlockData& block = scene.cameraBlock;
+        block.entries.clear();
+        block.values.clear();
+        AddVector(block, kNames[0], right.x, right.y, right.z, 0.0F);
+        AddVector(block, kNames[1], up.x, up.y, up.z, scene.factors.y);
+        AddVector(block, kNames[2], front.x, front.y, front.z, 0.0F);
+        AddVector(block, kNames[3], p.x, p.y, p.z, scene.factors.x);
+        AddVector(block, kNames[4], t2, 0.0F, 0.0F, 0.0F);
+        LeafBillboards(scene, p);
+        if (!lists.singles.empty())
+        {
+            FillBillboardMesh(scene, *scene.billboardMesh, lists.singles.data(), lists.singles.size(), true);
+            QueueBillboards(scene, *scene.billboardMesh);
+        }
+    }
+    else
+    {
+        // The billboards' vertices.
+        scene.vertices.resize(lists.singles.size() * 4);
+        WriteQuads(scene, lists.singles.data(), lists.singles.size(), scene.vertices.data());
     }
 
     // The mesh trees' property values: bend matrix, colour, cut-off, scale, squash plane, squash
@@ -319,8 +556,16 @@ void ReferenceFrame(Scene& scene, const Vector3f& p, const Vector3f& forward, co
         const float nx = PerlinNoise2D(tree.world.x * 0.22F, tree.world.x * 9.005F);
         const float nz = PerlinNoise2D(tree.world.z * 0.22F, tree.world.z * 9.005F);
         const float k = fade * tree.bend * kDegree * wind.w;
-        const Matrix4x4f bend = QuaternionToMatrix4x4(
-            EulerToQuaternion(Vector3f(0.7F * (nx + 0.69F) / 1.483F * k, 0, 0.5F * (nz + 0.69F) / 1.483F * k)));
+        const Quaternionf flutter =
+            EulerToQuaternion(Vector3f(0.7F * (nx + 0.69F) / 1.483F * k, 0, 0.5F * (nz + 0.69F) / 1.483F * k));
+        Quaternionf main = Quaternionf::identity();
+        if (required)
+        {
+            const float h = std::sqrt(wind.x * wind.x + wind.z * wind.z);
+            if (h > 0.00001F)
+                main = AxisAngleToQuaternion(Vector3f(wind.z / h, 0, -wind.x / h), fade * tree.bend * 7 * kDegree * h);
+        }
+        const Matrix4x4f bend = QuaternionToMatrix4x4(required ? main * flutter : flutter);
         float* out = &scene.properties[m * 37];
         std::memcpy(out, bend.GetPtr(), 16 * sizeof(float));
         const auto channel = [](uint8_t c, uint8_t l) { return float((int(c) * (int(l) + 1)) / 256) / 255.0F; };
@@ -334,6 +579,25 @@ void ReferenceFrame(Scene& scene, const Vector3f& p, const Vector3f& forward, co
         out[28] = 0.5F * tree.treeWidth * tree.ws * scene.factors.y;
         out[29] = fade + (1.0F - fade) * 0.04F;
         out[30] = wind.x, out[31] = wind.y, out[32] = wind.z, out[33] = wind.w;
+        if (!required)
+            continue;
+        TreeMeshIntermediateRenderer& r = scene.renderers[lists.meshes[m]];
+        MaterialPropertyBlockData& own = r.GetOrCreatePropertyBlock();
+        bool changed = false;
+        if (own.values.size() != kBlockFloats)
+        {
+            own = MeshTreeLayout();
+            changed = true;
+        }
+        if (changed || std::memcmp(own.values.data(), out, kBlockFloats * sizeof(float)) != 0)
+        {
+            std::memcpy(own.values.data(), out, kBlockFloats * sizeof(float));
+            r.HashPropertyBlock();
+        }
+        r.SetLayer(0);
+        r.SetCastShadows(fade >= 1.0F);
+        r.SetReceiveShadows(fade >= 1.0F);
+        r.SetLightmapIndex(-1);
     }
 }
 
@@ -363,7 +627,7 @@ bool Agree(Scene& scene)
         Plane planes[6];
         ExtractFrustumPlanes(scene.camera->GetWorldToClipMatrix(), planes);
         scene.factors = scene.renderer->GetImposter()->GetBillboardFactors();
-        ReferenceFrame(scene, scene.poses[pose], Forward(scene), planes);
+        ReferenceFrame(scene, scene.poses[pose], Forward(scene), planes, false);
         std::vector<int> engineMeshes = scene.renderer->GetMeshTrees(), ours = scene.lists.meshes;
         std::sort(engineMeshes.begin(), engineMeshes.end());
         std::sort(ours.begin(), ours.end());
@@ -389,6 +653,22 @@ bool Agree(Scene& scene)
             const uint8_t* engine = mesh.GetVertexData().GetBuffer() + (i % kMaxBillboardQuadsPerMesh) * 4 * 32;
             same = std::memcmp(engine, &scene.vertices[4 * ourPlace[singles[i]]], 4 * 32) == 0;
         }
+        // With the required work: every mesh tree's block and hash, and the single billboards'
+        // mesh, as the engine's.
+        ReferenceFrame(scene, scene.poses[pose], Forward(scene), planes, true);
+        for (size_t i = 0; same && i < ours.size(); ++i)
+        {
+            const BaseRenderer& engine =
+                *scene.renderer->GetTreeRenderer(static_cast<size_t>(scene.renderer->GetTreeRanges()[ours[i]].first));
+            const BaseRenderer& own = scene.renderers[ours[i]];
+            same = engine.GetPropertyBlock()->values == own.GetPropertyBlock()->values &&
+                   engine.GetPropertyBlockHash() == own.GetPropertyBlockHash();
+        }
+        same = same && singles.size() <= kMaxBillboardQuadsPerMesh;
+        if (same && !singles.empty())
+            same = std::memcmp(scene.renderer->GetBillboardMeshes()[0]->GetVertexData().GetBuffer(),
+                               scene.billboardMesh->GetVertexData().GetBuffer(), singles.size() * 4 * 32) == 0;
+        ClearAllIntermediateRenderers();
         if (!same)
         {
             std::fprintf(stderr, "pose %d: the engine and the loop disagree\n", pose);
@@ -423,11 +703,28 @@ void Reference(benchmark::State& state)
             Pose(scene, pose);
             Plane planes[6];
             ExtractFrustumPlanes(scene.camera->GetWorldToClipMatrix(), planes);
-            ReferenceFrame(scene, scene.poses[pose], Forward(scene), planes);
+            ReferenceFrame(scene, scene.poses[pose], Forward(scene), planes, false);
             benchmark::DoNotOptimize(scene.properties.data());
         }
 }
 BENCHMARK(Reference)->Name("Reference/FlatLoop")->Unit(benchmark::kMillisecond);
+
+// The flat loop plus the work the Parts ask of a frame that it leaves out.
+void ReferenceWithRequiredWork(benchmark::State& state)
+{
+    Scene& scene = *s_Scene;
+    for (auto _ : state)
+        for (int pose = 0; pose < kPoses; ++pose)
+        {
+            Pose(scene, pose);
+            Plane planes[6];
+            ExtractFrustumPlanes(scene.camera->GetWorldToClipMatrix(), planes);
+            ReferenceFrame(scene, scene.poses[pose], Forward(scene), planes, true);
+            ClearAllIntermediateRenderers();
+            benchmark::DoNotOptimize(scene.properties.data());
+        }
+}
+BENCHMARK(ReferenceWithRequiredWork)->Name("Reference/FlatLoopAndRequiredWork")->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)
@@ -453,5 +750,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the engine and the reference disagree, or a kind of tree never occurs\n");
         return 1;
     }
-    return bench::RunBenchmarksWithRatios(argc, argv, {{"Engine/TreeFrame", "Reference/FlatLoop", 1.2}});
+    return bench::RunBenchmarksWithRatios(argc, argv, {{"Engine/TreeFrame", "Reference/FlatLoop", 1.2}, {"Engine/TreeFrame", "Reference/FlatLoopAndRequiredWork", 1.2}});
 }
