@@ -83,8 +83,7 @@ bool TakeMeshGeometry(DetailPrototype& prototype, Vorta::GameObject& object, Tex
 
 DetailDatabase::~DetailDatabase()
 {
-    DestroyObjectNow(m_AtlasTexture);
-    m_AtlasTexture = nullptr;
+    m_AtlasTexture.Destroy();
 }
 
 int DetailDatabase::OwnerInstanceID() const
@@ -326,14 +325,15 @@ void DetailDatabase::PreparePrototype(DetailPrototype& prototype, Texture2D*& te
 
 void DetailDatabase::CreateAtlas()
 {
-    m_AtlasTexture = CreateObjectFromCode<Texture2D>(kMemTexture);
-    if (m_AtlasTexture == nullptr)
+    Texture2D* atlas = CreateObjectFromCode<Texture2D>(kMemTexture);
+    m_AtlasTexture.Reset(atlas);
+    if (atlas == nullptr)
         return;
-    m_AtlasTexture->Reset();
-    m_AtlasTexture->AwakeAfterLoad(kAwakeCreatedAtRuntime);
-    m_AtlasTexture->SetHideFlags(kHideAndDontSave);
-    m_AtlasTexture->InitTexture(2, 2, kTexFormatARGB32, kTextureInitMipMap, 1);
-    m_AtlasTexture->SetWrapMode(kTexWrapClamp);
+    atlas->Reset();
+    atlas->AwakeAfterLoad(kAwakeCreatedAtRuntime);
+    atlas->SetHideFlags(kHideAndDontSave);
+    atlas->InitTexture(2, 2, kTexFormatARGB32, kTextureInitMipMap, 1);
+    atlas->SetWrapMode(kTexWrapClamp);
 }
 
 void DetailDatabase::MapUVsIntoAtlas(const std::vector<Rectf>& rects)
@@ -365,25 +365,29 @@ void DetailDatabase::RefreshPrototypes()
     for (size_t i = 0; i < m_DetailPrototypes.size(); ++i)
         PreparePrototype(m_DetailPrototypes[i], textures[i]);
 
-    if (m_AtlasTexture != nullptr && m_AtlasTexture->GetInstanceID() == 0)
+    Texture2D* atlas = m_AtlasTexture.Get();
+    if (atlas != nullptr && !m_AtlasTexture.HasInstanceID())
     {
         // Packed on the loading thread: registered and finished here with the stored layout.
-        Object::AssignNewRuntimeInstanceID(m_AtlasTexture);
-        m_AtlasTexture->SetHideFlags(kHideAndDontSave);
-        m_AtlasTexture->SetWrapMode(kTexWrapClamp);
+        m_AtlasTexture.Register();
+        atlas->SetHideFlags(kHideAndDontSave);
+        atlas->SetWrapMode(kTexWrapClamp);
         MapUVsIntoAtlas(m_PreloadTextureAtlasUVLayout);
-        m_AtlasTexture->AwakeAfterLoad(kAwakeDefault);
+        atlas->AwakeAfterLoad(kAwakeDefault);
         m_PrototypesDirty = false;
         return;
     }
-    if (m_AtlasTexture == nullptr)
-        CreateAtlas();
-    if (m_AtlasTexture != nullptr)
+    if (atlas == nullptr)
     {
-        m_AtlasTexture->SetStoredColorSpaceNoApply(AtlasColorSpace(textures));
+        CreateAtlas();
+        atlas = m_AtlasTexture.Get();
+    }
+    if (atlas != nullptr)
+    {
+        atlas->SetStoredColorSpaceNoApply(AtlasColorSpace(textures));
         std::vector<Rectf> rects;
         // A failed packing leaves the uvs in the prototypes' own space.
-        if (PackTexturesIntoAtlas(*m_AtlasTexture, kAtlasMaximumSize, textures, rects, 0, true, false))
+        if (PackTexturesIntoAtlas(*atlas, kAtlasMaximumSize, textures, rects, 0, true, false))
             MapUVsIntoAtlas(rects);
     }
     m_PrototypesDirty = false;
@@ -411,6 +415,5 @@ void DetailDatabase::SetupPreloadTextureAtlas()
     atlas->SetStoredColorSpaceNoApply(AtlasColorSpace(textures));
     if (!PackTexturesIntoAtlas(*atlas, kAtlasMaximumSize, textures, m_PreloadTextureAtlasUVLayout, 0, false, false))
         m_PreloadTextureAtlasUVLayout.clear();
-    DestroyObjectNow(m_AtlasTexture);
-    m_AtlasTexture = atlas;
+    m_AtlasTexture.Reset(atlas);
 }

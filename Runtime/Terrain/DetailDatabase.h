@@ -8,6 +8,7 @@
 #include "Runtime/Core/PPtr.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Core/SerializeTraits.h"
+#include "Runtime/Terrain/OwnedTexture.h"
 #include "Runtime/Terrain/TreeDatabase.h"
 #include "Runtime/Terrain/Xorshift128Random.h"
 
@@ -121,7 +122,7 @@ public:
     // The generator the mesh builder re-seeds for every sample.
     Xorshift128Random& GetRandom() { return m_Random; }
     // Owned; null until the first RefreshPrototypes (or the load-time packing).
-    Texture2D* GetAtlasTexture() const { return m_AtlasTexture; }
+    Texture2D* GetAtlasTexture() const { return m_AtlasTexture.Get(); }
     const ColorRGBAf& GetWavingGrassTint() const { return m_WavingGrassTint; }
     float GetWavingGrassStrength() const { return m_WavingGrassStrength; }
     float GetWavingGrassAmount() const { return m_WavingGrassAmount; }
@@ -249,7 +250,7 @@ private:
     int m_PatchSamples = 8;
     // Stored; not used at run time.
     std::vector<Vector3f> m_RandomRotations;
-    Texture2D* m_AtlasTexture = nullptr;
+    OwnedTexture m_AtlasTexture;
     ColorRGBAf m_WavingGrassTint = ColorRGBAf(0.7F, 0.6F, 0.5F, 0.0F);
     float m_WavingGrassStrength = 0.5F;
     float m_WavingGrassAmount = 0.5F;

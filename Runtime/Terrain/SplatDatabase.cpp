@@ -21,8 +21,7 @@ const ColorRGBAf kNoWeights(0.0F, 0.0F, 0.0F, 0.0F);
 
 SplatDatabase::~SplatDatabase()
 {
-    if (m_Basemap != nullptr)
-        DestroyObjectNow(m_Basemap);
+    m_Basemap.Destroy();
 }
 
 int SplatDatabase::OwnerInstanceID() const
@@ -440,7 +439,7 @@ void SplatDatabase::BlendBasemap(uint32_t* pixels)
         const uint32_t startZ = FixedFloor(splat.tileOffset.y / splat.tileSize.y * static_cast<float>(height) * 65536.0F);
         sampler.z = (startZ + uint32_t(static_cast<int32_t>(sampler.zStep) / 2)) & sampler.zMask;
     }
-    m_Basemap->SetStoredColorSpaceNoApply(colorSpace);
+    m_Basemap.Get()->SetStoredColorSpaceNoApply(colorSpace);
 
     dynamic_array<uint8_t> weights(kMemTerrain);
     if (!GetSplatWeights(weights))
@@ -471,18 +470,20 @@ void SplatDatabase::BlendBasemap(uint32_t* pixels)
 bool SplatDatabase::PrepareBasemap()
 {
     const int side = m_BaseMapResolution;
-    if (m_Basemap == nullptr)
+    Texture2D* basemap = m_Basemap.Get();
+    if (basemap == nullptr)
     {
-        m_Basemap = NewObject<Texture2D>(kMemTerrain, CurrentThreadIsMainThread() ? kCreateObjectDefault : kCreateObjectFromLoadingThread);
-        if (m_Basemap == nullptr)
+        basemap = NewObject<Texture2D>(kMemTerrain, CurrentThreadIsMainThread() ? kCreateObjectDefault : kCreateObjectFromLoadingThread);
+        m_Basemap.Reset(basemap);
+        if (basemap == nullptr)
             return false;
-        m_Basemap->Reset();
-        return m_Basemap->InitTexture(side, side, kTexFormatRGBA32, kTextureInitMipMap);
+        basemap->Reset();
+        return basemap->InitTexture(side, side, kTexFormatRGBA32, kTextureInitMipMap);
     }
-    if (m_Basemap->GetDataWidth() == side && m_Basemap->GetDataHeight() == side &&
-        m_Basemap->GetTextureFormat() == kTexFormatRGBA32 && m_Basemap->HasMipMap() && m_Basemap->GetRawImageData() != nullptr)
+    if (basemap->GetDataWidth() == side && basemap->GetDataHeight() == side &&
+        basemap->GetTextureFormat() == kTexFormatRGBA32 && basemap->HasMipMap() && basemap->GetRawImageData() != nullptr)
         return true;
-    return m_Basemap->InitTexture(side, side, kTexFormatRGBA32, kTextureInitMipMap);
+    return basemap->InitTexture(side, side, kTexFormatRGBA32, kTextureInitMipMap);
 }
 
 bool SplatDatabase::RecalculateBasemapIfDirty()
@@ -495,15 +496,16 @@ bool SplatDatabase::RecalculateBasemapIfDirty()
 
 void SplatDatabase::UploadBasemap()
 {
-    if (m_Basemap == nullptr)
+    Texture2D* basemap = m_Basemap.Get();
+    if (basemap == nullptr)
         return;
-    if (m_Basemap->GetInstanceID() == 0)
+    if (!m_Basemap.HasInstanceID())
     {
-        Object::AssignNewRuntimeInstanceID(m_Basemap);
-        m_Basemap->SetHideFlags(13);
-        m_Basemap->SetWrapMode(kTexWrapClamp);
+        m_Basemap.Register();
+        basemap->SetHideFlags(13);
+        basemap->SetWrapMode(kTexWrapClamp);
     }
-    m_Basemap->AwakeAfterLoad(0);
+    basemap->AwakeAfterLoad(0);
 }
 
 void SplatDatabase::RecalculateBasemap(bool upload)
@@ -512,13 +514,14 @@ void SplatDatabase::RecalculateBasemap(bool upload)
     if (!PrepareBasemap())
         return;
     const uint32_t side = static_cast<uint32_t>(m_BaseMapResolution);
-    auto* pixels = reinterpret_cast<uint32_t*>(m_Basemap->GetRawImageData());
+    Texture2D* basemap = m_Basemap.Get();
+    auto* pixels = reinterpret_cast<uint32_t*>(basemap->GetRawImageData());
     const size_t layers = m_Splats.size();
     if (layers == 0)
         std::memset(pixels, 255, size_t(side) * side * 4);
     else
         BlendBasemap(pixels);
-    m_Basemap->RebuildMipMap();
+    basemap->RebuildMipMap();
     if (upload)
         UploadBasemap();
 }

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/PPtr.h"
 #include "Runtime/Core/dynamic_array.h"
+#include "Runtime/Terrain/OwnedTexture.h"
 #include "Runtime/Textures/Texture2D.h"
 
 #include <vector>
@@ -89,7 +90,7 @@ public:
     // then it goes to the device.
     void UploadBasemap();
     // Owned by the database; null before the first RecalculateBasemap.
-    Texture2D* GetBasemap() const { return m_Basemap; }
+    Texture2D* GetBasemap() const { return m_Basemap.Get(); }
     // All weights as bytes, [(row * A + column) * layers + layer] with A the alphamap resolution.
     // A first alphamap texture of another width makes its width the resolution (a warning); a
     // texture that is missing or of another size contributes zeros (an error). False, with an
@@ -129,7 +130,7 @@ private:
     std::vector<PPtr<Texture2D>> m_AlphaTextures;
     // Made by RecalculateBasemap without an instance ID (it may run on the loading thread);
     // UploadBasemap gives it one.
-    Texture2D* m_Basemap = nullptr;
+    OwnedTexture m_Basemap;
     TerrainData* m_TerrainData;
     int m_AlphamapResolution = kDefaultResolution;
     int m_BaseMapResolution = kDefaultResolution;

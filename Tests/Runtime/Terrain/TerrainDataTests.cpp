@@ -292,4 +292,38 @@ TEST_F(TerrainDataTest, AUserThatNoLongerResolvesIsDroppedAndNotToldOnceLoadedAg
     DestroyObjectNow(again);
     DestroyObjectNow(data);
 }
+
+// An unload that destroys every object may take the base map and the detail atlas before the
+// terrain data that made them: the data then has none, makes them again when asked, and destroys
+// only the new ones with itself.
+TEST_F(TerrainDataTest, TexturesItsDatabasesMadeThatAreDestroyedFirstAreMadeAgainAndNotDestroyedTwice)
+{
+    TerrainData* data = MakeData();
+    SplatDatabase& splats = data->GetSplatDatabase();
+    DetailDatabase& details = data->GetDetailDatabase();
+    splats.RecalculateBasemap(true);
+    details.RefreshPrototypes();
+    ASSERT_NE(splats.GetBasemap(), nullptr);
+    ASSERT_NE(details.GetAtlasTexture(), nullptr);
+    ASSERT_NE(splats.GetBasemap()->GetInstanceID(), 0);
+    DestroyObjectNow(splats.GetBasemap());
+    DestroyObjectNow(details.GetAtlasTexture());
+    ASSERT_EQ(splats.GetBasemap(), nullptr);
+    ASSERT_EQ(details.GetAtlasTexture(), nullptr);
+
+    splats.RecalculateBasemap(true);
+    details.RefreshPrototypes();
+    const Texture2D* basemap = splats.GetBasemap();
+    const Texture2D* atlas = details.GetAtlasTexture();
+    ASSERT_NE(basemap, nullptr);
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_EQ(basemap->GetDataWidth(), splats.GetBaseMapResolution());
+    EXPECT_EQ(basemap->GetHideFlags(), 13);
+    const int made[2] = {basemap->GetInstanceID(), atlas->GetInstanceID()};
+    EXPECT_NE(made[0], 0);
+    EXPECT_NE(made[1], 0);
+    DestroyObjectNow(data);
+    for (int id : made)
+        EXPECT_EQ(Object::FindLoaded(id), nullptr) << "destroyed with the data";
+}
 } // namespace
