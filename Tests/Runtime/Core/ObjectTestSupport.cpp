@@ -527,11 +527,15 @@ void ObjectTest::TearDown()
         if (transform == nullptr || transform->GetParent() == nullptr)
             DestroyGameObjectHierarchy(*gameObject);
     }
-    std::vector<Object*> rest;
-    Object::FindObjectsOfTypeArray(Object::kClassID, &rest, 0);
-    for (Object* object : rest)
-        if (!object->IsDerivedFromClass(GameManager::kClassID))
+    // By instance ID: destroying one object may destroy others it owns (a terrain data's base map).
+    std::vector<int> rest;
+    Object::FindObjectsOfType(Object::kClassID, &rest, 0);
+    for (int instanceID : rest)
+    {
+        Object* object = Object::FindLoaded(instanceID);
+        if (object != nullptr && !object->IsDerivedFromClass(GameManager::kClassID))
             DestroyObjectNow(object);
+    }
     TestEvents().clear();
     EXPECT_TRUE(Vorta::GetActiveGameObjectLists().tagged.IsEmpty());
     EXPECT_TRUE(Vorta::GetActiveGameObjectLists().untagged.IsEmpty());
