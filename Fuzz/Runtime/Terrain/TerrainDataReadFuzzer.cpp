@@ -4,6 +4,8 @@
 // quadtree built over it. Reads must stay inside the input, counts must be refused before they
 // allocate more than the input holds, and a stored height map whose tables do not fit its size
 // must be replaced before anything reads them; alphamap rectangles must stay inside the textures.
+// The detail layers and the trees are then read as their renderers and a change of heights read
+// them.
 #include "Fuzz/Support/FuzzObjectSystem.h"
 #include "Fuzz/Support/ReadIntoEachClass.h"
 #include "Runtime/Core/ObjectDefines.h"
@@ -12,6 +14,7 @@
 #include "Runtime/Terrain/TerrainPatchRenderer.h"
 #include "Runtime/Textures/Texture2D.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -60,6 +63,23 @@ void UseAlphamaps(SplatDatabase& splats)
     if (splats.GetAlphamaps(side - 4, side - 4, 4, 4, weights.data()))
         splats.SetAlphamaps(side - 4, side - 4, 4, 4, weights.data());
 }
+// The detail layers as the detail renderer and scripts read them: the layers in use over the
+// grid, each one's counts over a corner of it, and every patch's mesh sizes per render mode.
+void UseDetails(DetailDatabase& details)
+{
+    const int side = details.GetWidth();
+    std::vector<int> layers(details.GetDetailPrototypes().size());
+    const int used = details.GetSupportedLayers(0, 0, side, side, layers.data());
+    const int corner = std::min(side, 32);
+    std::vector<int> counts(static_cast<size_t>(corner) * corner);
+    for (int i = 0; i < used; ++i)
+        details.GetLayer(0, 0, corner, corner, layers[static_cast<size_t>(i)], counts.data());
+    int vertices = 0;
+    int indices = 0;
+    for (const DetailPatch& patch : details.GetPatches())
+        for (int mode : {kBillboardGrass, kVertexLitMesh, kWavingGrassMesh})
+            details.ComputeVertexAndTriangleCount(patch, mode, 1.0F, vertices, indices);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -71,6 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         terrain.AwakeAfterLoad(kAwakeReadFromFile);
         UseHeightmap(terrain.GetHeightmap());
         UseAlphamaps(terrain.GetSplatDatabase());
+        UseDetails(terrain.GetDetailDatabase());
+        // Stands every stored tree on the map, as a change of heights does.
+        terrain.GetTreeDatabase().RecalculateTreePositions();
     });
     return 0;
 }
