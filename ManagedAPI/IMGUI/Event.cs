@@ -179,20 +179,21 @@ namespace VortaEngine
 
         // As type, without the native call for the types the GUI state never filters (repaint,
         // layout, ignore, used): the GUI's own controls and the layout ask for the type several
-        // times per control. The record's type word is read where it lies.
+        // times per control. The record's type word is read where it lies, inlined into the caller.
         internal EventType quickType
         {
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
             get
             {
-                // The handle's value, not IntPtr's operator: the runtime calls that one.
-                if (nativeHandle.ToInt64() != 0)
-                {
-                    if (s_TypeOffset < 0)
-                        s_TypeOffset = Internal_GetTypeOffset();
-                    int raw = Marshal.ReadInt32(nativeHandle, s_TypeOffset);
-                    if (raw == (int)EventType.Repaint || raw == (int)EventType.Layout || raw == (int)EventType.Ignore || raw == (int)EventType.Used)
-                        return (EventType)raw;
-                }
+                // IntPtr's equality, which the runtime compiles in place; its inequality and
+                // ToInt64 are calls.
+                if (nativeHandle == IntPtr.Zero)
+                    return type;
+                if (s_TypeOffset < 0)
+                    s_TypeOffset = Internal_GetTypeOffset();
+                int raw = Marshal.ReadInt32(nativeHandle, s_TypeOffset);
+                if (raw == (int)EventType.Repaint || raw == (int)EventType.Layout || raw == (int)EventType.Ignore || raw == (int)EventType.Used)
+                    return (EventType)raw;
                 return type;
             }
         }

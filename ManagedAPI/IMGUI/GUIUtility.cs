@@ -114,6 +114,7 @@ namespace VortaEngine
         // outside any. Every control checks it: the native count is read where it lies.
         internal static int guiDepth
         {
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
             get
             {
                 if (s_GUIDepthAddress == IntPtr.Zero)
@@ -122,6 +123,8 @@ namespace VortaEngine
             }
         }
 
+        // Inlined, with the depth's read: every control and layout request checks.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         internal static void CheckGUIPassActive()
         {
             if (guiDepth <= 0)
