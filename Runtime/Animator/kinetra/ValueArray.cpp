@@ -153,6 +153,18 @@ bool Selected(const ValueArrayMask& mask, int kind, std::uint32_t slot)
     return slot < slots.count && slots.data[slot] != 0;
 }
 
+// One kind's mask bytes, looked up once for a loop over that kind's slots.
+struct MaskLane
+{
+    Slots slots;
+    bool operator[](std::uint32_t slot) const { return slot < slots.count && slots.data[slot] != 0; }
+};
+
+MaskLane LaneOf(const ValueArrayMask& mask, int kind)
+{
+    return {SlotsOf(mask, kind)};
+}
+
 // The value of an entry of a constant copied between two arrays.
 void CopyEntry(const ValueConstant& from, const ValueArray& source, const ValueConstant& to, ValueArray& destination)
 {
@@ -173,8 +185,13 @@ void ForEachMaskByte(ValueArrayMask& destination, const ValueArrayMask* source, 
     {
         const Slots out = SlotsOf(destination, kind);
         const Slots in = source != nullptr ? SlotsOf(*source, kind) : Slots{0, nullptr};
-        for (std::uint32_t i = 0; i < out.count; ++i)
-            out.data[i] = operation(out.data[i] != 0, in.data != nullptr && i < in.count && in.data[i] != 0) ? 1 : 0;
+        // The slots both masks have, then the destination's own (the source reads as false there).
+        const std::uint32_t shared = in.data != nullptr ? std::min(in.count, out.count) : 0;
+        std::uint32_t i = 0;
+        for (; i < shared; ++i)
+            out.data[i] = operation(out.data[i] != 0, in.data[i] != 0) ? 1 : 0;
+        for (; i < out.count; ++i)
+            out.data[i] = operation(out.data[i] != 0, false) ? 1 : 0;
     }
 }
 
@@ -328,8 +345,9 @@ void ValueArrayCopyMasked(const ValueArray& source, ValueArray& destination, con
     {
         const Slots in = SlotsOf(source, kind);
         const Slots out = SlotsOf(destination, kind);
+        const MaskLane selected = LaneOf(mask, kind);
         for (std::uint32_t i = 0; i < out.count && i < in.count; ++i)
-            if (Selected(mask, kind, i))
+            if (selected[i])
                 memcpy(out.data + i * kElementSize[kind], in.data + i * kElementSize[kind], kElementSize[kind]);
     }
 }
@@ -388,9 +406,10 @@ void ValueArrayWeightedBlend(const ValueArray& defaults, ValueArray& output, con
         sum += weights[k];
     const float deficit = sum < 1.0f ? 1.0f - sum : 0.0f;
 
+    const MaskLane positions = LaneOf(mask, kPositionKind);
     for (std::uint32_t i = 0; i < output.m_PositionCount; ++i)
     {
-        if (!Selected(mask, kPositionKind, i))
+        if (!positions[i])
             continue;
         float4 p{};
         for (std::uint32_t k = 0; k < count; ++k)
@@ -399,9 +418,10 @@ void ValueArrayWeightedBlend(const ValueArray& defaults, ValueArray& output, con
             p = p + defaults.m_PositionValues.Get()[i] * deficit;
         output.m_PositionValues.Get()[i] = p;
     }
+    const MaskLane rotations = LaneOf(mask, kQuaternionKind);
     for (std::uint32_t i = 0; i < output.m_QuaternionCount; ++i)
     {
-        if (!Selected(mask, kQuaternionKind, i))
+        if (!rotations[i])
             continue;
         float4 q{0.0f, 0.0f, 0.0f, 0.0f};
         for (std::uint32_t k = 0; k < count; ++k)
@@ -410,9 +430,10 @@ void ValueArrayWeightedBlend(const ValueArray& defaults, ValueArray& output, con
             q = SignAlignedAdd(q, defaults.m_QuaternionValues.Get()[i], deficit);
         output.m_QuaternionValues.Get()[i] = math::Normalize(q);
     }
+    const MaskLane scales = LaneOf(mask, kScaleKind);
     for (std::uint32_t i = 0; i < output.m_ScaleCount; ++i)
     {
-        if (!Selected(mask, kScaleKind, i))
+        if (!scales[i])
             continue;
         float4 s{1.0f, 1.0f, 1.0f, 1.0f};
         for (std::uint32_t k = 0; k < count; ++k)
@@ -421,9 +442,10 @@ void ValueArrayWeightedBlend(const ValueArray& defaults, ValueArray& output, con
             s = AccumulateScale(s, defaults.m_ScaleValues.Get()[i], deficit);
         output.m_ScaleValues.Get()[i] = s;
     }
+    const MaskLane floats = LaneOf(mask, kFloatKind);
     for (std::uint32_t i = 0; i < output.m_FloatCount; ++i)
     {
-        if (!Selected(mask, kFloatKind, i))
+        if (!floats[i])
             continue;
         float f = 0.0f;
         for (std::uint32_t k = 0; k < count; ++k)
@@ -438,8 +460,9 @@ void ValueArrayWeightedBlend(const ValueArray& defaults, ValueArray& output, con
     for (std::uint32_t k = 1; k < count; ++k)
         if (weights[k] > weights[heaviest])
             heaviest = k;
+    const MaskLane ints = LaneOf(mask, kIntKind);
     for (std::uint32_t i = 0; i < output.m_IntCount; ++i)
-        if (Selected(mask, kIntKind, i))
+        if (ints[i])
             output.m_IntValues.Get()[i] = inputs[heaviest]->m_IntValues.Get()[i];
 }
 
@@ -447,25 +470,35 @@ void ValueArrayBlendLayer(const ValueArray& defaults, const ValueArray& input, c
                           float weight, bool additive, ValueArray& output, ValueArrayMask& unwritten)
 {
     const float w = weight;
-    auto base = [&](int kind, std::uint32_t i, const auto& defaultsPointer, const auto& outputPointer) {
-        return Selected(unwritten, kind, i) ? defaultsPointer.Get()[i] : outputPointer.Get()[i];
+    // Per kind: the layer's mask and the slots no layer below has written (they start from the
+    // defaults), each looked up once.
+    MaskLane layer;
+    Slots left;
+    auto lanes = [&](int kind) {
+        layer = LaneOf(layerMask, kind);
+        left = SlotsOf(unwritten, kind);
     };
-    auto written = [&](int kind, std::uint32_t i) { SlotsOf(unwritten, kind).data[i] = 0; };
+    auto base = [&](std::uint32_t i, const auto& defaultsPointer, const auto& outputPointer) {
+        return i < left.count && left.data[i] != 0 ? defaultsPointer.Get()[i] : outputPointer.Get()[i];
+    };
+    auto written = [&](std::uint32_t i) { left.data[i] = 0; };
 
+    lanes(kPositionKind);
     for (std::uint32_t i = 0; i < output.m_PositionCount; ++i)
     {
-        if (!Selected(layerMask, kPositionKind, i))
+        if (!layer[i])
             continue;
-        const float4 b = base(kPositionKind, i, defaults.m_PositionValues, output.m_PositionValues);
+        const float4 b = base(i, defaults.m_PositionValues, output.m_PositionValues);
         const float4 in = input.m_PositionValues.Get()[i];
         output.m_PositionValues.Get()[i] = additive ? b + in * w : (w >= 1.0f ? in : math::Lerp(b, in, w));
-        written(kPositionKind, i);
+        written(i);
     }
+    lanes(kQuaternionKind);
     for (std::uint32_t i = 0; i < output.m_QuaternionCount; ++i)
     {
-        if (!Selected(layerMask, kQuaternionKind, i))
+        if (!layer[i])
             continue;
-        const float4 b = base(kQuaternionKind, i, defaults.m_QuaternionValues, output.m_QuaternionValues);
+        const float4 b = base(i, defaults.m_QuaternionValues, output.m_QuaternionValues);
         const float4 in = input.m_QuaternionValues.Get()[i];
         float4 result;
         if (additive)
@@ -473,13 +506,14 @@ void ValueArrayBlendLayer(const ValueArray& defaults, const ValueArray& input, c
         else
             result = w >= 1.0f ? in : math::QuatLerpShort(b, in, w);
         output.m_QuaternionValues.Get()[i] = result;
-        written(kQuaternionKind, i);
+        written(i);
     }
+    lanes(kScaleKind);
     for (std::uint32_t i = 0; i < output.m_ScaleCount; ++i)
     {
-        if (!Selected(layerMask, kScaleKind, i))
+        if (!layer[i])
             continue;
-        const float4 b = base(kScaleKind, i, defaults.m_ScaleValues, output.m_ScaleValues);
+        const float4 b = base(i, defaults.m_ScaleValues, output.m_ScaleValues);
         const float4 in = input.m_ScaleValues.Get()[i];
         float4 result;
         if (additive)
@@ -487,24 +521,26 @@ void ValueArrayBlendLayer(const ValueArray& defaults, const ValueArray& input, c
         else
             result = w >= 1.0f ? in : math::ScaleBlend(b, in, w);
         output.m_ScaleValues.Get()[i] = result;
-        written(kScaleKind, i);
+        written(i);
     }
+    lanes(kFloatKind);
     for (std::uint32_t i = 0; i < output.m_FloatCount; ++i)
     {
-        if (!Selected(layerMask, kFloatKind, i))
+        if (!layer[i])
             continue;
-        const float b = base(kFloatKind, i, defaults.m_FloatValues, output.m_FloatValues);
+        const float b = base(i, defaults.m_FloatValues, output.m_FloatValues);
         const float in = input.m_FloatValues.Get()[i];
         output.m_FloatValues.Get()[i] = additive ? b + w * in : (w >= 1.0f ? in : (1.0f - w) * b + w * in);
-        written(kFloatKind, i);
+        written(i);
     }
+    lanes(kIntKind);
     for (std::uint32_t i = 0; i < output.m_IntCount; ++i)
     {
-        if (!Selected(layerMask, kIntKind, i))
+        if (!layer[i])
             continue;
-        const std::int32_t b = base(kIntKind, i, defaults.m_IntValues, output.m_IntValues);
+        const std::int32_t b = base(i, defaults.m_IntValues, output.m_IntValues);
         output.m_IntValues.Get()[i] = w > 0.5f ? input.m_IntValues.Get()[i] : b;
-        written(kIntKind, i);
+        written(i);
     }
 }
 
