@@ -114,7 +114,13 @@ namespace VortaEngine
                 entryStyle = style;
                 ApplyStyle(style);
             }
-            ApplyLayoutOptions(options);
+            // Most requests pass the shared empty array: only its closing range rule applies.
+            if (options == null)
+                return;
+            if (options.Length == 0)
+                KeepRangesOrdered();
+            else
+                ApplyLayoutOptions(options);
         }
 
         internal GUIStyle style
@@ -254,6 +260,13 @@ namespace VortaEngine
                         break;
                 }
             }
+            KeepRangesOrdered();
+        }
+
+        // A maximum set below its minimum rises to it; 0 stays "no maximum".
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
+        private void KeepRangesOrdered()
+        {
             if (widthMax != 0 && widthMax < widthMin)
                 widthMax = widthMin;
             if (heightMax != 0 && heightMax < heightMin)
