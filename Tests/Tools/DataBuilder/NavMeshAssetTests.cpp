@@ -201,6 +201,25 @@ void ExpectSameTileSets(const std::vector<uint8_t>& built, const std::string& ex
     EXPECT_EQ(built.size(), expected.size());
 }
 
+// The mesh asset the builder writes for a scene declaring `declaration` as "Yard", read back
+// (owned by the caller); null when the build fails.
+NavMesh* BuildDeclaredMesh(const std::string& declaration)
+{
+    TemporaryFolder folder;
+    ProjectDescription project;
+    if (!ParseNavProject(folder, declaration, project))
+        return nullptr;
+    DataBuilder builder;
+    LogCapture quiet;
+    if (!builder.CreateObjects(project) || !builder.WriteFiles(folder.Path()))
+    {
+        ADD_FAILURE() << quiet.Text();
+        return nullptr;
+    }
+    int64_t meshID = 0;
+    return ReadBuiltOfClass<NavMesh>(builder, folder, meshID);
+}
+
 TEST(NavMeshAsset, DeclaredTilesAreWrittenAsTheIndependentWriterWritesThemAndLoad)
 {
     for (const char* name : {"grid_declared", "maze_declared"})
@@ -209,17 +228,7 @@ TEST(NavMeshAsset, DeclaredTilesAreWrittenAsTheIndependentWriterWritesThemAndLoa
         const std::string declaration = ReferenceFile((std::string(name) + ".json").c_str());
         const std::string expected = ReferenceFile((std::string(name) + ".bin").c_str());
         ASSERT_FALSE(declaration.empty() || expected.empty()) << "the navigation tests' fixtures";
-        TemporaryFolder folder;
-        ProjectDescription project;
-        ASSERT_TRUE(ParseNavProject(folder, declaration, project));
-        DataBuilder builder;
-        {
-            LogCapture quiet;
-            ASSERT_TRUE(builder.CreateObjects(project)) << quiet.Text();
-            ASSERT_TRUE(builder.WriteFiles(folder.Path())) << quiet.Text();
-        }
-        int64_t meshID = 0;
-        NavMesh* mesh = ReadBuiltOfClass<NavMesh>(builder, folder, meshID);
+        NavMesh* mesh = BuildDeclaredMesh(declaration);
         ASSERT_NE(mesh, nullptr);
         ExpectSameTileSets(mesh->GetMeshData(), expected);
         mesh->CreateRuntimeMesh();
@@ -236,17 +245,7 @@ TEST(NavMeshAsset, ADeclaredMeshLeavesItsTilesRoomForThePiecesACarvingCutsThemIn
     // middle of the first quad cuts it into several pieces, more than the declared count.
     const std::string declaration = ReferenceFile("grid_declared.json");
     ASSERT_FALSE(declaration.empty()) << "the navigation tests' fixtures";
-    TemporaryFolder folder;
-    ProjectDescription project;
-    ASSERT_TRUE(ParseNavProject(folder, declaration, project));
-    DataBuilder builder;
-    {
-        LogCapture quiet;
-        ASSERT_TRUE(builder.CreateObjects(project)) << quiet.Text();
-        ASSERT_TRUE(builder.WriteFiles(folder.Path())) << quiet.Text();
-    }
-    int64_t meshID = 0;
-    NavMesh* mesh = ReadBuiltOfClass<NavMesh>(builder, folder, meshID);
+    NavMesh* mesh = BuildDeclaredMesh(declaration);
     ASSERT_NE(mesh, nullptr);
     mesh->CreateRuntimeMesh();
     ASSERT_NE(mesh->GetTileMesh(), nullptr);
