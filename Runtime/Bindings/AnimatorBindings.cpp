@@ -9,6 +9,7 @@
 #include "Runtime/Animator/HumanTrait.h"
 #include "Runtime/Bindings/ComponentAccessors.h"
 #include "Runtime/Bindings/RecordedInternalCalls.h"
+#include "Runtime/Core/CRC32.h"
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/LogAssert.h"
 #include "Runtime/Core/MemoryManager.h"
@@ -23,6 +24,7 @@
 #include <mono/metadata/appdomain.h>
 #include <mono/metadata/object.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -436,9 +438,15 @@ void SetFloatIDDamp(MonoObject* self, int id, float value, float dampTime, float
         animator->SetFloatDamp(std::uint32_t(id), value, dampTime, deltaTime);
 }
 
+// An all-ASCII name is hashed over every character; any other over its UTF-8 form up to the first
+// zero byte.
 int StringToHash(MonoString* name)
 {
-    return std::int32_t(Animator::StringToHash(Utf8(name).c_str()));
+    if (name == nullptr)
+        return 0;
+    const std::string text = ScriptingStringToUTF8(name);
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 128; });
+    return std::int32_t(ascii ? ComputeCRC32(text.data(), text.size()) : Animator::StringToHash(text.c_str()));
 }
 
 // Root and body placement, goals, look-at.

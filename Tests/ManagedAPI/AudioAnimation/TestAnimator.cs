@@ -111,6 +111,9 @@ namespace VortaEngineTests
                 new object[] { "Base.Idle", -1405706489 },
                 new object[] { "L\u00e4ufer", -1171849743 },
                 new object[] { "\u65e5\u672c", -944255540 },
+                // An ASCII name is hashed whole; any other up to the first zero byte of its UTF-8.
+                new object[] { "a\u0000b", 367556721 },
+                new object[] { "\u00e4\u0000b", 1890972035 },
             };
             foreach (object[] c in cases)
                 Assert.AreEqual((int)c[1], Animator.StringToHash((string)c[0]), "StringToHash(" + (c[0] ?? "null") + ")");

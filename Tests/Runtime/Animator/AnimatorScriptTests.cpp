@@ -8,6 +8,7 @@
 #include "Runtime/Core/GameObjectUtility.h"
 #include "Runtime/Core/MessageDispatchTable.h"
 #include "Runtime/Core/Transform.h"
+#include "Runtime/Loading/CopySerializedObject.h"
 #include "Tests/Runtime/Animator/AnimatorFixture.h"
 #include "Tests/Runtime/Animator/RigControllerFixture.h"
 #include "Tests/Runtime/Animator/HumanoidRigFixture.h"
@@ -409,6 +410,49 @@ TEST_F(AnimatorScriptTest, AnIKHandlerPutsTheHandOnItsGoal)
                     1e-5f);
     };
     Step(*animator, 0.1f);
+}
+
+// Without a hierarchy the avatar root is the hips, whose children best match the skeleton, and only
+// those children are bound, by name: the upper leg is found, the hips and the hand are not.
+TEST_F(AnimatorScriptTest, BoneQueriesFollowTheBoundSkeletonWithAndWithoutAHierarchy)
+{
+    for (const bool hierarchy : {true, false})
+    {
+        SCOPED_TRACE(hierarchy ? "with a hierarchy" : "without one");
+        CodeController* controller = OneStateController();
+        Animator* animator = MakeHumanoid(*controller);
+        Transform* hips = m_Joints.at("Hips");
+        Transform* hand = m_Joints.at("LeftHand");
+        Transform* leg = m_Joints.at("LeftUpLeg");
+        if (!hierarchy)
+        {
+            dynamic_array<uint8_t> bytes;
+            ASSERT_TRUE(WriteObjectToMemory(*animator, bytes, 0));
+            bytes[34] = 0; // the stored hierarchy flag
+            ASSERT_TRUE(ReadObjectFromMemory(*animator, bytes, 0));
+            // The skeleton is bound anew with the avatar.
+            Avatar* avatar = animator->GetAvatar();
+            animator->SetAvatar(nullptr);
+            animator->SetAvatar(avatar);
+        }
+        ASSERT_TRUE(animator->IsBound());
+        ASSERT_EQ(animator->GetHasTransformHierarchy(), hierarchy);
+        EXPECT_EQ(animator->GetBoneTransform(1), leg) << "the left upper leg";
+        EXPECT_EQ(animator->GetBoneTransform(17), hierarchy ? hand : nullptr) << "the left hand";
+        EXPECT_EQ(animator->GetBoneTransform(0), hierarchy ? hips : nullptr) << "the hips";
+        EXPECT_TRUE(animator->IsBoneTransform(leg));
+        EXPECT_EQ(animator->IsBoneTransform(hand), hierarchy);
+        EXPECT_EQ(animator->IsBoneTransform(hips), hierarchy);
+        EXPECT_FALSE(animator->IsBoneTransform(nullptr));
+        for (int bone : {-1, 54})
+            EXPECT_EQ(animator->GetBoneTransform(bone), nullptr) << bone;
+        // The skeleton stays bound without a controller; without the humanoid avatar there are no
+        // human bones.
+        animator->SetRuntimeAnimatorController(nullptr);
+        EXPECT_EQ(animator->GetBoneTransform(1), leg) << "without a controller";
+        animator->SetAvatar(nullptr);
+        EXPECT_EQ(animator->GetBoneTransform(1), nullptr) << "without the avatar";
+    }
 }
 
 TEST_F(AnimatorScriptTest, GoalsAndBodyOnANonHumanoidDoNothingAndAnswerDefaults)

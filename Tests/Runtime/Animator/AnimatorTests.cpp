@@ -233,6 +233,11 @@ TEST_F(AnimatorTest, WithoutAHierarchyTransformValuesReachOnlyTheExposedTransfor
     ASSERT_EQ(skeleton.m_ExposedCount, 1u);
     EXPECT_EQ(skeleton.m_Exposed[0].m_Transform, &Child(*animator));
     EXPECT_EQ(animator->GetRuntimeSet().m_GenericBindings->m_TransformCount, 0u);
+    // Scripts see the exposed transform as a bone, the one below it not; a generic avatar has no
+    // human bones.
+    EXPECT_TRUE(animator->IsBoneTransform(&Child(*animator)));
+    EXPECT_FALSE(animator->IsBoneTransform(&Grand(*animator)));
+    EXPECT_EQ(animator->GetBoneTransform(0), nullptr);
 
     Step(*animator, 0.25f);
     // The exposed child is placed in world space from the skeleton's global pose; the grandchild,
