@@ -351,7 +351,7 @@ void WriteQuads(const Scene& scene, const int* trees, size_t count, TreeBillboar
     }
 }
 
-// The mesh of billboards the Parts ask for: the quads in its vertex stream, the box around them
+// A billboard mesh as it is drawn: the quads in its vertex stream, the box around them
 // and, for single billboards, their triangles in list order.
 void FillBillboardMesh(Scene& scene, Mesh& mesh, const int* trees, size_t count, bool withIndices)
 {
@@ -452,7 +452,7 @@ void LeafBillboards(Scene& scene, const Vector3f& p)
 }
 
 // The frame by hand: the same rules over the flat arrays. With the required work it also does
-// what the Parts ask beyond the lists and values: the lights and ambient, the leaves' cached
+// what a tree frame requires beyond the lists and values: the lights and ambient, the leaves' cached
 // meshes, the single billboards in a mesh, everything queued with the camera block, the bend's
 // rotation product, and each mesh tree's values in its own renderer's block (hashed when they
 // change) with its layer, shadows and light-map index.
@@ -694,7 +694,8 @@ void Engine(benchmark::State& state)
 }
 BENCHMARK(Engine)->Name("Engine/TreeFrame")->Unit(benchmark::kMillisecond);
 
-void Reference(benchmark::State& state)
+// The flat loop, with or without the work a tree frame requires beyond its lists and values.
+void RunReference(benchmark::State& state, bool required)
 {
     Scene& scene = *s_Scene;
     for (auto _ : state)
@@ -703,28 +704,16 @@ void Reference(benchmark::State& state)
             Pose(scene, pose);
             Plane planes[6];
             ExtractFrustumPlanes(scene.camera->GetWorldToClipMatrix(), planes);
-            ReferenceFrame(scene, scene.poses[pose], Forward(scene), planes, false);
+            ReferenceFrame(scene, scene.poses[pose], Forward(scene), planes, required);
+            if (required)
+                ClearAllIntermediateRenderers();
             benchmark::DoNotOptimize(scene.properties.data());
         }
 }
-BENCHMARK(Reference)->Name("Reference/FlatLoop")->Unit(benchmark::kMillisecond);
-
-// The flat loop plus the work the Parts ask of a frame that it leaves out.
-void ReferenceWithRequiredWork(benchmark::State& state)
-{
-    Scene& scene = *s_Scene;
-    for (auto _ : state)
-        for (int pose = 0; pose < kPoses; ++pose)
-        {
-            Pose(scene, pose);
-            Plane planes[6];
-            ExtractFrustumPlanes(scene.camera->GetWorldToClipMatrix(), planes);
-            ReferenceFrame(scene, scene.poses[pose], Forward(scene), planes, true);
-            ClearAllIntermediateRenderers();
-            benchmark::DoNotOptimize(scene.properties.data());
-        }
-}
-BENCHMARK(ReferenceWithRequiredWork)->Name("Reference/FlatLoopAndRequiredWork")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunReference, FlatLoop, false)->Name("Reference/FlatLoop")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunReference, FlatLoopAndRequiredWork, true)
+    ->Name("Reference/FlatLoopAndRequiredWork")
+    ->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)
