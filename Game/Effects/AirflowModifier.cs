@@ -74,16 +74,21 @@ namespace Ovx
                 return;
             }
             EffectNode node = Node;
-            Vector3 world;
-            if (!node.ReadWorldPosition(out world))
+            if (!node.WorldPositionReady())
                 return;
             Vector3 d = DirectionInSourceSpace ? SourceFrame.Turn(Direction) : Direction;
-            Vector3 s = (sourcePosition - LastSourcePosition) * InheritVelocity / step;
+            // (sourcePosition - LastSourcePosition) * InheritVelocity / step, rounded per step.
+            Vector3 s;
+            s.x = (float)((float)(sourcePosition.x - LastSourcePosition.x) * InheritVelocity) / step;
+            s.y = (float)((float)(sourcePosition.y - LastSourcePosition.y) * InheritVelocity) / step;
+            s.z = (float)((float)(sourcePosition.z - LastSourcePosition.z) * InheritVelocity) / step;
             LastSourcePosition = sourcePosition;
             float m = Strength(UseCurve != 0, Curve, Magnitude);
-            Vector3 flow = s + d * m;
+            Vector3 flow = s;
+            NodeMath.AddScaled(ref flow, ref d, m);
             float speed = flow.magnitude;
-            Vector3 r = world - sourcePosition;
+            Vector3 r;
+            NodeMath.Difference(ref node.ModifierWorldPosition, ref sourcePosition, out r);
             float q = Vector3.SqrMagnitudeOf(r);
             if (UseMaxDistance && q >= MaxDistanceSq)
                 return;
@@ -96,12 +101,14 @@ namespace Ovx
                     return;
                 target = n * speed;
             }
-            if (Vector3.Dot(target, node.Velocity - target) >= 0)
+            Vector3 gain;
+            NodeMath.Difference(ref node.Velocity, ref target, out gain);
+            if (Vector3.Dot(target, gain) >= 0)
                 return;
             float k = step;
             if (UseMaxDistance && Falloff >= kMinFalloff)
                 k = step * Mathf.Pow(1 - Mathf.Sqrt(q) / MaxDistance, Falloff);
-            node.Velocity += target * k;
+            NodeMath.AddScaled(ref node.Velocity, ref target, k);
         }
     }
 }

@@ -35,10 +35,11 @@ namespace Ovx
             float k = Magnitude * step;
             if (UseDirection || Attenuation != 0)
             {
-                Vector3 world;
-                if (!CenterFrame.Read(node.Owner.UpdateStamp) || !node.ReadWorldPosition(out world))
+                if (!CenterFrame.Read(node.Owner.UpdateStamp) || !node.WorldPositionReady())
                     return;
-                float dist = (world - CenterFrame.Position).magnitude;
+                Vector3 fromCenter;
+                NodeMath.Difference(ref node.ModifierWorldPosition, ref CenterFrame.Position, out fromCenter);
+                float dist = fromCenter.magnitude;
                 if (UseMaxDistance && MaxDistance < dist)
                     return;
                 // Along (1, 1, 1) when the direction is zero.
@@ -49,18 +50,23 @@ namespace Ovx
                     h = Vector3.Dot(Vector3.NormalizedOf(node.Velocity), e);
                 }
                 k = Magnitude * step * h / (1 + dist * Attenuation);
-                node.Velocity = k >= 1 ? Vector3.zero : node.Velocity - k * node.Velocity;
+                if (k >= 1)
+                    node.Velocity = Vector3.zero;
+                else
+                    NodeMath.SubtractScaled(ref node.Velocity, ref node.Velocity, k);
                 return;
             }
             else if (UseMaxDistance)
             {
-                Vector3 world;
-                if (k == 0 || !CenterFrame.Read(node.Owner.UpdateStamp) || !node.ReadWorldPosition(out world))
+                if (k == 0 || !CenterFrame.Read(node.Owner.UpdateStamp) || !node.WorldPositionReady())
                     return;
-                if (MaxDistance * MaxDistance < Vector3.SqrMagnitudeOf(world - CenterFrame.Position))
+                if (MaxDistance * MaxDistance < Vector3.SqrMagnitudeOf(node.ModifierWorldPosition - CenterFrame.Position))
                     return;
             }
-            node.Velocity = k >= 1 ? Vector3.zero : node.Velocity * (1 - k);
+            if (k >= 1)
+                node.Velocity = Vector3.zero;
+            else
+                NodeMath.Scale(ref node.Velocity, 1 - k);
         }
     }
 }

@@ -190,10 +190,13 @@ namespace Ovx
                 Modifiers[i].Update(step);
             InModifierUpdate = false;
             ModifierWorldValid = false;
-            Position += Velocity * step;
+            NodeMath.AddScaled(ref Position, ref Velocity, step);
             if (Owner.CollisionEnabled && !Collided)
                 CheckCollision();
-            CurrentPosition = LocalSpace ? Position + GetFollowPositionScaled() : Position;
+            if (LocalSpace)
+                CurrentPosition = Position + GetFollowPositionScaled();
+            else
+                CurrentPosition = Position;
             UpdateGeometry(step);
             LastPosition = CurrentPosition;
             if (LifeTime < ElapsedTime && LifeTime > 0)
@@ -426,12 +429,22 @@ namespace Ovx
             return WorkOutWorldPosition(out world);
         }
 
+        // As ReadWorldPosition, for modifiers that read ModifierWorldPosition in place after a
+        // true answer (it then holds what ReadWorldPosition would have handed out).
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
+        public bool WorldPositionReady()
+        {
+            return ModifierWorldValid || PlaceWorldPosition();
+        }
+
         bool WorkOutWorldPosition(out Vector3 world)
         {
-            if (!ComputeWorldPosition(out world))
+            if (!PlaceWorldPosition())
+            {
+                world = Vector3.zero;
                 return false;
-            ModifierWorldPosition = world;
-            ModifierWorldValid = InModifierUpdate;
+            }
+            world = ModifierWorldPosition;
             return true;
         }
 
@@ -441,26 +454,30 @@ namespace Ovx
             ModifierWorldValid = false;
         }
 
-        bool ComputeWorldPosition(out Vector3 world)
+        // Works the world position out into ModifierWorldPosition, kept for the rest of the
+        // update; false, with nothing written, when the follow transform is gone.
+        bool PlaceWorldPosition()
         {
             ReferenceFrame follow = ReadFollowFrame();
             if (follow == null)
-            {
-                world = Vector3.zero;
                 return false;
-            }
-            Vector3 at = follow.Position;
             if (LocalSpace)
+                ModifierWorldPosition = Position + follow.Position;
+            else
             {
-                world = Position + at;
-                return true;
+                float scale = (object)Owner.OwnerEffect != null ? Owner.OwnerEffect.Scale : 1.0f;
+                // (Position - follow.ScaledPosition(scale)) + follow.Position, rounded per step.
+                Vector3 scaled = follow.ScaledPosition(scale);
+                ModifierWorldPosition.x = (float)(Position.x - scaled.x) + follow.Position.x;
+                ModifierWorldPosition.y = (float)(Position.y - scaled.y) + follow.Position.y;
+                ModifierWorldPosition.z = (float)(Position.z - scaled.z) + follow.Position.z;
             }
-            float scale = (object)Owner.OwnerEffect != null ? Owner.OwnerEffect.Scale : 1.0f;
-            world = (Position - follow.ScaledPosition(scale)) + at;
+            ModifierWorldValid = InModifierUpdate;
             return true;
         }
 
         // The follow transform's frame of this layer update, or null when it is gone.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public ReferenceFrame ReadFollowFrame()
         {
             if (FollowFrame == null || !ReferenceEquals(FollowFrame.Source, FollowTransform))

@@ -48,13 +48,13 @@ namespace Ovx
         public override void Update(float step)
         {
             // A paused effect (zero step) would divide by a zero timer on the first update.
-            Vector3 world;
-            if (!(step > 0) || !CenterFrame.Read(Node.Owner.UpdateStamp) || !Node.ReadWorldPosition(out world))
+            if (!(step > 0) || !CenterFrame.Read(Node.Owner.UpdateStamp) || !Node.WorldPositionReady())
                 return;
             float m = Strength(UseCurve != 0, Curve, Magnitude);
             // The point field needs no axis.
             Vector3 a = Type == kAwayFromPoint ? Axis : CenterFrame.Turn(Axis);
-            Vector3 r = world - CenterFrame.Position;
+            Vector3 r;
+            NodeMath.Difference(ref Node.ModifierWorldPosition, ref CenterFrame.Position, out r);
             float dist = r.magnitude;
             if (FalloffMode != kNoFalloff && (FalloffDistance < dist || !(FalloffDistance > 0)))
                 return;
@@ -66,7 +66,7 @@ namespace Ovx
                 w = Mathf.Exp(-dist / FalloffDistance);
             Timer += step;
             m = m / (Timer * Timer);
-            Node.Velocity += f * (w * m * step);
+            NodeMath.AddScaled(ref Node.Velocity, ref f, w * m * step);
         }
 
         // The zero vector where there is no push: at the centre point, on the line, or for an

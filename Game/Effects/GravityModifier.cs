@@ -46,28 +46,29 @@ namespace Ovx
                 ReferenceFrame follow = node.ReadFollowFrame();
                 if (follow == null)
                     return;
-                Vector3 pull = follow.Turn(Direction) * m * step;
+                Vector3 turned = follow.Turn(Direction);
                 if (MovesVelocity)
-                    node.Velocity += pull;
+                    NodeMath.AddScaledTwice(ref node.Velocity, ref turned, m, step);
                 else
                 {
-                    node.Position += pull;
+                    NodeMath.AddScaledTwice(ref node.Position, ref turned, m, step);
                     node.PositionMoved();
                 }
             }
             else if (Mode == kTowardTarget)
             {
-                Vector3 world;
-                if (!TargetFrame.Read(node.Owner.UpdateStamp) || !node.ReadWorldPosition(out world))
+                if (!TargetFrame.Read(node.Owner.UpdateStamp) || !node.WorldPositionReady())
                     return;
-                Vector3 d = TargetFrame.Position - world;
+                Vector3 d;
+                NodeMath.Difference(ref TargetFrame.Position, ref node.ModifierWorldPosition, out d);
                 // On the velocity the pull grows with the distance; on the position it is a
                 // constant speed toward the target.
                 if (MovesVelocity)
-                    node.Velocity += d * m * step;
+                    NodeMath.AddScaledTwice(ref node.Velocity, ref d, m, step);
                 else
                 {
-                    node.Position += Vector3.NormalizedOf(d) * m * step;
+                    Vector3 toward = Vector3.NormalizedOf(d);
+                    NodeMath.AddScaledTwice(ref node.Position, ref toward, m, step);
                     node.PositionMoved();
                 }
             }

@@ -34,10 +34,10 @@ namespace Ovx
 
         public override void Update(float step)
         {
-            Vector3 world;
-            if (!CenterFrame.Read(Node.Owner.UpdateStamp) || !Node.ReadWorldPosition(out world))
+            if (!CenterFrame.Read(Node.Owner.UpdateStamp) || !Node.WorldPositionReady())
                 return;
-            Vector3 r = world - CenterFrame.Position;
+            Vector3 r;
+            NodeMath.Difference(ref Node.ModifierWorldPosition, ref CenterFrame.Position, out r);
             float m;
             if (Attenuation >= kMinAttenuation)
             {
@@ -57,7 +57,8 @@ namespace Ovx
             float x = VortaEngine.Random.Range(-1.0f, 1.0f);
             float y = VortaEngine.Random.Range(-1.0f, 1.0f);
             float z = VortaEngine.Random.Range(-1.0f, 1.0f);
-            Node.Velocity += new Vector3(x, y, z) * m;
+            Vector3 push = new Vector3(x, y, z);
+            NodeMath.AddScaled(ref Node.Velocity, ref push, m);
         }
     }
 }

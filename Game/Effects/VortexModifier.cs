@@ -44,10 +44,10 @@ namespace Ovx
         {
             EffectNode node = Node;
             EffectLayer layer = node.Owner;
-            Vector3 world;
-            if (!CenterFrame.Read(layer.UpdateStamp) || !node.ReadWorldPosition(out world))
+            if (!CenterFrame.Read(layer.UpdateStamp) || !node.WorldPositionReady())
                 return;
-            Vector3 r = world - CenterFrame.Position;
+            Vector3 r;
+            NodeMath.Difference(ref node.ModifierWorldPosition, ref CenterFrame.Position, out r);
             float q = Vector3.SqrMagnitudeOf(r);
             if (q < kMinDistanceSq)
                 return;
@@ -62,17 +62,18 @@ namespace Ovx
                     return;
                 a = follow.Turn(Axis);
             }
-            Vector3 radial = r - a * Vector3.Dot(a, r);
+            Vector3 radial = r;
+            NodeMath.SubtractScaled(ref radial, ref a, Vector3.Dot(a, r));
             Vector3 t = radial == Vector3.zero ? radial : Vector3.NormalizedOf(Vector3.Cross(a, radial));
             float m = Strength(Mode == kCurveMagnitude, Curve, Magnitude);
             float k = m * step;
             if (layer.VortexAttenuation >= kMinAttenuation)
                 k = m * step / Mathf.Pow(Mathf.Sqrt(q), layer.VortexAttenuation);
             if (layer.VortexMovesVelocity)
-                node.Velocity += t * k;
+                NodeMath.AddScaled(ref node.Velocity, ref t, k);
             else
             {
-                node.Position += t * k;
+                NodeMath.AddScaled(ref node.Position, ref t, k);
                 node.PositionMoved();
             }
         }
