@@ -288,6 +288,8 @@ def check(content, log_path, second_log=None):
     print("closest pair: %.4f (frame, agents) %s" % closest)
     if closest[0] < 2 * AGENT_RADIUS - OVERLAP:
         problems.append("agents %s came %.4f apart, below %.2f" % (closest[1], closest[0], 2 * AGENT_RADIUS - OVERLAP))
+    if closest[0] > 2 * AGENT_RADIUS + 0.5:
+        problems.append("no two agents came near each other: the fixture does not test their spacing")
 
     # The bridge agents' corners: through the obstacle's grown box before the move, clear of it after.
     grown = OBSTACLE_HALF + WALKABLE_RADIUS
