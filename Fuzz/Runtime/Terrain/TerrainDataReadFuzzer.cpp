@@ -94,6 +94,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         UseDetails(terrain.GetDetailDatabase());
         // Stands every stored tree on the map, as a change of heights does.
         terrain.GetTreeDatabase().RecalculateTreePositions();
+        // The alphamaps made for layers the input gave no texture are not the data's to destroy:
+        // the player's unload of unused assets takes them, this loop does it at once.
+        for (const PPtr<Texture2D>& texture : terrain.GetSplatDatabase().GetAlphaTextures())
+            DestroyObjectNow(ObjectCast<Texture2D>(Object::FindLoaded(texture.GetInstanceID())));
     });
     return 0;
 }
