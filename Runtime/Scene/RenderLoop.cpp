@@ -552,22 +552,51 @@ struct ForwardPrepared
     // The passes' sort keys, index for index.
     dynamic_array<PassSortKey> keys;
     dynamic_array<uint8_t> lights;
-    // The passes' indices in draw order, when that is not the list order: the passes are sorted
-    // by index and read through it rather than moved.
-    std::vector<uint32_t> order;
     bool ordered = false;
+    // The passes' indices in draw order (the first), when that is not the list order: the passes
+    // are sorted by index and read through it rather than moved. After it, the draw orders the
+    // last sorts found, most recent first, each kept for the next sort of a list of its length
+    // (the few lists a frame sorts, opaque and transparent of each camera, share these lists):
+    // objects that keep their places in the list and change a few places in the draw order are
+    // sorted again in about one comparison a pass.
+    static constexpr size_t kKeptOrders = 4;
+    std::array<std::vector<uint32_t>, kKeptOrders> orders;
     // The draw loop's batch queue, kept with its capacity from frame to frame.
     std::vector<BatchInstance> batchInstances;
     ForwardShadowGather shadows;
 
     size_t Count() const { return passes.size(); }
-    const PassEntry& At(size_t drawIndex) const { return passes[ordered ? order[drawIndex] : drawIndex]; }
+    const PassEntry& At(size_t drawIndex) const { return passes[ordered ? orders[0][drawIndex] : drawIndex]; }
 
     const ForwardLightsBlock& LightsAt(size_t offset) const
     {
         return *reinterpret_cast<const ForwardLightsBlock*>(lights.data() + offset);
     }
 };
+
+// Sorts order by insertion while it moves at most maxMoves entries; false, with order still a
+// permutation of what it held, when it would move more.
+template <class Less>
+bool InsertionSortWithin(std::vector<uint32_t>& order, Less less, size_t maxMoves)
+{
+    size_t moves = 0;
+    for (size_t i = 1; i < order.size(); ++i)
+    {
+        const uint32_t entry = order[i];
+        size_t at = i;
+        for (; at > 0 && less(entry, order[at - 1]); --at)
+        {
+            if (++moves > maxMoves)
+            {
+                order[at] = entry;
+                return false;
+            }
+            order[at] = order[at - 1];
+        }
+        order[at] = entry;
+    }
+    return true;
+}
 
 template <bool Opaque>
 void SortPassesIn(ForwardPrepared& out)
@@ -578,17 +607,30 @@ void SortPassesIn(ForwardPrepared& out)
     // costs one comparison a pass.
     if (std::is_sorted(keys.begin(), keys.end(), PassSortKeyLess<Opaque>))
         return;
-    // The order is total (ties go by object), so the one sorted order there is: when the order the
-    // last sort found puts these passes in order (the same objects listed alike, frame after
-    // frame), it is that order, and checking it costs one comparison a pass.
+    // The order is total (ties go by object), so there is one sorted order, whatever order the
+    // sort starts from. It starts from the order the last sort of a list of this length found
+    // (the same objects listed alike, frame after frame, most of them keeping their places), and
+    // falls back to a full sort when that start is far from sorted.
     auto less = [&](uint32_t a, uint32_t b) { return PassSortKeyLess<Opaque>(keys[a], keys[b]); };
-    if (out.order.size() != keys.size() || !std::is_sorted(out.order.begin(), out.order.end(), less))
+    std::array<std::vector<uint32_t>, ForwardPrepared::kKeptOrders>& kept = out.orders;
+    size_t slot = 0;
+    while (slot + 1 < kept.size() && kept[slot].size() != keys.size())
+        ++slot;
+    // The slot used goes first; an unmatched length takes the least recently used one.
+    const auto used = kept.begin() + static_cast<std::ptrdiff_t>(slot);
+    std::rotate(kept.begin(), used, used + 1);
+    std::vector<uint32_t>& order = kept[0];
+    if (order.size() != keys.size())
     {
-        out.order.resize(keys.size());
+        order.resize(keys.size());
         for (size_t i = 0; i < keys.size(); ++i)
-            out.order[i] = static_cast<uint32_t>(i);
-        std::sort(out.order.begin(), out.order.end(), less);
+            order[i] = static_cast<uint32_t>(i);
     }
+    // A full sort of n passes makes about n log n comparisons; a start with more than a few
+    // misplaced passes a pass is not worth sorting by insertion.
+    constexpr size_t kMovesPerPass = 4;
+    if (!InsertionSortWithin(order, less, kMovesPerPass * keys.size()))
+        std::sort(order.begin(), order.end(), less);
     out.ordered = true;
 }
 

@@ -276,6 +276,48 @@ TEST_F(ForwardRenderLoopTest, TransparentQuadsBlendInTheDepthOrderOfEachFrame)
     }
 }
 
+// A sort starts from the order the last frame's sort found: frames where a few quads change
+// places and frames where all of them do (too far from the last order to sort by insertion) draw
+// in their own order.
+TEST_F(ForwardRenderLoopTest, ManyTransparentQuadsBlendInEachFramesOrderWhetherFewOrAllChangePlaces)
+{
+    constexpr size_t kQuads = 12;
+    const Rgba palette[4] = {{1, 0, 0, 0.5F}, {0, 1, 0, 0.5F}, {0, 0, 1, 0.5F}, {1, 1, 0, 0.5F}};
+    std::vector<Quad> quads;
+    std::vector<MeshRenderer*> renderers;
+    for (size_t i = 0; i < kQuads; ++i)
+    {
+        const auto at = static_cast<float>(i);
+        quads.push_back({"quad", -3.0F + 0.5F * at, (i % 2 == 0) ? 0.5F : -0.5F, 0.0F, 2.0F, palette[i % 4], true, "", 0});
+        renderers.push_back(Add(quads.back()));
+    }
+    struct Frame
+    {
+        const char* what;
+        float (*depth)(size_t);
+    };
+    const Frame frames[] = {
+        {"nearer along the list", [](size_t i) { return 0.5F * static_cast<float>(i); }},
+        {"the same again", [](size_t i) { return 0.5F * static_cast<float>(i); }},
+        {"two neighbours swapped", [](size_t i) { return 0.5F * static_cast<float>(i == 5 ? 6 : i == 6 ? 5 : i); }},
+        {"all reversed", [](size_t i) { return 0.5F * static_cast<float>(kQuads - 1 - i); }},
+        {"rotated by one", [](size_t i) { return 0.5F * static_cast<float>((i + 1) % kQuads); }},
+        {"nearer along the list again", [](size_t i) { return 0.5F * static_cast<float>(i); }},
+    };
+    for (const Frame& frame : frames)
+    {
+        for (size_t i = 0; i < kQuads; ++i)
+        {
+            quads[i].z = frame.depth(i);
+            renderers[i]->GetTransform()->SetPosition(Vector3f(quads[i].x, quads[i].y, quads[i].z));
+        }
+        Render();
+        std::vector<Quad> fartherFirst = quads;
+        std::sort(fartherFirst.begin(), fartherFirst.end(), [](const Quad& a, const Quad& b) { return a.z > b.z; });
+        ExpectPixels({}, fartherFirst, frame.what);
+    }
+}
+
 TEST_F(ForwardRenderLoopTest, ACameraOverPartOfTheScreenClearsOnlyItsOwnRectangle)
 {
     // The fixture's camera fills the screen with its background and a red quad on the left;
