@@ -574,13 +574,13 @@ struct ForwardPrepared
     }
 };
 
-// Sorts order by insertion while it moves at most maxMoves entries; false, with order still a
-// permutation of what it held, when it would move more.
+// Sorts order, whose entries before sortedUpTo are in order, by insertion while it moves at most
+// maxMoves entries; false, with order still a permutation of what it held, when it would move more.
 template <class Less>
-bool InsertionSortWithin(std::vector<uint32_t>& order, Less less, size_t maxMoves)
+bool InsertionSortWithin(std::vector<uint32_t>& order, size_t sortedUpTo, Less less, size_t maxMoves)
 {
     size_t moves = 0;
-    for (size_t i = 1; i < order.size(); ++i)
+    for (size_t i = sortedUpTo; i < order.size(); ++i)
     {
         const uint32_t entry = order[i];
         size_t at = i;
@@ -629,7 +629,8 @@ void SortPassesIn(ForwardPrepared& out)
     // A full sort of n passes makes about n log n comparisons; a start with more than a few
     // misplaced passes a pass is not worth sorting by insertion.
     constexpr size_t kMovesPerPass = 4;
-    if (!InsertionSortWithin(order, less, kMovesPerPass * keys.size()))
+    const auto sortedUpTo = static_cast<size_t>(std::is_sorted_until(order.begin(), order.end(), less) - order.begin());
+    if (!InsertionSortWithin(order, sortedUpTo, less, kMovesPerPass * keys.size()))
         std::sort(order.begin(), order.end(), less);
     out.ordered = true;
 }
