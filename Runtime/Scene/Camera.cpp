@@ -41,6 +41,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -71,17 +72,47 @@ void SendToGameObject(Camera& camera, const MessageDescriptor& message)
     camera.SendMessageToGameObject(message, data);
 }
 
-void SetBuiltinVector(GfxDevice& device, const char* name, float x, float y, float z, float w)
+// The built-in values a camera sets up for its shaders, by index; -1 for a name the device does
+// not know. The built-in names never move: they are looked up once, not at every camera's render.
+struct CameraBuiltins
+{
+    int worldSpaceCameraPos, projectionParams, screenParams, zBufferParams, time, sinTime, cosTime, piTime, deltaTime,
+        colorSpaceGrey;
+    int worldToCamera, cameraToWorld;
+};
+
+int VectorIndex(const char* name)
 {
     int index = -1;
-    if (IsBuiltinVectorParam(name, index))
+    return IsBuiltinVectorParam(name, index) ? index : -1;
+}
+
+int MatrixIndex(const char* name)
+{
+    int index = -1;
+    return IsBuiltinMatrixParam(name, index) ? index : -1;
+}
+
+const CameraBuiltins& GetCameraBuiltins()
+{
+    static const CameraBuiltins kBuiltins = {
+        VectorIndex("_WorldSpaceCameraPos"), VectorIndex("_ProjectionParams"), VectorIndex("_ScreenParams"),
+        VectorIndex("_ZBufferParams"),       VectorIndex("_Time"),             VectorIndex("_SinTime"),
+        VectorIndex("_CosTime"),             VectorIndex("_PiTime"),           VectorIndex("vorta_DeltaTime"),
+        VectorIndex("vorta_ColorSpaceGrey"), MatrixIndex("_WorldToCamera"),    MatrixIndex("_CameraToWorld"),
+    };
+    return kBuiltins;
+}
+
+void SetBuiltinVector(GfxDevice& device, int index, float x, float y, float z, float w)
+{
+    if (index >= 0)
         device.GetBuiltinParamValues().vectors[index] = BuiltinVector4{x, y, z, w};
 }
 
-void SetBuiltinMatrix(GfxDevice& device, const char* name, const Matrix4x4f& value)
+void SetBuiltinMatrix(GfxDevice& device, int index, const Matrix4x4f& value)
 {
-    int index = -1;
-    if (IsBuiltinMatrixParam(name, index))
+    if (index >= 0)
         device.GetBuiltinParamValues().matrices[index] = value;
 }
 
@@ -252,11 +283,21 @@ Matrix4x4f Camera::GetWorldToCameraMatrix()
     return m_WorldToCameraMatrix;
 }
 
+const Matrix4x4f& Camera::KeptInverse::Of(const Matrix4x4f& matrix)
+{
+    if (!valid || std::memcmp(of.m_Data, matrix.m_Data, sizeof(of.m_Data)) != 0)
+    {
+        // A matrix that cannot be inverted gives zeros, kept like any other answer.
+        InvertMatrixByElimination(matrix, inverse);
+        of = matrix;
+        valid = true;
+    }
+    return inverse;
+}
+
 Matrix4x4f Camera::GetCameraToWorldMatrix()
 {
-    Matrix4x4f inverse;
-    InvertMatrixByElimination(GetWorldToCameraMatrix(), inverse);
-    return inverse;
+    return m_CameraToWorld.Of(GetWorldToCameraMatrix());
 }
 
 Matrix4x4f Camera::GetProjectionMatrix()
@@ -739,8 +780,7 @@ Vector3f Camera::WorldToScreenPoint(const Vector3f& point)
 
 Vector3f Camera::ScreenToWorldPoint(const Vector3f& point)
 {
-    Matrix4x4f clipToWorld;
-    InvertMatrixByElimination(GetWorldToClipMatrix(), clipToWorld);
+    const Matrix4x4f clipToWorld = m_ClipToWorld.Of(GetWorldToClipMatrix());
     Vector3f world;
     if (!CameraUnProject(point, GetCameraToWorldMatrix(), clipToWorld, RoundRectToInt(GetPixelRect(true)), world))
         return Vector3f::zero;
@@ -772,8 +812,7 @@ Vector3f Camera::ViewportToScreenPoint(const Vector3f& point) const
 
 Ray Camera::ScreenPointToRay(const Vector3f& point)
 {
-    Matrix4x4f clipToWorld;
-    InvertMatrixByElimination(GetWorldToClipMatrix(), clipToWorld);
+    const Matrix4x4f clipToWorld = m_ClipToWorld.Of(GetWorldToClipMatrix());
     const Matrix4x4f cameraToWorld = GetCameraToWorldMatrix();
     const RectInt viewport = RoundRectToInt(GetPixelRect(true));
     const float nearDistance = GetNear();
@@ -1115,12 +1154,13 @@ void Camera::SetupRender(uint32_t flags)
     device->SetViewMatrix(view.m_Data);
 
     // Built-in values the shaders read for this camera.
+    const CameraBuiltins& builtins = GetCameraBuiltins();
     Transform* transform = GetTransform();
     const Vector3f position = transform != nullptr ? transform->GetPosition() : Vector3f::zero;
-    SetBuiltinVector(*device, "_WorldSpaceCameraPos", position.x, position.y, position.z, 0.0F);
+    SetBuiltinVector(*device, builtins.worldSpaceCameraPos, position.x, position.y, position.z, 0.0F);
     const Matrix4x4f cameraToWorld = transform != nullptr ? transform->GetLocalToWorldMatrixNoScale() : Matrix4x4f();
-    SetBuiltinMatrix(*device, "_WorldToCamera", transform != nullptr ? transform->GetWorldToLocalMatrixNoScale() : Matrix4x4f());
-    SetBuiltinMatrix(*device, "_CameraToWorld", cameraToWorld);
+    SetBuiltinMatrix(*device, builtins.worldToCamera, transform != nullptr ? transform->GetWorldToLocalMatrixNoScale() : Matrix4x4f());
+    SetBuiltinMatrix(*device, builtins.cameraToWorld, cameraToWorld);
     // The camera's frame mirrored in its own y, for shaders that draw reflections.
     Matrix4x4f mirror;
     mirror.SetScale(Vector3f(1.0F, -1.0F, 1.0F));
@@ -1128,30 +1168,30 @@ void Camera::SetupRender(uint32_t flags)
     MultiplyMatrices4x4(&cameraToWorld, &mirror, &reflection);
     Glyphon::GetGlobalPropertySheet().SetFloatArray(FastPropertyName("_Reflection"), 16, reflection.GetPtr());
     const float nearDistance = GetNear(), farDistance = GetFar();
-    SetBuiltinVector(*device, "_ProjectionParams", device->GetInvertProjectionMatrix() ? -1.0F : 1.0F, nearDistance,
+    SetBuiltinVector(*device, builtins.projectionParams, device->GetInvertProjectionMatrix() ? -1.0F : 1.0F, nearDistance,
                      farDistance, 1.0F / farDistance);
     const Rectf screen = GetPixelRect(true);
-    SetBuiltinVector(*device, "_ScreenParams", screen.width, screen.height, 1.0F + 1.0F / screen.width,
+    SetBuiltinVector(*device, builtins.screenParams, screen.width, screen.height, 1.0F + 1.0F / screen.width,
                      1.0F + 1.0F / screen.height);
     const float ratio = farDistance / nearDistance;
-    SetBuiltinVector(*device, "_ZBufferParams", 1.0F - ratio, ratio, (1.0F - ratio) / farDistance, ratio / farDistance);
+    SetBuiltinVector(*device, builtins.zBufferParams, 1.0F - ratio, ratio, (1.0F - ratio) / farDistance, ratio / farDistance);
     if (TimeManager* time = GetTimeManagerPtr())
     {
         // Shader time runs from the level's load.
         const float t = static_cast<float>(time->GetTimeSinceLevelLoad());
-        SetBuiltinVector(*device, "_Time", t / 20.0F, t, 2.0F * t, 3.0F * t);
-        SetBuiltinVector(*device, "_SinTime", std::sin(t / 8.0F), std::sin(t / 4.0F), std::sin(t / 2.0F), std::sin(t));
-        SetBuiltinVector(*device, "_CosTime", std::cos(t / 8.0F), std::cos(t / 4.0F), std::cos(t / 2.0F), std::cos(t));
+        SetBuiltinVector(*device, builtins.time, t / 20.0F, t, 2.0F * t, 3.0F * t);
+        SetBuiltinVector(*device, builtins.sinTime, std::sin(t / 8.0F), std::sin(t / 4.0F), std::sin(t / 2.0F), std::sin(t));
+        SetBuiltinVector(*device, builtins.cosTime, std::cos(t / 8.0F), std::cos(t / 4.0F), std::cos(t / 2.0F), std::cos(t));
         constexpr float kPi = 3.14159265F;
-        SetBuiltinVector(*device, "_PiTime", std::fmod(t, kPi), std::fmod(2.0F * t, kPi), std::fmod(3.0F * t, kPi),
+        SetBuiltinVector(*device, builtins.piTime, std::fmod(t, kPi), std::fmod(2.0F * t, kPi), std::fmod(3.0F * t, kPi),
                          std::fmod(4.0F * t, kPi));
         const float dt = std::clamp(time->GetDeltaTime(), 0.005F, 0.2F);
         const float sdt = std::clamp(time->GetSmoothDeltaTime(), 0.005F, 0.2F);
-        SetBuiltinVector(*device, "vorta_DeltaTime", dt, 1.0F / dt, sdt, 1.0F / sdt);
+        SetBuiltinVector(*device, builtins.deltaTime, dt, 1.0F / dt, sdt, 1.0F / sdt);
     }
     // Mid grey as the shaders' colour space stores it.
     const float grey = GetActiveColorSpace() == 1 ? std::pow(0.526066F, 2.4F) : 0.5F;
-    SetBuiltinVector(*device, "vorta_ColorSpaceGrey", grey, grey, grey, 0.5F);
+    SetBuiltinVector(*device, builtins.colorSpaceGrey, grey, grey, grey, 0.5F);
     SetClippingPlanes(*device);
 }
 

@@ -323,9 +323,23 @@ private:
     // readInto, into the flat target and from there into that face of the cubemap.
     void RenderCubeFaces(RenderTexture* target, int faceMask, Cubemap* readInto);
 
+    // A matrix's inverse kept with the matrix it inverts: the culling, the shadow setup and the
+    // scripts' rays ask for the camera's inverses several times a frame while it stays put. The
+    // matrix is compared bit for bit, so that the answer is the one inverting it again gives.
+    struct KeptInverse
+    {
+        Matrix4x4f of;
+        Matrix4x4f inverse;
+        bool valid = false;
+
+        const Matrix4x4f& Of(const Matrix4x4f& matrix);
+    };
+
     Matrix4x4f m_WorldToCameraMatrix;
     Matrix4x4f m_ProjectionMatrix;
     Matrix4x4f m_WorldToClipMatrix;
+    KeptInverse m_CameraToWorld;
+    KeptInverse m_ClipToWorld;
     PPtr<RenderTexture> m_TargetTexture;
     RenderTexture* m_CurrentTargetTexture = nullptr;
     IntermediateRendererList m_IntermediateRenderers;

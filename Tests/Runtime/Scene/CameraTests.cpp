@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -131,6 +132,65 @@ TEST_F(CameraTest, ConversionsAgreeWithTheClosedFormsForPerspectiveAndOrthograph
         const Ray ray = camera->ScreenPointToRay(screen);
         const Vector3f along = ray.GetPoint(Magnitude(c.world - ray.m_Origin));
         ExpectNear(along, c.world, 5e-3F, what);
+    }
+}
+
+// The camera keeps its inverses while its matrices stay the same: after each kind of change they
+// are the inverses of its matrices as they are then, the one a fresh inversion gives bit for bit,
+// and a ray through a point's screen position passes through the point.
+TEST_F(CameraTest, TheCamerasInversesFollowEveryChangeOfItsMatrices)
+{
+    Camera* camera = MakeCamera("Eye", Vector3f(1.0F, 2.0F, -10.0F));
+    Transform* transform = camera->GetGameObject()->GetTransform();
+    struct Change
+    {
+        const char* what;
+        std::function<void(Camera&, Transform&)> apply;
+    };
+    const Change changes[] = {
+        {"as made", [](Camera&, Transform&) {}},
+        {"moved", [](Camera&, Transform& t) { t.SetPosition(Vector3f(-3.0F, 1.0F, -12.0F)); }},
+        {"turned", [](Camera&, Transform& t) { t.SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), 0.4F)); }},
+        {"field of view", [](Camera& c, Transform&) { c.SetFieldOfView(35.0F); }},
+        {"near plane", [](Camera& c, Transform&) { c.SetNear(2.0F); }},
+        {"orthographic", [](Camera& c, Transform&) { c.SetOrthographic(true); }},
+        {"orthographic size", [](Camera& c, Transform&) { c.SetOrthographicSize(9.0F); }},
+        {"a script's view",
+         [](Camera& c, Transform& t) {
+             // The view from elsewhere, the transform staying where it is.
+             const Vector3f standing = t.GetPosition();
+             t.SetPosition(Vector3f(4.0F, -1.0F, -15.0F));
+             c.TransformChanged();
+             const Matrix4x4f elsewhere = c.GetWorldToCameraMatrix();
+             t.SetPosition(standing);
+             c.TransformChanged();
+             c.SetWorldToCameraMatrix(elsewhere);
+         }},
+        {"a script's projection",
+         [](Camera& c, Transform&) {
+             Matrix4x4f projection;
+             projection.SetPerspective(50.0F, 1.5F, 0.5F, 200.0F);
+             c.SetProjectionMatrix(projection);
+         }},
+        {"both reset",
+         [](Camera& c, Transform&) {
+             c.ResetWorldToCameraMatrix();
+             c.ResetProjectionMatrix();
+         }},
+    };
+    for (const Change& change : changes)
+    {
+        change.apply(*camera, *transform);
+        Matrix4x4f fresh;
+        InvertMatrixByElimination(camera->GetWorldToCameraMatrix(), fresh);
+        const Matrix4x4f kept = camera->GetCameraToWorldMatrix();
+        EXPECT_EQ(std::memcmp(kept.m_Data, fresh.m_Data, sizeof(fresh.m_Data)), 0) << change.what;
+        // Ahead of the view: the camera's space looks down its -z.
+        const Vector3f world = fresh.MultiplyPoint3(Vector3f(1.0F, -2.0F, -20.0F));
+        const Vector3f screen = camera->WorldToScreenPoint(world);
+        const Ray ray = camera->ScreenPointToRay(screen);
+        ExpectNear(ray.GetPoint(Magnitude(world - ray.m_Origin)), world, 5e-3F, change.what);
+        ExpectNear(camera->ScreenToWorldPoint(screen), world, 5e-3F, change.what);
     }
 }
 
