@@ -237,6 +237,24 @@ TEST_F(AnimatorControllerTest, AChangedOrDestroyedClipDropsTheBindingsAndTheUser
     EXPECT_EQ(hero->GetAnimationSetBindings()->m_TransformBindingCount, 0u);
 }
 
+// The events step finds a frame's clips by entry: outside the list, and for a destroyed clip, there
+// is none.
+TEST_F(AnimatorControllerTest, AClipEntryResolvesByIndexAndOutsideTheListOrDestroyedIsNone)
+{
+    AnimationClip* walk = NewClip("Walk");
+    AnimationClip* run = NewClip("Run");
+    auto rig = MakeRig(2);
+    AnimatorController* hero = NewController();
+    ASSERT_TRUE(hero->AdoptConstant(*rig->constant, {}, {walk, run}));
+    const RuntimeAnimatorController& base = *hero;
+    for (const auto& [index, expected] : {std::pair<std::int32_t, AnimationClip*>{0, walk}, {1, run}, {-1, nullptr},
+                                          {2, nullptr}})
+        EXPECT_EQ(base.GetAnimationClip(index), expected) << index;
+    DestroyObjectNow(run);
+    EXPECT_EQ(base.GetAnimationClip(1), nullptr);
+    EXPECT_EQ(base.GetAnimationClip(0), walk);
+}
+
 TEST_F(AnimatorControllerTest, AStreamCutShortLeavesNoConstantAndNothingToBind)
 {
     AnimationClip* walk = NewClip("Walk");
