@@ -230,10 +230,22 @@ bool Heightmap::SetHeights(int xBase, int yBase, int width, int height, const fl
     return true;
 }
 
+namespace
+{
+// The sample coordinate of u along a side of the given samples, kept within two samples beyond
+// either edge: every read there clamps to the edge as it would further out, and the truncation to
+// int stays defined for any u (a NaN reads as beyond the first edge).
+float SampleCoordinate(float u, int samples)
+{
+    const float f = u * static_cast<float>(samples - 1);
+    return f > -2.0F ? std::min(f, static_cast<float>(samples + 1)) : -2.0F;
+}
+} // namespace
+
 float Heightmap::GetInterpolatedHeight(float u, float v) const
 {
-    const float fx = u * static_cast<float>(m_Width - 1);
-    const float fy = v * static_cast<float>(m_Height - 1);
+    const float fx = SampleCoordinate(u, m_Width);
+    const float fy = SampleCoordinate(v, m_Height);
     const int x0 = static_cast<int>(fx);
     const int y0 = static_cast<int>(fy);
     const float a = fx - static_cast<float>(x0);
@@ -250,8 +262,8 @@ float Heightmap::GetInterpolatedHeight(float u, float v) const
 
 Vector3f Heightmap::GetInterpolatedNormal(float u, float v) const
 {
-    const float fx = u * static_cast<float>(m_Width - 1);
-    const float fy = v * static_cast<float>(m_Height - 1);
+    const float fx = SampleCoordinate(u, m_Width);
+    const float fy = SampleCoordinate(v, m_Height);
     const int x0 = static_cast<int>(fx);
     const int y0 = static_cast<int>(fy);
     const float a = fx - static_cast<float>(x0);

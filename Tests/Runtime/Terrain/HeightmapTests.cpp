@@ -203,6 +203,33 @@ TEST(Heightmap, InterpolationSplitsCellsAlongTheDiagonalAndATieTakesTheFarYSide)
     EXPECT_FLOAT_EQ(map.GetInterpolatedHeight(1.0F, 1.0F), 0.0F);
 }
 
+// Coordinates from scripts may lie anywhere: however far outside the map, they read what a point
+// just outside the same edge reads (a NaN what one before the first edge reads).
+TEST(Heightmap, CoordinatesFarOutsideTheMapReadAsJustOutsideTheSameEdge)
+{
+    Heightmap map;
+    ASSERT_TRUE(map.SetResolution(0));
+    map.SetSize(Vector3f(32, 10, 32));
+    std::vector<float> ramp(33 * 33);
+    for (int y = 0; y < 33; ++y)
+        for (int x = 0; x < 33; ++x)
+            ramp[static_cast<size_t>(y) * 33 + x] = (x * 3 + y * y % 7) / 128.0F;
+    ASSERT_TRUE(map.SetHeights(0, 0, 33, 33, ramp.data(), 0));
+    struct Case
+    {
+        float u, v;
+        float nearU, nearV;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const Case& c : {Case{1e10F, 0.3F, 3.0F, 0.3F}, Case{-1e10F, 0.3F, -0.5F, 0.3F}, Case{0.3F, 1e10F, 0.3F, 3.0F},
+                          Case{0.3F, -1e10F, 0.3F, -0.5F}, Case{nan, 0.7F, -0.5F, 0.7F}, Case{0.7F, nan, 0.7F, -0.5F}})
+    {
+        EXPECT_EQ(map.GetInterpolatedHeight(c.u, c.v), map.GetInterpolatedHeight(c.nearU, c.nearV)) << c.u << ", " << c.v;
+        EXPECT_EQ(map.GetInterpolatedNormal(c.u, c.v), map.GetInterpolatedNormal(c.nearU, c.nearV)) << c.u << ", " << c.v;
+    }
+    EXPECT_EQ(map.GetInterpolatedHeight(3.0F, 0.3F), map.GetInterpolatedHeight(1.0F, 0.3F));
+}
+
 TEST(Heightmap, FlatGridsHaveNoErrorAtAnyLevelAndLevelZeroNeverHasOne)
 {
     Heightmap map;
