@@ -25,6 +25,7 @@
 #include <mono/metadata/object.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -635,11 +636,34 @@ void set_avatar(MonoObject* self, MonoObject* avatar)
         animator->SetAvatar(ScriptingObjectToNative<Avatar>(&avatar));
 }
 
+// A step or speed that is not finite would leave every state time NaN from then on.
 void Update(MonoObject* self, float deltaTime)
 {
     A* animator = Self<A>(self);
-    if (animator != nullptr)
-        AnimatorManager::UpdateAnimatorList(&animator, 1, deltaTime, true, true);
+    if (animator == nullptr)
+        return;
+    if (!std::isfinite(deltaTime))
+    {
+        VORTA_ERROR_OBJECT(animator->GetInstanceID(),
+                           "Animator.Update needs a finite delta time (got %g); the animator was not stepped.",
+                           static_cast<double>(deltaTime));
+        return;
+    }
+    AnimatorManager::UpdateAnimatorList(&animator, 1, deltaTime, true, true);
+}
+
+void set_speed(MonoObject* self, float speed)
+{
+    A* animator = Self<A>(self);
+    if (animator == nullptr)
+        return;
+    if (!std::isfinite(speed))
+    {
+        VORTA_ERROR_OBJECT(animator->GetInstanceID(), "Animator.speed must be finite (got %g); the speed was kept.",
+                           static_cast<double>(speed));
+        return;
+    }
+    animator->SetSpeed(speed);
 }
 
 template <void (A::*Step)()>
@@ -704,7 +728,7 @@ void RegisterAnimator()
     add("InterruptMatchTarget", Fn(&InterruptMatchTarget));
     add("get_isMatchingTarget", Fn(&get_isMatchingTarget));
     add("get_speed", Fn(&GetValue<A, float, &A::GetSpeed>));
-    add("set_speed", Fn(&SetValue<A, float, &A::SetSpeed>));
+    add("set_speed", Fn(&set_speed));
     add("CrossFade", Fn(&CrossFade));
     add("Play", Fn(&Play));
     add("SetTarget", Fn(&SetTarget));

@@ -391,6 +391,37 @@ namespace VortaEngineTests
             Assert.IsTrue(raised, "a destroyed receiver raises");
         }
 
+        // A step or a speed that is not finite would make every state time and written transform
+        // NaN for good: both are refused with an error, and the animator plays on as before.
+        public static void NonFiniteStepsAndSpeedsAreRefusedAndTheAnimatorPlaysOn()
+        {
+            RuntimeAnimatorController controller = AnimatorProbe.MakeController(null);
+            try
+            {
+                foreach (float value in new float[] { float.NaN, float.PositiveInfinity, float.NegativeInfinity })
+                {
+                    Animator animator = MakeAnimator("Walker", controller);
+                    Transform child = animator.transform.Find("Child");
+                    animator.Update(0.1f);
+                    List<string> logged = LogCapture.During(() => animator.Update(value));
+                    Assert.AreEqual(1, logged.Count, "a step of " + value + ": one message, got " + Joined(logged));
+                    Assert.IsTrue(logged[0].StartsWith("Error:Animator.Update"), "a step of " + value + ": " + logged[0]);
+                    logged = LogCapture.During(() => animator.speed = value);
+                    Assert.AreEqual(1, logged.Count, "a speed of " + value + ": one message, got " + Joined(logged));
+                    Assert.IsTrue(logged[0].StartsWith("Error:Animator.speed"), "a speed of " + value + ": " + logged[0]);
+                    Assert.AreEqual(1.0f, animator.speed, "the speed kept after " + value);
+                    Near(0.1f, child.localPosition.x, 1e-5f, "not stepped by " + value);
+                    animator.Update(0.1f);
+                    Near(0.2f, child.localPosition.x, 1e-5f, "a later step after " + value);
+                    Near(0.2f, animator.GetCurrentAnimatorStateInfo(0).normalizedTime, 1e-5f, "the state time after " + value);
+                }
+            }
+            finally
+            {
+                Cleanup();
+            }
+        }
+
         public static void AHumanoidAnswersForItsBonesAndItsIKHandlerPutsTheHandOnTheGoal()
         {
             Avatar avatar;
