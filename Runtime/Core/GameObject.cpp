@@ -427,14 +427,21 @@ void GameObject::SendMessageToComponents(const MessageDescriptor& message, Messa
         return;
     const size_t classCount = static_cast<size_t>(table->GetClassCount());
     const int messageID = message.messageID;
-    // A handler may add or remove components: the list is read again after every dispatch.
+    // A handler may add or remove components: the list is read again after every dispatch. It may
+    // also destroy this game object, after which nothing of it may be read: the walk ends there.
+    const int selfID = GetInstanceID();
     for (size_t i = 0; i < m_Components.size(); ++i)
     {
         const size_t classID = static_cast<size_t>(static_cast<unsigned>(m_Components[i].classID));
         if (classID >= classCount || handlers[classID] == nullptr)
             continue;
         if (Component* component = m_Components[i].component.Resolve())
+        {
+            const uint64_t generation = Object::DestructionGeneration();
             handlers[classID](component, messageID, data);
+            if (Object::DestructionGeneration() != generation && Object::FindLoaded(selfID) != this)
+                return;
+        }
     }
 }
 

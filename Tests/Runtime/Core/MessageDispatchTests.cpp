@@ -220,6 +220,37 @@ TEST_F(MessageDispatchTest, ComponentsAddedDuringTheWalkPastTheInlineRoomAreEach
     }
 }
 
+// A handler may destroy the game object it was sent to (a script destroying its own object from a
+// callback): the walk ends there, and does not go on into whatever takes the freed game object's
+// place.
+TEST_F(MessageDispatchTest, AHandlerThatDestroysItsGameObjectEndsTheWalk)
+{
+    GameObject* gameObject = MakeGameObject("g", true);
+    auto* first = AddTestComponent<HandlerComponent>(*gameObject);
+    AddTestComponent<HandlerComponent>(*gameObject);
+    std::vector<HandlerComponent*> replacements;
+    first->onMessage = [gameObject, &replacements](const char*) {
+        // Copied out first: destroying the game object destroys this function too.
+        GameObject* doomed = gameObject;
+        std::vector<HandlerComponent*>* made = &replacements;
+        DestroyGameObjectHierarchy(*doomed);
+        GameObject* next = MakeGameObject("next", true);
+        for (int i = 0; i < 3; ++i)
+            made->push_back(AddTestComponent<HandlerComponent>(*next));
+    };
+    MessageData none;
+    gameObject->SendMessageToComponents(kOnLayersChanged, none);
+    ASSERT_EQ(replacements.size(), 3u);
+    for (size_t i = 0; i < replacements.size(); ++i)
+    {
+        const auto& received = replacements[i]->received;
+        EXPECT_EQ(std::count_if(received.begin(), received.end(),
+                                [](const auto& message) { return message.first == "OnLayersChanged"; }),
+                  0)
+            << "a component of the game object made by the handler, " << i;
+    }
+}
+
 TEST_F(MessageDispatchTest, HandlesMessageAsksScriptBehavioursOnlyForScriptMessages)
 {
     GameObject* gameObject = MakeGameObject("g", true);
