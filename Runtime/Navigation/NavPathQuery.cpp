@@ -4,6 +4,7 @@
 #include "Runtime/Navigation/NavGeometry.h"
 #include "Runtime/Navigation/NavVector.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -297,6 +298,37 @@ bool AttachedCellBounds(const NavTileMesh& mesh, int& minX, int& minY, int& maxX
     }
     return any;
 }
+
+struct NavCell
+{
+    int64_t y, x;
+};
+
+// The cells within [x0, x1] x [y0, y1] that hold an attached tile, but (skipX, skipY), each once
+// and in the order a walk over the range meets them (rows of z, then x), into a block the caller
+// frees with NavFree; the count, or -1 when no block could be had.
+int AttachedCellsIn(const NavTileMesh& mesh, int64_t x0, int64_t y0, int64_t x1, int64_t y1, int skipX, int skipY,
+                    NavCell*& out)
+{
+    out = static_cast<NavCell*>(NavAlloc(sizeof(NavCell) * static_cast<size_t>(mesh.GetSlotCount() > 0 ? mesh.GetSlotCount() : 1)));
+    if (out == nullptr)
+        return -1;
+    int count = 0;
+    for (int slot = 0; slot < mesh.GetSlotCount(); ++slot)
+    {
+        const NavTile* tile = mesh.TileAtIndex(slot);
+        if (tile == nullptr || tile->header == nullptr)
+            continue;
+        const int64_t x = tile->header->x, y = tile->header->y;
+        if (x < x0 || x > x1 || y < y0 || y > y1 || (x == skipX && y == skipY))
+            continue;
+        out[count++] = NavCell{y, x};
+    }
+    const auto before = [](const NavCell& a, const NavCell& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; };
+    std::sort(out, out + count, before);
+    const auto same = [](const NavCell& a, const NavCell& b) { return a.y == b.y && a.x == b.x; };
+    return static_cast<int>(std::unique(out, out + count, same) - out);
+}
 } // namespace
 
 void NavPathQuery::NearestPolygon(const float* centre, const float* extents, const NavQueryFilter& filter,
@@ -381,15 +413,35 @@ void NavPathQuery::NearestPolygon(const float* centre, const float* extents, con
         // Cells outside the attached tiles' range hold nothing; the walk keeps its order.
         const int64_t y0 = minY > tilesMinY ? minY : tilesMinY, y1 = maxY < tilesMaxY ? maxY : tilesMaxY;
         const int64_t x0 = minX > tilesMinX ? minX : tilesMinX, x1 = maxX < tilesMaxX ? maxX : tilesMaxX;
-        for (int64_t y = y0; y <= y1; ++y)
+        const int64_t width = x1 - x0 + 1, height = y1 - y0 + 1;
+        const int64_t attached = m_Mesh->GetAttachedTileCount();
+        if (width > attached || height > attached || width * height > attached)
         {
-            for (int64_t x = x0; x <= x1; ++x)
+            // Tiles placed far apart leave a range of far more cells than tiles: only the cells
+            // that hold one are visited, in the same order. Without memory for their list, the
+            // search keeps what the centre's cell gave.
+            NavCell* cells = nullptr;
+            const int cellCount = AttachedCellsIn(*m_Mesh, x0, y0, x1, y1, cx, cy, cells);
+            for (int c = 0; c < cellCount; ++c)
             {
-                if (x == cx && y == cy)
-                    continue;
-                count = m_Mesh->TilesAt(static_cast<int>(x), static_cast<int>(y), tiles, kTilesPerCell);
+                count = m_Mesh->TilesAt(static_cast<int>(cells[c].x), static_cast<int>(cells[c].y), tiles, kTilesPerCell);
                 for (int i = 0; i < count; ++i)
                     searchTile(tiles[i]);
+            }
+            NavFree(cells);
+        }
+        else
+        {
+            for (int64_t y = y0; y <= y1; ++y)
+            {
+                for (int64_t x = x0; x <= x1; ++x)
+                {
+                    if (x == cx && y == cy)
+                        continue;
+                    count = m_Mesh->TilesAt(static_cast<int>(x), static_cast<int>(y), tiles, kTilesPerCell);
+                    for (int i = 0; i < count; ++i)
+                        searchTile(tiles[i]);
+                }
             }
         }
     }

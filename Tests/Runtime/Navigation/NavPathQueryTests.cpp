@@ -337,6 +337,40 @@ TEST(NavPathQuery, NearestPolygonAndPointsFindTheSurface)
     EXPECT_EQ(query->PolygonHeight(Ref(3, 1, 0), nearEnd, &height), kNavFailure | kNavInvalidParameter);
 }
 
+TEST(NavPathQuery, AHugeBoxOverTilesFarApartIsSearchedOnlyInTheCellsThatHoldThem)
+{
+    // Tiles (0, 0) and (10^6, 10^6): a box over both spans 10^12 cells, of which two hold a tile.
+    const std::vector<uint8_t> set = Fixture("far_set.bin");
+    MeshPtr mesh(NavTileMesh::Create());
+    ASSERT_TRUE(!set.empty() && mesh != nullptr);
+    ASSERT_EQ(mesh->InitializeFromTileSet(set.data(), set.size()), kNavSuccess);
+    QueryPtr query(NavPathQuery::Create(mesh.get(), 0));
+    const NavQueryFilter filter = OpenFilter();
+    const float huge[3] = {1e30f, 1, 1e30f};
+    const struct
+    {
+        const char* what;
+        float centre[3];
+        int slot;
+        float point[3];
+    } cases[] = {
+        {"in the first tile", {3, 0, 4}, 0, {3, 0, 4}},
+        {"in the far tile", {1e7f + 3, 0, 1e7f + 4}, 1, {1e7f + 3, 0, 1e7f + 4}},
+        {"between them, nearer the first", {3e6f, 0, 3e6f}, 0, {10, 0, 10}},
+        {"between them, nearer the far one", {7e6f, 0, 7e6f}, 1, {1e7f, 0, 1e7f}},
+    };
+    for (const auto& c : cases)
+    {
+        NavPolyRef ref = 0;
+        float point[3];
+        query->NearestPolygon(c.centre, huge, filter, &ref, point);
+        ASSERT_NE(ref, 0u) << c.what;
+        EXPECT_EQ(ref & ~NavPolyRef{7}, mesh->TileRefOf(mesh->TileAtIndex(c.slot))) << c.what;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_FLOAT_EQ(point[k], c.point[k]) << c.what;
+    }
+}
+
 struct FixedHeight : dtHeightQuery
 {
     NavStatus GetHeight(const NavTile*, const NavPolygon*, const float*, float* height) const override

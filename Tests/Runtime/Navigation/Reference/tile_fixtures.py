@@ -15,6 +15,8 @@ right of each edge (x to the right, z up); every edge on the tile border carries
                        (0, 0) holds three baked connections inside it, for carving
     sparse_set.bin     a set of three entries whose middle one is empty: tiles (0, 0) and (0, 1)
                        in slots 0 and 2, slot 1 free; its tile (0, 1) carries no detail at all
+    far_set.bin        two tiles a million cells apart on both axes, (0, 0) and (1000000, 1000000),
+                       so that a box over both spans 10^12 cells
     grid_declared.json, maze_declared.json
                        the grid's and the maze's polygons as a scene declares a navigation mesh
                        (the maze's cells without its walls: a declaration has none), with the
@@ -357,6 +359,9 @@ def maze_declaration():
             "tiles": tiles}
 
 
+FAR_TILE = 1000000
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: tile_fixtures.py OUTPUT_FOLDER")
@@ -382,6 +387,8 @@ def main():
     (folder / "carve_yard.bin").write_bytes(tile_set(yard, 4, 256, 8, 2))
     (folder / "sparse_set.bin").write_bytes(tile_set([tile_bytes(0, 0), None, tile_bytes(0, 1, detail=False)], 4, 256, 8, 2))
     (folder / "empty_set.bin").write_bytes(tile_set([], 4, 8, 3, 2))
+    # 2 tiles: 1 tile bit; up to 8 polygons a tile: 3 polygon bits.
+    (folder / "far_set.bin").write_bytes(tile_set([tile_bytes(0, 0), tile_bytes(FAR_TILE, FAR_TILE)], 2, 8, 3, 1))
     # 4 tiles: 2 tile bits; 64 cells a tile: 6 polygon bits.
     for name, declaration in (("grid_declared", grid_declaration()), ("maze_declared", maze_declaration())):
         (folder / (name + ".json")).write_text(json.dumps(declaration))
