@@ -38,7 +38,8 @@ using namespace kinetra;
 // A generic clip of that name moving "Child" along x from 0 to `distance` over its one second;
 // with an event name, that function is called at 0.05 s. The event goes in first: a change of the
 // clip afterwards would drop the muscle data made here.
-AnimationClip* MakeClip(const char* name, float distance, bool loop, const std::string& eventName = {})
+AnimationClip* MakeClip(const char* name, float distance, bool loop, const std::string& eventName = {},
+                        std::uint32_t drivenParameter = 0)
 {
     auto* clip = CreateObjectFromCode<AnimationClip>(kMemAnimation);
     clip->SetName(name);
@@ -49,11 +50,12 @@ AnimationClip* MakeClip(const char* name, float distance, bool loop, const std::
         event.functionName = eventName;
         clip->AddEvent(event);
     }
-    controller_asset_fixture::MakeMovingClip(*clip, "Child", distance, loop);
+    controller_asset_fixture::MakeMovingClip(*clip, "Child", distance, loop, drivenParameter, 0.5f);
     return clip;
 }
 
-// Parameters "Speed" (float), "Count" (int), "Grounded" (bool) and "Jump" (trigger); layer "Base"
+// Parameters "Speed" (float), "Count" (int), "Grounded" (bool), "Jump" (trigger) and "Lean" (float,
+// held at 0.5 by a curve of "Walk"); layer "Base"
 // playing "Idle" (looping clip "Walk", tag "Calm", the default) and "Run" (clip "Pose"); "Jump"
 // takes Idle to Run in 0.25 s by the transition "Go". The names are in the asset's table. With an
 // event name, "Walk" calls that function at 0.05 s.
@@ -63,10 +65,10 @@ MonoObject* AnimatorProbe_MakeController(MonoString* walkEvent)
     NameTable names;
     const auto id = [&](const char* name) { return AddToTOS(names, name); };
     const std::uint32_t types[] = {animation::kFloatType, animation::kIntType, animation::kBoolType,
-                                   animation::kTriggerType};
-    animation::ValueArrayConstant* parameters = animation::CreateValueArrayConstant(types, 4, a);
-    const char* parameterNames[] = {"Speed", "Count", "Grounded", "Jump"};
-    for (std::uint32_t i = 0; i < 4; ++i)
+                                   animation::kTriggerType, animation::kFloatType};
+    animation::ValueArrayConstant* parameters = animation::CreateValueArrayConstant(types, 5, a);
+    const char* parameterNames[] = {"Speed", "Count", "Grounded", "Jump", "Lean"};
+    for (std::uint32_t i = 0; i < 5; ++i)
         parameters->m_ValueArray[i].m_ID = id(parameterNames[i]);
     animation::ValueArray* defaults = animation::CreateValueArray(*parameters, a);
 
@@ -100,7 +102,8 @@ MonoObject* AnimatorProbe_MakeController(MonoString* walkEvent)
     auto* asset = CreateObjectFromCode<AnimatorController>(kMemAnimation);
     asset->SetName("Hero");
     const std::vector<PPtr<AnimationClip>> clips = {PPtr<AnimationClip>(MakeClip(
-                                                        "Walk", 1.0f, true, walkEvent != nullptr ? ScriptingStringToUTF8(walkEvent) : std::string())),
+                                                        "Walk", 1.0f, true, walkEvent != nullptr ? ScriptingStringToUTF8(walkEvent) : std::string(),
+                                                        ComputeCRC32("Lean"))),
                                                     PPtr<AnimationClip>(MakeClip("Pose", 2.0f, false))};
     if (!asset->AdoptConstant(*constant, names, clips))
         return nullptr;

@@ -135,6 +135,14 @@ namespace VortaEngineTests
                 animator.ClearTrigger(Animator.StringToHash("Jump"));
                 Assert.IsFalse(animator.GetBoolParameter("Jump"), "cleared");
                 Assert.IsFalse(animator.IsParameterCurveDriven("Speed"), "no clip drives Speed");
+                Assert.IsTrue(animator.IsParameterCurveDriven("Lean"), "a curve of Walk drives Lean");
+                Assert.IsTrue(animator.IsParameterCurveDriven(Animator.StringToHash("Lean")), "by hash");
+                animator.Update(0.1f);
+                Assert.AreEqual(0.5f, animator.GetFloatParameter("Lean"), "the curve's value");
+                List<string> driven = LogCapture.During(() => animator.SetFloatParameter("Lean", 2.0f));
+                Assert.AreEqual(1, driven.Count, Joined(driven));
+                Assert.Contains("Parameter 'Lean' is controlled by a curve.", driven[0], "a driven parameter refuses a set");
+                Assert.AreEqual(0.5f, animator.GetFloatParameter("Lean"), "unchanged");
 
                 // Damped: current + (target - current) * |dt| / (damp + |dt|); damp 0 sets at once.
                 animator.SetFloatParameter("Speed", 0.0f);

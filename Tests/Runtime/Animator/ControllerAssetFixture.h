@@ -44,23 +44,28 @@ inline std::unique_ptr<controller_rig::ControllerRig> MakeRig(std::uint32_t stat
 }
 
 // Gives `clip` a generic muscle clip of one looping (or not) second moving the transform at `path`
-// along x from 0 to `distance`, two dense frames.
-inline void MakeMovingClip(AnimationClip& clip, const char* path, float distance, bool loop)
+// along x from 0 to `distance`, two dense frames; with a parameter identifier, an animator curve
+// holds that parameter at `parameterValue` as well.
+inline void MakeMovingClip(AnimationClip& clip, const char* path, float distance, bool loop,
+                           std::uint32_t parameter = 0, float parameterValue = 0.0f)
 {
     using namespace kinetra;
     clip.SetAnimationType(AnimationClip::kGeneric);
     animation::ClipMuscleConstant* muscle = clip.CreateMuscleClip(1);
     memory::Allocator& allocator = clip.GetMuscleClipAllocator();
     auto* data = memory::Construct<animation::Clip>(allocator, 16);
+    std::vector<float> values = {0, 0, 0, distance, 0, 0};
+    if (parameter != 0)
+        values = {0, 0, 0, parameterValue, distance, 0, 0, parameterValue};
+    const std::uint32_t curves = std::uint32_t(values.size() / 2);
     data->m_DenseClip.m_FrameCount = 2;
-    data->m_DenseClip.m_CurveCount = 3;
+    data->m_DenseClip.m_CurveCount = curves;
     data->m_DenseClip.m_SampleRate = 1.0f;
-    float* samples = memory::ConstructArray<float>(allocator, 6, 16);
-    const float values[6] = {0, 0, 0, distance, 0, 0};
-    std::copy(values, values + 6, samples);
-    data->m_DenseClip.m_SampleArray.m_Size = 6;
+    float* samples = memory::ConstructArray<float>(allocator, std::uint32_t(values.size()), 16);
+    std::copy(values.begin(), values.end(), samples);
+    data->m_DenseClip.m_SampleArray.m_Size = std::uint32_t(values.size());
     data->m_DenseClip.m_SampleArray.m_Data.Set(samples);
-    data->m_Binding.Set(animation::CreateValueArrayConstantOfType(animation::kFloatType, 3, allocator));
+    data->m_Binding.Set(animation::CreateValueArrayConstantOfType(animation::kFloatType, curves, allocator));
     muscle->m_Clip.Set(data);
     muscle->m_StartTime = 0.0f;
     muscle->m_StopTime = 1.0f;
@@ -70,6 +75,13 @@ inline void MakeMovingClip(AnimationClip& clip, const char* path, float distance
     position.attribute = 1;
     position.classID = 4;
     clip.GetBindingConstant().genericBindings = {position};
+    if (parameter != 0)
+    {
+        GenericBinding driven;
+        driven.attribute = parameter;
+        driven.classID = 95; // the Animator's own curves drive its parameters
+        clip.GetBindingConstant().genericBindings.push_back(driven);
+    }
 }
 
 inline GenericBinding TransformCurve(std::uint32_t path, std::uint32_t attribute)
