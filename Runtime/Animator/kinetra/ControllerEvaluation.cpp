@@ -212,10 +212,13 @@ void LoopValuesFromClip(const ClipMuscleConstant& constant, const AnimationSetCl
 
 // ---------------------------------------------------------------------------------------------
 // The blends of a layer's slots. Slot 0 may stand in the output values (`slot0`), when the layer's
-// first clip was sampled straight into them.
+// first clip was sampled straight into them. An override layer there has weight 1, so blending its
+// layer values over the output would copy them exactly: its weighted blend goes straight into the
+// output instead (it reads and writes each value once, so slot 0 may be the output it writes).
 
 bool BlendSlotValues(const ValueArray& defaults, const ValueArrayMask& layerMask, ClipSlots& slots,
-                     std::uint32_t count, ValueArray& layerValues, BlendingState* snapshot, ValueArray* slot0)
+                     std::uint32_t count, ValueArray& layerValues, BlendingState* snapshot, ValueArray* slot0,
+                     bool overrides)
 {
     bool writtenStraight = false;
     const ValueArray* shown = &layerValues;
@@ -232,9 +235,18 @@ bool BlendSlotValues(const ValueArray& defaults, const ValueArrayMask& layerMask
     else if (count > 0)
     {
         ValueArray* own = slots.m_Values[0];
+        ValueArray* blended = &layerValues;
         if (slot0 != nullptr)
+        {
             slots.m_Values[0] = slot0;
-        animation::ValueArrayWeightedBlend(defaults, layerValues, slots.m_Values, slots.m_Weights, count, layerMask);
+            if (overrides)
+            {
+                blended = slot0;
+                writtenStraight = true;
+                shown = slot0;
+            }
+        }
+        animation::ValueArrayWeightedBlend(defaults, *blended, slots.m_Values, slots.m_Weights, count, layerMask);
         slots.m_Values[0] = own;
     }
     else
@@ -439,7 +451,8 @@ bool EvaluateLayer(LayerContext& c)
     const bool keepSnapshot = c.machineMemory.m_InTransition && !c.machineMemory.m_InInterruptedTransition;
     BlendingState* snapshot = keepSnapshot ? &c.blendingState : nullptr;
     const bool straight = BlendSlotValues(*c.binding.m_DynamicValuesDefault, *w.m_LayerMask, slots, c.slotCount,
-                                          *w.m_LayerValues, snapshot, c.passOutput ? c.output.m_Values : nullptr);
+                                          *w.m_LayerValues, snapshot, c.passOutput ? c.output.m_Values : nullptr,
+                                          c.layer.m_LayerBlendingMode != 1);
     if (c.motion)
         BlendSlotMotions(slots, c.slotCount, *w.m_LayerMotion,
                          snapshot != nullptr ? snapshot->m_MotionBlending.Get() : nullptr, selection);

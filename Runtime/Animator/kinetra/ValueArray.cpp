@@ -50,8 +50,9 @@ struct Slots
     unsigned char* data;
 };
 
+// Inlined: in a loop over the kinds the switch folds away, which the per-frame mask operations need.
 template <class Record>
-Slots SlotsOf(const Record& record, int kind)
+[[gnu::always_inline]] inline Slots SlotsOf(const Record& record, int kind)
 {
     auto raw = [](const auto& pointer) {
         return pointer.IsNull() ? nullptr : reinterpret_cast<unsigned char*>(pointer.Get());
@@ -178,6 +179,8 @@ void CopyEntry(const ValueConstant& from, const ValueArray& source, const ValueC
     memcpy(out.data + to.m_Index * kElementSize[kind], in.data + from.m_Index * kElementSize[kind], kElementSize[kind]);
 }
 
+// `operation` takes and gives whole mask bytes (any non-zero byte reads as true, and it writes 0 or
+// 1); written on bytes rather than bools, its loops vectorise.
 template <typename Operation>
 void ForEachMaskByte(ValueArrayMask& destination, const ValueArrayMask* source, Operation operation)
 {
@@ -187,12 +190,19 @@ void ForEachMaskByte(ValueArrayMask& destination, const ValueArrayMask* source, 
         const Slots in = source != nullptr ? SlotsOf(*source, kind) : Slots{0, nullptr};
         // The slots both masks have, then the destination's own (the source reads as false there).
         const std::uint32_t shared = in.data != nullptr ? std::min(in.count, out.count) : 0;
+        unsigned char* __restrict o = out.data;
+        const unsigned char* __restrict n = in.data;
         std::uint32_t i = 0;
         for (; i < shared; ++i)
-            out.data[i] = operation(out.data[i] != 0, in.data[i] != 0) ? 1 : 0;
+            o[i] = operation(o[i], n[i]);
         for (; i < out.count; ++i)
-            out.data[i] = operation(out.data[i] != 0, false) ? 1 : 0;
+            o[i] = operation(o[i], 0);
     }
+}
+
+unsigned char MaskByte(bool on)
+{
+    return on ? 1 : 0;
 }
 
 float4 SignAlignedAdd(const float4& sum, const float4& q, float weight)
@@ -375,27 +385,36 @@ void DestroyValueArrayMask(ValueArrayMask* mask, memory::Allocator& allocator)
 
 void ValueArrayMaskSetAll(ValueArrayMask& mask, bool value)
 {
-    ForEachMaskByte(mask, nullptr, [value](bool, bool) { return value; });
+    for (int kind = kIntKind; kind < kKindCount; ++kind)
+    {
+        const Slots out = SlotsOf(mask, kind);
+        if (out.count != 0)
+            std::memset(out.data, MaskByte(value), out.count);
+    }
 }
 
 void ValueArrayMaskCopy(ValueArrayMask& destination, const ValueArrayMask& source)
 {
-    ForEachMaskByte(destination, &source, [](bool, bool b) { return b; });
+    using Byte = unsigned char;
+    ForEachMaskByte(destination, &source, [](Byte, Byte b) -> Byte { return MaskByte(b != 0); });
 }
 
 void ValueArrayMaskOr(ValueArrayMask& destination, const ValueArrayMask& source)
 {
-    ForEachMaskByte(destination, &source, [](bool a, bool b) { return a || b; });
+    using Byte = unsigned char;
+    ForEachMaskByte(destination, &source, [](Byte a, Byte b) -> Byte { return MaskByte((a | b) != 0); });
 }
 
 void ValueArrayMaskAnd(ValueArrayMask& destination, const ValueArrayMask& source)
 {
-    ForEachMaskByte(destination, &source, [](bool a, bool b) { return a && b; });
+    using Byte = unsigned char;
+    ForEachMaskByte(destination, &source, [](Byte a, Byte b) -> Byte { return MaskByte(a != 0) & MaskByte(b != 0); });
 }
 
 void ValueArrayMaskInvert(ValueArrayMask& mask)
 {
-    ForEachMaskByte(mask, nullptr, [](bool a, bool) { return !a; });
+    using Byte = unsigned char;
+    ForEachMaskByte(mask, nullptr, [](Byte a, Byte) -> Byte { return MaskByte(a == 0); });
 }
 
 void ValueArrayWeightedBlend(const ValueArray& defaults, ValueArray& output, const ValueArray* const* inputs,

@@ -335,6 +335,26 @@ TEST(ControllerEvaluation, AnInterruptedTransitionFadesItsFrozenSnapshotOutAsThe
     EXPECT_EQ(F0(rig), 10.0f);
 }
 
+// Layer 0's blend of two clips goes straight into the output only when the layer overrides: an
+// additive layer 0 adds its blend to the defaults.
+TEST(ControllerEvaluation, LayerZeroInATransitionOverridesOrAddsToTheDefaults)
+{
+    for (const bool additive : {false, true})
+    {
+        SCOPED_TRACE(additive ? "additive" : "override");
+        ControllerRig rig({TwoStates()}, {{0, 0, additive, 1.0f, false, {}, {Flat(1.0f), Flat(3.0f)}}}, Defaults());
+        rig.Parameters().m_BoolValues.Get()[1] = true; // p3: state 0 towards state 1 over 0.5 s
+        rig.Step(0.1f);
+        rig.Step(0.1f);
+        ASSERT_TRUE(rig.MachineMemory(0).m_InTransition);
+        const float blend = rig.MachineOutput(0).m_BlendFactor;
+        ASSERT_GT(blend, 0.0f);
+        // Flat clips are all start: relative to it, an additive layer adds nothing.
+        EXPECT_NEAR(F0(rig), additive ? -3.0f : (1.0f - blend) * 1.0f + blend * 3.0f, 1e-5f);
+        EXPECT_EQ(rig.Output(kFloat0 + 1).x, -4.0f); // no clip animates F1
+    }
+}
+
 namespace
 {
 // A humanoid clip of 1 s: curve c holds value + c / 100 at its start and 0.5 more at its end, so
