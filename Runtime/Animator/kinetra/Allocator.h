@@ -37,13 +37,22 @@ constexpr bool IsPowerOfTwo(std::uint32_t value)
 // Logs that `count` elements of `elementSize` bytes exceed what one allocation can hold.
 void ReportArrayTooLarge(std::uint64_t count, std::uint64_t elementSize);
 
+// The alignment a record is placed on: the one asked for, and never less than its type's own (a
+// record holding pointers asked for at 4 would otherwise sit between two words in a packing
+// allocator).
+template <typename T>
+constexpr std::uint32_t RecordAlignment(std::uint32_t alignment)
+{
+    return alignment > alignof(T) ? alignment : static_cast<std::uint32_t>(alignof(T));
+}
+
 // One record with its default values, or null (nothing written) when the allocator has no block.
 // The record belongs to the caller, who gives it back with `Deallocate` on the same allocator.
 template <typename T>
 T* Construct(Allocator& allocator, std::uint32_t alignment)
 {
     static_assert(sizeof(T) <= std::numeric_limits<std::uint32_t>::max());
-    void* address = allocator.Allocate(static_cast<std::uint32_t>(sizeof(T)), alignment);
+    void* address = allocator.Allocate(static_cast<std::uint32_t>(sizeof(T)), RecordAlignment<T>(alignment));
     return address == nullptr ? nullptr : ::new (address) T;
 }
 
@@ -60,7 +69,7 @@ T* ConstructArray(Allocator& allocator, std::uint32_t count, std::uint32_t align
         ReportArrayTooLarge(count, sizeof(T));
         return nullptr;
     }
-    void* address = allocator.Allocate(static_cast<std::uint32_t>(bytes), alignment);
+    void* address = allocator.Allocate(static_cast<std::uint32_t>(bytes), RecordAlignment<T>(alignment));
     if (address == nullptr)
         return nullptr;
     return ::new (address) T[count];

@@ -1,5 +1,6 @@
 #include "Runtime/Animator/kinetra/ControllerConstant.h"
 
+#include "Runtime/Animator/kinetra/ChainedAllocator.h"
 #include "Tests/Runtime/Animator/kinetra/BlendTreeFixture.h"
 #include "Tests/Runtime/Animator/kinetra/TestAllocator.h"
 
@@ -102,6 +103,22 @@ TEST(ControllerConstant, AnimationSetCountsEachLayersClipsFromItsOwnMotionSet)
     EXPECT_EQ(set->m_ClipSlotCount, 2u) << "a transition still needs the current and the next state";
     controller::DestroyAnimationSet(set, allocator);
     EXPECT_EQ(allocator.LiveBlocks(), 0u);
+}
+
+// The run-time allocators pack records back to back: a layer's clip records, which hold pointers,
+// start on their own alignment whatever the odd-sized arrays before them leave.
+TEST(ControllerConstant, AnimationSetClipRecordsAreAlignedInAPackingAllocator)
+{
+    ControllerFixture fixture;
+    kinetra::memory::ChainedAllocator allocator(4096);
+    controller::AnimationSet* set = controller::CreateAnimationSet(*fixture.constant, allocator);
+    ASSERT_NE(set, nullptr);
+    for (std::uint32_t layer = 0; layer < 2; ++layer)
+    {
+        ASSERT_NE(set->m_ClipConstants[layer], nullptr) << "layer " << layer;
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(set->m_ClipConstants[layer]) % alignof(controller::AnimationSetClip), 0u)
+            << "layer " << layer;
+    }
 }
 
 TEST(ControllerConstant, EveryRecordIsCreatedWhole_OrNotAtAll_ForEachAvatar)
