@@ -153,7 +153,8 @@ private:
         clip->m_DenseClip.m_CurveCount = count;
         clip->m_DenseClip.m_SampleRate = float(frames - 1);
         float* dense = memory::ConstructArray<float>(a, frames * count, 16);
-        for (std::uint32_t f = 0; f < frames; ++f)
+        // A clip without curves has no samples and no block.
+        for (std::uint32_t f = 0; f < frames && count != 0; ++f)
             std::memcpy(dense + f * count, samples[f].data(), count * sizeof(float));
         clip->m_DenseClip.m_SampleArray.m_Size = frames * count;
         clip->m_DenseClip.m_SampleArray.m_Data.Set(dense);
