@@ -118,9 +118,9 @@ void OnGUIManager::Repaint()
 {
     if (InputManager* input = GetInputManagerPtr())
         input->SetTextFieldInput(false);
-    GUIInputEvent event(m_LastEvent);
-    event.type = GUIState::kRepaint;
-    DispatchEvent(event, kRepaintMode);
+    // The repaint event is made where the dispatch keeps its current event: a copy of the last
+    // event with the repaint type, without a temporary copied there in turn.
+    DispatchEventOfType(m_LastEvent, GUIState::kRepaint, kRepaintMode);
 }
 
 void OnGUIManager::MoveKeyboardStateIn(GUIState& state)
@@ -143,12 +143,13 @@ void OnGUIManager::MoveKeyboardStateOut(GUIState& state)
     state.m_NamedControls = nullptr;
 }
 
-void OnGUIManager::DispatchEvent(GUIInputEvent& incoming, DispatchMode mode)
+void OnGUIManager::DispatchEventOfType(const GUIInputEvent& incoming, int type, DispatchMode mode)
 {
     GUIState& state = GetGUIState();
     MakeMasterEventCurrent();
     *state.m_CurrentEvent = incoming;
     GUIInputEvent& event = *state.m_CurrentEvent;
+    event.type = type;
     MoveKeyboardStateIn(state);
 
     // While the user is asked for a permission, the question is the only GUI that takes part.

@@ -54,7 +54,7 @@ public:
     void QueueEvent(const GUIInputEvent& event);
     void ProcessQueuedEvents();
     void Repaint();
-    void DispatchEvent(GUIInputEvent& event, DispatchMode mode);
+    void DispatchEvent(GUIInputEvent& event, DispatchMode mode) { DispatchEventOfType(event, event.type, mode); }
 
     bool GetMouseUsed() const { return m_MouseUsed; }
     void SetDidWindowsEatLastEvent(bool eaten) { m_WindowsAteLastEvent = eaten; }
@@ -69,6 +69,9 @@ public:
     GUIWindowList* GetSavedWindowList() const { return m_KeyboardState.windowList; }
 
 private:
+    // Dispatches a copy of the event that has the given type.
+    void DispatchEventOfType(const GUIInputEvent& event, int type, DispatchMode mode);
+
     struct DispatchEntry
     {
         int depth;
