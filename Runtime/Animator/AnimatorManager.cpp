@@ -43,6 +43,15 @@ void SecondPassHook()
     if (s_Manager != nullptr)
         s_Manager->UpdateSecondPass();
 }
+// Whether a pass has an animator to play: the player loop times the animation step only then.
+bool FrameListHasAnimators()
+{
+    return s_Manager != nullptr && !s_Manager->GetFrameList().empty();
+}
+bool FixedStepListHasAnimators()
+{
+    return s_Manager != nullptr && !s_Manager->GetFixedStepList().empty();
+}
 
 // One animator of a pass: its instance ID (the callbacks may destroy it) and, while it is known to
 // be alive, its object and its owner's transform.
@@ -284,6 +293,8 @@ void AnimatorManager::Create()
     hooks.animatePhysicsAnimatorsPass2 = FixedSecondPassHook;
     hooks.animatorsPass1 = FirstPassHook;
     hooks.animatorsPass2 = SecondPassHook;
+    hooks.animatorsHaveWork = FrameListHasAnimators;
+    hooks.animatePhysicsAnimatorsHaveWork = FixedStepListHasAnimators;
 }
 
 void AnimatorManager::Destroy()
@@ -295,6 +306,8 @@ void AnimatorManager::Destroy()
         hooks.animatePhysicsAnimatorsPass2 = nullptr;
         hooks.animatorsPass1 = nullptr;
         hooks.animatorsPass2 = nullptr;
+        hooks.animatorsHaveWork = nullptr;
+        hooks.animatePhysicsAnimatorsHaveWork = nullptr;
     }
     AnimatorManager* manager = s_Manager;
     s_Manager = nullptr;

@@ -293,10 +293,12 @@ void PlayerLoop()
         ++fixedSteps;
         call(calls.audioFixedUpdate);
         UpdateBehaviours(GetFixedBehaviourManager(), s_Timings.fixedBehaviourManager);
-        RunTimedHooks(s_Timings.animationUpdate, {{s_Hooks.animatePhysicsAnimatorsPass1},
-                                                  {s_Hooks.legacyAnimationUpdate, s_Hooks.legacyAnimationHasWork}});
+        RunTimedHooks(s_Timings.animationUpdate,
+                      {{s_Hooks.animatePhysicsAnimatorsPass1, s_Hooks.animatePhysicsAnimatorsHaveWork},
+                       {s_Hooks.legacyAnimationUpdate, s_Hooks.legacyAnimationHasWork}});
         RunTimedHooks(s_Timings.fixedPhysicsManager, {{s_Hooks.physicsFixedUpdate}, {s_Hooks.physics2DFixedUpdate}});
-        RunTimedHooks(s_Timings.animationUpdate, {{s_Hooks.animatePhysicsAnimatorsPass2}});
+        RunTimedHooks(s_Timings.animationUpdate,
+                      {{s_Hooks.animatePhysicsAnimatorsPass2, s_Hooks.animatePhysicsAnimatorsHaveWork}});
         RunDelayedCalls(kDelayedCallFixedUpdate);
     }
     s_Timings.fixedUpdateCount = fixedSteps;
@@ -317,9 +319,9 @@ void PlayerLoop()
 
     // 21
     RunTimedHooks(s_Timings.animationUpdate,
-                  {{s_Hooks.animatorsPass1},
+                  {{s_Hooks.animatorsPass1, s_Hooks.animatorsHaveWork},
                    {s_Hooks.legacyAnimationUpdate, s_Hooks.legacyAnimationHasWork},
-                   {s_Hooks.animatorsPass2}});
+                   {s_Hooks.animatorsPass2, s_Hooks.animatorsHaveWork}});
     NetworkFrameHooks();
 
     // 22-24

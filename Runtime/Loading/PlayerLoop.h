@@ -27,6 +27,8 @@ struct PlayerLoopHooks
     // whose hooks all answer no still runs them, untimed. A hook without one is taken as busy.
     using Query = bool (*)();
     Query legacyAnimationHasWork = nullptr;
+    Query animatorsHaveWork = nullptr;
+    Query animatePhysicsAnimatorsHaveWork = nullptr;
 };
 
 PlayerLoopHooks& GetPlayerLoopHooks();

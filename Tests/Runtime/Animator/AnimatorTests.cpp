@@ -32,6 +32,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -673,6 +674,24 @@ TEST_F(AnimatorTest, APhysicsRateAnimatorMovesToTheFixedStepListAndTheHooksAreIn
                                        hooks.animatorsPass1, hooks.animatorsPass2})
         EXPECT_NE(hook, nullptr);
 }
+// The player loop asks each pass's list whether it has an animator, to time the step only then.
+TEST_F(AnimatorTest, TheHooksSayWhichListHasAnAnimator)
+{
+    const PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    ASSERT_NE(hooks.animatorsHaveWork, nullptr);
+    ASSERT_NE(hooks.animatePhysicsAnimatorsHaveWork, nullptr);
+    auto lists = [&hooks] { return std::pair{hooks.animatorsHaveWork(), hooks.animatePhysicsAnimatorsHaveWork()}; };
+    EXPECT_EQ(lists(), std::pair(false, false));
+    Animator* animator = MakeAnimated();
+    EXPECT_EQ(lists(), std::pair(false, false)) << "not listed without a controller";
+    animator->SetRuntimeAnimatorController(NewController({kChildWalk}));
+    EXPECT_EQ(lists(), std::pair(true, false));
+    animator->SetAnimatePhysics(true);
+    EXPECT_EQ(lists(), std::pair(false, true));
+    animator->SetRuntimeAnimatorController(nullptr);
+    EXPECT_EQ(lists(), std::pair(false, false));
+}
+
 // Sampling one clip onto a game object with an animator: an animator clip with muscle data goes
 // through the animator (its constant curve places "Child"), and the animator's own runtime is left
 // as it was; a legacy clip, and an animator clip without muscle data, are sampled by their legacy

@@ -357,6 +357,45 @@ TEST_F(PlayerLoopTest, AnimationAndSkinningRunEveryFrameAndAreTimedOnlyWithWork)
     }
 }
 
+// The animator passes, of the frame and of each fixed step, run every frame; the animation step
+// is timed only when one of the two lists they play has an animator.
+TEST_F(PlayerLoopFrameTest, AnimatorPassesRunEveryFrameAndAreTimedOnlyWhenAListHasAnimators)
+{
+    static bool s_FrameWork = false;
+    static bool s_FixedWork = false;
+    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    hooks.physicsResetInterpolations = nullptr;
+    hooks.physics2DResetInterpolations = nullptr;
+    hooks.physicsFixedUpdate = nullptr;
+    hooks.physics2DFixedUpdate = nullptr;
+    hooks.animatePhysicsAnimatorsPass1 = RECORDING_HOOK("fixedPass1");
+    hooks.animatePhysicsAnimatorsPass2 = RECORDING_HOOK("fixedPass2");
+    hooks.animatePhysicsAnimatorsHaveWork = [] { return s_FixedWork; };
+    hooks.animatorsPass1 = RECORDING_HOOK("pass1");
+    hooks.animatorsPass2 = RECORDING_HOOK("pass2");
+    hooks.animatorsHaveWork = [] { return s_FrameWork; };
+    device.presentsInLoop = false; // keeps each frame's timings until the next loop presents
+    RunSettlingFrames();
+    PlayerLoop(); // from here on each loop presents the frame before
+    struct Case
+    {
+        bool frameWork;
+        bool fixedWork;
+    };
+    for (const Case& c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{false, false}})
+    {
+        s_FrameWork = c.frameWork;
+        s_FixedWork = c.fixedWork;
+        Calls().clear();
+        now += 0.021; // one fixed step of 0.02 due, with a little more left each frame
+        PlayerLoop();
+        EXPECT_EQ(Calls(), (std::vector<std::string>{"present", "fixedPass1", "fixedPass2", "pass1", "pass2"}));
+        EXPECT_EQ(GetPlayerLoopTimings().fixedUpdateCount, 1u);
+        EXPECT_EQ(GetPlayerLoopTimings().animationUpdate > 0, c.frameWork || c.fixedWork)
+            << "frame list busy: " << c.frameWork << ", fixed-step list busy: " << c.fixedWork;
+    }
+}
+
 TEST_F(PlayerLoopFrameTest, StoppedTimeRunsThePausedStepOncePerFrameAndNoFixedStep)
 {
     RunSettlingFrames();
