@@ -61,6 +61,7 @@
 #include "Bench/Runtime/Scene/EngineAgainstBatcher.h"
 
 #include "Bench/Game/Core/PlayFrameReference.h"
+#include "Bench/Support/JitMap.h"
 #include "Bench/Support/ThreadClock.h"
 #include "Classes/HostApplication.h"
 #include "Classes/HostAudioKit.h"
@@ -147,25 +148,6 @@ int SplitFrames()
     return s_Profiled ? kProfiledSplitFrames : kCountedFrames;
 }
 constexpr int kSettleFrames = 3;
-
-// The file VORTA_PLAY_FRAME_JIT_MAP names, open while the program runs; null without it.
-FILE* s_JitMap = nullptr;
-
-void NoteCompiledMethod(MonoProfiler*, MonoMethod* method, MonoJitInfo* info)
-{
-    char* name = mono_method_full_name(method, 1);
-    std::fprintf(s_JitMap, "%lx %x %s\n", reinterpret_cast<unsigned long>(mono_jit_info_get_code_start(info)),
-                 unsigned(mono_jit_info_get_code_size(info)), name);
-    mono_free(name);
-}
-
-void StartJitMap()
-{
-    const char* path = std::getenv("VORTA_PLAY_FRAME_JIT_MAP");
-    if (path == nullptr || (s_JitMap = std::fopen(path, "w")) == nullptr)
-        return;
-    mono_profiler_set_jit_done_callback(mono_profiler_create(nullptr), NoteCompiledMethod);
-}
 
 enum GLIndex
 {
@@ -642,7 +624,7 @@ int main(int argc, char** argv)
     InstallHostPhysicsKit();
     InstallHostFontFolders();
     StartupRuntime();
-    StartJitMap();
+    bench::StartJitMap("VORTA_PLAY_FRAME_JIT_MAP");
     GlobalCallbacks::Get().didLoadLevel.Register(BackHeapWithLargePagesNow);
     // The engine's command line is the program's name alone: the benchmark's flags are not its.
     char* engineArguments[] = {argv[0]};
@@ -712,7 +694,6 @@ int main(int argc, char** argv)
     RemoveHostAudioKit();
     RemoveHostPhysicsKit();
     RemoveHostOcclusionKit();
-    if (s_JitMap != nullptr)
-        std::fclose(s_JitMap);
+    bench::EndJitMap();
     return status;
 }

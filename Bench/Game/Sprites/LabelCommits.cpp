@@ -12,7 +12,10 @@
 //   TextMeshGeneration  the engine's frame.
 // With the ratio report, run interleaved with repetitions:
 //   BenchLabelCommits --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
+// With VORTA_LABEL_COMMITS_JIT_MAP=<file>, the script methods compiled are mapped there for a
+// profile (Bench/Support/JitMap.h).
 #include "Bench/Game/Sprites/ToolkitBenchMethod.h"
+#include "Bench/Support/JitMap.h"
 #include "Bench/Support/RatioReport.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/Object.h"
@@ -184,6 +187,7 @@ int main(int argc, char** argv)
 {
     RecordMainThread();
     StartScriptingTestRuntime({"VortaEngine.dll", "Assembly-CSharp.dll", "ToolkitBenchScripts.dll"});
+    bench::StartJitMap("VORTA_LABEL_COMMITS_JIT_MAP");
     MakeTexts();
     if (!MakeFont() || !MakeLabels())
     {
@@ -198,5 +202,8 @@ int main(int argc, char** argv)
     }
     benchmark::RegisterBenchmark("LabelCommits", BM_LabelCommits)->UseRealTime()->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("TextMeshGeneration", BM_TextMeshGeneration)->UseRealTime()->Unit(benchmark::kMicrosecond);
-    return bench::RunBenchmarksWithRatios(argc, argv, {{"LabelCommits/real_time", "TextMeshGeneration/real_time", 0}});
+    const int status =
+        bench::RunBenchmarksWithRatios(argc, argv, {{"LabelCommits/real_time", "TextMeshGeneration/real_time", 0}});
+    bench::EndJitMap();
+    return status;
 }
