@@ -16,6 +16,7 @@
 #include <cstring>
 #include <limits>
 
+#include <emmintrin.h>
 #include <xmmintrin.h>
 
 namespace
@@ -75,14 +76,44 @@ public:
     }
     __m128 operator[](size_t vertex) const
     {
+        return vertex < m_WideCount ? Wide(vertex) : Narrow(vertex);
+    }
+    // The vertices below this one are read in one load each.
+    size_t WideCount() const { return m_WideCount; }
+    __m128 Wide(size_t vertex) const { return _mm_loadu_ps(&m_Positions[vertex].x); }
+    __m128 Narrow(size_t vertex) const
+    {
         const float* p = &m_Positions[vertex].x;
-        return vertex < m_WideCount ? _mm_loadu_ps(p) : _mm_setr_ps(p[0], p[1], p[2], 0.0F);
+        return _mm_setr_ps(p[0], p[1], p[2], 0.0F);
     }
 
 private:
     StrideIterator<Vector3f> m_Positions;
     size_t m_WideCount = 0;
 };
+
+// The largest of `count` 16-bit indices (0 for none), eight at a time: SSE2 compares signed
+// 16-bit lanes only, so each index is compared with its top bit flipped.
+uint32_t LargestIndex(const uint8_t* bytes, uint32_t count)
+{
+    const __m128i flip = _mm_set1_epi16(int16_t(0x8000));
+    __m128i lanes = flip;
+    uint32_t i = 0;
+    for (; i + 8 <= count; i += 8)
+        lanes = _mm_max_epi16(lanes, _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 2 * size_t(i))), flip));
+    alignas(16) uint16_t flipped[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(flipped), lanes);
+    uint32_t largest = 0;
+    for (uint16_t lane : flipped)
+        largest = std::max<uint32_t>(largest, uint16_t(lane ^ 0x8000U));
+    for (; i < count; ++i)
+    {
+        uint16_t index;
+        memcpy(&index, bytes + 2 * size_t(i), 2);
+        largest = std::max<uint32_t>(largest, index);
+    }
+    return largest;
+}
 
 // Triangles of a strip: degenerate ones skipped, odd ones flipped back to the strip's winding.
 void AppendStripTriangles(const uint16_t* strip, size_t count, std::vector<uint32_t>& out)
@@ -1023,17 +1054,31 @@ void Mesh::RecalculateSubMeshBounds(size_t subMesh)
         const PositionReader points(m_VertexData, positions);
         const uint8_t* bytes = m_IndexBuffer.data() + sub.firstByte;
         const uint32_t vertexCount = GetVertexCount();
-        for (uint32_t i = 0; i < sub.indexCount; ++i)
-        {
-            // Written in the host's order (SetIndicesInternal), which is little-endian here.
+        // Written in the host's order (SetIndicesInternal), which is little-endian here.
+        auto indexAt = [bytes](uint32_t i) {
             uint16_t index;
             memcpy(&index, bytes + 2 * size_t(i), 2);
-            if (index < vertexCount)
-            {
-                box.Add(points[index]);
-                any = true;
-            }
+            return index;
+        };
+        // Most index lists name only vertices that are read in one load: found first, the scan
+        // then needs no test per index. The points are added in the same order either way.
+        const uint32_t largest = LargestIndex(bytes, sub.indexCount);
+        if (sub.indexCount != 0 && largest < points.WideCount() && largest < vertexCount)
+        {
+            for (uint32_t i = 0; i < sub.indexCount; ++i)
+                box.Add(points.Wide(indexAt(i)));
+            any = true;
         }
+        else
+            for (uint32_t i = 0; i < sub.indexCount; ++i)
+            {
+                const uint16_t index = indexAt(i);
+                if (index < vertexCount)
+                {
+                    box.Add(points[index]);
+                    any = true;
+                }
+            }
     }
     sub.localAABB = box.Box(any);
 }
@@ -1047,8 +1092,11 @@ void Mesh::RecalculateBoundsInternal()
     {
         const PositionReader points(m_VertexData, positions);
         const uint32_t vertexCount = GetVertexCount();
-        for (uint32_t v = 0; v < vertexCount; ++v)
-            box.Add(points[v]);
+        const uint32_t wide = uint32_t(std::min<size_t>(points.WideCount(), vertexCount));
+        for (uint32_t v = 0; v < wide; ++v)
+            box.Add(points.Wide(v));
+        for (uint32_t v = wide; v < vertexCount; ++v)
+            box.Add(points.Narrow(v));
         any = vertexCount != 0;
         for (const BlendShapeVertex& shapeVertex : m_Shapes.vertices)
             if (shapeVertex.index < vertexCount)

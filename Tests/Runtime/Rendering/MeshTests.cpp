@@ -194,6 +194,14 @@ TEST_F(MeshTest, RecalculatedBoundsAreThoseOfAScanOfTheVerticesAndOfEachSubMeshs
         {"signed zeros keep the sign the scan meets first", {{0.0F, -0.0F, 1}, {-0.0F, 0.0F, 1}, {0.0F, -0.0F, 1}},
          {1, 0, 2}, false},
         {"only the vertices the indices name", {{0, 0, 0}, {100, 100, 100}, {1, 1, 1}, {2, -2, 2}}, {0, 2, 3}, true},
+        // Interleaved, every position is read in one load: the scan without a test per index.
+        {"a NaN never a bound, interleaved", {{nan, 1, 1}, {2, nan, -2}, {-3, 3, nan}}, {2, 0, 1}, true},
+        {"signed zeros in scan order, interleaved", {{0.0F, -0.0F, 1}, {-0.0F, 0.0F, 1}, {0.0F, -0.0F, 1}},
+         {1, 0, 2}, true},
+        {"more indices than one wide read of them",
+         {{0.0F, 1, 2}, {-0.0F, 3, 4}, {5, -6, 7}, {8, 9, -10}, {-0.0F, 11, 12}, {13, nan, 14}, {0.0F, 15, 16},
+          {17, 18, 19}, {-20, 21, 22}},
+         {8, 1, 0, 7, 4, 6, 2, 5, 3, 8, 0, 4}, true},
     };
     for (const Case& c : cases)
     {
