@@ -179,8 +179,13 @@ public static class qirnTextGeometry
         return unit > 0 ? Mathf.Floor(value / unit) * unit : value;
     }
 
-    static void ShiftLine(Vector3[] vertices, int from, int to, float dx)
+    // Moves a line's vertices along x by the line's offset. Adding a zero leaves every x as it is
+    // but a negative zero, which adding +0 turns into +0: with a zero offset, only a line that
+    // holds a negative zero needs the pass.
+    static void ShiftLine(Vector3[] vertices, int from, int to, float dx, bool negativeZero)
     {
+        if (dx == 0 && !negativeZero)
+            return;
         for (int v = from; v < to; ++v)
             vertices[v].x += dx;
     }
@@ -203,6 +208,8 @@ public static class qirnTextGeometry
         int capacity = Capacity(data.maxCharacters);
         float penX = 0, lineY = 0;
         int n = 0, lineStart = 0;
+        // Whether an x of the current line is a negative zero (see ShiftLine).
+        bool negativeZero = false;
         for (int i = 0; i < text.Length && n < capacity; ++i)
         {
             char raw = text[i];
@@ -211,7 +218,9 @@ public static class qirnTextGeometry
             if (code == '\n')
             {
                 if (n > lineStart)
-                    ShiftLine(vertices, firstVertex + 4 * lineStart, firstVertex + 4 * n, GetLineOffsetX(penX, p));
+                    ShiftLine(vertices, firstVertex + 4 * lineStart, firstVertex + 4 * n, GetLineOffsetX(penX, p),
+                              negativeZero);
+                negativeZero = false;
                 lineStart = n;
                 penX = 0;
                 lineY -= step;
@@ -257,6 +266,9 @@ public static class qirnTextGeometry
             p3.x = right;
             p3.y = bottom;
             p3.z = 0;
+            // The stored values, as rounded to floats; 1 / -0 is the negative infinity.
+            if ((p0.x == 0 && 1 / p0.x < 0) || (p1.x == 0 && 1 / p1.x < 0))
+                negativeZero = true;
             float s0 = g.texStart.x, t0 = g.texStart.y, s1 = g.texEnd.x, t1 = g.texEnd.y;
             ref Vector2 c0 = ref uvs[v];
             ref Vector2 c1 = ref uvs[v + 1];
@@ -305,7 +317,7 @@ public static class qirnTextGeometry
             ++n;
         }
         if (n > lineStart)
-            ShiftLine(vertices, firstVertex + 4 * lineStart, firstVertex + 4 * n, GetLineOffsetX(penX, p));
+            ShiftLine(vertices, firstVertex + 4 * lineStart, firstVertex + 4 * n, GetLineOffsetX(penX, p), negativeZero);
         for (int q = n; q < capacity; ++q)
         {
             int v = firstVertex + 4 * q;

@@ -208,6 +208,29 @@ public static class TestTextGeometry
         }
     }
 
+    // A glyph's left edge can round to a negative zero (a tiny negative start times a tiny
+    // scale); a line's shift, by +0 at the left, turns it into +0 on every line.
+    public static void LinesAtTheLeftTurnANegativeZeroEdgeIntoPositiveZero()
+    {
+        SpriteTestKit.RegisterScripts();
+        qirnBitmapFont font = LabelTestKit.GridFont("Tiny font");
+        try
+        {
+            font.glyphs['A'].quadStart = new Vector3(-1e-30f, -2, 0);
+            qirnLabelMeshData data = LabelTestKit.Data("A\nA", 2);
+            data.scale = new Vector3(1e-20f, 1, 1);
+            Vector3[] vertices = new Vector3[8];
+            qirnTextGeometryParams p = qirnTextGeometry.SetParams(data, font, data.text);
+            Assert.AreEqual(2, qirnTextGeometry.SetGeometry(vertices, new Vector2[8], null, new Color32[8], 0, p), "quads drawn");
+            foreach (int v in new[] { 0, 2, 4, 6 })
+                Assert.IsTrue(vertices[v].x == 0 && 1 / vertices[v].x > 0, "vertex " + v + " x is +0, not " + vertices[v].x);
+        }
+        finally
+        {
+            SpriteTestKit.Destroy(font.gameObject);
+        }
+    }
+
     // Writes from the first vertex and index on and touches nothing outside its slice; the
     // capacity is cut to what 16-bit indices reach and a negative one is none.
     public static void BuildsWriteTheirSliceAndCountsFollowTheCapacity()
