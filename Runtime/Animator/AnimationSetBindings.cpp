@@ -350,6 +350,8 @@ bool BuildLayerMasks(controller::AnimationSet& set, const controller::Controller
         for (const animation::ValueConstant& value : values.m_ValueArray)
             if (bool* slot = MaskSlot(*mask, value))
                 *slot = EnabledInLayer(layer, value);
+        if (set.m_LayerMaskAllOn != nullptr)
+            set.m_LayerMaskAllOn[i] = animation::ValueArrayMaskAllOn(*mask);
     }
     return true;
 }

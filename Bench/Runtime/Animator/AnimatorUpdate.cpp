@@ -577,7 +577,11 @@ int main(int argc, char** argv)
         return 1;
     }
     benchmark::Initialize(&argc, argv);
-    bench::RatioReporter reporter({{"BM_Animator", "BM_Reference", 1.5}, {"BM_Animator", "BM_Animation", 1.2}});
+    // The third pair is not a goal: it shows how far the hand-written loop over the scalar curves
+    // itself stands from the legacy component's vector curves, the floor of the second pair.
+    bench::RatioReporter reporter({{"BM_Animator", "BM_Reference", 1.5},
+                                   {"BM_Animator", "BM_Animation", 1.2},
+                                   {"BM_Reference", "BM_Animation", 0}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

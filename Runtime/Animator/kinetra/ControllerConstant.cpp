@@ -146,10 +146,12 @@ AnimationSet* CreateAnimationSet(const ControllerConstant& constant, memory::All
     set->m_ClipCounts = ClearedArray<std::uint32_t>(allocator, layers);
     set->m_ClipConstants = ClearedArray<AnimationSetClip*>(allocator, layers);
     set->m_LayerMasks = ClearedArray<animation::ValueArrayMask*>(allocator, layers);
+    set->m_LayerMaskAllOn = ClearedArray<bool>(allocator, layers);
     set->m_ParameterCount = constant.m_Values.IsNull() ? 0 : constant.m_Values.Get()->m_ValueArray.size();
     set->m_ParameterValueMap = ClearedArray<std::int32_t>(allocator, set->m_ParameterCount);
     bool built = Got(set->m_ClipCounts, layers) && Got(set->m_ClipConstants, layers) &&
-                 Got(set->m_LayerMasks, layers) && Got(set->m_ParameterValueMap, set->m_ParameterCount);
+                 Got(set->m_LayerMasks, layers) && Got(set->m_LayerMaskAllOn, layers) &&
+                 Got(set->m_ParameterValueMap, set->m_ParameterCount);
     if (built)
         std::fill_n(set->m_ParameterValueMap, set->m_ParameterCount, -1);
     std::uint32_t mostBlended = 0;
@@ -194,6 +196,7 @@ void DestroyAnimationSet(AnimationSet* set, memory::Allocator& allocator)
     allocator.Deallocate(set->m_ClipCounts);
     allocator.Deallocate(set->m_ClipConstants);
     allocator.Deallocate(set->m_LayerMasks);
+    allocator.Deallocate(set->m_LayerMaskAllOn);
     allocator.Deallocate(set->m_ParameterValueMap);
     animation::DestroyValueArrayConstant(set->m_DynamicFullValuesConstant, allocator);
     allocator.Deallocate(set);

@@ -139,6 +139,9 @@ struct AnimationSet
     std::int32_t* m_ParameterValueMap = nullptr; // per parameter, the animated value driving it, or -1
     animation::ValueArrayConstant* m_DynamicFullValuesConstant = nullptr; // owned; set by the bindings
     animation::ValueArrayMask** m_LayerMasks = nullptr; // per layer; owned once the bindings set them
+    // Per layer, set when its mask has every value, so and-ing a layer's values with it changes
+    // nothing; null, or false for a layer, where that is not known.
+    bool* m_LayerMaskAllOn = nullptr;
     std::int32_t m_GravityWeightIndex = -1;
     std::int32_t m_ObjectReferenceStride = -1;
 };

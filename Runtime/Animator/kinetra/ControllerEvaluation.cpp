@@ -559,6 +559,21 @@ void EvaluateFeetPivot(const human::Human& human, const avatar::AvatarInput& inp
 }
 } // namespace
 
+namespace
+{
+// Whether and-ing the layer mask with the set's mask of layer i changes nothing: that mask has
+// every value, and of each kind at least as many as the layer mask (the and clears the rest).
+bool LeavesUnchanged(const AnimationSet& set, std::uint32_t i, const ValueArrayMask& layerMask)
+{
+    if (set.m_LayerMaskAllOn == nullptr || !set.m_LayerMaskAllOn[i])
+        return false;
+    const ValueArrayMask& all = *set.m_LayerMasks[i];
+    return all.m_IntCount >= layerMask.m_IntCount && all.m_FloatCount >= layerMask.m_FloatCount &&
+           all.m_PositionCount >= layerMask.m_PositionCount && all.m_QuaternionCount >= layerMask.m_QuaternionCount &&
+           all.m_ScaleCount >= layerMask.m_ScaleCount;
+}
+} // namespace
+
 void EvaluateLayers(const BindingEvaluationConstant& binding, const avatar::AvatarInput& input,
                     avatar::AvatarOutput& output, avatar::AvatarMemory& memory, avatar::AvatarWorkspace& workspace,
                     AnimationSetMemory& setMemory)
@@ -608,7 +623,8 @@ void EvaluateLayers(const BindingEvaluationConstant& binding, const avatar::Avat
                            i == 0};
             const bool straight = EvaluateLayer(c);
             const std::uint32_t n = c.slotCount;
-            if (set.m_LayerMasks != nullptr && set.m_LayerMasks[i] != nullptr)
+            if (set.m_LayerMasks != nullptr && set.m_LayerMasks[i] != nullptr &&
+                !LeavesUnchanged(set, i, *w->m_LayerMask))
                 animation::ValueArrayMaskAnd(*w->m_LayerMask, *set.m_LayerMasks[i]);
             const bool additive = layer.m_LayerBlendingMode == 1;
 

@@ -417,6 +417,17 @@ void ValueArrayMaskInvert(ValueArrayMask& mask)
     ForEachMaskByte(mask, nullptr, [](Byte a, Byte) -> Byte { return MaskByte(a == 0); });
 }
 
+bool ValueArrayMaskAllOn(const ValueArrayMask& mask)
+{
+    for (int kind = kIntKind; kind < kKindCount; ++kind)
+    {
+        const Slots slots = SlotsOf(mask, kind);
+        if (std::find(slots.data, slots.data + slots.count, 0) != slots.data + slots.count)
+            return false;
+    }
+    return true;
+}
+
 void ValueArrayWeightedBlend(const ValueArray& defaults, ValueArray& output, const ValueArray* const* inputs,
                              const float* weights, std::uint32_t count, const ValueArrayMask& mask)
 {

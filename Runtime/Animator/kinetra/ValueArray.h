@@ -113,6 +113,8 @@ void ValueArrayMaskCopy(ValueArrayMask& destination, const ValueArrayMask& sourc
 void ValueArrayMaskOr(ValueArrayMask& destination, const ValueArrayMask& source);
 void ValueArrayMaskAnd(ValueArrayMask& destination, const ValueArrayMask& source);
 void ValueArrayMaskInvert(ValueArrayMask& mask);
+// Whether every entry of the mask is set (true for an empty mask).
+bool ValueArrayMaskAllOn(const ValueArrayMask& mask);
 
 // The weighted blend of `count` inputs (at least one); a weight sum below 1 is filled from the
 // defaults. Only slots the mask selects are written.

@@ -248,8 +248,8 @@ TEST_F(AnimationSetBindingsTest, LayerMasksKeepFloatsAndTheTransformsTheirSkelet
     const struct
     {
         std::uint32_t layer;
-        bool position, rotation, floatValue, objectReference;
-    } cases[] = {{0, true, true, true, true}, {1, true, false, true, false}};
+        bool position, rotation, floatValue, objectReference, allOn;
+    } cases[] = {{0, true, true, true, true, true}, {1, true, false, true, false, false}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.layer);
@@ -258,6 +258,8 @@ TEST_F(AnimationSetBindingsTest, LayerMasksKeepFloatsAndTheTransformsTheirSkelet
         EXPECT_EQ(m.m_QuaternionValues.Get()[0], c.rotation);
         EXPECT_EQ(m.m_FloatValues.Get()[0], c.floatValue);
         EXPECT_EQ(m.m_IntValues.Get()[0], c.objectReference);
+        // A layer whose mask leaves one value out must still have its values and-ed with it.
+        EXPECT_EQ(set.m_LayerMaskAllOn[c.layer], c.allOn);
     }
     EXPECT_EQ(set.m_ClipConstants[1][0].m_ClipIndex, 1) << "the synced layer's entries follow the first layer's";
 }

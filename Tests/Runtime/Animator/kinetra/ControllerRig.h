@@ -240,6 +240,8 @@ struct ControllerRig
             for (std::uint32_t v : l.maskedValues)
                 MaskEntry(*mask, v) = true;
             set->m_LayerMasks[i] = mask;
+            // As the bindings do: an all-on mask lets evaluation skip and-ing with it.
+            set->m_LayerMaskAllOn[i] = ValueArrayMaskAllOn(*mask);
         }
 
         avatarConstant = avatar != nullptr ? avatar
