@@ -1,6 +1,9 @@
 using System.Runtime.CompilerServices;
 using VortaEngine;
 
+// The force-chain benchmark's flat loop takes the same steps.
+[assembly: InternalsVisibleTo("EffectsBenchScripts")]
+
 namespace Ovx
 {
     // The vector steps the nodes and their forces take every update, written per component. Each

@@ -21,13 +21,17 @@
 // once a step, called through an interface for each node in the same order. The check runs it
 // against the nodes too.
 //
-// Rows: Modifiers, Flat, FlatThroughWorldPositions, FlatThroughNodeObjects (microseconds per step
-// of 10,000 nodes); the ratio report after them.
+// A fifth row, FlatPerComponent, is the flat loop with its vector steps written per component as
+// the nodes' are (rounded where the vector operators round, so the values are the same): the
+// flat loop as well written as the nodes. The check runs it against the nodes too.
+//
+// Rows: Modifiers, Flat, FlatThroughWorldPositions, FlatThroughNodeObjects, FlatPerComponent
+// (microseconds per step of 10,000 nodes); the ratio report after them.
 //
 //   BenchForceChain --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
 // For counting instructions, --steps=N --side=0 (modifiers), 1 (flat), 2 (flat through world
-// positions) or 3 (flat through node objects) runs N steps of one side in ProfiledSteps after the
-// same set-up and check, and no benchmark:
+// positions), 3 (flat through node objects) or 4 (flat per component) runs N steps of one side in
+// ProfiledSteps after the same set-up and check, and no benchmark:
 //   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*ProfiledSteps*'
 //            BenchForceChain --steps=20 --side=0
 #include "Bench/Support/IntOption.h"
@@ -107,8 +111,8 @@ int main(int argc, char** argv)
     const int mismatches = InvokeInt("Mismatches", {&steps});
     if (mismatches != 0)
     {
-        std::fprintf(stderr, "%d of %d nodes differ between the modifiers and the three flat loops after %d steps\n",
-                     mismatches, 3 * kNodes, kCheckSteps);
+        std::fprintf(stderr, "%d of %d nodes differ between the modifiers and the four flat loops after %d steps\n",
+                     mismatches, 4 * kNodes, kCheckSteps);
         return 1;
     }
     const int moved = InvokeInt("Moved", {});
@@ -122,13 +126,14 @@ int main(int argc, char** argv)
     {
         Invoke("Rewind", {});
         const int side = bench::IntOption(argc, argv, "--side");
-        const char* const kSteps[] = {"StepNodes", "StepFlat", "StepFlatWorld", "StepObjects"};
-        ProfiledSteps(kScene.Method(kSteps[side >= 1 && side <= 3 ? side : 0], 0), profiled);
+        const char* const kSteps[] = {"StepNodes", "StepFlat", "StepFlatWorld", "StepObjects", "StepFlatPerComponent"};
+        ProfiledSteps(kScene.Method(kSteps[side >= 1 && side <= 4 ? side : 0], 0), profiled);
         return 0;
     }
     for (const auto& row : {std::pair{"Modifiers", "StepNodes"}, std::pair{"Flat", "StepFlat"},
                             std::pair{"FlatThroughWorldPositions", "StepFlatWorld"},
-                            std::pair{"FlatThroughNodeObjects", "StepObjects"}})
+                            std::pair{"FlatThroughNodeObjects", "StepObjects"},
+                            std::pair{"FlatPerComponent", "StepFlatPerComponent"}})
         benchmark::RegisterBenchmark(row.first, [step = row.second](benchmark::State& state) { RunSide(state, step); })
             ->UseRealTime()
             ->Unit(benchmark::kMicrosecond);
@@ -136,6 +141,7 @@ int main(int argc, char** argv)
                                           {{"Modifiers/real_time", "Flat/real_time", 1.3},
                                            {"Modifiers/real_time", "FlatThroughWorldPositions/real_time", 0},
                                            {"Modifiers/real_time", "FlatThroughNodeObjects/real_time", 0},
+                                           {"Modifiers/real_time", "FlatPerComponent/real_time", 0},
                                            {"FlatThroughNodeObjects/real_time", "FlatThroughWorldPositions/real_time", 0},
                                            {"FlatThroughWorldPositions/real_time", "Flat/real_time", 0}});
 }

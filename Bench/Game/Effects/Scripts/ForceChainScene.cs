@@ -267,6 +267,120 @@ namespace EffectsBench
             }
         }
 
+        // The flat loop with its vector steps written per component as the nodes' are, rounded
+        // where the operators round: the same values, without the runtime's copies of the vectors
+        // into each operator.
+        public static void StepFlatPerComponent()
+        {
+            EffectLayer l = layer;
+            float step = kStep;
+            Vector3 vortexAt = vortexCenter.position;
+            Vector3 vortexAxis = l.FollowTransform.rotation * Vector3.NormalizedOf(l.VortexAxis);
+            float vortexMaxSq = l.VortexMaxDistance * l.VortexMaxDistance;
+            Vector3 target = gravityTarget.position;
+            Vector3 sourceAt = airflowSource.position;
+            Vector3 flowDirection = airflowSource.rotation * Vector3.NormalizedOf(l.AirflowDirection);
+            float flowMaxSq = l.AirflowMaxDistance * l.AirflowMaxDistance;
+            float coneLimit = Mathf.Cos(1.5707964f * l.AirflowConeSize);
+            Vector3 fieldAt = fieldCenter.position;
+            float turbulenceMax = l.TurbulenceMaxDistance;
+            Vector3 dragAt = vortexCenter.position;
+            for (int i = 0; i < position.Length; ++i)
+            {
+                Vector3 p = position[i];
+                Vector3 v = velocity[i];
+                elapsed[i] += step;
+                Vector3 world = p;
+
+                // Vortex on the velocity, attenuated, within its distance.
+                Vector3 r;
+                NodeMath.Difference(ref world, ref vortexAt, out r);
+                float q = Vector3.SqrMagnitudeOf(r);
+                if (!(q < 0.000001f) && !(vortexMaxSq < q))
+                {
+                    Vector3 radial = r;
+                    NodeMath.SubtractScaled(ref radial, ref vortexAxis, Vector3.Dot(vortexAxis, r));
+                    Vector3 t = radial == Vector3.zero ? radial : Vector3.NormalizedOf(Vector3.Cross(vortexAxis, radial));
+                    float k = l.VortexMagnitude * step / Mathf.Pow(Mathf.Sqrt(q), l.VortexAttenuation);
+                    NodeMath.AddScaled(ref v, ref t, k);
+                }
+
+                // Gravity toward the target, on the velocity.
+                Vector3 dd;
+                NodeMath.Difference(ref target, ref world, out dd);
+                NodeMath.AddScaledTwice(ref v, ref dd, l.GravityMagnitude, step);
+
+                // Airflow from the source in its cone, with distance falloff.
+                Vector3 last = lastSourcePosition[i];
+                float iv = l.AirflowInheritVelocity;
+                Vector3 s;
+                s.x = (float)((float)(sourceAt.x - last.x) * iv) / step;
+                s.y = (float)((float)(sourceAt.y - last.y) * iv) / step;
+                s.z = (float)((float)(sourceAt.z - last.z) * iv) / step;
+                lastSourcePosition[i] = sourceAt;
+                Vector3 flow = s;
+                NodeMath.AddScaled(ref flow, ref flowDirection, l.AirflowMagnitude);
+                float speed = flow.magnitude;
+                NodeMath.Difference(ref world, ref sourceAt, out r);
+                q = Vector3.SqrMagnitudeOf(r);
+                if (!(q >= flowMaxSq))
+                {
+                    Vector3 n = Vector3.NormalizedOf(r);
+                    if (!(Vector3.Dot(flow, n) < coneLimit))
+                    {
+                        Vector3 g = n * speed;
+                        Vector3 gain;
+                        NodeMath.Difference(ref v, ref g, out gain);
+                        if (!(Vector3.Dot(g, gain) >= 0))
+                            NodeMath.AddScaled(ref v, ref g, step * Mathf.Pow(1 - Mathf.Sqrt(q) / l.AirflowMaxDistance, l.AirflowFalloff));
+                    }
+                }
+
+                // A point force field with linear falloff, fading with its timer.
+                NodeMath.Difference(ref world, ref fieldAt, out r);
+                float dist = r.magnitude;
+                if (!(l.ForceFieldFalloffDistance < dist) && l.ForceFieldFalloffDistance > 0)
+                {
+                    Vector3 f = dist > 0 ? r / dist : Vector3.zero;
+                    float w = (l.ForceFieldFalloffDistance - dist) / l.ForceFieldFalloffDistance;
+                    float timer = fieldTimer[i] + step;
+                    fieldTimer[i] = timer;
+                    float m = l.ForceFieldMagnitude / (timer * timer);
+                    NodeMath.AddScaled(ref v, ref f, w * m * step);
+                }
+
+                // Attenuated turbulence within its distance: three draws, x, y, z.
+                Vector3 tv;
+                NodeMath.Difference(ref world, ref vortexAt, out tv);
+                dist = tv.magnitude;
+                if (!(turbulenceMax < dist))
+                {
+                    float m = l.TurbulenceMagnitude / (1 + dist * l.TurbulenceAttenuation);
+                    float x = VortaEngine.Random.Range(-1.0f, 1.0f);
+                    float y = VortaEngine.Random.Range(-1.0f, 1.0f);
+                    float z = VortaEngine.Random.Range(-1.0f, 1.0f);
+                    Vector3 push = new Vector3(x, y, z);
+                    NodeMath.AddScaled(ref v, ref push, m);
+                }
+
+                // Attenuated drag without a direction.
+                Vector3 dv;
+                NodeMath.Difference(ref world, ref dragAt, out dv);
+                dist = dv.magnitude;
+                float drag = l.DragMagnitude * step * 1 / (1 + dist * l.DragAttenuation);
+                if (drag >= 1)
+                    v = Vector3.zero;
+                else
+                    NodeMath.SubtractScaled(ref v, ref v, drag);
+
+                NodeMath.AddScaled(ref p, ref v, step);
+                position[i] = p;
+                velocity[i] = v;
+                currentPosition[i] = p;
+                lastPosition[i] = p;
+            }
+        }
+
         // The flat loop through world positions, with each node an object and each force an
         // object called through an interface for each node, in the same order.
         public static void StepObjects()
@@ -324,7 +438,7 @@ namespace EffectsBench
 
         // Runs the nodes the given steps from the start, then each flat loop from the same start
         // and seed, and counts the nodes whose position, velocity, age or field timer differ in any
-        // bit, over the three loops.
+        // bit, over the four loops.
         public static int Mismatches(int steps)
         {
             Rewind();
@@ -338,6 +452,11 @@ namespace EffectsBench
             VortaEngine.Random.seed = kSeed;
             for (int s = 0; s < steps; ++s)
                 StepFlatWorld();
+            differ += Differing();
+            RewindFlat();
+            VortaEngine.Random.seed = kSeed;
+            for (int s = 0; s < steps; ++s)
+                StepFlatPerComponent();
             differ += Differing();
             RewindFlat();
             VortaEngine.Random.seed = kSeed;
