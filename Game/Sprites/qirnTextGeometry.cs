@@ -99,6 +99,9 @@ public static class qirnTextGeometry
         int capacity = Capacity(p.data.maxCharacters);
         int counted = 0;
         text = text ?? "";
+        // Without widths only the newlines count: a text without any is one line.
+        if (!widths && text.IndexOf('\n') < 0)
+            return new Vector2(Math.Max(width, x), y - step);
         for (int i = 0; i < text.Length && counted < capacity; ++i)
         {
             char c = text[i];

@@ -46,6 +46,8 @@ public static class TestTextGeometry
             // One line at the lower left: the pen stands on y 0.
             new Case { what = "lower left", text = "AB", drawn = 2, quads = new[] { Q(65, 0, 0), Q(66, 4, 0) },
                        colors = new[] { kWhite, kWhite }, measure = new Vector2(9, -12) },
+            new Case { what = "lower left, opening with a newline", text = "\nA", drawn = 1, quads = new[] { Q(65, 0, 0) },
+                       measure = new Vector2(4, -24) },
             new Case { what = "upper left", text = "AB", setup = (d, f) => d.anchor = qirnTextAnchor.UpperLeft, drawn = 2,
                        quads = new[] { Q(65, 0, -12), Q(66, 4, -12) } },
             // Each line shifted by its own width.
