@@ -10,6 +10,10 @@
 // Rows (microseconds per frame of 200 strings; counter us_per_char: per character of the frame):
 //   LabelCommits        the labels' frame.
 //   TextMeshGeneration  the engine's frame.
+//   TextMeshGenerationAndLabelMeshWork  the engine's frame and, for each string, the mesh work a
+//                       label's commit asks of the engine's mesh: vertices and UVs assigned to a
+//                       mesh of the labels' capacity, its bounds (and its sub-mesh's) recalculated,
+//                       read and stored at the layer's depth.
 // With the ratio report, run interleaved with repetitions:
 //   BenchLabelCommits --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
 // With VORTA_LABEL_COMMITS_JIT_MAP=<file>, the script methods compiled are mapped there for a
@@ -19,7 +23,9 @@
 #include "Bench/Support/RatioReport.h"
 #include "Runtime/Core/MainThread.h"
 #include "Runtime/Core/Object.h"
+#include "Runtime/Core/Math/AABB.h"
 #include "Runtime/GraphicsDevice/GraphicsCaps.h"
+#include "Runtime/Rendering/Mesh.h"
 #include "Runtime/Rendering/Font.h"
 #include "Runtime/Rendering/TextMeshCache.h"
 #include "Runtime/Rendering/TextMeshGenerator.h"
@@ -47,6 +53,7 @@ namespace
 constexpr int kLabels = 200;
 constexpr int kFrames = 32;
 constexpr int kCapacity = 24;
+constexpr int kSortingOrder = 0; // the labels'
 constexpr const char* kFontFile = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
 
 using FrameThunk = void (*)(int, MonoObject**);
@@ -144,6 +151,60 @@ void EngineFrame(int frame)
     }
 }
 
+// A mesh of the labels' layout (kCapacity quads: positions, UVs, indices, colours) and the
+// positions and UVs a commit assigns to it again.
+struct LabelMeshWork
+{
+    Mesh* mesh = nullptr;
+    std::vector<Vector3f> positions;
+    std::vector<Vector2f> uvs;
+};
+std::vector<LabelMeshWork> s_MeshWork;
+
+void MakeMeshWork()
+{
+    constexpr int kVertices = 4 * kCapacity;
+    std::vector<int32_t> indices;
+    for (int q = 0; q < kCapacity; ++q)
+        indices.insert(indices.end(), {4 * q, 4 * q + 1, 4 * q + 3, 4 * q + 2, 4 * q, 4 * q + 3});
+    const std::vector<ColorRGBA32> colors(kVertices, ColorRGBA32(255, 255, 255, 255));
+    for (int i = 0; i < kLabels; ++i)
+    {
+        LabelMeshWork work;
+        work.mesh = CreateObjectFromCode<Mesh>();
+        work.mesh->Reset();
+        work.mesh->AwakeAfterLoad(4);
+        // Seventeen characters drawn, the rest of the capacity collapsed to the origin.
+        work.positions.assign(kVertices, Vector3f(0, 0, 0));
+        work.uvs.assign(kVertices, Vector2f(0, 0));
+        for (int q = 0; q < 17; ++q)
+            for (int v = 0; v < 4; ++v)
+            {
+                work.positions[size_t(4 * q + v)] = Vector3f(float(7 * q + (v & 1) * 6 + i % 3), float((v & 2) * 6), 0);
+                work.uvs[size_t(4 * q + v)] = Vector2f(float(q) / 16.0F, float(v & 2) / 16.0F);
+            }
+        work.mesh->SetVertices(work.positions.data(), work.positions.size());
+        work.mesh->SetUV(0, work.uvs.data(), work.uvs.size());
+        work.mesh->SetIndicesFromScript(indices.data(), indices.size(), 0, kPrimitiveTriangles);
+        work.mesh->SetColors32(colors.data(), colors.size());
+        s_MeshWork.push_back(std::move(work));
+    }
+}
+
+void EngineFrameAndLabelMeshWork(int frame)
+{
+    EngineFrame(frame);
+    for (LabelMeshWork& work : s_MeshWork)
+    {
+        work.mesh->SetVertices(work.positions.data(), work.positions.size());
+        work.mesh->SetUV(0, work.uvs.data(), work.uvs.size());
+        work.mesh->RecalculateBounds();
+        AABB bounds = work.mesh->GetBounds();
+        bounds.m_Center.z = float(-kSortingOrder) * 0.01F;
+        work.mesh->SetBounds(bounds);
+    }
+}
+
 void LabelFrame(int frame)
 {
     MonoObject* exception = nullptr;
@@ -181,6 +242,11 @@ void BM_TextMeshGeneration(benchmark::State& state)
 {
     RunFrames<EngineFrame>(state);
 }
+
+void BM_TextMeshGenerationAndLabelMeshWork(benchmark::State& state)
+{
+    RunFrames<EngineFrameAndLabelMeshWork>(state);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -189,6 +255,7 @@ int main(int argc, char** argv)
     StartScriptingTestRuntime({"VortaEngine.dll", "Assembly-CSharp.dll", "ToolkitBenchScripts.dll"});
     bench::StartJitMap("VORTA_LABEL_COMMITS_JIT_MAP");
     MakeTexts();
+    MakeMeshWork();
     if (!MakeFont() || !MakeLabels())
     {
         fprintf(stderr, "the benchmark could not be set up\n");
@@ -202,8 +269,13 @@ int main(int argc, char** argv)
     }
     benchmark::RegisterBenchmark("LabelCommits", BM_LabelCommits)->UseRealTime()->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("TextMeshGeneration", BM_TextMeshGeneration)->UseRealTime()->Unit(benchmark::kMicrosecond);
-    const int status =
-        bench::RunBenchmarksWithRatios(argc, argv, {{"LabelCommits/real_time", "TextMeshGeneration/real_time", 0}});
+    benchmark::RegisterBenchmark("TextMeshGenerationAndLabelMeshWork", BM_TextMeshGenerationAndLabelMeshWork)
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond);
+    const int status = bench::RunBenchmarksWithRatios(
+        argc, argv,
+        {{"LabelCommits/real_time", "TextMeshGeneration/real_time", 1.5},
+         {"LabelCommits/real_time", "TextMeshGenerationAndLabelMeshWork/real_time", 1.5}});
     bench::EndJitMap();
     return status;
 }
