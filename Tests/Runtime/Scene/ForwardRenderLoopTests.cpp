@@ -318,6 +318,68 @@ TEST_F(ForwardRenderLoopTest, ManyTransparentQuadsBlendInEachFramesOrderWhetherF
     }
 }
 
+// Two cameras of one frame sort lists of the same length but of other quads, through the same
+// kept orders: each camera's quads blend in their own farther-first order, the second camera's
+// over the first's, also when one of them cuts its list short and fills it again.
+TEST_F(ForwardRenderLoopTest, TwoCamerasWithListsOfOneLengthEachBlendTheirOwnQuadsInTheirOwnOrder)
+{
+    constexpr size_t kPerCamera = 6;
+    constexpr uint32_t kFirstLayer = 8;
+    constexpr uint32_t kSecondLayer = 9;
+    camera->SetCullingMask(1U << kFirstLayer);
+    Camera* second = SceneDrawing::AddOrthographicCamera(ColorRGBAf(0, 0, 0, 1));
+    second->SetClearFlags(kCameraClearDepth);
+    second->SetDepth(1.0F);
+    second->SetCullingMask(1U << kSecondLayer);
+
+    const Rgba palette[3] = {{1, 0, 0, 0.5F}, {0, 1, 0, 0.5F}, {0, 0, 1, 0.5F}};
+    std::vector<Quad> quads[2];
+    std::vector<MeshRenderer*> renderers[2];
+    for (size_t c = 0; c < 2; ++c)
+        for (size_t i = 0; i < kPerCamera; ++i)
+        {
+            const auto at = static_cast<float>(i);
+            const float y = c == 0 ? 0.5F : -0.5F;
+            quads[c].push_back({"quad", -2.5F + at, y, 0.0F, 2.0F, palette[(i + c) % 3], true, "", 0});
+            renderers[c].push_back(Add(quads[c].back()));
+            renderers[c].back()->GetGameObject()->SetLayer(c == 0 ? kFirstLayer : kSecondLayer);
+        }
+    // Depth steps of each camera's quads by list index; a quad at step -1 leaves the view.
+    struct Frame
+    {
+        const char* what;
+        int first[kPerCamera];
+        int second[kPerCamera];
+    };
+    const Frame frames[] = {
+        {"reversed orders", {0, 1, 2, 3, 4, 5}, {5, 4, 3, 2, 1, 0}},
+        {"one order, a swap apart", {0, 1, 2, 3, 4, 5}, {0, 1, 3, 2, 4, 5}},
+        {"the second's swap in the first", {0, 1, 3, 2, 4, 5}, {0, 1, 2, 3, 4, 5}},
+        {"the second's list shorter", {5, 4, 3, 2, 1, 0}, {0, -1, 2, 3, 4, 5}},
+        {"the second's list full again", {5, 4, 3, 2, 1, 0}, {2, 0, 1, 5, 4, 3}},
+    };
+    for (const Frame& frame : frames)
+    {
+        std::vector<Quad> inOrder;
+        for (size_t c = 0; c < 2; ++c)
+        {
+            const int* steps = c == 0 ? frame.first : frame.second;
+            for (size_t i = 0; i < kPerCamera; ++i)
+            {
+                Quad& q = quads[c][i];
+                q.x = steps[i] < 0 ? 100.0F : -2.5F + static_cast<float>(i);
+                q.z = 0.5F * static_cast<float>(steps[i]);
+                renderers[c][i]->GetTransform()->SetPosition(Vector3f(q.x, q.y, q.z));
+            }
+            std::vector<Quad> fartherFirst = quads[c];
+            std::sort(fartherFirst.begin(), fartherFirst.end(), [](const Quad& a, const Quad& b) { return a.z > b.z; });
+            inOrder.insert(inOrder.end(), fartherFirst.begin(), fartherFirst.end());
+        }
+        Render();
+        ExpectPixels({}, inOrder, frame.what);
+    }
+}
+
 TEST_F(ForwardRenderLoopTest, ACameraOverPartOfTheScreenClearsOnlyItsOwnRectangle)
 {
     // The fixture's camera fills the screen with its background and a red quad on the left;
