@@ -209,6 +209,8 @@ public static class qirnTextGeometry
         float yOffset = GetTextOffsetY(Measure(text, p, false).y, p);
         bool kerning = data.useKerning;
         int capacity = Capacity(data.maxCharacters);
+        // A font looked up by code reads its table here, as LookUp does, without a call a character.
+        qirnFontChar[] table = font.lookupByMap ? null : font.glyphs;
         float penX = 0, lineY = 0;
         int n = 0, lineStart = 0;
         // Whether an x of the current line is a negative zero (see ShiftLine).
@@ -217,7 +219,14 @@ public static class qirnTextGeometry
         {
             char raw = text[i];
             qirnFontChar g;
-            int code = font.LookUp(raw, out g) ? raw : 0;
+            int code;
+            if (table != null && raw < table.Length)
+            {
+                g = table[raw];
+                code = raw;
+            }
+            else
+                code = font.LookUp(raw, out g) ? raw : 0;
             if (code == '\n')
             {
                 if (n > lineStart)
