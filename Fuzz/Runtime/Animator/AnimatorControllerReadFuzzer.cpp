@@ -3,6 +3,7 @@
 // over clips that do not resolve), is asked its names, written back and read again; one that is
 // refused is destroyed as it stands. Either way nothing may fault or leak.
 #include "Fuzz/Support/FuzzObjectSystem.h"
+#include "Fuzz/Support/ReadIntoEachClass.h"
 #include "Runtime/Animator/AnimatorController.h"
 #include "Runtime/Core/CRC32.h"
 #include "Runtime/Loading/CopySerializedObject.h"
@@ -44,14 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool s_Started = StartObjectSystem();
     (void)s_Started;
-
-    dynamic_array<uint8_t> bytes;
-    bytes.assign(data, data + size);
-    AnimatorController* controller = NewController();
-    if (controller == nullptr)
-        return 0;
-    if (ReadObjectFromMemory(*controller, bytes, kNoTransferFlags))
-        Exercise(*controller);
-    DestroyObjectNow(controller);
+    const int classIDs[] = {AnimatorController::kClassID};
+    const uint32_t flags[] = {kNoTransferFlags};
+    ReadIntoEachClass(data, size, classIDs, flags, [](Object& object, bool read) {
+        if (read)
+            Exercise(static_cast<AnimatorController&>(object));
+    });
     return 0;
 }

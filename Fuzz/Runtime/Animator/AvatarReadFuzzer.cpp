@@ -2,6 +2,7 @@
 // into a fresh avatar. One that reads is checked again, asked every query, written back and read
 // again; one that is refused is destroyed as it stands. Either way nothing may fault or leak.
 #include "Fuzz/Support/FuzzObjectSystem.h"
+#include "Fuzz/Support/ReadIntoEachClass.h"
 #include "Runtime/Animator/Avatar.h"
 #include "Runtime/Core/CRC32.h"
 #include "Runtime/Loading/CopySerializedObject.h"
@@ -52,14 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool s_Started = StartObjectSystem();
     (void)s_Started;
-
-    dynamic_array<uint8_t> bytes;
-    bytes.assign(data, data + size);
-    Avatar* avatar = NewAvatar();
-    if (avatar == nullptr)
-        return 0;
-    if (ReadObjectFromMemory(*avatar, bytes, kNoTransferFlags))
-        Exercise(*avatar);
-    DestroyObjectNow(avatar);
+    const int classIDs[] = {Avatar::kClassID};
+    const uint32_t flags[] = {kNoTransferFlags};
+    ReadIntoEachClass(data, size, classIDs, flags, [](Object& object, bool read) {
+        if (read)
+            Exercise(static_cast<Avatar&>(object));
+    });
     return 0;
 }
