@@ -41,7 +41,12 @@ std::vector<SortedLight> SortByImportance(const int* indices, int count, const A
     std::vector<SortedLight> sorted;
     sorted.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
-        sorted.push_back({indices[i], CalculateLightImportance(lights.lights[indices[i]], center)});
+    {
+        // A NaN importance (a script gave the light or the object a NaN) ranks last: NaN compares
+        // false with everything, which the sort does not take as an order.
+        const float importance = CalculateLightImportance(lights.lights[indices[i]], center);
+        sorted.push_back({indices[i], std::isnan(importance) ? -std::numeric_limits<float>::infinity() : importance});
+    }
     std::sort(sorted.begin(), sorted.end(),
               [](const SortedLight& a, const SortedLight& b) { return a.importance > b.importance; });
     return sorted;

@@ -7,6 +7,7 @@
 #include "Runtime/Scene/CameraManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <memory>
 
@@ -124,8 +125,14 @@ void GUILayer::Render()
     for (int id : s_Manager->GetElements())
         if (auto* element = ObjectCast<GUIElement>(Object::FindLoaded(id)))
             elements.push_back(element);
+    // A NaN depth (a script's) draws behind everything, as the hit test never picks it: NaN
+    // compares false with everything, which no sort takes as an order.
+    const auto drawDepth = [](const GUIElement* element) {
+        const float depth = element->GetDepth();
+        return std::isnan(depth) ? -std::numeric_limits<float>::infinity() : depth;
+    };
     std::sort(elements.begin(), elements.end(),
-              [](const GUIElement* a, const GUIElement* b) { return a->GetDepth() < b->GetDepth(); });
+              [&](const GUIElement* a, const GUIElement* b) { return drawDepth(a) < drawDepth(b); });
     Camera* camera = CameraOf(*this);
     if (camera == nullptr)
         return;

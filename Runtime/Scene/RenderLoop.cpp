@@ -50,6 +50,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 void RenderLoop::PrepareForRender(bool skipRenderables, bool hasReplacementShader)
@@ -125,6 +126,16 @@ bool QueueRenderables::InvokeUpTo(int lastQueue)
     }
     return invoked;
 }
+
+namespace
+{
+// A distance that cannot be measured (a script placed the object at a NaN coordinate) as the
+// farthest: NaN compares false with everything, which no sort takes as an order.
+float SortableDistance(float distance)
+{
+    return std::isnan(distance) ? -std::numeric_limits<float>::infinity() : distance;
+}
+} // namespace
 
 void BuildRenderObjects(RenderLoop& loop, CullResults& results)
 {
@@ -220,7 +231,7 @@ void BuildRenderObjects(RenderLoop& loop, CullResults& results)
         }
         RendererListKeys keys;
         renderer->GetListKeys(keys);
-        const float sortDistance = distance - keys.sortingFudge;
+        const float sortDistance = SortableDistance(distance - keys.sortingFudge);
         const uint16_t lightmapIndex = renderer->GetLightmapIndexRaw();
         const uint32_t sortingKey = renderer->GetSortingKey();
         for (int i = 0; i < keys.materialCount; ++i)
@@ -1208,7 +1219,7 @@ void AddReplacementObject(std::vector<ReplacementObject>& objects, Material* mat
             return;
     }
     ReplacementObject object;
-    object.sortDistance = sortDistance;
+    object.sortDistance = SortableDistance(sortDistance);
     object.subShaderIndex = subShader;
     object.material = material;
     object.node = &node;

@@ -35,7 +35,8 @@ struct alignas(64) RenderObjectData
     uint16_t materialIndex = 0;
     uint16_t lightmapIndex = 255;
     int staticBatchKey = 0;
-    // Larger is nearer.
+    // Larger is nearer; never NaN (an object whose distance cannot be measured gets -infinity,
+    // the farthest), so the sorts over it see a total order.
     float sortDistance = 0.0F;
     // Along the view axis, positive in front.
     float viewDepth = 0.0F;
@@ -143,7 +144,7 @@ void ForwardDrawOrder(const dynamic_array<RenderObjectData>& objects, bool opaqu
 // One object drawn with a replacement shader.
 struct ReplacementObject
 {
-    // Larger is nearer.
+    // Larger is nearer; never NaN, as in RenderObjectData.
     float sortDistance = 0.0F;
     int subShaderIndex = 0;
     Material* material = nullptr;

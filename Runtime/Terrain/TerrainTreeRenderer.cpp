@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <numbers>
 #include <string>
@@ -354,7 +355,10 @@ void TerrainTreeRenderer::Render(Camera& camera, const std::vector<Light*>& ligh
         const Vector3f world = TreeWorldPosition(tree, m_TerrainPosition, m_TerrainSize);
         const float dx = world.x - position.x;
         const float dz = world.z - position.z;
-        tree.distance = dx * dx + dz * dz;
+        // A tree whose distance cannot be measured (a NaN coordinate) is beyond every band: NaN
+        // compares false with everything, which neither the bands nor the billboard sort take.
+        const float distance = dx * dx + dz * dz;
+        tree.distance = std::isnan(distance) ? std::numeric_limits<float>::infinity() : distance;
     }
 
     CullNode(m_Root, position, planes);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,9 @@ TEST_F(ForwardLightSetupTest, SelectsMainPixelVertexAndHarmonicLightsAsInTheWork
         {"a shader without a forward base pass: vertex lights only, in importance order",
          {Point(2), Point(9), Point(4)}, false, Settings(2, false, true),
          {-1, {}, {1, 2, 0}, 1.0F, 1.0F, false}},
+        {"a light of NaN intensity (a script's) ranks last and the others keep their order",
+         {Point(2), Point(std::numeric_limits<float>::quiet_NaN()), Point(9), Point(4)}, false,
+         Settings(2, false, true), {-1, {}, {2, 3, 0, 1}, 1.0F, 1.0F, false}},
     };
     for (const Case& c : cases)
     {

@@ -318,6 +318,84 @@ TEST_F(ForwardRenderLoopTest, ManyTransparentQuadsBlendInEachFramesOrderWhetherF
     }
 }
 
+// A script can put a renderer at a NaN coordinate, where no distance can be measured. Such a quad
+// sorts as the farthest: the others, more than a sort handles by insertion alone, still blend
+// farther first in frames that sort from scratch, repeat the last order or move a few quads.
+TEST_F(ForwardRenderLoopTest, AQuadWithoutAMeasurableDistanceSortsFarthestAndTheOthersStillBlendInDepthOrder)
+{
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr size_t kQuads = 24;
+    const Rgba palette[4] = {{1, 0, 0, 0.5F}, {0, 1, 0, 0.5F}, {0, 0, 1, 0.5F}, {1, 1, 0, 0.5F}};
+    struct Case
+    {
+        const char* what;
+        Vector3f position;
+    };
+    const Case cases[] = {
+        {"depth NaN", {0.0F, 0.0F, kNaN}},
+        {"every coordinate NaN", {kNaN, kNaN, kNaN}},
+    };
+    struct Frame
+    {
+        const char* what;
+        size_t (*step)(size_t);
+    };
+    const Frame frames[] = {
+        {"scattered depths", [](size_t i) { return (i * 7) % kQuads; }},
+        {"the same again", [](size_t i) { return (i * 7) % kQuads; }},
+        {"two quads swapped", [](size_t i) { return ((i == 3 ? 4 : i == 4 ? 3 : i) * 7) % kQuads; }},
+        {"nearer along the list", [](size_t i) { return i; }},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<Quad> quads;
+        std::vector<MeshRenderer*> renderers;
+        for (size_t i = 0; i < kQuads; ++i)
+        {
+            const auto at = static_cast<float>(i % 14);
+            quads.push_back({"quad", -3.5F + 0.5F * at, (i % 2 == 0) ? 0.5F : -0.5F, 0.0F, 2.0F, palette[i % 4],
+                             true, "", 0});
+            renderers.push_back(Add(quads.back()));
+        }
+        // Fully transparent, so whatever the device makes of its vertices shows nothing; it sits
+        // in the middle of the list.
+        MeshRenderer* odd = Add({"odd", 0, 0, 0, 2.0F, {1, 1, 1, 0}, true, "", 0});
+        odd->GetTransform()->SetPosition(c.position);
+        renderers.insert(renderers.begin() + kQuads / 2, odd);
+        quads.insert(quads.begin() + kQuads / 2, Quad{});
+        for (const Frame& frame : frames)
+        {
+            for (size_t i = 0, n = 0; i < renderers.size(); ++i)
+            {
+                if (renderers[i] == odd)
+                    continue;
+                quads[i].z = 0.25F * static_cast<float>(frame.step(n++));
+                renderers[i]->GetTransform()->SetPosition(Vector3f(quads[i].x, quads[i].y, quads[i].z));
+            }
+            CullResults results;
+            RenderLoop loop(*camera);
+            CullAndBuildLists(results, loop);
+            ASSERT_EQ(loop.m_TransparentObjects.size(), renderers.size()) << c.what;
+            std::vector<int> order;
+            ForwardDrawOrder(loop.m_TransparentObjects, false, order);
+            ASSERT_EQ(order.size(), renderers.size()) << c.what << ", " << frame.what;
+            EXPECT_EQ(loop.m_TransparentObjects[static_cast<size_t>(order[0])].renderer, odd)
+                << c.what << ", " << frame.what << ": drawn first, as the farthest";
+
+            Render();
+            std::vector<Quad> fartherFirst;
+            for (size_t i = 0; i < renderers.size(); ++i)
+                if (renderers[i] != odd)
+                    fartherFirst.push_back(quads[i]);
+            std::stable_sort(fartherFirst.begin(), fartherFirst.end(),
+                             [](const Quad& a, const Quad& b) { return a.z > b.z; });
+            ExpectPixels({}, fartherFirst, std::string(c.what) + ", " + frame.what);
+        }
+        for (MeshRenderer* renderer : renderers)
+            DestroyObjectImmediateChecked(renderer->GetGameObject(), true);
+    }
+}
+
 // Two cameras of one frame sort lists of the same length but of other quads, through the same
 // kept orders: each camera's quads blend in their own farther-first order, the second camera's
 // over the first's, also when one of them cuts its list short and fills it again.

@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -327,6 +328,24 @@ TEST_F(GUIElementTest, TheLayerDrawsByDepthAndHitTestsAsTheLastDrawLeftTheSet)
     std::vector<Pixel> after(size_t(kWidth) * kHeight);
     glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, after.data());
     EXPECT_EQ(LitBox(after)[2], 0);
+}
+
+// A script can give an element a NaN depth; it draws behind the others (the hit test never picks
+// it either) and leaves the others in their depth order.
+TEST_F(GUIElementTest, AnElementOfNaNDepthDrawsBehindTheOthersInTheirDepthOrder)
+{
+    Texture2D* red = MakeTexture(4, {255, 0, 0, 255}, {255, 0, 0, 255});
+    Texture2D* green = MakeTexture(4, {0, 255, 0, 255}, {0, 255, 0, 255});
+    Texture2D* blue = MakeTexture(4, {0, 0, 255, 255}, {0, 0, 255, 255});
+    // Made back to front, so the layer lists them front to back (in ascending instance ID).
+    MakeGUITexture(red, {0.5f, 0.5f, 0}, {0, 0, 0}, {-16, -8, 16, 16});
+    MakeGUITexture(blue, {0.5f, 0.5f, std::numeric_limits<float>::quiet_NaN()}, {0, 0, 0}, {-24, -8, 40, 16});
+    GUITexture* front = MakeGUITexture(green, {0.5f, 0.5f, 1}, {0, 0, 0}, {-8, -8, 16, 16});
+    const std::vector<Pixel> pixels = Draw();
+    EXPECT_EQ(At(pixels, 60, 32), (Pixel{0, 255, 0, 255})) << "the greatest depth in front";
+    EXPECT_EQ(At(pixels, 50, 32), (Pixel{255, 0, 0, 255})) << "depth 0 over the NaN one";
+    EXPECT_EQ(At(pixels, 42, 32), (Pixel{0, 0, 255, 255})) << "the NaN one where nothing else is";
+    EXPECT_EQ(m_Layer->HitTest(Vector2f(60, 30)), front);
 }
 
 TEST_F(GUIElementTest, GUITextDrawsWhereItMeasuresForEveryAnchor)

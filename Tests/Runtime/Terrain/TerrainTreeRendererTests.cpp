@@ -25,6 +25,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <set>
@@ -198,6 +199,21 @@ TEST_F(TerrainTreeRendererTest, TheDistanceBandsSortTreesIntoMeshesBillboardsAnd
         EXPECT_EQ(nodes.size(), c.meshes.size());
         EXPECT_EQ(bounds.size(), nodes.size());
     }
+}
+
+// A tree whose distance cannot be measured (a NaN coordinate from a script or a damaged file)
+// counts as beyond the tree distance: it is drawn in no band, and the billboards stay farthest
+// first.
+TEST_F(TerrainTreeRendererTest, ATreeAtANaNCoordinateIsDrawnInNoBandAndTheBillboardsStayInOrder)
+{
+    for (float d : {52.5F, 4000.0F, 61.0F, 3000.0F})
+        Plant(500, 100 + d);
+    Plant(500, std::numeric_limits<float>::quiet_NaN());
+    Plant(500, 100 + 30.0F);
+    Make();
+    Render(50, 5000, 5);
+    EXPECT_EQ(renderer->GetMeshTrees(), (std::vector<int>{0, 5}));
+    EXPECT_EQ(renderer->GetSingleBillboards(), (std::vector<int>{1, 3, 2})) << "farthest first";
 }
 
 TEST_F(TerrainTreeRendererTest, HeightDoesNotCountAndACulledLeafGivesAllItsTreesAsMeshes)
