@@ -23,9 +23,12 @@
 // no benchmark:
 //   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*ProfiledFrames*'
 //            BenchGUILayout --frames=100 --side=0
+// With VORTA_GUI_LAYOUT_JIT_MAP=<file>, the script methods compiled are mapped there for a
+// profile (Bench/Support/JitMap.h).
 
 #include "Bench/ManagedAPI/IMGUI/GUIBenchDevice.h"
 #include "Bench/Support/IntOption.h"
+#include "Bench/Support/JitMap.h"
 #include "Runtime/Core/GameObject.h"
 #include "Runtime/Core/GameObjectUtility.h"
 #include "Runtime/Core/MainThread.h"
@@ -118,6 +121,7 @@ int main(int argc, char** argv)
     mallopt(M_TOP_PAD, 16 << 20);
     RecordMainThread();
     StartScriptingTestRuntime({"VortaEngine.dll", "", "GUIBenchScripts.dll"});
+    bench::StartJitMap("VORTA_GUI_LAYOUT_JIT_MAP");
     SetGfxDevice(new CountingNullDevice(kWidth, kHeight));
     if (!RegisterGUIShaders())
         return 1;
@@ -177,10 +181,12 @@ int main(int argc, char** argv)
     {
         const int side = bench::IntOption(argc, argv, "--side");
         ProfiledFrames(side == 1 || side == 2 ? side : 0, frames);
+        bench::EndJitMap();
         return 0;
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    bench::EndJitMap();
     return 0;
 }
