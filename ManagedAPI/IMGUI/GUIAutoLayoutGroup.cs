@@ -7,6 +7,11 @@ namespace VortaEngine
     // top-down, then the same for heights, so an entry's height may depend on its placed width.
     // Touching margins of neighbours collapse to the larger one; gap entries (whose style is the
     // very object GUILayoutUtility.gapStyle) take part in neither margins nor spacing.
+    // The passes keep their running values in double locals and round each to a float exactly
+    // where a float local would be rounded: the script runtime computes in double and rounds at
+    // every float store, so the values are the same, but a float store takes two conversions and
+    // ties every store of a method into one chain of dependencies through the register it
+    // converts in, which made the passes cost several times their instructions in time.
     internal class GUIAutoLayoutGroup : GUIAutoLayoutEntry
     {
         internal GUIAutoLayoutEntryList children = new GUIAutoLayoutEntryList();
@@ -200,9 +205,10 @@ namespace VortaEngine
         // leading one and the last non-gap child's trailing one.
         private void SumAlong(bool horizontal, out float min, out float max, out int grow, out int lead, out int trail)
         {
-            // Locals, each sum rounded to a float at every step as a stored field would be.
-            float sumMin = 0;
-            float sumMax = 0;
+            // Each sum rounded to a float at every step as a stored field would be.
+            double sumMin = 0;
+            double sumMax = 0;
+            double spacing = gap;
             int weights = 0;
             int previous = 0;
             bool first = true;
@@ -211,8 +217,8 @@ namespace VortaEngine
             for (int i = 0; i < count; ++i)
             {
                 GUIAutoLayoutEntry child = slots[i].entry;
-                float childMin;
-                float childMax;
+                double childMin;
+                double childMax;
                 if (horizontal)
                 {
                     if (!child.isLeaf)
@@ -233,8 +239,8 @@ namespace VortaEngine
                 {
                     int between = first ? 0 : Math.Max(previous, horizontal ? child.margin.left : child.margin.top);
                     first = false;
-                    sumMin = (float)(sumMin + (childMin + gap + between));
-                    sumMax = (float)(sumMax + (childMax + gap + between));
+                    sumMin = (float)(sumMin + (childMin + spacing + (float)between));
+                    sumMax = (float)(sumMax + (childMax + spacing + (float)between));
                     previous = horizontal ? child.margin.right : child.margin.bottom;
                 }
                 else
@@ -243,8 +249,8 @@ namespace VortaEngine
                     sumMax = (float)(sumMax + childMax);
                 }
             }
-            min = (float)(sumMin - gap);
-            max = (float)(sumMax - gap);
+            min = (float)(sumMin - spacing);
+            max = (float)(sumMax - spacing);
             grow = weights;
             lead = horizontal ? children[0].margin.left : children[0].margin.top;
             trail = previous;
@@ -254,8 +260,8 @@ namespace VortaEngine
         // children's. Widths count with the margins (less the edges), heights without.
         private void SumAcross(bool horizontal, bool withMargins, out float min, out float max, out int grow, out int lead, out int trail)
         {
-            float largestMin = 0;
-            float largestMax = 0;
+            double largestMin = 0;
+            double largestMax = 0;
             int weights = 0;
             int near = 0;
             int far = 0;
@@ -265,8 +271,8 @@ namespace VortaEngine
             for (int i = 0; i < count; ++i)
             {
                 GUIAutoLayoutEntry child = slots[i].entry;
-                float childMin;
-                float childMax;
+                double childMin;
+                double childMax;
                 if (horizontal)
                 {
                     if (!child.isLeaf)
@@ -299,8 +305,8 @@ namespace VortaEngine
                     far = Math.Min(far, childFar);
                 }
                 int extra = withMargins ? childNear + childFar : 0;
-                float needMin = (float)(childMin + extra);
-                float needMax = (float)(childMax + extra);
+                double needMin = (float)(childMin + (float)extra);
+                double needMax = (float)(childMax + (float)extra);
                 if (needMin > largestMin)
                     largestMin = needMin;
                 if (needMax > largestMax)
@@ -308,11 +314,11 @@ namespace VortaEngine
             }
             if (withMargins)
             {
-                largestMin = (float)(largestMin - (near + far));
-                largestMax = (float)(largestMax - (near + far));
+                largestMin = (float)(largestMin - (float)(near + far));
+                largestMax = (float)(largestMax - (float)(near + far));
             }
-            min = largestMin;
-            max = largestMax;
+            min = (float)largestMin;
+            max = (float)largestMax;
             grow = weights;
             lead = near;
             trail = far;
@@ -321,24 +327,29 @@ namespace VortaEngine
         // The group's own range on one axis from what its children need: a group sized by no
         // option stretches with its children's weights (and its style's flag); a style's fixed
         // size wins over everything.
+        // Mathf.Max written out, on the values read once and stored once.
         private static void FitRange(ref float min, ref float max, ref int weight, float needMin, float needMax, int grow, bool stretch, float fixedSize)
         {
-            min = Mathf.Max(min, needMin);
-            if (max == 0)
+            double low = min;
+            double high = max;
+            low = low > needMin ? low : needMin;
+            if (high == 0)
             {
                 weight += grow + (stretch ? 1 : 0);
-                max = needMax;
+                high = needMax;
             }
             else
             {
                 weight = 0;
             }
-            max = Mathf.Max(max, min);
+            high = high > low ? high : low;
             if (fixedSize != 0)
             {
-                min = max = fixedSize;
+                low = high = fixedSize;
                 weight = 0;
             }
+            min = (float)low;
+            max = (float)high;
         }
 
         internal override void PlaceHorizontally(float x, float width)
@@ -395,55 +406,66 @@ namespace VortaEngine
         private void PlaceAcross(float start, float size, bool horizontal)
         {
             GUIAutoLayoutEdges padding = stylePadding;
-            float outerStart = start;
-            float outerSize = size;
+            double outerStart = start;
+            double outerSize = size;
             if (!styled)
             {
-                outerStart = start - (horizontal ? margin.left : margin.top);
-                outerSize = size + (horizontal ? margin.horizontal : margin.vertical);
+                outerStart = (float)(start - (float)(horizontal ? margin.left : margin.top));
+                outerSize = (float)(size + (float)(horizontal ? margin.horizontal : margin.vertical));
             }
             GUIAutoLayoutEntryList.Slot[] slots = children.slots;
             int count = children.Count;
             for (int i = 0; i < count; ++i)
             {
                 GUIAutoLayoutEntry child = slots[i].entry;
-                float childStart;
-                float childSize;
+                double childStart;
+                double childSize;
                 if (styled)
                 {
                     int lead = horizontal ? Math.Max(child.margin.left, padding.left) : Math.Max(child.margin.top, padding.top);
                     int trail = horizontal ? Math.Max(child.margin.right, padding.right) : Math.Max(child.margin.bottom, padding.bottom);
-                    childStart = start + lead;
-                    childSize = size - trail - lead;
+                    childStart = (float)(start + (float)lead);
+                    childSize = (float)(size - (float)trail - (float)lead);
                 }
                 else
                 {
-                    childStart = outerStart + (horizontal ? child.margin.left : child.margin.top);
-                    childSize = outerSize - (horizontal ? child.margin.horizontal : child.margin.vertical);
+                    childStart = (float)(outerStart + (float)(horizontal ? child.margin.left : child.margin.top));
+                    childSize = (float)(outerSize - (float)(horizontal ? child.margin.horizontal : child.margin.vertical));
                 }
+                // Mathf.Clamp written out for a child that does not stretch.
                 if (horizontal)
                 {
                     if (child.widthWeight == 0)
-                        childSize = Mathf.Clamp(childSize, child.widthMin, child.widthMax);
+                    {
+                        if (childSize < child.widthMin)
+                            childSize = child.widthMin;
+                        else if (childSize > child.widthMax)
+                            childSize = child.widthMax;
+                    }
                     if (child.isLeaf)
                     {
-                        child.placedRect.x = childStart;
-                        child.placedRect.width = childSize;
+                        child.placedRect.x = (float)childStart;
+                        child.placedRect.width = (float)childSize;
                     }
                     else
-                        child.PlaceHorizontally(childStart, childSize);
+                        child.PlaceHorizontally((float)childStart, (float)childSize);
                 }
                 else
                 {
                     if (child.heightWeight == 0)
-                        childSize = Mathf.Clamp(childSize, child.heightMin, child.heightMax);
+                    {
+                        if (childSize < child.heightMin)
+                            childSize = child.heightMin;
+                        else if (childSize > child.heightMax)
+                            childSize = child.heightMax;
+                    }
                     if (child.isLeaf)
                     {
-                        child.placedRect.y = childStart;
-                        child.placedRect.height = childSize;
+                        child.placedRect.y = (float)childStart;
+                        child.placedRect.height = (float)childSize;
                     }
                     else
-                        child.PlaceVertically(childStart, childSize);
+                        child.PlaceVertically((float)childStart, (float)childSize);
                 }
             }
         }
@@ -451,29 +473,39 @@ namespace VortaEngine
         // The children one after another along the group's axis: every child gets the same
         // fraction of its own range, then extra space by weight; positions and sizes are rounded,
         // the running position is not.
-        private void Distribute(float position, float size, bool horizontal)
+        private void Distribute(float start, float size, bool horizontal)
         {
-            float minSum = horizontal ? childMinWidth : childMinHeight;
-            float maxSum = horizontal ? childMaxWidth : childMaxHeight;
+            // Doubles rounded to float where float locals would be: see the class note.
+            double minSum = horizontal ? childMinWidth : childMinHeight;
+            double maxSum = horizontal ? childMaxWidth : childMaxHeight;
             int growCount = horizontal ? growCountX : growCountY;
-            float available = size - gap * (children.Count - 1);
-            float t = 0;
-            if (minSum != maxSum)
-                t = Mathf.Clamp((available - minSum) / (maxSum - minSum), 0, 1);
-            float extra = 0;
-            if (available > maxSum && growCount > 0)
-                extra = (available - maxSum) / growCount;
-            int previousMargin = 0;
-            bool first = true;
             GUIAutoLayoutEntryList.Slot[] slots = children.slots;
             int count = children.Count;
+            double spacing = gap;
+            double available = (float)(size - spacing * (float)(count - 1));
+            double t = 0;
+            if (minSum != maxSum)
+            {
+                // Mathf.Clamp to [0, 1] written out; NaN passes as it does there.
+                t = (float)((available - minSum) / (maxSum - minSum));
+                if (t < 0)
+                    t = 0;
+                else if (t > 1)
+                    t = 1;
+            }
+            double extra = 0;
+            if (available > maxSum && growCount > 0)
+                extra = (float)((available - maxSum) / (float)growCount);
+            double position = start;
+            int previousMargin = 0;
+            bool first = true;
             for (int i = 0; i < count; ++i)
             {
                 GUIAutoLayoutEntry child = slots[i].entry;
                 // Mathf.Lerp written out, rounded as its result is: t is in [0, 1] already.
-                float childSize = horizontal
-                    ? (float)(child.widthMin + (child.widthMax - child.widthMin) * t) + extra * child.widthWeight
-                    : (float)(child.heightMin + (child.heightMax - child.heightMin) * t) + extra * child.heightWeight;
+                double childSize = horizontal
+                    ? (float)((float)(child.widthMin + (child.widthMax - child.widthMin) * t) + extra * (float)child.widthWeight)
+                    : (float)((float)(child.heightMin + (child.heightMax - child.heightMin) * t) + extra * (float)child.heightWeight);
                 if (!child.isGap)
                 {
                     int lead = horizontal ? child.margin.left : child.margin.top;
@@ -482,29 +514,30 @@ namespace VortaEngine
                         lead = 0;
                         first = false;
                     }
-                    position += Math.Max(previousMargin, lead);
+                    position = (float)(position + (float)Math.Max(previousMargin, lead));
                     previousMargin = horizontal ? child.margin.right : child.margin.bottom;
                 }
-                float placedAt = Mathf.Round(position);
-                float placedSize = Mathf.Round(childSize);
+                // Mathf.Round written out.
+                double placedAt = (float)Math.Round(position);
+                double placedSize = (float)Math.Round(childSize);
                 if (child.isLeaf)
                 {
                     if (horizontal)
                     {
-                        child.placedRect.x = placedAt;
-                        child.placedRect.width = placedSize;
+                        child.placedRect.x = (float)placedAt;
+                        child.placedRect.width = (float)placedSize;
                     }
                     else
                     {
-                        child.placedRect.y = placedAt;
-                        child.placedRect.height = placedSize;
+                        child.placedRect.y = (float)placedAt;
+                        child.placedRect.height = (float)placedSize;
                     }
                 }
                 else if (horizontal)
-                    child.PlaceHorizontally(placedAt, placedSize);
+                    child.PlaceHorizontally((float)placedAt, (float)placedSize);
                 else
-                    child.PlaceVertically(placedAt, placedSize);
-                position += childSize + gap;
+                    child.PlaceVertically((float)placedAt, (float)placedSize);
+                position = (float)(position + (childSize + spacing));
             }
         }
 
