@@ -15,6 +15,7 @@ namespace
 using NameTable = std::map<std::string, int32_t>;
 
 // Guards the table and the counter: names are made on the preload thread as well as the main one.
+// The table lives as long as the process (statics hold its IDs across an engine restart).
 Mutex s_NameMutex;
 std::unique_ptr<NameTable> s_Names;
 int32_t s_NextOrdinaryID = 0;
@@ -82,7 +83,7 @@ const char* FastPropertyName::GetName() const
         if (s_Names)
             for (const auto& [text, id] : *s_Names)
                 if (id == index)
-                    return text.c_str(); // map nodes stay put until the cleanup
+                    return text.c_str(); // map nodes stay put for the life of the process
         break;
     }
     }
@@ -97,6 +98,5 @@ uint32_t GetPropertyNameHash(const char* name)
 void CleanupFastPropertyNames()
 {
     Mutex::AutoLock lock(s_NameMutex);
-    s_Names.reset();
     CleanupBuiltinShaderParamNames();
 }

@@ -57,5 +57,7 @@ constexpr uint32_t kFastPropertyIndexMask = 0x3FFFFFFFu;
 // The low 28 bits of the name's CRC-32.
 uint32_t GetPropertyNameHash(const char* name);
 
-// Frees the table and the built-in registry; later names continue the numbering.
+// Frees the built-in registry. The names keep their IDs for the life of the process: a name
+// made before (a function's static) still finds its property when the engine starts again in
+// the same process, and no ID ever passes to another name.
 void CleanupFastPropertyNames();

@@ -885,14 +885,16 @@ void SetWorldIdentity(GfxDevice& device)
 
 void SetLODFade(GfxDevice& device, float fade, float invScale)
 {
-    static const int kLODFadeKeyword = GetShaderKeywordIndex("ENABLE_LOD_FADE");
+    // Not a built-in keyword: its index can change when the engine starts again.
+    static ShaderKeywordHandle s_LODFadeKeyword("ENABLE_LOD_FADE");
+    const int lodFadeKeyword = s_LODFadeKeyword.Index();
     device.SetObjectScale(invScale);
     device.GetBuiltinParamValues().instanceScale = BuiltinVector4{0.0F, 0.0F, fade, invScale};
     // Only an object that is actually fading (its fade between 0 and 1) takes the fading variant.
     if (fade > 0.0F && fade < 0.999F)
-        g_ShaderKeywords.Enable(kLODFadeKeyword);
+        g_ShaderKeywords.Enable(lodFadeKeyword);
     else
-        g_ShaderKeywords.Disable(kLODFadeKeyword);
+        g_ShaderKeywords.Disable(lodFadeKeyword);
 }
 
 void ForwardDrawOrder(const dynamic_array<RenderObjectData>& objects, bool opaque, std::vector<int>& order)

@@ -8,6 +8,7 @@
 #include <vector>
 
 ShaderKeywordSet g_ShaderKeywords;
+std::atomic<uint32_t> g_ShaderKeywordTableGeneration{1};
 
 namespace
 {
@@ -66,12 +67,14 @@ void RegisterBuiltinShaderKeywords()
     Mutex::AutoLock lock(s_KeywordMutex);
     s_Keywords.reset();
     TableLocked();
+    g_ShaderKeywordTableGeneration.fetch_add(1, std::memory_order_release);
 }
 
 void CleanupShaderKeywords()
 {
     Mutex::AutoLock lock(s_KeywordMutex);
     s_Keywords.reset();
+    g_ShaderKeywordTableGeneration.fetch_add(1, std::memory_order_release);
 }
 
 const char* GetShaderKeywordName(int index)

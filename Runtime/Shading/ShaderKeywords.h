@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 // Keyword index i is bit i; indices of 64 and above stand for no bit.
@@ -45,3 +46,33 @@ void RegisterBuiltinShaderKeywords();
 void CleanupShaderKeywords();
 // The registered name of an index, null when none.
 const char* GetShaderKeywordName(int index);
+
+// Counts the rebuilds of the table (each cleanup and each registration of the built-ins), so a
+// kept index can tell that it may now name another keyword.
+extern std::atomic<uint32_t> g_ShaderKeywordTableGeneration;
+
+// The index of a fixed name that engine code keeps in a static and switches per object: looked
+// up on first use and again only after the table was rebuilt (the engine started again in the
+// same process, when the name may get another index), so a use costs one comparison. Used from
+// one thread at a time.
+class ShaderKeywordHandle
+{
+public:
+    explicit ShaderKeywordHandle(const char* name) : m_Name(name) {}
+    int Index()
+    {
+        const uint32_t generation = g_ShaderKeywordTableGeneration.load(std::memory_order_acquire);
+        if (generation != m_Generation)
+        {
+            m_Index = GetShaderKeywordIndex(m_Name);
+            m_Generation = generation;
+        }
+        return m_Index;
+    }
+
+private:
+    const char* m_Name;
+    int m_Index = kMaxShaderKeywords;
+    // 0 is no table generation: the first use looks the name up.
+    uint32_t m_Generation = 0;
+};

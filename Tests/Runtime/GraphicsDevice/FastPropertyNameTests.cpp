@@ -78,13 +78,22 @@ TEST(FastPropertyNameTest, HashLookupFindsTheLastMatchInNameOrder)
     EXPECT_EQ(found.index, -1);
 }
 
-TEST(FastPropertyNameTest, CleanupStartsANewTableWhileTheCounterRunsOn)
+// The engine's shutdown cleans the names up and a second start in the same process (the test
+// programs do it) reads the same names again, while functions' statics still hold the IDs they
+// made before: each name keeps its ID, and no ID passes to another name.
+TEST(FastPropertyNameTest, ANameKeepsItsIdAcrossACleanupAndNoIdPassesToAnotherName)
 {
-    const int32_t a = IdOf("_CleanupA");
-    EXPECT_EQ(IdOf("_CleanupB"), a + 1);
+    const FastPropertyName held("_HeldAcrossCleanup");
+    const int32_t other = IdOf("_OtherBeforeCleanup");
     CleanupFastPropertyNames();
-    EXPECT_EQ(IdOf("_CleanupB"), a + 2);
+    const int32_t fresh = IdOf("_FirstAfterCleanup");
+    EXPECT_NE(fresh, held.index);
+    EXPECT_NE(fresh, other);
+    EXPECT_STREQ(held.GetName(), "_HeldAcrossCleanup");
+    EXPECT_EQ(IdOf("_HeldAcrossCleanup"), held.index);
+    EXPECT_EQ(IdOf("_OtherBeforeCleanup"), other);
     EXPECT_EQ(static_cast<uint32_t>(IdOf("white")), 0xC0000000u);
+    EXPECT_STREQ(FastPropertyName("white").GetName(), "white");
 }
 
 TEST(FastPropertyNameTest, ThreadsMakingNamesAtOnceAgreeOnEveryId)

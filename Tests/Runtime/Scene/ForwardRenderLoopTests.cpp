@@ -1210,6 +1210,18 @@ TEST_F(ForwardRenderLoopTest, TheLODFadeGoesToTheObjectScaleVectorAndSwitchesIts
         EXPECT_EQ(g_ShaderKeywords.IsEnabled(keyword), c.keywordOn) << c.fade;
     }
     SetLODFade(device, 0.0F, 1.0F);
+
+    // After the engine's shutdown has emptied the keyword table, a second start names other
+    // keywords first: the fade still switches its own keyword and none of theirs.
+    CleanupShaderKeywords();
+    std::vector<int> others;
+    for (int i = 0; i <= keyword; ++i)
+        others.push_back(GetShaderKeywordIndex(("AFTER_RESTART_" + std::to_string(i)).c_str()));
+    SetLODFade(device, 0.5F, 1.0F);
+    EXPECT_TRUE(g_ShaderKeywords.IsEnabled(GetShaderKeywordIndex("ENABLE_LOD_FADE")));
+    for (int other : others)
+        EXPECT_FALSE(g_ShaderKeywords.IsEnabled(other)) << GetShaderKeywordName(other);
+    SetLODFade(device, 0.0F, 1.0F);
 }
 
 TEST_F(ForwardRenderLoopTest, EachObjectSamplesTheLightmapsOfItsOwnIndexAndBlackForAMissingSecondOne)
