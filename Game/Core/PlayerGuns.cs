@@ -78,6 +78,21 @@ public partial class Player : MonoBehaviour
             ApplyGunLevel(after);
     }
 
+    /// Shows the seat's stored bet and takes the gun of its level, after something other than
+    /// the seat set the bet (the operator's settings, a clearing of the accounts): a shot costs
+    /// the stored bet, so the seat must not go on showing the old one.
+    internal void TakeStoredBet()
+    {
+        GameDataStore store = Store();
+        if (gun == null || store == null)
+            return;
+        int bet = store.Bet[seatIndex].Value;
+        gun.SetLevelDisplay(bet);
+        int level = Gun.StepIndexOf(bet);
+        if (Gun.LevelOf(level, gun.IsHighLevel() ? 1 : 0) != gun.Level)
+            ApplyGunLevel(level);
+    }
+
     int CurrentLevel()
     {
         GameDataStore store = Store();

@@ -9,7 +9,10 @@ frame 60):
    the database, read by sqlite3 as another process would, holds it;
 2. the next start reads it;
 3. ten coins in, then the menu clears the accounts: the accounts page shows zeros, and the
-   database holds a balance and seat coins of 0.
+   database holds a balance and seat coins of 0; the seats' bets, 100 before, are back at the
+   minimum bet and every seat shows it;
+4. with a minimum bet of 100, the settings page steps it to 110 and saves: every seat's bet is
+   110, and every seat shows it and has the gun of its level.
 """
 
 import glob
@@ -63,6 +66,21 @@ def main(source, player, bundle, probes):
             finally:
                 db.close()
 
+        def store(key, value):
+            files = glob.glob(os.path.join(work, "data", "**", design["persistence"]["databaseFileName"]["value"]), recursive=True)
+            db = sqlite3.connect(files[0])
+            try:
+                db.execute(f'UPDATE "{key}" SET value = ?', (value ^ mask,))
+                db.commit()
+            finally:
+                db.close()
+
+        seats = range(4)
+
+        def seat_bets(bet):
+            for k in seats:
+                store(keys["bet"]["value"] + str(k), bet)
+
         def report(lines, prefix):
             found = [l for l in lines if l.startswith("GameProbe: " + prefix)]
             return found[-1] if found else ""
@@ -77,6 +95,7 @@ def main(source, player, bundle, probes):
         check("bet step 11," in report(lines, "started"), "the restarted game reads the bet step 11")
 
         print("3. coins in, then the accounts cleared")
+        seat_bets(100)
         lines = run("clear_keys.txt")
         check("net in 10" in report(lines, "before the menu"), "ten coins came in before the clearing")
         page = report(lines, "accounts page")
@@ -85,6 +104,16 @@ def main(source, player, bundle, probes):
         check("net in 0, seat 0 coins 0" in report(lines, "menu open"), "the store's balance and coins are 0")
         check(stored(keys["netInWide"]["value"]) == 0, "the database holds a balance of 0")
         check(stored(keys["coins"]["value"] + "0") == 0 ^ mask, "and seat 0's coins of 0")
+        check("seats show bets 10/10/10/10, stored 10/10/10/10, gun levels 0/0/0/0" in report(lines, "seats show"),
+              "every seat shows the minimum bet its shots now cost: " + report(lines, "seats show"))
+
+        print("4. a new minimum bet saved")
+        store(keys["minBet"]["value"], 100)
+        seat_bets(100)
+        lines = run("min_bet_keys.txt")
+        check(all(stored(keys["bet"]["value"] + str(k)) == 110 ^ mask for k in seats), "the database holds every seat's bet of 110")
+        check("seats show bets 110/110/110/110, stored 110/110/110/110, gun levels 1/1/1/1" in report(lines, "seats show"),
+              "every seat shows the bet of 110 and has the gun of its level: " + report(lines, "seats show"))
     if failures:
         print(f"{len(failures)} checks failed")
         return 1

@@ -176,7 +176,8 @@ public class OperatorMenu : MonoBehaviour
 
     /// Zeroes the accounts: the counters, every seat's coins, second value and cost of shots in
     /// flight (paid back at the next play start, it would credit the cleared seat), the bets back
-    /// to the initial bet, and both reset flags, all in one durable commit.
+    /// to the initial bet (which the seats show at once), and both reset flags, all in one durable
+    /// commit.
     public static void ClearAccounts(GameDataStore store)
     {
         if (FishGameManager.AccountsCleared != null)
@@ -196,6 +197,7 @@ public class OperatorMenu : MonoBehaviour
             store.InFlightCost[k].SetDeferred(0);
         }
         store.AccountsValue.SetDeferred(0);
+        OperatorMenuRoot.SeatsTakeStoredBets();
         PersistentDataCoroWriter.EnsureInstance();
         PersistentDataCoroWriter.Instance.FlushAll();
     }

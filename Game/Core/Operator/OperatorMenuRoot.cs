@@ -219,6 +219,17 @@ public class OperatorMenuRoot : MonoBehaviour
             root.mainList.gameObject.SetActiveRecursively(true);
     }
 
+    /// Every seat shows the bet the menu stored for it and takes that bet's gun.
+    public static void SeatsTakeStoredBets()
+    {
+        FishGameManager manager = FishGameManager.Instance;
+        if (manager == null || manager.Players == null)
+            return;
+        foreach (Player player in manager.Players)
+            if (player != null)
+                player.TakeStoredBet();
+    }
+
     /// Joins or leaves the manager's seat keys.
     public static void JoinSeatKeys(FishGameManager.SeatKeyHandler handler, bool join)
     {

@@ -476,6 +476,7 @@ public class SettingsPage : MonoBehaviour
             int bet = store.GetInitialBet();
             for (int k = 0; k < GameConstants.SeatCapacity; ++k)
                 store.Bet[k].SetDeferred(bet);
+            OperatorMenuRoot.SeatsTakeStoredBets();
         }
         if (mode != modeSnapshot)
             store.Mode.SetDeferred(mode);

@@ -4,8 +4,9 @@ using VortaEngine;
 
 // The operator menu of level 0 driven by the cabinet keys of the operator panel (position 21,
 // through the CabinetKeys probe and the player's -keyboard file): the game starts as the login's
-// start would, and the probe reports at frame 60 whether the menu is open, the stored bet step
-// and the unit balance, and the accounts page's labels when it shows.
+// start would, and the probe reports at frame 60 the bet each seat shows, stores and has the gun
+// of, whether the menu is open, the stored bet step and the unit balance, and the accounts page's
+// labels when it shows.
 public class GameProbe : MonoBehaviour
 {
     void Awake()
@@ -28,6 +29,20 @@ public class GameProbe : MonoBehaviour
             Debug.LogMessage("GameProbe: before the menu: net in " + store.NetIn.Value);
         if (frame != 60 || store == null)
             return;
+        // What each seat shows against what its shots cost.
+        var shown = new List<string>();
+        var stored = new List<string>();
+        var levels = new List<string>();
+        foreach (Player player in FishGameManager.Instance.Players)
+        {
+            if (player == null || player.gun == null)
+                continue;
+            shown.Add(player.gun.BetLabel != null ? player.gun.BetLabel.text : "?");
+            stored.Add(store.Bet[player.seatIndex].Value.ToString());
+            levels.Add(player.gun.Level.ToString());
+        }
+        Debug.LogMessage("GameProbe: seats show bets " + string.Join("/", shown.ToArray()) + ", stored " +
+                         string.Join("/", stored.ToArray()) + ", gun levels " + string.Join("/", levels.ToArray()));
         Debug.LogMessage("GameProbe: menu open " + OperatorMenuRoot.IsOpen + ", bet step " + store.BetStep.Value + ", net in " +
                          store.NetIn.Value + ", seat 0 coins " + store.Coins[0].Value);
         OperatorMenuRoot root = OperatorMenuRoot.Instance;
