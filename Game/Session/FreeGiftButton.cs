@@ -17,16 +17,13 @@ public class FreeGiftButton : MonoBehaviour
         GameFacade.AddCoins(GameDesignData.Session.RewardPanels.freeGiftCoins);
         if (coinEffectParent != null)
             coinEffectParent.Spawn(new Vector3(450, 325, 450), GameDesignData.Session.RewardPanels.freeGiftDropCoins, 0F);
-        foreach (string child in GameDesignData.Session.topBarGiftHiddenChildren)
-            Show(Child(SessionManager.TopBar, child));
-        Show(SessionManager.GiftHoursLabel);
-        Show(SessionManager.GiftMinutesLabel);
         if (PlayerProfile.GiftHours != null)
         {
             PlayerProfile.GiftHours.SetNow(GameDesignData.Session.RewardPanels.freeGiftHours);
             PlayerProfile.GiftMinutes.SetNow(0);
             PlayerProfile.GiftSeconds.SetNow(0);
         }
+        SessionManager.ShowGiftClaimed();
         var button = GetComponent(typeof(Collider)) as Collider;
         if (button != null)
             button.enabled = false;
@@ -36,12 +33,6 @@ public class FreeGiftButton : MonoBehaviour
     {
         Transform child = parent != null ? parent.transform.Find(name) : null;
         return child != null ? child.gameObject : null;
-    }
-
-    static void Show(GameObject shown)
-    {
-        if (shown != null)
-            shown.SetActive(true);
     }
 
     static void Hide(GameObject hidden)

@@ -122,6 +122,7 @@ public partial class SessionManager
         if (!giftCountdownRunning)
         {
             giftCountdownRunning = true;
+            ShowStoredGift();
             StartCoroutineFromEnumerator(GiftCountdown());
         }
         ShowNumber(levelLabel, PlayerProfile.Level.Value);
@@ -219,6 +220,35 @@ public partial class SessionManager
             }
             yield return new WaitForSeconds(1F);
         }
+    }
+
+    /// The gift as an earlier run left it in the profile: a countdown that ran out waits to be
+    /// claimed, one that still runs from a claim shows as the claim left it. A countdown at zero (a
+    /// new profile's) runs out at its next tick.
+    void ShowStoredGift()
+    {
+        if (PlayerProfile.GiftHours == null)
+            return;
+        int hours = PlayerProfile.GiftHours.Value, minutes = PlayerProfile.GiftMinutes.Value;
+        int seconds = PlayerProfile.GiftSeconds.Value;
+        if (hours < 0)
+            GiftReady();
+        else if (hours > 0 || minutes > 0 || seconds > 0)
+            ShowGiftClaimed();
+    }
+
+    /// A claimed gift: its button shows its countdown, with the top bar's clock, and takes no
+    /// touch until the countdown runs out.
+    public static void ShowGiftClaimed()
+    {
+        Show(GiftButton, true);
+        foreach (string child in GameDesignData.Session.topBarGiftHiddenChildren)
+            Show(Child(TopBar, child), true);
+        Show(GiftHoursLabel, true);
+        Show(GiftMinutesLabel, true);
+        Collider collider = GiftButton != null ? GiftButton.GetComponent(typeof(Collider)) as Collider : null;
+        if (collider != null)
+            collider.enabled = false;
     }
 
     void GiftTick()

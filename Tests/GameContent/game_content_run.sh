@@ -19,9 +19,10 @@ source "$(dirname "$0")/session_port.sh"
 # VORTA_GAME_SERVER_PORT set, the run that checks the lines connects to a test server there (the
 # run that finds the touch points still does not).
 session_port=1
+data=$work/data
 run_player() {
-    point_session_at "$work/data" "$bundle" "$session_port"
-    (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME="$work/data" "$player" -bundle "$bundle" "$@" 2>&1)
+    point_session_at "$data" "$bundle" "$session_port"
+    (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME="$data" "$player" -bundle "$bundle" "$@" 2>&1)
 }
 # A touch file may name its points (@NAME in place of X Y): in a short run without touches, from a
 # data folder of its own, the probe reports where each lies in the rendered frame ("GameProbe:
@@ -54,13 +55,16 @@ for ((i = 0; i + 1 < ${#args[@]}; ++i)); do
     args[i + 1]=$work/touches.txt
 done
 session_port=${VORTA_GAME_SERVER_PORT:-1}
+# VORTA_GAME_DATA_FOLDER: the checked run's data folder, kept after it, so that runs one after the
+# other play one installation (the run that finds the touch points keeps a folder of its own).
+data=${VORTA_GAME_DATA_FOLDER:-$work/data}
 output=$(run_player -frames "$frames" -random-seed "$seed" "${args[@]}")
 status=$?
 # VORTA_DOCUMENTS_OUT: a folder that gets the run's documents folder (what the scripts wrote there,
 # screenshots included) before the run's data folder goes.
 if [[ -n ${VORTA_DOCUMENTS_OUT:-} ]]; then
     mkdir -p "$VORTA_DOCUMENTS_OUT"
-    for documents in "$work"/data/Vorta/Games/*/Documents; do
+    for documents in "$data"/Vorta/Games/*/Documents; do
         [[ -d $documents ]] && cp -R "$documents"/. "$VORTA_DOCUMENTS_OUT"
     done
 fi
