@@ -294,8 +294,14 @@ function(vorta_check_jumbo_sources_alone name members)
   elseif(own)
     target_precompile_headers(${check} REUSE_FROM ${name})
   endif()
-  set_target_properties(${check} PROPERTIES
-    CXX_COMPILER_LAUNCHER ${PROJECT_SOURCE_DIR}/cmake/syntax-only-launcher)
+  # Through the compiler cache when there is one: a check whose source, headers and flags are
+  # unchanged is a hit (it keeps the check's result), so a fresh checkout with a warm cache does not
+  # check every source again.
+  set(launcher ${PROJECT_SOURCE_DIR}/cmake/syntax-only-launcher)
+  if(CCACHE_PROGRAM)
+    list(APPEND launcher ${CCACHE_PROGRAM})
+  endif()
+  set_target_properties(${check} PROPERTIES CXX_COMPILER_LAUNCHER "${launcher}")
 endfunction()
 
 # Replaces the target's sources below `root` by its jumbo units. Runs once the folder's build
