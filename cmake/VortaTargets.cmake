@@ -29,15 +29,24 @@ endfunction()
 
 # The test and benchmark programs' own code is compiled without GCC's variable tracking: the
 # pass that works out where each local variable lives through optimised code, a quarter of a
-# test unit's compile time. It changes no generated code and no warning; the programs keep their
-# debug information (functions, lines, types), and a debugger shows fewer of their locals in
-# optimised frames. The engine's libraries, which the tests run, keep it.
-# -DVORTA_TEST_VARIABLE_TRACKING=ON keeps it for the programs too.
+# test unit's compile time. It changes no generated code and no warning. The engine's libraries,
+# which the tests run, keep it. -DVORTA_TEST_VARIABLE_TRACKING=ON keeps it for the programs too.
 option(VORTA_TEST_VARIABLE_TRACKING "Track local variables in the test and benchmark programs' debug information" OFF)
+# Their own code's debug information is also the functions and line tables only (-g1): enough for
+# a backtrace, a sanitizer's report or a profile to name the function and line, not for a debugger
+# to show its types and variables. Writing the full form took a fifth of a test unit's compile
+# time. It changes no generated code and no warning; the engine's libraries keep the full form.
+# -DVORTA_TEST_FULL_DEBUG_INFO=ON gives the programs the build type's debug information.
+option(VORTA_TEST_FULL_DEBUG_INFO "Give the test and benchmark programs' own code the build type's debug information" OFF)
 
 function(vorta_lighten_program_debug_info name)
   if(NOT VORTA_TEST_VARIABLE_TRACKING AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fno-var-tracking>)
+  endif()
+  if(NOT VORTA_TEST_FULL_DEBUG_INFO AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    # After the build type's -g, which it replaces. A Debug build, made to be debugged, keeps -g.
+    target_compile_options(${name} PRIVATE
+      $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CONFIG:RelWithDebInfo>>:-g1>)
   endif()
 endfunction()
 
