@@ -406,11 +406,79 @@ function(vorta_precompile_test_headers name)
   target_precompile_headers(${name} REUSE_FROM VortaTestHeaders)
 endfunction()
 
+# Support sources that many test or benchmark programs add to themselves (the object model's test
+# support, the scripting runtime's start-up) are compiled once for all the test programs and once
+# for all the benchmarks, which differ in their flags, and each program links that object instead
+# of compiling its own copy: the copies were the same compile with the same flags, each a second
+# or two. A program's own definitions (its exports) are not read by these sources. Add a source
+# here when several programs compile it.
+set(VORTA_SHARED_PROGRAM_SOURCES
+  ${PROJECT_SOURCE_DIR}/Tests/Runtime/Core/ObjectTestSupport.cpp
+  ${PROJECT_SOURCE_DIR}/Tests/Support/ScriptingTestRuntime.cpp)
+
+# The object library of `source` for the programs of `kind` (Test or Bench), made with their
+# flags the first time a program asks; its name in the caller's `object`.
+function(vorta_shared_program_object source kind object)
+  get_filename_component(stem ${source} NAME_WE)
+  set(name ${stem}${kind}Object)
+  if(NOT TARGET ${name})
+    add_library(${name} OBJECT ${source})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    # The programs' code model (position-independent executable code), which their precompiled
+    # headers were made for.
+    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    if(CMAKE_POSITION_INDEPENDENT_CODE)
+      target_compile_options(${name} PRIVATE -fPIE)
+    endif()
+    vorta_lighten_program_debug_info(${name})
+    if(kind STREQUAL "Test")
+      target_link_libraries(${name} PRIVATE VortaModules VortaPlatformHost GTest::gtest GTest::gmock)
+      vorta_precompile_test_headers(${name})
+      vorta_optimize_test_code_for_compile_time(${name})
+    else()
+      target_link_libraries(${name} PRIVATE VortaModules VortaPlatformHost benchmark::benchmark)
+    endif()
+  endif()
+  set(${object} ${name} PARENT_SCOPE)
+endfunction()
+
+# Replaces the program's shared support sources by their objects. Runs once the folder's build file
+# has been read, so that sources added after the program's creation are found too.
+function(vorta_share_program_sources name kind)
+  get_target_property(sources ${name} SOURCES)
+  get_target_property(folder ${name} SOURCE_DIR)
+  set(kept)
+  set(objects)
+  foreach(source ${sources})
+    set(path ${source})
+    if(NOT IS_ABSOLUTE "${path}")
+      set(path ${folder}/${path})
+    endif()
+    cmake_path(NORMAL_PATH path)
+    if(path IN_LIST VORTA_SHARED_PROGRAM_SOURCES)
+      vorta_shared_program_object(${path} ${kind} object)
+      list(APPEND objects ${object})
+    else()
+      list(APPEND kept "${source}")
+    endif()
+  endforeach()
+  if(objects)
+    set_property(TARGET ${name} PROPERTY SOURCES ${kept})
+    target_link_libraries(${name} PRIVATE ${objects})
+  endif()
+endfunction()
+
+function(vorta_defer_sharing_program_sources name kind)
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL vorta_share_program_sources [[${name}]] [[${kind}]])")
+endfunction()
+
 # One GoogleTest program per test folder, from every test source in it and its sub-folders.
 function(vorta_add_test_program name)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/Tests/TestMain.cpp)
+  # Before the jumbo units are made, so that a shared source joins none.
+  vorta_defer_sharing_program_sources(${name} Test)
   vorta_use_jumbo_units(${name})
   vorta_precompile_test_headers(${name})
   vorta_lighten_program_debug_info(${name})
@@ -436,6 +504,7 @@ function(vorta_add_benchmarks)
   foreach(source ${sources})
     get_filename_component(stem ${source} NAME_WE)
     add_executable(Bench${stem} ${source})
+    vorta_defer_sharing_program_sources(Bench${stem} Bench)
     vorta_lighten_program_debug_info(Bench${stem})
     vorta_add_leak_check_suppressions(Bench${stem})
     target_include_directories(Bench${stem} PRIVATE ${PROJECT_SOURCE_DIR})
