@@ -119,7 +119,7 @@ struct Flag
 const Flag kFlags[] = {
     {"bundle", "PATH", "the folder holding Data (the working directory by default)",
      [](HostOptions& o, const std::string& v) { return SetPath(o.bundle, v); }, "a folder"},
-    {"frames", "N", "ticks to run, then quit (headless: 300 by default)",
+    {"frames", "N", "ticks to run after 2 start-up frames, then quit (headless: 300 by default)",
      [](HostOptions& o, const std::string& v) { return ParseFrames(v, o.frames); }, "a frame count from 0"},
     {"paced", nullptr, "headless ticks at the display link's pace (else 1/60 s of game time each)",
      [](HostOptions& o, const std::string&) {

@@ -25,7 +25,7 @@
 
 // The player (see Classes/HostCommandLine.h for its flags): with a display it opens a window
 // and runs until the window is closed; without one, or with -batchmode, it runs headless for
-// "-frames N" display-link ticks and quits.
+// "-frames N" display-link ticks after its two start-up frames and quits.
 int main(int argc, char** argv)
 {
     // Before anything starts: the usage is all a request for it prints.
