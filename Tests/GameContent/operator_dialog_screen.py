@@ -1,0 +1,76 @@
+"""The operator menu's question before a clearing of the accounts marks the answer that the confirm
+key would give: the cursor's mark stands just before the selected answer's caption, with no other
+caption between them, first on "no" (the question's first answer) and then, after the left key,
+on "yes". The drawn frames of two runs are compared: the captions are lit in both, the mark only
+where it stood in each.
+Usage: operator_dialog_screen.py PLAYER BUNDLE"""
+import os
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Classes"))
+import golden_picture  # noqa: E402
+
+player, bundle = sys.argv[1:3]
+# The cabinet probe's keys: "z" picks the operator panel, "u" (operator key 15) opens the menu,
+# "w" (10) moves down the main list to "clear accounts", "t" (13) asks the question, "e" (11)
+# moves to the other answer.
+to_question = "4 type z\n6 type u\n10 type w\n12 type w\n14 type w\n16 type t\n"
+
+
+def lit_pixels(keys_typed, work, name):
+    keys = os.path.join(work, name + ".txt")
+    with open(keys, "w") as f:
+        f.write(keys_typed)
+    shot = os.path.join(work, name + ".png")
+    run = subprocess.run([player, "-bundle", bundle, "-batchmode", "-frames", "30", "-screen-size", "854x480",
+                          "-keyboard", keys, "-screenshot", shot],
+                         capture_output=True, text=True, timeout=300, cwd=work,
+                         env=dict(os.environ, XDG_DATA_HOME=os.path.join(work, name)))
+    if run.returncode != 0 or not os.path.exists(shot):
+        print(run.stdout[-2000:], run.stderr[-2000:])
+        sys.exit("the player did not finish with a screenshot")
+    width, height, rows = golden_picture.read(shot)
+    return {(x, y) for y, row in enumerate(rows) for x in range(width) if min(row[4 * x:4 * x + 3]) > 160}
+
+
+def spans(columns, gap=6):
+    """Runs of columns no more than gap apart, as (first, last)."""
+    found = []
+    for x in sorted(columns):
+        if found and x - found[-1][1] <= gap:
+            found[-1][1] = x
+        else:
+            found.append([x, x])
+    return [tuple(s) for s in found]
+
+
+with tempfile.TemporaryDirectory() as work:
+    on_no = lit_pixels(to_question, work, "no")
+    on_yes = lit_pixels(to_question + "20 type e\n", work, "yes")
+
+moved = on_no ^ on_yes
+if not moved:
+    sys.exit("the left key changed nothing on the screen: the question is not up or has no mark")
+rows = {y for _, y in moved}
+top, bottom = min(rows), max(rows)
+band = lambda pixels: {x for x, y in pixels if top <= y <= bottom}
+captions = spans(band(on_no & on_yes))
+print(f"the answers' row is y {top}..{bottom}; captions at {captions}")
+if len(captions) != 2:
+    sys.exit(f"expected the two answers' captions on the row, found {len(captions)}")
+yes, no = captions
+failed = False
+for name, pixels, caption, other in (("no", on_no, no, yes), ("yes", on_yes, yes, no)):
+    mark = spans(band(pixels - (on_no & on_yes)), gap=12)
+    print(f"on {name}: the mark at {mark}")
+    if len(mark) != 1:
+        sys.exit(f"on {name}: expected one mark, found {len(mark)}")
+    first, last = mark[0]
+    before_caption = last < caption[0]
+    nothing_between = not (last < other[0] < caption[0])
+    if not (before_caption and nothing_between):
+        print(f"FAILED: on {name} the mark does not stand just before the {name} caption")
+        failed = True
+sys.exit(1 if failed else 0)
