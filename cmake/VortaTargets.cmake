@@ -516,14 +516,14 @@ endfunction()
 # folders. Other managed assemblies named in REFERENCES are depended on and referenced by path;
 # plain names (System.Core) come from the system profile.
 # Source paths in the debug files are written relative to the source root (-pathmap), so two
-# checkouts of one tree give the same bytes.
+# checkouts of one tree give the same bytes. UNSAFE allows pointer code in the assembly.
 find_program(VORTA_MCS mcs REQUIRED)
 set(VORTA_MCS_OPTIONS -nologo -target:library -sdk:4.5 -debug -optimize+ -warnaserror+)
 # The runtime's assemblies every compilation of the game's scripts (Game/) references: SQLite through
 # the runtime's data provider, POSIX descriptors, and XML.
 set(VORTA_GAME_SCRIPT_REFERENCES Mono.Data.Sqlite.dll System.Data.dll Mono.Posix.dll System.Xml.dll)
 function(vorta_add_managed_assembly target)
-  cmake_parse_arguments(ARG "" "OUTPUT" "SOURCE_DIRS;REFERENCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "UNSAFE" "OUTPUT" "SOURCE_DIRS;REFERENCES;DEPENDS" ${ARGN})
   set(sources)
   foreach(dir ${ARG_SOURCE_DIRS})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cs)
@@ -534,10 +534,14 @@ function(vorta_add_managed_assembly target)
   foreach(reference ${ARG_REFERENCES})
     list(APPEND references -r:${reference})
   endforeach()
+  set(unsafeOption)
+  if(ARG_UNSAFE)
+    set(unsafeOption -unsafe)
+  endif()
   get_filename_component(outputDir ${ARG_OUTPUT} DIRECTORY)
   add_custom_command(OUTPUT ${ARG_OUTPUT}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${outputDir}
-    COMMAND ${VORTA_MCS} ${VORTA_MCS_OPTIONS} -pathmap:${PROJECT_SOURCE_DIR}=.
+    COMMAND ${VORTA_MCS} ${VORTA_MCS_OPTIONS} ${unsafeOption} -pathmap:${PROJECT_SOURCE_DIR}=.
             -out:${ARG_OUTPUT} ${references} ${sources}
     DEPENDS ${sources} ${ARG_DEPENDS}
     COMMENT "Compiling managed assembly ${ARG_OUTPUT}"

@@ -191,7 +191,11 @@ namespace VortaEngine
                     return type;
                 if (s_TypeOffset < 0)
                     s_TypeOffset = Internal_GetTypeOffset();
-                int raw = Marshal.ReadInt32(nativeHandle, s_TypeOffset);
+                int raw;
+                unsafe
+                {
+                    raw = *(int*)((byte*)nativeHandle + s_TypeOffset);
+                }
                 if (raw == (int)EventType.Repaint || raw == (int)EventType.Layout || raw == (int)EventType.Ignore || raw == (int)EventType.Used)
                     return (EventType)raw;
                 return type;

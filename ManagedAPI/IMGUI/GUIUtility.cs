@@ -26,7 +26,7 @@ namespace VortaEngine
         internal static int currentSkinMode;
         internal static int ownerInstanceID;
         // The native GUI state's depth count, which lives as long as the process.
-        private static IntPtr s_GUIDepthAddress;
+        private static unsafe int* s_GUIDepthAddress;
 
         public GUIUtility()
         {
@@ -117,9 +117,12 @@ namespace VortaEngine
             [MethodImpl(MethodImplOptions.AggressiveInlining)]
             get
             {
-                if (s_GUIDepthAddress == IntPtr.Zero)
-                    s_GUIDepthAddress = Internal_GetGUIDepthAddress();
-                return Marshal.ReadInt32(s_GUIDepthAddress);
+                unsafe
+                {
+                    if (s_GUIDepthAddress == null)
+                        s_GUIDepthAddress = (int*)Internal_GetGUIDepthAddress();
+                    return *s_GUIDepthAddress;
+                }
             }
         }
 
