@@ -163,14 +163,24 @@ namespace VortaEngine
         // Brings style.layoutMetrics up to date. A style's metrics are read again only after some
         // style changed: the engine counts the changes to style records, and the count is read
         // where it lies. The layout reads the metrics in place, as the record is large to copy.
+        // Inlined into every request; reading the metrics again is a call of its own.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         internal static void RefreshLayoutMetrics(GUIStyle style)
         {
-            if (s_StyleRevisionAddress == IntPtr.Zero)
-                s_StyleRevisionAddress = Internal_GetStyleRevisionAddress();
-            // Read before the metrics, so a change made meanwhile leaves the cache outdated.
-            int revision = Marshal.ReadInt32(s_StyleRevisionAddress);
-            if (style.layoutMetricsKnown && style.layoutMetricsRevision == revision)
-                return;
+            int revision;
+            unsafe
+            {
+                if (s_StyleRevisionAddress == null)
+                    s_StyleRevisionAddress = (int*)Internal_GetStyleRevisionAddress();
+                // Read before the metrics, so a change made meanwhile leaves the cache outdated.
+                revision = *s_StyleRevisionAddress;
+            }
+            if (!style.layoutMetricsKnown || style.layoutMetricsRevision != revision)
+                ReadLayoutMetrics(style, revision);
+        }
+
+        private static void ReadLayoutMetrics(GUIStyle style, int revision)
+        {
             GUIAutoLayoutStyleMetrics metrics;
             INTERNAL_CALL_GetStyleMetrics(style.nativeHandle, out metrics);
             style.layoutMetrics = metrics;
@@ -178,7 +188,7 @@ namespace VortaEngine
             style.layoutMetricsKnown = true;
         }
 
-        private static IntPtr s_StyleRevisionAddress;
+        private static unsafe int* s_StyleRevisionAddress;
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         private static extern void INTERNAL_CALL_GetStyleMetrics(IntPtr style, out GUIAutoLayoutStyleMetrics metrics);

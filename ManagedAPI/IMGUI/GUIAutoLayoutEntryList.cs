@@ -1,4 +1,5 @@
 using System;
+using System.Runtime.CompilerServices;
 
 namespace VortaEngine
 {
@@ -33,11 +34,20 @@ namespace VortaEngine
             }
         }
 
+        // Inlined into every request of a layout event; growing is a call of its own.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         internal void Add(GUIAutoLayoutEntry entry)
         {
-            if (m_Count == slots.Length)
-                Array.Resize(ref slots, Math.Max(4, slots.Length * 2));
-            slots[m_Count++].entry = entry;
+            int count = m_Count;
+            if (count == slots.Length)
+                Grow();
+            slots[count].entry = entry;
+            m_Count = count + 1;
+        }
+
+        private void Grow()
+        {
+            Array.Resize(ref slots, Math.Max(4, slots.Length * 2));
         }
 
         // Drops the references too, so a group kept for reuse holds no entry of an older tree.

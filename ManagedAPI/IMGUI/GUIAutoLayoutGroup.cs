@@ -1,4 +1,5 @@
 using System;
+using System.Runtime.CompilerServices;
 using System.Text;
 
 namespace VortaEngine
@@ -107,11 +108,20 @@ namespace VortaEngine
             nextIndex = 0;
         }
 
+        // Inlined into every request of a later event; the failure is a call of its own.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         internal GUIAutoLayoutEntry NextEntry()
         {
-            if (nextIndex >= children.Count)
-                throw new ArgumentException(CursorMessage(nextIndex));
-            return children.slots[nextIndex++].entry;
+            int index = nextIndex;
+            if (index >= children.Count)
+                ThrowPastTheEnd(index);
+            nextIndex = index + 1;
+            return children.slots[index].entry;
+        }
+
+        private void ThrowPastTheEnd(int index)
+        {
+            throw new ArgumentException(CursorMessage(index));
         }
 
         internal Rect PeekNextRect()
@@ -143,6 +153,7 @@ namespace VortaEngine
                    " event); a GUI method must make the same layout calls in every event.";
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         internal void AddEntry(GUIAutoLayoutEntry entry)
         {
             children.Add(entry);

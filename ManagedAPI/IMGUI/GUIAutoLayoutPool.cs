@@ -1,5 +1,6 @@
 using System;
 using System.Collections.Generic;
+using System.Runtime.CompilerServices;
 
 namespace VortaEngine
 {
@@ -31,20 +32,27 @@ namespace VortaEngine
         // As the entry's constructor with these arguments; a value boxed as the wrong type in the
         // options raises InvalidCastException, and the entry is then not part of any tree. The
         // caller has brought the style's metrics up to date.
+        // Inlined into every request of a layout event; making a new entry is a call of its own.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         internal GUIAutoLayoutEntry Entry(float widthMin, float widthMax, float heightMin, float heightMax, GUIStyle style, GUIAutoLayoutOption[] options)
         {
-            if (m_EntriesUsed == m_EntriesMade)
-            {
-                GUIAutoLayoutEntry made = new GUIAutoLayoutEntry(widthMin, widthMax, heightMin, heightMax, style, options);
-                if (m_EntriesMade == m_Entries.Length)
-                    Array.Resize(ref m_Entries, Math.Max(16, m_Entries.Length * 2));
-                m_Entries[m_EntriesMade++] = made;
-                ++m_EntriesUsed;
-                return made;
-            }
-            GUIAutoLayoutEntry entry = m_Entries[m_EntriesUsed++];
+            int used = m_EntriesUsed;
+            if (used == m_EntriesMade)
+                return NewEntry(widthMin, widthMax, heightMin, heightMax, style, options);
+            GUIAutoLayoutEntry entry = m_Entries[used];
+            m_EntriesUsed = used + 1;
             entry.Reuse(widthMin, widthMax, heightMin, heightMax, style, options);
             return entry;
+        }
+
+        private GUIAutoLayoutEntry NewEntry(float widthMin, float widthMax, float heightMin, float heightMax, GUIStyle style, GUIAutoLayoutOption[] options)
+        {
+            GUIAutoLayoutEntry made = new GUIAutoLayoutEntry(widthMin, widthMax, heightMin, heightMax, style, options);
+            if (m_EntriesMade == m_Entries.Length)
+                Array.Resize(ref m_Entries, Math.Max(16, m_Entries.Length * 2));
+            m_Entries[m_EntriesMade++] = made;
+            ++m_EntriesUsed;
+            return made;
         }
 
         // A group of that type with that style, as a new one given the style; another type than
