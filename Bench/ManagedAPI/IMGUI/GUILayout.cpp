@@ -104,6 +104,27 @@ BENCHMARK(HandPlacedThroughLayoutBench)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 
+// The bytes the script runtime has handed out to this thread so far (GC's own count).
+int64_t AllocatedBytes()
+{
+    static MonoMethod* method =
+        mono_class_get_method_from_name(mono_class_from_name(mono_get_corlib(), "System", "GC"), "GetAllocatedBytesForCurrentThread", 0);
+    if (method == nullptr)
+        return -1;
+    return *static_cast<int64_t*>(mono_object_unbox(mono_runtime_invoke(method, nullptr, nullptr, nullptr)));
+}
+
+// What 100 frames of one side allocate on the script heap: a steady frame should allocate
+// nothing.
+void ReportAllocations(const char* name, int side)
+{
+    Select(side);
+    const int64_t before = AllocatedBytes();
+    for (int i = 0; i < 100; ++i)
+        GetOnGUIManager()->Repaint();
+    std::printf("100 frames of %s allocate %lld bytes\n", name, static_cast<long long>(AllocatedBytes() - before));
+}
+
 // Not inlined: a profiler counts what runs inside it.
 __attribute__((noinline)) void ProfiledFrames(int side, int count)
 {
@@ -175,6 +196,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the two sides do not make the same frame\n");
         return 1;
     }
+
+    ReportAllocations("the layout", 0);
+    ReportAllocations("the reference", 1);
+    ReportAllocations("the reference through the layout event", 2);
 
     const int frames = bench::IntOption(argc, argv, "--frames");
     if (frames >= 0)
