@@ -14,6 +14,9 @@ public class MainMenuPanel : MonoBehaviour
     public GameObject exitPanel;
 
     System.Action backToMenuHandler;
+    // What showed when Escape brought the exit confirmation up.
+    bool menuBeforeExit = true;
+    bool backdropBeforeExit;
 
     void Start()
     {
@@ -149,6 +152,12 @@ public class MainMenuPanel : MonoBehaviour
     {
         if (!Input.GetKeyDownByCode(KeyCode.Escape))
             return;
+        // A second Escape keeps what the first one covered.
+        if (exitPanel == null || !exitPanel.activeSelf)
+        {
+            menuBeforeExit = menu != null && menu.activeSelf;
+            backdropBeforeExit = RankPanel.BackdropShown();
+        }
         RankPanel.ShowBackdrop(true);
         Show(menu, false);
         Show(exitPanel, true);
@@ -160,11 +169,13 @@ public class MainMenuPanel : MonoBehaviour
         Application.Quit();
     }
 
+    /// Puts back what the exit confirmation covered: the menu only where it showed, and a panel
+    /// that was open keeps its backdrop.
     public void CancelExit()
     {
         Show(exitPanel, false);
-        if (RankPanel.Mode == 0)
+        if (RankPanel.Mode == 0 && menuBeforeExit)
             Show(menu, true);
-        RankPanel.ShowBackdrop(false);
+        RankPanel.ShowBackdrop(backdropBeforeExit);
     }
 }

@@ -50,6 +50,13 @@ public class RankPanel : MonoBehaviour
             panel.backdrop.SetActive(shown);
     }
 
+    /// Whether the backdrop of the scene's rank panel shows.
+    public static bool BackdropShown()
+    {
+        RankPanel panel = Instance;
+        return panel != null && panel.backdrop != null && panel.backdrop.activeSelf;
+    }
+
     void Start()
     {
         Mode = 0;
