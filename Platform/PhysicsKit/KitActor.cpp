@@ -617,8 +617,11 @@ void KitActor::Rebuild()
     m_Body->setCollisionShape(bodyShape);
     UpdatePlainContactMaterial(*m_Body);
     int activation = m_Body->getActivationState();
-    world.addRigidBody(m_Body.get(), kMovingObjectGroup | (m_HasShapeObjects ? kOwnObjectsGroup : 0),
-                       kMovingObjectMask);
+    if (bodyShape == &m_Scene.m_EmptyShape)
+        world.addRigidBody(m_Body.get(), 0, 0);
+    else
+        world.addRigidBody(m_Body.get(), kMovingObjectGroup | (m_HasShapeObjects ? kOwnObjectsGroup : 0),
+                           kMovingObjectMask);
     m_BodyInWorld = true;
     ApplyBodyFlags();
     if (IsKinematic())

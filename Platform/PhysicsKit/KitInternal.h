@@ -625,6 +625,22 @@ constexpr int kOwnObjectsGroup = 64;
 constexpr int kMovingObjectMask = btBroadphaseProxy::AllFilter;
 constexpr int kStaticObjectMask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
 
+// The shape of a body without solid shapes (its triggers and the rest have objects of their
+// own). Such a body meets nothing, so its bounds stand still far outside any scene, and its proxy
+// carries no filter group: the broadphase neither moves it in its tree nor searches pairs for it
+// when the body moves, and keeps no pair of it.
+class KitNoSolidShape final : public btEmptyShape
+{
+public:
+    void getAabb(const btTransform&, btVector3& aabbMin, btVector3& aabbMax) const override
+    {
+        aabbMin = aabbMax = btVector3(kFarAway, kFarAway, kFarAway);
+    }
+
+private:
+    static constexpr btScalar kFarAway = -1.0e15F;
+};
+
 struct KitBroadphaseFilter final : public btOverlapFilterCallback
 {
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
@@ -911,7 +927,7 @@ public:
     ObjectPool<KitActor> m_ActorPool;
     ObjectPool<KitShape> m_ShapePool;
     // The shape of bodies without solid shapes.
-    btEmptyShape m_EmptyShape;
+    KitNoSolidShape m_EmptyShape;
     std::unique_ptr<btCollisionConfiguration> m_Configuration;
     std::unique_ptr<KitDispatcher> m_Dispatcher;
     std::unique_ptr<btBroadphaseInterface> m_Broadphase;

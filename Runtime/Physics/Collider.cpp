@@ -361,25 +361,36 @@ void Collider::TransformChanged(int changeMask)
         Recreate();
 }
 
-void Collider::FollowTransformChange(int changeMask)
+void Collider::FollowTransformChange(int changeMask, const Vector3f& center)
 {
+    constexpr int kPositionChanged = 1;
+    constexpr int kRotationChanged = 2;
     constexpr int kScaleChanged = 8;
+    constexpr int kParentChanged = 0x20;
     constexpr int kOwnGeometryChanged = static_cast<int>(0x80000000u);
     Collider::TransformChanged(changeMask);
     if (m_Shape == nullptr)
         return;
     if (Rigidbody* body = GetRigidbody())
     {
+        const bool ownObject = body->GetGameObject() == GetGameObject();
+        // On its body's own object a collider's pose on the body is its centre under the object's
+        // scale and its own turn: a move never changes it, nor does a turn of a collider without
+        // a centre offset (computed again, it would differ only by rounding, and the body's actor
+        // would be rebuilt in the world for that).
+        const int keptBy = center == Vector3f(0, 0, 0) ? kPositionChanged | kRotationChanged : kPositionChanged;
+        const bool poseKept = ownObject && (changeMask & ~keptBy & (kPositionChanged | kRotationChanged | kScaleChanged |
+                                                                    kParentChanged | kOwnGeometryChanged)) == 0;
         Transform* transform = GetGameObject() != nullptr ? GetGameObject()->GetTransform() : nullptr;
         Transform* bodyTransform = body->GetGameObject() != nullptr ? body->GetGameObject()->GetTransform() : nullptr;
         PhysicsKit::Pose pose;
-        if (transform != nullptr && bodyTransform != nullptr && GetRelativePose(*transform, *bodyTransform, pose))
+        if (!poseKept && transform != nullptr && bodyTransform != nullptr &&
+            GetRelativePose(*transform, *bodyTransform, pose))
         {
             Mutex::AutoLock worldLock(GetPhysicsWorldLock());
             m_Shape->SetLocalPose(pose);
         }
-        if (body->GetGameObject() != GetGameObject() || (changeMask & kOwnGeometryChanged) != 0 ||
-            (changeMask & kScaleChanged) != 0)
+        if (!ownObject || (changeMask & kOwnGeometryChanged) != 0 || (changeMask & kScaleChanged) != 0)
             UpdateRigidbodyMass();
     }
     else

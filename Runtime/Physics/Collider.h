@@ -114,8 +114,8 @@ protected:
     bool IsActiveAndEnabled();
     // What a primitive does after the base part of a transform change: its shape's local pose
     // on the body's actor (and the body's mass), or its static actor's world pose; then its
-    // size for a scale change.
-    void FollowTransformChange(int changeMask);
+    // size for a scale change. The centre is the collider's offset in its object's space.
+    void FollowTransformChange(int changeMask, const Vector3f& center);
 
     PPtr<Object> m_Material;
     PhysicsKit::Shape* m_Shape = nullptr;

@@ -171,5 +171,5 @@ void MeshCollider::TransformChanged(int changeMask)
             Create(nullptr);
         return;
     }
-    FollowTransformChange(changeMask);
+    FollowTransformChange(changeMask, Vector3f(0, 0, 0));
 }

@@ -62,7 +62,7 @@ void PrimitiveCollider::FetchPoseFromTransform()
 
 void PrimitiveCollider::TransformChanged(int changeMask)
 {
-    FollowTransformChange(changeMask);
+    FollowTransformChange(changeMask, m_Center);
 }
 
 // Box.

@@ -136,6 +136,39 @@ TEST_F(PhysicsKitReportTest, AKinematicBoxCrossingATriggerStartsAndEndsAtThePred
     }
 }
 
+// A body whose shapes are all triggers stands apart from the broadphase's pairs: it falls through
+// the ground, meeting it only through its trigger, until it has a solid shape, and again once
+// that shape is gone.
+TEST_F(PhysicsKitReportTest, ABodyMeetsOthersOnlyThroughItsTriggersWhileItHasNoSolidShape)
+{
+    Make(kStatic, Box(Vector3f(10, 1, 10)), Vector3f(0, -1, 0), "G");
+    Actor* body = Make(kDynamic, Sphere(0.5F), Vector3f(0, 2, 0), "T", true);
+    ASSERT_NE(body, nullptr);
+    auto dropFrom = [&](float height, int steps) {
+        body->SetGlobalPosition(Vector3f(0, height, 0));
+        body->SetLinearVelocity(Vector3f(0, 0, 0));
+        Step(steps);
+        return m_Sink.Take();
+    };
+    const std::vector<std::string> through = dropFrom(2.0F, 80);
+    EXPECT_LT(body->GetGlobalPose().position.y, -3.0F);
+    EXPECT_EQ(std::count(through.begin(), through.end(), "enter T G"), 1) << ::testing::PrintToString(through);
+    EXPECT_EQ(std::count(through.begin(), through.end(), "leave T G"), 1);
+    EXPECT_EQ(std::count_if(through.begin(), through.end(), [](const std::string& e) { return e.rfind("start", 0) == 0; }), 0);
+
+    ShapeDesc solid = Box(Vector3f(0.25F, 0.25F, 0.25F));
+    solid.userData = const_cast<char*>("S");
+    Shape* box = body->CreateShape(solid);
+    ASSERT_NE(box, nullptr);
+    const std::vector<std::string> landed = dropFrom(2.0F, 150);
+    EXPECT_NEAR(body->GetGlobalPose().position.y, 0.25F, 0.05F);
+    EXPECT_EQ(std::count(landed.begin(), landed.end(), "start G T"), 1) << ::testing::PrintToString(landed);
+
+    body->ReleaseShape(*box);
+    dropFrom(2.0F, 80);
+    EXPECT_LT(body->GetGlobalPose().position.y, -3.0F);
+}
+
 // A static trigger moved a little at a time, out and back, past a box at rest: the broadphase
 // may keep bounds for it that reach ahead of where it is, but it meets the box, and rays meet it,
 // only where it is.

@@ -172,6 +172,34 @@ TEST_F(ColliderTest, AShapeKeepsItsPlaceOnAMovingBodyAndTakesANewOneWhenItsOwnPl
     const Vector3f moved = part->GetShape()->GetGlobalPose().position;
     EXPECT_NEAR(moved.x, -1.0F, 1e-5F);
     EXPECT_NEAR(moved.y, 0.0F, 1e-5F);
+
+    // Turning the body's object keeps a shape's place on the body, unless a parent stretched along
+    // one axis makes the turned centre land elsewhere on the body: at 45 degrees under a parent
+    // twice as long along x, the centre (1, 0, 0) goes to (1.5, -0.5, 0) on the body.
+    const Quaternionf turn = AxisAngleToQuaternion(Vector3f(0, 0, 1), 0.78539816F);
+    holder->GetTransform()->SetRotation(turn);
+    EXPECT_NEAR(own->GetShape()->GetLocalPose().position.y, 1.0F, 1e-6F);
+    EXPECT_NEAR(own->GetShape()->GetLocalPose().position.x, 0.0F, 1e-6F);
+    const Vector3f turnedOwn = own->GetShape()->GetGlobalPose().position;
+    EXPECT_NEAR(turnedOwn.x, -4.0F - 0.70710678F, 1e-5F);
+    EXPECT_NEAR(turnedOwn.y, 0.70710678F, 1e-5F);
+    Vorta::GameObject* stretched = MakeGameObject("Stretched");
+    stretched->GetTransform()->SetLocalScale(Vector3f(2, 1, 1));
+    Vorta::GameObject* inside = MakeObject("Inside", Vector3f(0, 0, 0), kDynamic);
+    inside->GetTransform()->SetParent(stretched->GetTransform());
+    inside->GetTransform()->SetLocalScale(Vector3f(1, 1, 1));
+    auto* offCentre = Add<BoxCollider>(*inside, "BoxCollider");
+    offCentre->SetCenter(Vector3f(1, 0, 0));
+    ASSERT_NE(offCentre->GetShape(), nullptr);
+    EXPECT_EQ(offCentre->GetShape()->GetLocalPose().position, Vector3f(2, 0, 0));
+    inside->GetTransform()->SetLocalRotation(turn);
+    const Vector3f onBody = offCentre->GetShape()->GetLocalPose().position;
+    EXPECT_NEAR(onBody.x, 1.5F, 1e-5F);
+    EXPECT_NEAR(onBody.y, -0.5F, 1e-5F);
+    const Vector3f inWorld = offCentre->GetShape()->GetGlobalPose().position;
+    const Vector3f expected = inside->GetTransform()->TransformPoint(Vector3f(1, 0, 0));
+    EXPECT_NEAR(inWorld.x, expected.x, 1e-5F);
+    EXPECT_NEAR(inWorld.y, expected.y, 1e-5F);
 }
 
 TEST_F(ColliderTest, EnablingLayersAndActivationCreateAndReleaseTheShape)
