@@ -34,6 +34,7 @@ void RegisterGameCenterProbeInternalCalls();
 void RegisterCameraProbeInternalCalls();
 void RegisterInputProbeInternalCalls();
 void RegisterWindowInputProbeInternalCalls();
+void CloseWindowInputProbe();
 void RegisterPreferencesProbeInternalCalls();
 void RegisterShadingProbeInternalCalls();
 void RegisterLODGroupProbeInternalCalls();
@@ -81,6 +82,9 @@ public:
         ExtractManagedExceptionInfo(exception, info);
         FAIL() << info.message << "\n" << info.processedStackTrace;
     }
+    // A test that failed before closing its window leaves neither its X server nor DISPLAY to
+    // the tests after it; nothing waits for the statics' destructors to stop the server.
+    void TearDown() override { CloseWindowInputProbe(); }
 
 private:
     MonoMethod* m_Method;

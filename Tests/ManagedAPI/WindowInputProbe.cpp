@@ -16,6 +16,10 @@
 #include <memory>
 #include <string>
 
+// Stops the window and its server when a probe window is open (the managed tests' teardown
+// calls it after every test).
+void CloseWindowInputProbe();
+
 namespace
 {
 std::unique_ptr<XvfbServer> s_Server;
@@ -70,9 +74,7 @@ MonoString* WindowInputProbe_Open(int width, int height)
 
 void WindowInputProbe_Close()
 {
-    SetPlatformInput(nullptr);
-    s_Window.reset();
-    s_Server.reset();
+    CloseWindowInputProbe();
 }
 
 // Window points, origin at the top left.
@@ -116,6 +118,15 @@ void Add(const char* name, const void* function)
     mono_add_internal_call(name, function);
 }
 } // namespace
+
+void CloseWindowInputProbe()
+{
+    if (s_Window == nullptr && s_Server == nullptr)
+        return;
+    SetPlatformInput(nullptr);
+    s_Window.reset();
+    s_Server.reset();
+}
 
 void RegisterWindowInputProbeInternalCalls()
 {
