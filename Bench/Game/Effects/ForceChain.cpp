@@ -81,12 +81,33 @@ void MakeLayerScript()
     }
 }
 
+long long InvokeLong(const char* name)
+{
+    return *static_cast<long long*>(mono_object_unbox(Invoke(name, {})));
+}
+
+// Beside the time, what each side allocates and collects while it steps: a side that allocates in
+// steady stepping pays collections the game pays too, which would land inside the timing.
 void RunSide(benchmark::State& state, const char* step)
 {
     Invoke("Rewind", {});
+    MonoMethod* method = kScene.Method(step, 0);
+    const long long allocatedBefore = InvokeLong("Allocated");
+    const int collectionsBefore = InvokeInt("Collections", {});
     for (auto _ : state)
-        Invoke(step, {});
+    {
+        MonoObject* exception = nullptr;
+        mono_runtime_invoke(method, nullptr, nullptr, &exception);
+        if (exception != nullptr)
+        {
+            std::fprintf(stderr, "%s threw\n", step);
+            std::exit(1);
+        }
+    }
+    const long long allocated = InvokeLong("Allocated") - allocatedBefore;
     state.counters["nodes"] = kNodes;
+    state.counters["bytes_per_step"] = static_cast<double>(allocated) / static_cast<double>(state.iterations());
+    state.counters["collections"] = InvokeInt("Collections", {}) - collectionsBefore;
 }
 
 // Not inlined: a profiler counts what runs inside it. The step method is looked up outside.

@@ -35,6 +35,23 @@ namespace EffectsBench
 
         public static System.Type LayerType() { return typeof(EffectLayer); }
 
+        // The runtime counts the bytes a thread allocates; the class library the scripts build
+        // against does not show it. Null when the runtime has no such count.
+        static readonly System.Func<long> AllocatedBytes = FindAllocatedBytes();
+
+        static System.Func<long> FindAllocatedBytes()
+        {
+            System.Reflection.MethodInfo method = typeof(System.GC).GetMethod("GetAllocatedBytesForCurrentThread",
+                                                                              System.Reflection.BindingFlags.Public | System.Reflection.BindingFlags.Static);
+            return method != null ? (System.Func<long>)System.Delegate.CreateDelegate(typeof(System.Func<long>), method) : null;
+        }
+
+        // The bytes this thread has allocated so far, or -1 when the runtime does not count them.
+        public static long Allocated() { return AllocatedBytes != null ? AllocatedBytes() : -1; }
+
+        // The collections of the young generation so far.
+        public static int Collections() { return System.GC.CollectionCount(0); }
+
         static Transform Marker(string name, Vector3 at)
         {
             GameObject marker = new GameObject(name);
