@@ -77,38 +77,58 @@ namespace Ovx
             if (!node.WorldPositionReady())
                 return;
             Vector3 d = DirectionInSourceSpace ? SourceFrame.Turn(Direction) : Direction;
-            // (sourcePosition - LastSourcePosition) * InheritVelocity / step, rounded per step.
-            Vector3 s;
-            s.x = (float)((float)(sourcePosition.x - LastSourcePosition.x) * InheritVelocity) / step;
-            s.y = (float)((float)(sourcePosition.y - LastSourcePosition.y) * InheritVelocity) / step;
-            s.z = (float)((float)(sourcePosition.z - LastSourcePosition.z) * InheritVelocity) / step;
+            // Per component in locals, each rounded where the vector operators and the engine's
+            // vector functions round theirs (the runtime copies a vector through the stack at
+            // every assignment and call): s = (sourcePosition - LastSourcePosition) *
+            // InheritVelocity / step; flow = s + d m.
+            float inherit = InheritVelocity;
+            float sx = (float)((float)(sourcePosition.x - LastSourcePosition.x) * inherit) / step;
+            float sy = (float)((float)(sourcePosition.y - LastSourcePosition.y) * inherit) / step;
+            float sz = (float)((float)(sourcePosition.z - LastSourcePosition.z) * inherit) / step;
             LastSourcePosition = sourcePosition;
             float m = Strength(UseCurve != 0, Curve, Magnitude);
-            Vector3 flow = s;
-            NodeMath.AddScaled(ref flow, ref d, m);
-            float speed = flow.magnitude;
-            Vector3 r;
-            NodeMath.Difference(ref node.ModifierWorldPosition, ref sourcePosition, out r);
-            float q = Vector3.SqrMagnitudeOf(r);
+            float fx = sx + (float)(d.x * m);
+            float fy = sy + (float)(d.y * m);
+            float fz = sz + (float)(d.z * m);
+            float speed = Mathf.Sqrt(fx * fx + fy * fy + fz * fz);
+            // r = world position - source; q = |r|².
+            float rx = node.ModifierWorldPosition.x - sourcePosition.x;
+            float ry = node.ModifierWorldPosition.y - sourcePosition.y;
+            float rz = node.ModifierWorldPosition.z - sourcePosition.z;
+            float q = rx * rx + ry * ry + rz * rz;
             if (UseMaxDistance && q >= MaxDistanceSq)
                 return;
-            Vector3 target = flow;
+            // The target flow G.
+            float gx = fx, gy = fy, gz = fz;
             if (UseCone)
             {
-                // Inside the cone the flow turns radial, away from the source.
-                Vector3 n = Vector3.NormalizedOf(r);
-                if (Vector3.Dot(flow, n) < ConeLimit)
+                // Inside the cone the flow turns radial, away from the source: n = normalised(r).
+                float length = Mathf.Sqrt(rx * rx + ry * ry + rz * rz);
+                float nx = 0, ny = 0, nz = 0;
+                if (length > kNormalizeEpsilon)
+                {
+                    nx = rx / length;
+                    ny = ry / length;
+                    nz = rz / length;
+                }
+                float along = fx * nx + fy * ny + fz * nz;
+                if (along < ConeLimit)
                     return;
-                target = n * speed;
+                gx = nx * speed;
+                gy = ny * speed;
+                gz = nz * speed;
             }
-            Vector3 gain;
-            NodeMath.Difference(ref node.Velocity, ref target, out gain);
-            if (Vector3.Dot(target, gain) >= 0)
+            // G · (Velocity - G).
+            float ex = node.Velocity.x - gx;
+            float ey = node.Velocity.y - gy;
+            float ez = node.Velocity.z - gz;
+            float gain = gx * ex + gy * ey + gz * ez;
+            if (gain >= 0)
                 return;
             float k = step;
             if (UseMaxDistance && Falloff >= kMinFalloff)
                 k = step * Mathf.Pow(1 - Mathf.Sqrt(q) / MaxDistance, Falloff);
-            NodeMath.AddScaled(ref node.Velocity, ref target, k);
+            NodeMath.AddScaled(ref node.Velocity, gx, gy, gz, k);
         }
     }
 }

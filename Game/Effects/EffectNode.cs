@@ -465,12 +465,12 @@ namespace Ovx
                 ModifierWorldPosition = Position + follow.Position;
             else
             {
-                float scale = (object)Owner.OwnerEffect != null ? Owner.OwnerEffect.Scale : 1.0f;
-                // (Position - follow.ScaledPosition(scale)) + follow.Position, rounded per step.
-                Vector3 scaled = follow.ScaledPosition(scale);
-                ModifierWorldPosition.x = (float)(Position.x - scaled.x) + follow.Position.x;
-                ModifierWorldPosition.y = (float)(Position.y - scaled.y) + follow.Position.y;
-                ModifierWorldPosition.z = (float)(Position.z - scaled.z) + follow.Position.z;
+                EffectComponent effect = Owner.OwnerEffect;
+                follow.ScaleFor((object)effect != null ? effect.Scale : 1.0f);
+                // (Position - follow.Scaled) + follow.Position, rounded per step, read in place.
+                ModifierWorldPosition.x = (float)(Position.x - follow.Scaled.x) + follow.Position.x;
+                ModifierWorldPosition.y = (float)(Position.y - follow.Scaled.y) + follow.Position.y;
+                ModifierWorldPosition.z = (float)(Position.z - follow.Scaled.z) + follow.Position.z;
             }
             ModifierWorldValid = InModifierUpdate;
             return true;

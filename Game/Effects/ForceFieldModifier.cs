@@ -50,15 +50,35 @@ namespace Ovx
             // A paused effect (zero step) would divide by a zero timer on the first update.
             if (!(step > 0) || !CenterFrame.Read(Node.Owner.UpdateStamp) || !Node.WorldPositionReady())
                 return;
+            EffectNode node = Node;
             float m = Strength(UseCurve != 0, Curve, Magnitude);
-            // The point field needs no axis.
-            Vector3 a = Type == kAwayFromPoint ? Axis : CenterFrame.Turn(Axis);
-            Vector3 r;
-            NodeMath.Difference(ref Node.ModifierWorldPosition, ref CenterFrame.Position, out r);
-            float dist = r.magnitude;
+            // Per component in locals, each rounded where the vector operators and the engine's
+            // vector functions round theirs (the runtime copies a vector through the stack at
+            // every assignment and call). r = world position - centre; dist = |r|.
+            float rx = node.ModifierWorldPosition.x - CenterFrame.Position.x;
+            float ry = node.ModifierWorldPosition.y - CenterFrame.Position.y;
+            float rz = node.ModifierWorldPosition.z - CenterFrame.Position.z;
+            float dist = Mathf.Sqrt(rx * rx + ry * ry + rz * rz);
             if (FalloffMode != kNoFalloff && (FalloffDistance < dist || !(FalloffDistance > 0)))
                 return;
-            Vector3 f = PushDirection(a, r, dist);
+            float fx = 0, fy = 0, fz = 0;
+            if (Type == kAwayFromPoint)
+            {
+                // The point field needs no axis.
+                if (dist > 0)
+                {
+                    fx = rx / dist;
+                    fy = ry / dist;
+                    fz = rz / dist;
+                }
+            }
+            else
+            {
+                Vector3 f = PushDirection(CenterFrame.Turn(Axis), new Vector3(rx, ry, rz), dist);
+                fx = f.x;
+                fy = f.y;
+                fz = f.z;
+            }
             float w = 1;
             if (FalloffMode == kLinearFalloff)
                 w = (FalloffDistance - dist) / FalloffDistance;
@@ -66,11 +86,12 @@ namespace Ovx
                 w = Mathf.Exp(-dist / FalloffDistance);
             Timer += step;
             m = m / (Timer * Timer);
-            NodeMath.AddScaled(ref Node.Velocity, ref f, w * m * step);
+            float k = w * m * step;
+            NodeMath.AddScaled(ref node.Velocity, fx, fy, fz, k);
         }
 
         // The zero vector where there is no push: at the centre point, on the line, or for an
-        // unknown type.
+        // unknown type. The update works the point field's out in place.
         Vector3 PushDirection(Vector3 a, Vector3 r, float dist)
         {
             switch (Type)

@@ -30,6 +30,15 @@ namespace Ovx
             to.z = to.z + (float)(v.z * k);
         }
 
+        /// to += (x, y, z) × k.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
+        internal static void AddScaled(ref Vector3 to, float x, float y, float z, float k)
+        {
+            to.x = to.x + (float)(x * k);
+            to.y = to.y + (float)(y * k);
+            to.z = to.z + (float)(z * k);
+        }
+
         /// to += v × a × b, the product rounded after each factor.
         [MethodImpl(MethodImplOptions.AggressiveInlining)]
         internal static void AddScaledTwice(ref Vector3 to, ref Vector3 v, float a, float b)
@@ -47,6 +56,18 @@ namespace Ovx
             to.y = to.y - (float)(v.y * k);
             to.z = to.z - (float)(v.z * k);
         }
+
+        /// (x, y, z) == Vector3.zero, the engine's approximate equality: the squared length below
+        /// the square of its tolerance.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
+        internal static bool EqualsZero(float x, float y, float z)
+        {
+            float q = x * x + y * y + z * z;
+            return q < kEqualityToleranceSquared;
+        }
+
+        // Vector3's own equality tolerance, squared; it keeps it private.
+        const float kEqualityToleranceSquared = 9.99999944E-11f;
 
         /// to ×= k.
         [MethodImpl(MethodImplOptions.AggressiveInlining)]

@@ -43,24 +43,26 @@ namespace Ovx
             return m_Turned;
         }
 
-        /// Position with each component divided by the scale (an effect's mesh space), kept like
-        /// `Turn`'s product for the read it was made in and the same scale. Only after a true Read.
+        /// Position with each component divided by the scale (an effect's mesh space), in `Scaled`
+        /// after this, kept like `Turn`'s product for the read it was made in and the same scale.
+        /// Only after a true Read.
         [MethodImpl(MethodImplOptions.AggressiveInlining)]
-        public Vector3 ScaledPosition(float scale)
+        public void ScaleFor(float scale)
         {
             if (m_ScaledStamp != Stamp || System.BitConverter.DoubleToInt64Bits(scale) != System.BitConverter.DoubleToInt64Bits(m_ScaledBy))
                 ScaleAnew(scale);
-            return m_Scaled;
         }
+
+        /// Position divided by the scale of the last `ScaleFor`.
+        public Vector3 Scaled;
 
         void ScaleAnew(float scale)
         {
-            m_Scaled = new Vector3(Position.x / scale, Position.y / scale, Position.z / scale);
+            Scaled = new Vector3(Position.x / scale, Position.y / scale, Position.z / scale);
             m_ScaledBy = scale;
             m_ScaledStamp = Stamp;
         }
 
-        Vector3 m_Scaled;
         float m_ScaledBy;
         int m_ScaledStamp = -1;
 

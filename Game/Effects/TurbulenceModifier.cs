@@ -36,12 +36,16 @@ namespace Ovx
         {
             if (!CenterFrame.Read(Node.Owner.UpdateStamp) || !Node.WorldPositionReady())
                 return;
-            Vector3 r;
-            NodeMath.Difference(ref Node.ModifierWorldPosition, ref CenterFrame.Position, out r);
+            // r = world position - centre, per component (the runtime copies a vector through the
+            // stack at every assignment and call), rounded as the vector operators round.
+            EffectNode node = Node;
+            float rx = node.ModifierWorldPosition.x - CenterFrame.Position.x;
+            float ry = node.ModifierWorldPosition.y - CenterFrame.Position.y;
+            float rz = node.ModifierWorldPosition.z - CenterFrame.Position.z;
             float m;
             if (Attenuation >= kMinAttenuation)
             {
-                float dist = r.magnitude;
+                float dist = Mathf.Sqrt(rx * rx + ry * ry + rz * rz);
                 m = Strength(UseCurve != 0, Curve, Magnitude);
                 if (UseMaxDistance && MaxDistance < dist)
                     return;
@@ -49,7 +53,7 @@ namespace Ovx
             }
             else
             {
-                float q = Vector3.SqrMagnitudeOf(r);
+                float q = rx * rx + ry * ry + rz * rz;
                 m = Strength(UseCurve != 0, Curve, Magnitude);
                 if (UseMaxDistance && MaxDistanceSq < q)
                     return;
@@ -57,8 +61,7 @@ namespace Ovx
             float x = VortaEngine.Random.Range(-1.0f, 1.0f);
             float y = VortaEngine.Random.Range(-1.0f, 1.0f);
             float z = VortaEngine.Random.Range(-1.0f, 1.0f);
-            Vector3 push = new Vector3(x, y, z);
-            NodeMath.AddScaled(ref Node.Velocity, ref push, m);
+            NodeMath.AddScaled(ref node.Velocity, x, y, z, m);
         }
     }
 }

@@ -46,34 +46,61 @@ namespace Ovx
             EffectLayer layer = node.Owner;
             if (!CenterFrame.Read(layer.UpdateStamp) || !node.WorldPositionReady())
                 return;
-            Vector3 r;
-            NodeMath.Difference(ref node.ModifierWorldPosition, ref CenterFrame.Position, out r);
-            float q = Vector3.SqrMagnitudeOf(r);
+            // Per component in locals, each rounded where the vector operators and the engine's
+            // vector functions round theirs (the runtime copies a vector through the stack at
+            // every assignment and call). r = world position - centre; q = |r|².
+            float rx = node.ModifierWorldPosition.x - CenterFrame.Position.x;
+            float ry = node.ModifierWorldPosition.y - CenterFrame.Position.y;
+            float rz = node.ModifierWorldPosition.z - CenterFrame.Position.z;
+            float q = rx * rx + ry * ry + rz * rz;
             if (q < kMinDistanceSq)
                 return;
             if (layer.VortexUseMaxDistance && layer.VortexMaxDistance * layer.VortexMaxDistance < q)
                 return;
-            Vector3 a = Axis;
+            float ax = Axis.x, ay = Axis.y, az = Axis.z;
             if (AxisInFollowSpace)
             {
                 // The node follows the layer's follow transform.
                 ReferenceFrame follow = node.ReadFollowFrame();
                 if (follow == null)
                     return;
-                a = follow.Turn(Axis);
+                Vector3 turned = follow.Turn(Axis);
+                ax = turned.x;
+                ay = turned.y;
+                az = turned.z;
             }
-            Vector3 radial = r;
-            NodeMath.SubtractScaled(ref radial, ref a, Vector3.Dot(a, r));
-            Vector3 t = radial == Vector3.zero ? radial : Vector3.NormalizedOf(Vector3.Cross(a, radial));
+            // radial = r - a (a · r).
+            float along = ax * rx + ay * ry + az * rz;
+            float radialX = rx - (float)(ax * along);
+            float radialY = ry - (float)(ay * along);
+            float radialZ = rz - (float)(az * along);
+            // t = radial when it is the zero vector, else normalised(a × radial).
+            float tx = radialX, ty = radialY, tz = radialZ;
+            if (!NodeMath.EqualsZero(radialX, radialY, radialZ))
+            {
+                float cx = ay * radialZ - az * radialY;
+                float cy = az * radialX - ax * radialZ;
+                float cz = ax * radialY - ay * radialX;
+                float length = Mathf.Sqrt(cx * cx + cy * cy + cz * cz);
+                tx = 0;
+                ty = 0;
+                tz = 0;
+                if (length > kNormalizeEpsilon)
+                {
+                    tx = cx / length;
+                    ty = cy / length;
+                    tz = cz / length;
+                }
+            }
             float m = Strength(Mode == kCurveMagnitude, Curve, Magnitude);
             float k = m * step;
             if (layer.VortexAttenuation >= kMinAttenuation)
                 k = m * step / Mathf.Pow(Mathf.Sqrt(q), layer.VortexAttenuation);
             if (layer.VortexMovesVelocity)
-                NodeMath.AddScaled(ref node.Velocity, ref t, k);
+                NodeMath.AddScaled(ref node.Velocity, tx, ty, tz, k);
             else
             {
-                NodeMath.AddScaled(ref node.Position, ref t, k);
+                NodeMath.AddScaled(ref node.Position, tx, ty, tz, k);
                 node.PositionMoved();
             }
         }

@@ -207,4 +207,180 @@ public static class TestForceModifiers
             }
         });
     }
+
+    static int Bits(float value)
+    {
+        return BitConverter.ToInt32(BitConverter.GetBytes(value), 0);
+    }
+
+    static bool SameBits(Vector3 a, Vector3 b)
+    {
+        return Bits(a.x) == Bits(b.x) && Bits(a.y) == Bits(b.y) && Bits(a.z) == Bits(b.z);
+    }
+
+    static float Between(System.Random random, float low, float high)
+    {
+        return (float)(low + random.NextDouble() * (high - low));
+    }
+
+    static Vector3 Within(System.Random random, float extent)
+    {
+        return new Vector3(Between(random, -extent, extent), Between(random, -extent, extent), Between(random, -extent, extent));
+    }
+
+    static Quaternion AnyTurn(System.Random random)
+    {
+        return Quaternion.EulerDegrees(Between(random, -180, 180), Between(random, -180, 180), Between(random, -180, 180));
+    }
+
+    // The vortex, airflow and force field take their steps per component, rounded where the
+    // vector operators round. Against the steps of their algorithms written with the operators,
+    // over seeded settings, reference transforms and nodes (axes and directions off the
+    // coordinate axes, so that every product rounds), every branch taken in many cases: the
+    // velocity and position must agree in every bit.
+    public static void VortexAirflowAndFieldMatchTheirVectorFormsBitForBit()
+    {
+        EffectNodeKit.InObjects(made =>
+        {
+            System.Random random = new System.Random(4105);
+            EffectLayer layer = EffectNodeKit.Layer(made, "Layer");
+            Transform centre = EffectNodeKit.Marker(made, "Centre", Vector3.zero);
+            int pushed = 0;
+            for (int i = 0; i < 3000; ++i)
+            {
+                layer.transform.position = Within(random, 4);
+                layer.transform.rotation = AnyTurn(random);
+                centre.position = Within(random, 4);
+                centre.rotation = AnyTurn(random);
+                EffectNode node = EffectNodeKit.Node(layer, Within(random, 8));
+                node.Velocity = Within(random, 3);
+                float step = Between(random, 0.005f, 0.1f);
+                Vector3 world = node.GetWorldPosition();
+                Vector3 v = node.Velocity;
+                Vector3 p = node.Position;
+                string what;
+                NodeModifier modifier;
+                switch (i % 3)
+                {
+                    case 0:
+                    {
+                        layer.VortexUseMaxDistance = random.Next(2) == 0;
+                        layer.VortexMaxDistance = Between(random, 2, 12);
+                        layer.VortexAttenuation = random.Next(3) == 0 ? 0 : Between(random, 0.1f, 1.5f);
+                        layer.VortexMovesVelocity = random.Next(2) == 0;
+                        // Now and then the node on the axis through the centre.
+                        Vector3 axis = Within(random, 1);
+                        if (random.Next(8) == 0)
+                            node.Position = (centre.position + axis * Between(random, -2, 2) - layer.transform.position) + layer.transform.position;
+                        world = node.GetWorldPosition();
+                        p = node.Position;
+                        VortexModifier vortex = new VortexModifier(centre, 0, Between(random, 0.2f, 4), null, axis, random.Next(2) == 0, node);
+                        modifier = vortex;
+                        what = "vortex";
+                        Vector3 r = world - centre.position;
+                        float q = Vector3.SqrMagnitudeOf(r);
+                        if (q < 0.000001f || (layer.VortexUseMaxDistance && layer.VortexMaxDistance * layer.VortexMaxDistance < q))
+                            break;
+                        Vector3 a = vortex.AxisInFollowSpace ? layer.transform.rotation * vortex.Axis : vortex.Axis;
+                        Vector3 radial = r - a * Vector3.Dot(a, r);
+                        Vector3 t = radial == Vector3.zero ? radial : Vector3.NormalizedOf(Vector3.Cross(a, radial));
+                        float k = vortex.Magnitude * step;
+                        if (layer.VortexAttenuation >= 0.0001f)
+                            k = vortex.Magnitude * step / Mathf.Pow(Mathf.Sqrt(q), layer.VortexAttenuation);
+                        if (layer.VortexMovesVelocity)
+                            v += t * k;
+                        else
+                            p += t * k;
+                        ++pushed;
+                        break;
+                    }
+                    case 1:
+                    {
+                        bool useMax = random.Next(2) == 0;
+                        bool useCone = random.Next(3) != 0;
+                        AirflowModifier flow = new AirflowModifier(centre, null, Within(random, 1), 0, Between(random, 0.5f, 4), random.Next(3) == 0 ? 0 : Between(random, 0.2f, 2),
+                                                                   useMax, Between(random, 4, 14), useCone, Between(random, 0.2f, 1.5f), Between(random, 0, 1), random.Next(2) == 0, node);
+                        modifier = flow;
+                        what = "airflow";
+                        // The source moved since the node's last update.
+                        Vector3 last = flow.LastSourcePosition;
+                        centre.position = last + Within(random, 2);
+                        Vector3 source = centre.position;
+                        Vector3 d = flow.DirectionInSourceSpace ? centre.rotation * flow.Direction : flow.Direction;
+                        Vector3 s = (source - last) * flow.InheritVelocity / step;
+                        Vector3 f = s + d * flow.Magnitude;
+                        float speed = f.magnitude;
+                        Vector3 r = world - source;
+                        float q = Vector3.SqrMagnitudeOf(r);
+                        if (useMax && q >= flow.MaxDistanceSq)
+                            break;
+                        Vector3 g = f;
+                        if (useCone)
+                        {
+                            Vector3 n = Vector3.NormalizedOf(r);
+                            if (Vector3.Dot(f, n) < flow.ConeLimit)
+                                break;
+                            g = n * speed;
+                        }
+                        if (Vector3.Dot(g, v - g) >= 0)
+                            break;
+                        float k = step;
+                        if (useMax && flow.Falloff >= 0.000001f)
+                            k = step * Mathf.Pow(1 - Mathf.Sqrt(q) / flow.MaxDistance, flow.Falloff);
+                        v += g * k;
+                        ++pushed;
+                        break;
+                    }
+                    default:
+                    {
+                        int falloff = random.Next(3);
+                        ForceFieldModifier field = new ForceFieldModifier(centre, null, random.Next(3), 0, falloff, Between(random, 1, 10), Between(random, 3, 14), Within(random, 1), node);
+                        // Now and then the node on the field's centre.
+                        if (random.Next(10) == 0)
+                        {
+                            node.Position = (centre.position - layer.transform.position) + layer.transform.position;
+                            world = node.GetWorldPosition();
+                            p = node.Position;
+                        }
+                        field.Timer = Between(random, 0, 0.5f);
+                        float timer = field.Timer;
+                        modifier = field;
+                        what = "force field of type " + field.Type + ", falloff " + falloff;
+                        Vector3 a = centre.rotation * field.Axis;
+                        Vector3 r = world - centre.position;
+                        float dist = r.magnitude;
+                        if (falloff != 0 && (field.FalloffDistance < dist || !(field.FalloffDistance > 0)))
+                            break;
+                        Vector3 push;
+                        if (field.Type == ForceFieldModifier.kAwayFromPlane)
+                            push = Vector3.Dot(a, r) >= 0 ? a : -a;
+                        else if (field.Type == ForceFieldModifier.kAwayFromPoint)
+                            push = dist > 0 ? r / dist : Vector3.zero;
+                        else
+                        {
+                            Vector3 radial = r - a * Vector3.Dot(a, r);
+                            float length = radial.magnitude;
+                            push = length > 0 ? radial / length : Vector3.zero;
+                        }
+                        float w = 1;
+                        if (falloff == ForceFieldModifier.kLinearFalloff)
+                            w = (field.FalloffDistance - dist) / field.FalloffDistance;
+                        else if (falloff == ForceFieldModifier.kExponentialFalloff)
+                            w = Mathf.Exp(-dist / field.FalloffDistance);
+                        timer += step;
+                        float m = field.Magnitude / (timer * timer);
+                        v += push * (w * m * step);
+                        ++pushed;
+                        break;
+                    }
+                }
+                layer.UpdateStamp++;
+                modifier.Update(step);
+                Assert.IsTrue(SameBits(v, node.Velocity) && SameBits(p, node.Position),
+                              what + ", case " + i + ": velocity " + node.Velocity.ToString("R") + " where the operators give " + v.ToString("R") +
+                                  ", position " + node.Position.ToString("R") + " against " + p.ToString("R"));
+            }
+            Assert.IsTrue(pushed > 1500, "most cases push the node: " + pushed + " of 3000");
+        });
+    }
 }

@@ -58,6 +58,27 @@ public static class TestNodeMath
             to = a;
             NodeMath.Scale(ref to, k);
             Same(a * k, to, "a k", i);
+            to = a;
+            NodeMath.AddScaled(ref to, b.x, b.y, b.z, k);
+            Same(a + b * k, to, "a + (x, y, z) k", i);
         }
+    }
+
+    // The vortex's zero test against the engine's approximate equality with the zero vector, on
+    // vectors whose length lies within a part in a thousand of the tolerance, either way.
+    public static void ZeroTestMatchesTheEngineEqualityAtItsTolerance()
+    {
+        System.Random random = new System.Random(2213);
+        int zero = 0;
+        for (int i = 0; i < 4000; ++i)
+        {
+            Vector3 direction = Vector3.NormalizedOf(SpreadVector(random));
+            Vector3 v = direction * (float)(0.00001 * (1 + (random.NextDouble() - 0.5) * 0.002));
+            bool expected = v == Vector3.zero;
+            Assert.AreEqual(expected, NodeMath.EqualsZero(v.x, v.y, v.z), "case " + i + ": " + v.ToString("R"));
+            if (expected)
+                ++zero;
+        }
+        Assert.IsTrue(zero > 1000 && zero < 3000, "the cases fall on both sides of the tolerance: " + zero + " of 4000 equal zero");
     }
 }
