@@ -123,6 +123,21 @@ namespace VortaEngine
                 ApplyLayoutOptions(options);
         }
 
+        // As setting the style, for an entry handed out again: when it is the style it had, and
+        // no style changed since, only what the passes overwrite (the margin and the weights) is
+        // taken again.
+        internal void TakeStyleAgain(GUIStyle style)
+        {
+            RefreshLayoutMetrics(style);
+            if (ReferenceEquals(entryStyle, style) && m_StyleRevision == style.layoutMetricsRevision)
+            {
+                margin = style.layoutMetrics.margin;
+                TakeStyleWeights();
+            }
+            else
+                SetStyle(style);
+        }
+
         internal GUIStyle style
         {
             get { return entryStyle; }

@@ -76,9 +76,8 @@ namespace VortaEngine
             {
                 return WithStyle(GUILayoutUtility.NewGroupOfType(groupType), style);
             }
-            // The same style object may have changed since: its metrics are read again.
             group.ResetGroup();
-            group.style = style;
+            group.TakeStyleAgain(style);
             return group;
         }
 

@@ -435,6 +435,37 @@ namespace VortaEngineTests
             }
         }
 
+        public static void ARowStyleChangedBetweenFramesReachesTheNextLayout()
+        {
+            // A 20 x 20 request in a styled row: the row handed out again keeps what it read of
+            // its style only while no style changed.
+            var cases = new[]
+            {
+                new { name = "a padding side set through the style's offset", change = (Action<GUIStyle>)(s => s.padding.left = 6), first = new Rect(6, 0, 20, 20) },
+                new { name = "a padding assigned whole", change = (Action<GUIStyle>)(s => s.padding = new RectOffset(4, 0, 3, 0)), first = new Rect(4, 3, 20, 20) },
+            };
+            foreach (var c in cases)
+            {
+                GUIStyle rowStyle = new GUIStyle();
+                GUIStyle cell = new GUIStyle();
+                cell.stretchWidth = false;
+                var firsts = new List<Rect>();
+                LayoutHost.Frames(2, e =>
+                {
+                    GUIAutoLayout.BeginHorizontalGroupStyled(rowStyle, GUIAutoLayout.WidthOption(100));
+                    Rect first = GUILayoutUtility.ReserveRect(20, 20, cell);
+                    GUIAutoLayout.EndHorizontalGroup();
+                    if (e.type != EventType.Repaint)
+                        return;
+                    firsts.Add(first);
+                    if (firsts.Count == 1)
+                        c.change(rowStyle);
+                });
+                Assert.AreEqual(new Rect(0, 0, 20, 20), firsts[0], c.name + ": before the change");
+                Assert.AreEqual(c.first, firsts[1], c.name + ": the next frame");
+            }
+        }
+
         public static void AWrappedLabelIsTallerInANarrowColumnThanInAWideOne()
         {
             Font font = TextProbe.MakeDynamicFont(TextProbe.LiberationSans, 12);
