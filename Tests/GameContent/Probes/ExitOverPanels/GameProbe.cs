@@ -1,10 +1,11 @@
 using VortaEngine;
 
-// Escape over an open panel in level 0, played by touch and key: the menu's help, then Escape and
-// the exit panel's stay, the help closed; then the login's game, the top bar's help, Escape and
-// stay again. At set
-// frames it reports what shows and whether the exit panel is drawn in front of every other part
-// of the front end it covers; before that, where each button it taps lies on the display.
+// Pop-up panels over the front end in level 0, played by touch and key: the menu's help, then
+// Escape and the exit panel's stay, the help closed; then the login's game, the top bar's help,
+// Escape and stay again; with the help still open, the top bar's info and a touch on the sea;
+// then, the help closed, the top bar's info. At set frames it reports what shows, the coins and
+// whether the exit panel is drawn in front of every other part of the front end it covers;
+// before that, where each button it taps lies on the display.
 public class GameProbe : MonoBehaviour
 {
     void Update()
@@ -22,12 +23,17 @@ public class GameProbe : MonoBehaviour
             var help = VortaEngine.Object.FindFirstObjectOfType(typeof(HelpPanel)) as HelpPanel;
             TouchPoints.ReportChild("helpClose", help != null ? help.menuPrefab : null, GameDesignData.Session.Help.menuButtons[0]);
             TouchPoints.ReportChild("barHelp", session != null ? session.topBarPrefab : null, GameDesignData.Session.TopBarButtons.help);
+            TouchPoints.ReportChild("barInfo", session != null ? session.topBarPrefab : null, GameDesignData.Session.TopBarButtons.info);
         }
-        if (frame == 70 || frame == 100 || frame == 220 || frame == 250)
+        if (frame == 70 || frame == 100 || frame == 220 || frame == 250 || frame == 300 || frame == 360)
+        {
+            var info = VortaEngine.Object.FindFirstObjectOfType(typeof(InfoPanel)) as InfoPanel;
             Debug.LogMessage("GameProbe: frame " + frame + ": mode " + RankPanel.Mode + ", menu " + Active(main.menu) + ", help " +
-                             Active(HelpPanel.Menu) + ", backdrop " + RankPanel.BackdropShown() + ", exit " + Active(main.exitPanel) +
+                             Active(HelpPanel.Menu) + ", info " + Active(info != null ? info.panel : null) + ", backdrop " +
+                             RankPanel.BackdropShown() + ", coins " + GameFacade.GetCoins() + ", exit " + Active(main.exitPanel) +
                              (Active(main.exitPanel) ? ", in front " + InFront(main.exitPanel) : ""));
-        if (frame == 255)
+        }
+        if (frame == 365)
             Debug.LogMessage("GameProbe: done");
     }
 
