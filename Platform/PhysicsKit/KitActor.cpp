@@ -501,6 +501,7 @@ btTransform KitActor::BodyTransformFor(const btTransform& actorTransform) const
 
 void KitActor::KeepMassLocalPose(const Pose& pose)
 {
+    m_ShapeObjectsSynced = false;
     m_MassLocalPose = pose;
     m_MassFrame = ToBt(pose);
     m_MassFrameInverse = m_MassFrame.inverse();
@@ -533,6 +534,7 @@ void KitActor::Rebuild()
             shape->m_Object.reset();
         }
     }
+    m_ShapeObjectsSynced = false;
     m_BodyRecord.shapes.clear();
     m_BodyRecord.groupBits = 0;
     if (m_Compound)
@@ -654,6 +656,11 @@ void KitActor::SyncShapeObjects()
 {
     if (!m_Body || !m_HasShapeObjects)
         return;
+    // Called before and after every step and after every move, mostly with the body where it was.
+    if (m_ShapeObjectsSynced && m_Body->getWorldTransform() == m_SyncedBodyTransform)
+        return;
+    m_SyncedBodyTransform = m_Body->getWorldTransform();
+    m_ShapeObjectsSynced = true;
     btTransform actorTransform = ActorTransform();
     for (auto& shape : m_Shapes)
     {

@@ -586,6 +586,11 @@ public:
     // (KeepMassLocalPose): the actor's transform is asked for at every move, step and shape sync.
     btTransform m_MassFrame;
     btTransform m_MassFrameInverse;
+    // The body transform the shapes' own objects were last put at, valid while
+    // m_ShapeObjectsSynced: they depend on nothing else but the mass frame and the shapes' poses,
+    // whose changes put them in place again, so a sync from the same transform is skipped.
+    btTransform m_SyncedBodyTransform;
+    bool m_ShapeObjectsSynced = false;
     Vector3f m_Inertia = Vector3f(1.0F, 1.0F, 1.0F);
     uint32_t m_BodyFlags = 0;
     float m_LinearDamping = 0.0F;
