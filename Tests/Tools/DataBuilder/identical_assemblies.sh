@@ -29,7 +29,8 @@ compile() {
         { cat "$work/mcs.log"; exit 1; }
 }
 mapfile -t engine < <(sources ManagedAPI)
-compile VortaEngine.dll "${engine[@]}"
+# The engine assembly allows pointer code, as its build does.
+compile VortaEngine.dll -unsafe "${engine[@]}"
 mapfile -t game < <(sources Content/Scripts Game)
 compile Assembly-CSharp.dll "-r:$out/VortaEngine.dll" -r:Mono.Data.Sqlite.dll -r:System.Data.dll -r:Mono.Posix.dll "${game[@]}"
 mapfile -t small < <(sources Content/VortaScript)
