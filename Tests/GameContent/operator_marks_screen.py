@@ -1,9 +1,11 @@
-"""The operator menu's question before a clearing of the accounts marks the answer that the confirm
-key would give: the cursor's mark stands just before the selected answer's caption, with no other
-caption between them, first on "no" (the question's first answer) and then, after the left key,
-on "yes". The drawn frames of two runs are compared: the captions are lit in both, the mark only
-where it stood in each.
-Usage: operator_dialog_screen.py PLAYER BUNDLE"""
+"""Where the operator menu's highlight mark stands, in the drawn frames of the real player.
+- "question": the question before a clearing of the accounts marks the answer that the confirm key
+  would give: the mark stands just before the selected answer's caption, with no other caption
+  between them, first on "no" (the question's first answer) and then, after the left key, on "yes".
+  The frames of two runs are compared: the captions are lit in both, the mark only where it stood
+  in each.
+- "clock": the clock page, which has nothing to select, shows its clock line and no mark.
+Usage: operator_marks_screen.py PLAYER BUNDLE question|clock"""
 import os
 import subprocess
 import sys
@@ -12,10 +14,11 @@ import tempfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Classes"))
 import golden_picture  # noqa: E402
 
-player, bundle = sys.argv[1:3]
+player, bundle, case = sys.argv[1:4]
 # The cabinet probe's keys: "z" picks the operator panel, "u" (operator key 15) opens the menu,
-# "w" (10) moves down the main list to "clear accounts", "t" (13) asks the question, "e" (11)
-# moves to the other answer.
+# "w" (10) moves down the main list, "t" (13) opens its entry (the question on "clear accounts"),
+# "e" (11) moves to the other answer.
+to_clock = "4 type z\n6 type u\n10 type w\n12 type w\n14 type t\n"
 to_question = "4 type z\n6 type u\n10 type w\n12 type w\n14 type w\n16 type t\n"
 
 
@@ -45,6 +48,19 @@ def spans(columns, gap=6):
             found.append([x, x])
     return [tuple(s) for s in found]
 
+
+def clock_page():
+    with tempfile.TemporaryDirectory() as work:
+        lit = lit_pixels(to_clock, work, "clock")
+    lines = spans({y for _, y in lit}, gap=4)
+    print(f"the clock page's lit rows: {lines}")
+    if len(lines) != 1:
+        sys.exit(f"FAILED: the clock page shows {len(lines)} lines, expected its clock line alone")
+    sys.exit(0)
+
+
+if case == "clock":
+    clock_page()
 
 with tempfile.TemporaryDirectory() as work:
     on_no = lit_pixels(to_question, work, "no")
