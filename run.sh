@@ -20,6 +20,9 @@ fi
 # The test game server on loopback for the session (Tools/TestServer), its events in
 # $BUILD_DIR/game-server.log (or VORTA_SERVER_LOG); the game's "ServerHost" and "ServerPort"
 # preferences are set to it, and it is stopped by its PID when the player ends or on an interrupt.
+# Its users (ids, names, scores, the day each was last given the daily reward) are kept in
+# $BUILD_DIR/game-server-state.json (or VORTA_SERVER_STATE) from run to run, as the game keeps its
+# profile: a server that forgot them would give the reward again at every start of the same day.
 # VORTA_SERVER_PORT picks another port (the design's default, 9876, otherwise); VORTA_SERVER=0
 # starts no server.
 design=Content/Design/GameDesign.json
@@ -29,6 +32,7 @@ s = json.load(open(sys.argv[1]))["session"]
 print(s["serverHostKey"]["value"], s["serverPortKey"]["value"], s["serverPortDefault"]["value"])' "$design")
 port=${VORTA_SERVER_PORT:-$default_port}
 server_log=${VORTA_SERVER_LOG:-$BUILD_DIR/game-server.log}
+server_state=${VORTA_SERVER_STATE:-$BUILD_DIR/game-server-state.json}
 server_pid=
 stop_server() {
     if [[ -n $server_pid ]]; then
@@ -53,11 +57,12 @@ else
     trap 'stop_server; exit 143' TERM
     # In a session of its own, so that Ctrl-C reaches the player, whose logout then finds the server
     # still there, and not the server, which the trap stops after it.
-    setsid python3 Tools/TestServer/game_server.py --host 127.0.0.1 --port "$port" --ids "$design" >"$server_log" 2>&1 </dev/null &
+    setsid python3 Tools/TestServer/game_server.py --host 127.0.0.1 --port "$port" --ids "$design" \
+        --state "$server_state" >"$server_log" 2>&1 </dev/null &
     server_pid=$!
     scripts/game-preference "$design" "$host_key" string 127.0.0.1
     scripts/game-preference "$design" "$port_key" int "$port"
-    echo "run.sh: the test server (PID $server_pid) serves 127.0.0.1:$port, its events in $server_log" >&2
+    echo "run.sh: the test server (PID $server_pid) serves 127.0.0.1:$port, its events in $server_log, its users in $server_state" >&2
 fi
 status=0
 "$BUILD_DIR/Classes/vorta-player" -bundle "$bundle" "${extra[@]}" "$@" || status=$?

@@ -4,16 +4,19 @@
 Usage: run_script_session.py REPOSITORY BUILD_FOLDER TOUCH_FILE
 
 Two runs of ./run.sh (VORTA_RUN_BUILT=1: no install and no build, the build folder's player and
-Game/Data), each with a fresh data folder, a free loopback port of its own (VORTA_SERVER_PORT) and
-the touch file's tap on the menu's login button:
+Game/Data), one data folder and one server state file (VORTA_SERVER_STATE) for both, a free
+loopback port for each (VORTA_SERVER_PORT) and the touch file's tap on the menu's login button:
 
-- to the end of its frames: the server's log shows the game's connection, a user id given to it,
-  that user's login, score commits (one at least with the coins after the first-start bonus, so the
-  front end's login began play) and the logout the game sends as it quits; run.sh says it stopped
-  the server, whose PID is gone and whose port is closed;
+- to the end of its frames, from a fresh data folder: the server's log shows the game's
+  connection, a user id given to it, that user's login with the day's daily reward, score commits
+  (one at least with the coins after the first-start bonus, so the front end's login began play)
+  and the logout the game sends as it quits; run.sh says it stopped the server, whose PID is gone
+  and whose port is closed;
 - interrupted (SIGINT to run.sh's process group, as Ctrl-C at a terminal sends it) once the server
-  saw the login: run.sh ends with status 130, the game's logout reached the server, and the
-  server, in a session of its own out of the interrupt's reach, is stopped by the script's trap.
+  saw the login: the new server knows the game's user from the state file, so the login asks for
+  no id and, on the same day, is given no second daily reward; run.sh ends with status 130, the
+  game's logout reached the server, and the server, in a session of its own out of the interrupt's
+  reach, is stopped by the script's trap.
 """
 
 import json
@@ -73,8 +76,9 @@ class Run:
         self.port = free_port()
         self.log = os.path.join(work, name + "-server.log")
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-        env.update(XDG_DATA_HOME=os.path.join(work, name + "-data"), VORTA_RUN_BUILT="1", VORTA_BUILD_DIR=build,
-                   VORTA_SERVER_PORT=str(self.port), VORTA_SERVER_LOG=self.log)
+        env.update(XDG_DATA_HOME=os.path.join(work, "data"), VORTA_RUN_BUILT="1", VORTA_BUILD_DIR=build,
+                   VORTA_SERVER_PORT=str(self.port), VORTA_SERVER_LOG=self.log,
+                   VORTA_SERVER_STATE=os.path.join(work, "server-state.json"))
         self.output_path = os.path.join(work, name + "-output.txt")
         self.output = open(self.output_path, "w+")
         self.process = subprocess.Popen(["bash", os.path.join(repository, "run.sh"), "-frames", str(frames), "-random-seed", "1",
@@ -98,7 +102,8 @@ class Run:
             return f.read()
 
 
-def check_session(failures, name, run, status, expected_status, bonus):
+def check_session(failures, name, run, status, expected_status, bonus, earlier=None):
+    """`earlier`: the log of the run before, whose server state and data folder this run takes on."""
     log = events(run.log)
     kinds = [e["event"] for e in log]
     output = run.text()
@@ -110,11 +115,24 @@ def check_session(failures, name, run, status, expected_status, bonus):
     expect(status == expected_status, f"run.sh ended with status {status}, expected {expected_status}")
     expect(log[:1] and log[0]["event"] == "listening" and log[0].get("port") == run.port,
            f"the server did not listen on port {run.port} first")
-    allocated = [e for e in log if e["event"] == "userAllocated"]
+    allocated = [e for e in (earlier or log) if e["event"] == "userAllocated"]
     expect(len(allocated) == 1, f"{len(allocated)} user ids given, expected 1")
     user = allocated[0]["user"] if allocated else None
+    if earlier is not None:
+        again = [e for e in log if e["event"] == "userAllocated"]
+        expect(not again, f"the game kept its id, but the server gave ids again: {again}")
     logins = [e for e in log if e["event"] == "login"]
     expect(len(logins) == 1 and logins[0]["user"] == user, f"logins {logins}, expected one of user {user}")
+    rewards = [e for e in log if e["event"] == "dailyReward"]
+    sent = [e for e in log if e["event"] == "sent" and e["kind"].endswith("SC_RewardDaily")]
+    if earlier is None:
+        expect(len(rewards) == 1 and rewards[0]["user"] == user and len(sent) == 1,
+               f"daily rewards {rewards} ({len(sent)} sent), expected the first login's one")
+    else:
+        # Only the first login of a day is rewarded; a run that crossed midnight (UTC) may be given the new day's.
+        before = [e["day"] for e in earlier if e["event"] == "dailyReward"]
+        expect(all(e["day"] not in before for e in rewards) and len(sent) == len(rewards) <= 1,
+               f"daily rewards {rewards} ({len(sent)} sent) after {before}: a restart on the same day was rewarded again")
     commits = [e for e in log if e["event"] == "commit" and e["user"] == user]
     if expected_status == 0:
         expect(len(commits) >= 2, f"{len(commits)} commits, expected two in 25 s of game time")
@@ -142,6 +160,7 @@ def main(repository, build, touches):
         run = Run(repository, build, touches, work, "whole", FRAMES)
         status = run.end(240)
         check_session(failures, "to the end", run, status, 0, bonus)
+        first = events(run.log)
 
         run = Run(repository, build, touches, work, "interrupted", 1000000)
         deadline = time.monotonic() + 120
@@ -151,11 +170,12 @@ def main(repository, build, touches):
         if run.process.poll() is None:
             os.killpg(run.process.pid, signal.SIGINT)
         status = run.end(60)
-        check_session(failures, "interrupted", run, status, 130, bonus)
+        check_session(failures, "interrupted", run, status, 130, bonus, first)
     for failure in failures:
         print(failure)
     if not failures:
-        print("run.sh played to a live session and stopped its server, at the end and on an interrupt")
+        print("run.sh played to a live session and stopped its server, at the end and on an interrupt; "
+              "the restart kept its user and was given no second daily reward")
     return 1 if failures else 0
 
 
