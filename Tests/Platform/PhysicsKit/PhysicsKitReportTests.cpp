@@ -169,6 +169,59 @@ TEST_F(PhysicsKitReportTest, ABodyMeetsOthersOnlyThroughItsTriggersWhileItHasNoS
     EXPECT_LT(body->GetGlobalPose().position.y, -3.0F);
 }
 
+// Where reports of one step stand does not hang on where the broadphase keeps their pairs: they
+// come in the order of the triggers' shapes and then the others' (the order the shapes were made
+// in), while bullets fly and turn through a field of boxes and their pairs come and go.
+TEST_F(PhysicsKitReportTest, AStepsTriggerReportsComeInTheOrderOfTheirShapes)
+{
+    m_Scene->SetGravity(Vector3f(0, 0, 0));
+    static const char* const kBoxes[] = {"S0", "S1", "S2", "S3", "S4", "S5"};
+    static const char* const kBullets[] = {"B0", "B1", "B2", "B3", "B4", "B5", "B6", "B7"};
+    std::map<std::string, int> made;
+    for (int i = 0; i < 6; ++i)
+    {
+        Make(kStatic, Box(Vector3f(0.6F, 0.6F, 0.5F)), Vector3f(-5.0F + 2.0F * i, (i % 2) * 1.5F, 0), kBoxes[i]);
+        made[kBoxes[i]] = static_cast<int>(made.size());
+    }
+    std::vector<Actor*> bullets;
+    for (int i = 0; i < 8; ++i)
+    {
+        bullets.push_back(Make(kKinematic, Capsule(0.3F, 0.4F), Vector3f(-6.0F + 1.5F * i, -1.0F, 0), kBullets[i], true));
+        made[kBullets[i]] = static_cast<int>(made.size());
+    }
+    std::mt19937 random(99);
+    std::uniform_real_distribution<float> turn(-0.6F, 0.6F);
+    std::vector<float> headings(bullets.size(), 1.2F);
+    int busiest = 0;
+    for (int step = 0; step < 400; ++step)
+    {
+        for (size_t i = 0; i < bullets.size(); ++i)
+        {
+            headings[i] += turn(random);
+            Pose pose = bullets[i]->GetGlobalPose();
+            pose.position += Vector3f(std::cos(headings[i]), std::sin(headings[i]), 0) * 0.2F;
+            // Kept in the field's rectangle by turning back toward its middle.
+            if (std::fabs(pose.position.x) > 7.0F || std::fabs(pose.position.y - 0.5F) > 2.5F)
+                headings[i] = std::atan2(0.5F - pose.position.y, -pose.position.x);
+            pose.rotation = AxisAngleToQuaternion(Vector3f(0, 0, 1), headings[i]);
+            bullets[i]->MoveGlobalPose(pose);
+        }
+        m_Scene->Simulate(kStep);
+        const std::vector<std::string> events = m_Sink.Take();
+        std::vector<std::pair<int, int>> order;
+        for (const std::string& event : events)
+        {
+            const size_t first = event.find(' ');
+            const size_t second = event.find(' ', first + 1);
+            order.emplace_back(made.at(event.substr(first + 1, second - first - 1)), made.at(event.substr(second + 1)));
+        }
+        EXPECT_TRUE(std::is_sorted(order.begin(), order.end())) << "step " << step << ": " << ::testing::PrintToString(events);
+        busiest = std::max(busiest, static_cast<int>(events.size()));
+    }
+    // The walk has steps with several pairs at once, or the order was never in question.
+    EXPECT_GE(busiest, 3);
+}
+
 // A static trigger moved a little at a time, out and back, past a box at rest: the broadphase
 // may keep bounds for it that reach ahead of where it is, but it meets the box, and rays meet it,
 // only where it is.
