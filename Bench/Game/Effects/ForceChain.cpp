@@ -8,8 +8,9 @@
 //
 // Before timing, both sides run 120 steps from the same seeded start; the program stops with
 // status 1 unless every node's position, velocity, age and field timer are bit for bit the same
-// on both sides, and most nodes moved. Timed, one iteration = one step of every node; both sides
-// go back to the start before each run.
+// on both sides, and most nodes moved. Timed, one iteration = one step of every node; each run of
+// each side goes back to the start and times those same 120 steps (the state changes from step to
+// step, so rows timed over different numbers of steps would time different work).
 //
 // A third row, FlatThroughWorldPositions, is the flat loop doing as well what the nodes must do
 // and it skips: each node's world position from the follow transform and the effect's scale, for
@@ -29,6 +30,8 @@
 // (microseconds per step of 10,000 nodes); the ratio report after them.
 //
 //   BenchForceChain --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
+// --nodes=N steps N nodes on each side instead of 10,000 (at about 1.2 KB of objects a node
+// against 68 bytes of arrays, the nodes' working set leaves the core's cache first).
 // For counting instructions, --steps=N --side=0 (modifiers), 1 (flat), 2 (flat through world
 // positions), 3 (flat through node objects) or 4 (flat per component) runs N steps of one side in
 // ProfiledSteps after the same set-up and check, and no benchmark:
@@ -49,12 +52,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
 namespace
 {
 constexpr int kNodes = 10000;
+// The nodes of each side: kNodes, or --nodes=N (the working set of the nodes against the caches).
+int g_Nodes = kNodes;
 constexpr int kCheckSteps = 120;
 
 const bench::SceneScripts kScene{"EffectsBenchScripts.dll", "EffectsBench", "ForceChainScene"};
@@ -105,7 +111,7 @@ void RunSide(benchmark::State& state, const char* step)
         }
     }
     const long long allocated = InvokeLong("Allocated") - allocatedBefore;
-    state.counters["nodes"] = kNodes;
+    state.counters["nodes"] = g_Nodes;
     state.counters["bytes_per_step"] = static_cast<double>(allocated) / static_cast<double>(state.iterations());
     state.counters["collections"] = InvokeInt("Collections", {}) - collectionsBefore;
 }
@@ -126,20 +132,23 @@ int main(int argc, char** argv)
     RecordMainThread();
     StartScriptingTestRuntime({"VortaEngine.dll", "Assembly-CSharp.dll", "EffectsBenchScripts.dll"});
     MakeLayerScript();
-    int count = kNodes;
+    const int nodes = bench::IntOption(argc, argv, "--nodes");
+    if (nodes > 0)
+        g_Nodes = nodes;
+    int count = g_Nodes;
     Invoke("Make", {&count});
     int steps = kCheckSteps;
     const int mismatches = InvokeInt("Mismatches", {&steps});
     if (mismatches != 0)
     {
         std::fprintf(stderr, "%d of %d nodes differ between the modifiers and the four flat loops after %d steps\n",
-                     mismatches, 4 * kNodes, kCheckSteps);
+                     mismatches, 4 * g_Nodes, kCheckSteps);
         return 1;
     }
     const int moved = InvokeInt("Moved", {});
-    if (moved < kNodes / 2)
+    if (moved < g_Nodes / 2)
     {
-        std::fprintf(stderr, "only %d of %d nodes moved in %d steps\n", moved, kNodes, kCheckSteps);
+        std::fprintf(stderr, "only %d of %d nodes moved in %d steps\n", moved, g_Nodes, kCheckSteps);
         return 1;
     }
     const int profiled = bench::IntOption(argc, argv, "--steps");
@@ -157,12 +166,18 @@ int main(int argc, char** argv)
                             std::pair{"FlatPerComponent", "StepFlatPerComponent"}})
         benchmark::RegisterBenchmark(row.first, [step = row.second](benchmark::State& state) { RunSide(state, step); })
             ->UseRealTime()
+            ->Iterations(kCheckSteps)
             ->Unit(benchmark::kMicrosecond);
-    return bench::RunBenchmarksWithRatios(argc, argv,
-                                          {{"Modifiers/real_time", "Flat/real_time", 1.3},
-                                           {"Modifiers/real_time", "FlatThroughWorldPositions/real_time", 0},
-                                           {"Modifiers/real_time", "FlatThroughNodeObjects/real_time", 0},
-                                           {"Modifiers/real_time", "FlatPerComponent/real_time", 0},
-                                           {"FlatThroughNodeObjects/real_time", "FlatThroughWorldPositions/real_time", 0},
-                                           {"FlatThroughWorldPositions/real_time", "Flat/real_time", 0}});
+    // The library does not know the program's own option.
+    std::vector<char*> arguments;
+    for (int i = 0; i < argc; ++i)
+        if (std::strncmp(argv[i], "--nodes=", 8) != 0)
+            arguments.push_back(argv[i]);
+    return bench::RunBenchmarksWithRatios(static_cast<int>(arguments.size()), arguments.data(),
+                                          {{"Modifiers/iterations:120/real_time", "Flat/iterations:120/real_time", 1.3},
+                                           {"Modifiers/iterations:120/real_time", "FlatThroughWorldPositions/iterations:120/real_time", 0},
+                                           {"Modifiers/iterations:120/real_time", "FlatThroughNodeObjects/iterations:120/real_time", 0},
+                                           {"Modifiers/iterations:120/real_time", "FlatPerComponent/iterations:120/real_time", 0},
+                                           {"FlatThroughNodeObjects/iterations:120/real_time", "FlatThroughWorldPositions/iterations:120/real_time", 0},
+                                           {"FlatThroughWorldPositions/iterations:120/real_time", "Flat/iterations:120/real_time", 0}});
 }
