@@ -170,20 +170,30 @@ public partial class FishGameManager
         Notice = null;
     }
 
-    /// The manager's own seat-key handler: the seat's player takes the key; operator keys 9 and
-    /// 10 open or close the accounts panel while the operator menu is closed (open, they move
-    /// its cursor); operator key 15 opens the menu.
+    /// The manager's own seat-key handler: the seat's player takes the key; key 8 down starts the
+    /// seat's payout; operator keys 9 and 10 open or close the accounts panel while the operator
+    /// menu is closed (open, they move its cursor); operator key 15 opens the menu.
     public void OnSeatKey(int seat, int key, bool down)
     {
-        if (Players != null && seat >= 0 && seat < Players.Length && Players[seat] != null)
-            Players[seat].OnInputKey(key, down);
+        Player player = Players != null && seat >= 0 && seat < Players.Length ? Players[seat] : null;
+        if (player != null)
+            player.OnInputKey(key, down);
         if (!down)
             return;
-        if ((key == 9 || key == 10) && !OperatorMenuRoot.IsOpen)
+        if (key == PayOutKey)
+        {
+            if (player != null)
+                player.StartPayOut();
+        }
+        else if ((key == 9 || key == 10) && !OperatorMenuRoot.IsOpen)
             ToggleAccountsPanel(key == 10);
         else if (key == OperatorMenuKey)
             OpenOperatorMenu();
     }
+
+    /// The seat key that starts paying the seat's coins out through the cabinet's hopper or
+    /// dispenser (the modes that pay from the second value pay by themselves).
+    public const int PayOutKey = 8;
 
     /// The operator key that opens the operator menu.
     public const int OperatorMenuKey = 15;

@@ -2306,6 +2306,21 @@ public static class GameDesignData
             public static readonly string[] extra = new string[] { "EXTRA", "EXTRA" };
         }
 
+        public static class Payout
+        {
+            /// text per language: beside a seat while its coins go out through the coin hopper
+            public static readonly string[] coins = new string[] { "COIN PAYOUT", "M\u00dcNZAUSGABE" };
+
+            /// text per language: beside a seat while its coins go out as tickets
+            public static readonly string[] tickets = new string[] { "TICKET PAYOUT", "TICKETAUSGABE" };
+
+            /// text per language: beside a seat when the hopper did not report a paid coin in time
+            public static readonly string[] coinFault = new string[] { "COIN FAULT", "M\u00dcNZST\u00d6RUNG" };
+
+            /// text per language: beside a seat when the dispenser did not report a paid ticket in time
+            public static readonly string[] ticketFault = new string[] { "TICKET FAULT", "TICKETST\u00d6RUNG" };
+        }
+
         public static class TopBar
         {
             /// text per language
