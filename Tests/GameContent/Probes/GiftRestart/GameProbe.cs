@@ -39,17 +39,9 @@ public class GameProbe : MonoBehaviour
 
     static string Gift()
     {
-        GameObject button = SessionManager.GiftButton;
-        var collider = button != null ? button.GetComponent(typeof(Collider)) as Collider : null;
-        int left = PlayerProfile.GiftHours.Value * 3600 + PlayerProfile.GiftMinutes.Value * 60 + PlayerProfile.GiftSeconds.Value;
-        // A claim sets the design's hours, which the countdown then ticks down by the second.
-        int claimed = GameDesignData.Session.RewardPanels.freeGiftHours * 3600;
-        string countdown = left < 0 ? "ran out" : left > claimed - 60 && left <= claimed ? "from the claim's hours" : left.ToString();
         string clock = "";
         foreach (string child in GameDesignData.Session.topBarGiftHiddenChildren)
             clock += " " + ActiveChild(SessionManager.TopBar, child);
-        return "coins " + GameFacade.GetCoins() + ", button " + Active(button) + ", touchable " + (collider != null && collider.enabled) +
-               ", countdown " + countdown + ", labels " + Active(SessionManager.GiftHoursLabel) + " " +
-               Active(SessionManager.GiftMinutesLabel) + ", top bar's clock" + clock;
+        return GiftState.Report() + ", top bar's clock" + clock;
     }
 }

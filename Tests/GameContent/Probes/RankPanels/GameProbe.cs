@@ -171,15 +171,8 @@ public class GameProbe : MonoBehaviour
     static string Gift()
     {
         GameObject button = SessionManager.GiftButton;
-        var collider = button != null ? button.GetComponent(typeof(Collider)) as Collider : null;
-        int left = PlayerProfile.GiftHours.Value * 3600 + PlayerProfile.GiftMinutes.Value * 60 + PlayerProfile.GiftSeconds.Value;
-        // A claim sets the design's hours, which the countdown then ticks down by the second.
-        int claimed = GameDesignData.Session.RewardPanels.freeGiftHours * 3600;
-        string countdown = left < 0 ? "ran out" : left > claimed - 60 && left <= claimed ? "from the claim's hours" : left.ToString();
-        return "coins " + GameFacade.GetCoins() + ", button " + Active(button) + ", touchable " + (collider != null && collider.enabled) +
-               ", countdown " + countdown + ", labels " +
-               Active(SessionManager.GiftHoursLabel) + " " + Active(SessionManager.GiftMinutesLabel) + ", first notice " +
-               Active(Child(button, GameDesignData.Session.giftShownChildren[0]) != null ? Child(button, GameDesignData.Session.giftShownChildren[0]).gameObject : null) +
+        Transform notice = Child(button, GameDesignData.Session.giftShownChildren[0]);
+        return GiftState.Report() + ", first notice " + Active(notice != null ? notice.gameObject : null) +
                ", coin achievements 15 16 " + PlayerProfile.Achievement15.Value + " " + PlayerProfile.Achievement16.Value;
     }
 
