@@ -290,7 +290,7 @@ namespace VortaEngine
 
         // A maximum set below its minimum rises to it; 0 stays "no maximum".
         [MethodImpl(MethodImplOptions.AggressiveInlining)]
-        private void KeepRangesOrdered()
+        internal void KeepRangesOrdered()
         {
             if (widthMax != 0 && widthMax < widthMin)
                 widthMax = widthMin;

@@ -221,8 +221,15 @@ namespace VortaEngine
             if (type == EventType.Layout || type == EventType.Used)
             {
                 group = MadeGroup(type, groupType, style);
+                // Most groups are opened without options: of an empty list only the closing
+                // range rule applies.
                 if (options != null)
-                    group.ApplyLayoutOptions(options);
+                {
+                    if (options.Length != 0)
+                        group.ApplyLayoutOptions(options);
+                    else
+                        group.KeepRangesOrdered();
+                }
                 activeCache.currentGroup.AddEntry(group);
             }
             else
