@@ -42,14 +42,21 @@ after=$(cd "$work/incremental" && find . -path ./Managed -prune -o -type f -prin
 changed=$(comm -13 <(echo "$before") <(echo "$after") | cut -d' ' -f1)
 echo "rewritten after the change:" $changed
 # The product name lives in the global managers (mainData), the screen width in the play field,
-# placed in both levels (mainData, level0); the shared-assets files and the built-in resources keep
-# their bytes and times.
+# placed in both levels (mainData, level0), so both must change. Every file is rewritten exactly
+# when its bytes change: one that keeps its bytes (the built-in resources, the shared assets that do
+# not take the width) keeps its time too.
 for file in ./mainData ./level0; do
     grep -q -x -F "$file" <<< "$changed" || { echo "$file was not rewritten"; failed=1; }
 done
-for file in ./sharedassets0.assets ./sharedassets1.assets "./vorta default resources"; do
-    grep -q -x -F "$file" <<< "$changed" && { echo "$file was rewritten though its bytes are the same"; failed=1; }
-done
+while read -r file; do
+    rewritten=0
+    grep -q -x -F "$file" <<< "$changed" && rewritten=1
+    if cmp -s "$work/one/$file" "$work/full/$file"; then
+        ((rewritten)) && { echo "$file was rewritten though its bytes are the same"; failed=1; }
+    else
+        ((rewritten)) || { echo "$file changed its bytes but was not rewritten"; failed=1; }
+    fi
+done < <(cd "$work/full" && find . -path ./Managed -prune -o -type f -print | sort)
 cmp -s "$work/one/mainData" "$work/full/mainData" && { echo "the change did not reach mainData"; failed=1; }
 
 # The content's own rules: a launcher with a high-level bullet short of the bet steps is refused,
