@@ -215,6 +215,9 @@ public static class qirnTextGeometry
         int n = 0, lineStart = 0;
         // Whether an x of the current line is a negative zero (see ShiftLine).
         bool negativeZero = false;
+        // The style's top and bottom colours as channels, taken again after a style code.
+        byte tr = 255, tg = 255, tb = 255, ta = 255, br = 255, bg = 255, bb = 255, ba = 255;
+        bool styled = false;
         for (int i = 0; i < text.Length && n < capacity; ++i)
         {
             char raw = text[i];
@@ -249,6 +252,7 @@ public static class qirnTextGeometry
                 else
                 {
                     i += ParseStyleCode(text, i + 1);
+                    styled = true;
                     continue;
                 }
             }
@@ -318,12 +322,17 @@ public static class qirnTextGeometry
             if (font.channelPacked)
             {
                 Color32 mask = g.colorChannel >= 0 && g.colorChannel < 4 ? kChannelMasks[g.colorChannel] : kTransparent;
-                colors[v] = colors[v + 1] = colors[v + 2] = colors[v + 3] = mask;
+                SetQuadColors(colors, v, mask.r, mask.g, mask.b, mask.a, mask.r, mask.g, mask.b, mask.a);
             }
             else
             {
-                colors[v] = colors[v + 1] = firstColor;
-                colors[v + 2] = colors[v + 3] = secondColor;
+                if (styled)
+                {
+                    styled = false;
+                    tr = firstColor.r; tg = firstColor.g; tb = firstColor.b; ta = firstColor.a;
+                    br = secondColor.r; bg = secondColor.g; bb = secondColor.b; ba = secondColor.a;
+                }
+                SetQuadColors(colors, v, tr, tg, tb, ta, br, bg, bb, ba);
             }
             penX += kerning ? Advance(p, g) + Kerning(p, text, i) : Advance(p, g);
             ++n;
@@ -346,16 +355,40 @@ public static class qirnTextGeometry
                     uv2s[k] = Vector2.zero;
             }
             if (font.channelPacked)
-            {
-                colors[v] = colors[v + 1] = colors[v + 2] = colors[v + 3] = kTransparent;
-            }
+                SetQuadColors(colors, v, 0, 0, 0, 0, 0, 0, 0, 0);
             else
-            {
-                colors[v] = colors[v + 1] = firstColor;
-                colors[v + 2] = colors[v + 3] = secondColor;
-            }
+                SetQuadColors(colors, v, firstColor.r, firstColor.g, firstColor.b, firstColor.a, secondColor.r,
+                              secondColor.g, secondColor.b, secondColor.a);
         }
         return n;
+    }
+
+    // A quad's colours, the top pair then the bottom pair, stored channel by channel through a
+    // reference to each element: the runtime copies a whole colour a byte at a time through
+    // temporaries on the stack, several times for one assignment.
+    static void SetQuadColors(Color32[] colors, int v, byte tr, byte tg, byte tb, byte ta, byte br, byte bg, byte bb,
+                              byte ba)
+    {
+        ref Color32 c0 = ref colors[v];
+        ref Color32 c1 = ref colors[v + 1];
+        ref Color32 c2 = ref colors[v + 2];
+        ref Color32 c3 = ref colors[v + 3];
+        c0.r = tr;
+        c0.g = tg;
+        c0.b = tb;
+        c0.a = ta;
+        c1.r = tr;
+        c1.g = tg;
+        c1.b = tb;
+        c1.a = ta;
+        c2.r = br;
+        c2.g = bg;
+        c2.b = bb;
+        c2.a = ba;
+        c3.r = br;
+        c3.g = bg;
+        c3.b = bb;
+        c3.a = ba;
     }
 
     public static void SetIndices(int[] indices, int firstIndex, int firstVertex, qirnTextGeometryParams p)
