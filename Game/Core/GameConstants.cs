@@ -76,7 +76,7 @@ public enum ArenaType { Arena0 = 0, Arena1 = 1, Arena2 = 2 }
 
 public enum Language { English = 0, German = 1 }
 
-/// Seat keys 0..8 (4 fire, 8 a player action) and operator keys 9..15 (9 up, 10 down, 11 left,
+/// Seat keys 0..8 (4 fire, 8 the seat's payout) and operator keys 9..15 (9 up, 10 down, 11 left,
 /// 12 right, 13 confirm, 14 back).
 public enum QevInputKey
 {
