@@ -1,4 +1,5 @@
 using System;
+using System.Runtime.CompilerServices;
 using VortaEngine;
 
 // What one text build reads: the label settings, the font (its active variant) and the text.
@@ -365,7 +366,9 @@ public static class qirnTextGeometry
 
     // A quad's colours, the top pair then the bottom pair, stored channel by channel through a
     // reference to each element: the runtime copies a whole colour a byte at a time through
-    // temporaries on the stack, several times for one assignment.
+    // temporaries on the stack, several times for one assignment. Inlined: a call with ten
+    // arguments costs about as much as the stores.
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
     static void SetQuadColors(Color32[] colors, int v, byte tr, byte tg, byte tb, byte ta, byte br, byte bg, byte bb,
                               byte ba)
     {
