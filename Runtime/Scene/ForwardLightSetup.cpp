@@ -1,5 +1,6 @@
 #include "Runtime/Scene/ForwardLightSetup.h"
 
+#include "Runtime/Core/Math/SortKey.h"
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Scene/ActiveLights.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
@@ -42,10 +43,9 @@ std::vector<SortedLight> SortByImportance(const int* indices, int count, const A
     sorted.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
     {
-        // A NaN importance (a script gave the light or the object a NaN) ranks last: NaN compares
-        // false with everything, which the sort does not take as an order.
+        // A NaN importance (a script gave the light or the object a NaN) ranks last.
         const float importance = CalculateLightImportance(lights.lights[indices[i]], center);
-        sorted.push_back({indices[i], std::isnan(importance) ? -std::numeric_limits<float>::infinity() : importance});
+        sorted.push_back({indices[i], SortKeyWithNaNLowest(importance)});
     }
     std::sort(sorted.begin(), sorted.end(),
               [](const SortedLight& a, const SortedLight& b) { return a.importance > b.importance; });

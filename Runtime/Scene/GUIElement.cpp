@@ -1,13 +1,13 @@
 #include "Runtime/Scene/GUIElement.h"
 
 #include "Runtime/Core/GameObject.h"
+#include "Runtime/Core/Math/SortKey.h"
 #include "Runtime/Core/Transform.h"
 #include "Runtime/Loading/TransferFunctionRegistry.h"
 #include "Runtime/Scene/Camera.h"
 #include "Runtime/Scene/CameraManager.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <memory>
 
@@ -125,12 +125,8 @@ void GUILayer::Render()
     for (int id : s_Manager->GetElements())
         if (auto* element = ObjectCast<GUIElement>(Object::FindLoaded(id)))
             elements.push_back(element);
-    // A NaN depth (a script's) draws behind everything, as the hit test never picks it: NaN
-    // compares false with everything, which no sort takes as an order.
-    const auto drawDepth = [](const GUIElement* element) {
-        const float depth = element->GetDepth();
-        return std::isnan(depth) ? -std::numeric_limits<float>::infinity() : depth;
-    };
+    // A NaN depth (a script's) draws behind everything, as the hit test never picks it.
+    const auto drawDepth = [](const GUIElement* element) { return SortKeyWithNaNLowest(element->GetDepth()); };
     std::sort(elements.begin(), elements.end(),
               [&](const GUIElement* a, const GUIElement* b) { return drawDepth(a) < drawDepth(b); });
     Camera* camera = CameraOf(*this);

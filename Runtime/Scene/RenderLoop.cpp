@@ -1,5 +1,6 @@
 #include "Runtime/Scene/RenderLoop.h"
 
+#include "Runtime/Core/Math/SortKey.h"
 #include "Runtime/Core/Object.h"
 #include "Runtime/GraphicsDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GraphicsDevice/GfxDevice.h"
@@ -50,7 +51,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <memory>
 
 void RenderLoop::PrepareForRender(bool skipRenderables, bool hasReplacementShader)
@@ -126,16 +126,6 @@ bool QueueRenderables::InvokeUpTo(int lastQueue)
     }
     return invoked;
 }
-
-namespace
-{
-// A distance that cannot be measured (a script placed the object at a NaN coordinate) as the
-// farthest: NaN compares false with everything, which no sort takes as an order.
-float SortableDistance(float distance)
-{
-    return std::isnan(distance) ? -std::numeric_limits<float>::infinity() : distance;
-}
-} // namespace
 
 void BuildRenderObjects(RenderLoop& loop, CullResults& results)
 {
@@ -231,7 +221,7 @@ void BuildRenderObjects(RenderLoop& loop, CullResults& results)
         }
         RendererListKeys keys;
         renderer->GetListKeys(keys);
-        const float sortDistance = SortableDistance(distance - keys.sortingFudge);
+        const float sortDistance = SortKeyWithNaNLowest(distance - keys.sortingFudge);
         const uint16_t lightmapIndex = renderer->GetLightmapIndexRaw();
         const uint32_t sortingKey = renderer->GetSortingKey();
         for (int i = 0; i < keys.materialCount; ++i)
@@ -1221,7 +1211,7 @@ void AddReplacementObject(std::vector<ReplacementObject>& objects, Material* mat
             return;
     }
     ReplacementObject object;
-    object.sortDistance = SortableDistance(sortDistance);
+    object.sortDistance = SortKeyWithNaNLowest(sortDistance);
     object.subShaderIndex = subShader;
     object.material = material;
     object.node = &node;
