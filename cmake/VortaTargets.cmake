@@ -497,6 +497,17 @@ function(vorta_add_test_program name)
   vorta_add_whole_program_test(${name})
 endfunction()
 
+# A benchmark program links without debug sections: each would otherwise carry the whole engine's
+# (about 120 MB a program, 84 programs), which a benchmark run never reads. The symbols stay, so a
+# profile still names each function. A Debug build, made to be debugged, keeps them;
+# -DVORTA_BENCH_DEBUG_INFO=ON keeps them in every build.
+option(VORTA_BENCH_DEBUG_INFO "Keep the debug sections in the benchmark programs" OFF)
+function(vorta_strip_benchmark_debug_info name)
+  if(NOT VORTA_BENCH_DEBUG_INFO AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_link_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Wl,--strip-debug>)
+  endif()
+endfunction()
+
 # One benchmark program per source file in a bench folder.
 function(vorta_add_benchmarks)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
@@ -506,6 +517,7 @@ function(vorta_add_benchmarks)
     add_executable(Bench${stem} ${source})
     vorta_defer_sharing_program_sources(Bench${stem} Bench)
     vorta_lighten_program_debug_info(Bench${stem})
+    vorta_strip_benchmark_debug_info(Bench${stem})
     vorta_add_leak_check_suppressions(Bench${stem})
     target_include_directories(Bench${stem} PRIVATE ${PROJECT_SOURCE_DIR})
     target_link_libraries(Bench${stem} PRIVATE ${ARG_DEPENDS} benchmark::benchmark)
