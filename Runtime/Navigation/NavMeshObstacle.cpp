@@ -208,7 +208,13 @@ void NavMeshObstacle::UpdateCarveState()
 
 void NavMeshObstacle::OnNavMeshLoaded()
 {
-    AddToCrowd();
+    // A carver enabled before the first mesh found no carving registry; the manager makes one
+    // before it announces a mesh, so this is where such a carver registers. A carver cuts the
+    // mesh instead of standing in the crowd, also when the mesh is loaded again.
+    if (m_Carve && CurrentCarving() != nullptr)
+        UpdateCarveState();
+    else
+        AddToCrowd();
     m_CarveFlags |= kCarveForced;
 }
 

@@ -58,7 +58,7 @@ TEST_F(NavMeshObstacleTest, ATurnOrAMovePastTheThresholdAsksForACarveAndScalingA
     }
 }
 
-TEST_F(NavMeshObstacleTest, CarvingTakesTheObstacleOutOfTheCrowdAndSwitchingItOffPutsItBackAndRestoresTheTiles)
+TEST_F(NavMeshObstacleTest, CarvingTakesTheObstacleOutOfTheCrowdEvenOnAReloadAndSwitchingItOffPutsItBackAndRestoresTheTiles)
 {
     LoadLevel("carve_yard.bin");
     auto* obstacle = AddAt<NavMeshObstacle>(Vector3f(5.0F, 0.0F, 5.0F));
@@ -73,6 +73,13 @@ TEST_F(NavMeshObstacleTest, CarvingTakesTheObstacleOutOfTheCrowdAndSwitchingItOf
     obstacle->SetCarving(true);
     EXPECT_EQ(obstacle->GetCrowdSlot(), -1);
     EXPECT_EQ(obstacle->GetCarvingHandle(), 0);
+    EXPECT_TRUE(m_Manager->GetCarving()->Update());
+    EXPECT_FALSE(IsStoredTile(0));
+
+    // The mesh announced again: the carver stays registered and out of the crowd, and is cut again.
+    m_Settings->AwakeAfterLoad(kAwakeDefault);
+    EXPECT_EQ(obstacle->GetCarvingHandle(), 0);
+    EXPECT_EQ(obstacle->GetCrowdSlot(), -1);
     EXPECT_TRUE(m_Manager->GetCarving()->Update());
     EXPECT_FALSE(IsStoredTile(0));
 
@@ -137,7 +144,7 @@ TEST_F(NavMeshObstacleTest, SizesStayAboveTheMinimumAndNonFiniteVelocitiesAreRef
     EXPECT_EQ(obstacle->GetMoveThreshold(), -2.0F) << "the setter stores what it is given";
 }
 
-TEST_F(NavMeshObstacleTest, ACarverEnabledBeforeAnyMeshJoinsTheCrowdOnLoadAndCarvesOnlyAfterItsStateChanges)
+TEST_F(NavMeshObstacleTest, ACarverEnabledBeforeTheMeshCarvesOnceItLoadsAndStopsWhenDisabled)
 {
     // A manager that has never loaded a mesh has no carving registry.
     DestroyNavMeshManager();
@@ -147,23 +154,27 @@ TEST_F(NavMeshObstacleTest, ACarverEnabledBeforeAnyMeshJoinsTheCrowdOnLoadAndCar
 
     Vorta::GameObject* gameObject = MakeGameObject("Early", false);
     m_GameObjects.push_back(gameObject);
+    gameObject->GetTransform()->SetPosition(Vector3f(5.0F, 0.0F, 5.0F));
     auto* obstacle =
         static_cast<NavMeshObstacle*>(AddComponentToGameObject(*gameObject, NavMeshObstacle::kClassID, nullptr, nullptr));
     obstacle->SetCarving(true);
     gameObject->Activate();
     EXPECT_NE(obstacle->GetManagerHandle(), -1);
-    EXPECT_EQ(obstacle->GetCarvingHandle(), -1);
+    EXPECT_EQ(obstacle->GetCarvingHandle(), -1) << "no registry yet";
     EXPECT_EQ(obstacle->GetCrowdSlot(), -1) << "no crowd yet";
 
     LoadLevel("carve_yard.bin");
-    EXPECT_NE(obstacle->GetCrowdSlot(), -1) << "joins the crowd although it carves";
-    EXPECT_EQ(obstacle->GetCarvingHandle(), -1);
+    EXPECT_EQ(obstacle->GetCarvingHandle(), 0) << "registers once the mesh is there";
+    EXPECT_EQ(obstacle->GetCrowdSlot(), -1) << "a carver is no cylinder of the crowd";
+    EXPECT_TRUE(m_Manager->GetCarving()->Update());
+    EXPECT_FALSE(IsStoredTile(0));
 
-    obstacle->SetCarving(false);
-    obstacle->SetCarving(true);
-    EXPECT_EQ(obstacle->GetCarvingHandle(), 0);
-    EXPECT_EQ(obstacle->GetCrowdSlot(), -1);
+    obstacle->SetEnabled(false);
+    EXPECT_EQ(obstacle->GetCarvingHandle(), -1);
+    EXPECT_TRUE(m_Manager->GetCarving()->Update());
+    EXPECT_TRUE(IsStoredTile(0)) << "the tile it cut is restored when it goes";
 }
+
 TEST_F(NavMeshObstacleTest, AMeshsLocalBoundsSizeTheObstacleAndItsCarvingBox)
 {
     LoadLevel("carve_yard.bin");
