@@ -748,12 +748,12 @@ void KitActor::SetFlags(uint32_t actorFlags)
 // ---------------------------------------------------------------------------------------------
 // Poses
 
-void KitActor::SetGlobalPose(const Pose& pose)
+bool KitActor::SetGlobalPose(const Pose& pose)
 {
     if (!IsUsablePose(pose))
     {
         VORTA_ERROR("Physics kit: an actor's pose must be finite.");
-        return;
+        return false;
     }
     btTransform actorTransform = ToBt(pose);
     if (!m_Body)
@@ -767,7 +767,7 @@ void KitActor::SetGlobalPose(const Pose& pose)
                 m_Scene.UpdateMovedStaticBounds(*shape->m_Object);
             }
         }
-        return;
+        return true;
     }
     btTransform bodyTransform = BodyTransformFor(actorTransform);
     m_Body->setWorldTransform(bodyTransform);
@@ -775,6 +775,7 @@ void KitActor::SetGlobalPose(const Pose& pose)
     m_Body->setInterpolationWorldTransform(bodyTransform);
     m_KinematicMoved = IsKinematic();
     SyncShapeObjects();
+    return true;
 }
 
 void KitActor::SetGlobalPosition(const Vector3f& position)

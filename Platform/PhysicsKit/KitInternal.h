@@ -462,7 +462,7 @@ public:
     bool IsKinematic() const override { return m_Body != nullptr && (m_BodyFlags & kBodyKinematic) != 0; }
     bool IsSimulatedBody() const { return m_Body != nullptr && (m_BodyFlags & kBodyKinematic) == 0; }
 
-    void SetGlobalPose(const Pose& pose) override;
+    bool SetGlobalPose(const Pose& pose) override;
     void SetGlobalPosition(const Vector3f& position) override;
     void SetGlobalOrientation(const Quaternionf& rotation) override;
     Pose GetGlobalPose() const override;

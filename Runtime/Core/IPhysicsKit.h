@@ -448,7 +448,8 @@ public:
     virtual bool IsDynamic() const = 0;
     virtual bool IsKinematic() const = 0;
 
-    virtual void SetGlobalPose(const Pose& pose) = 0;
+    // False, with a message, when the pose is refused (not finite); the actor stays where it was.
+    virtual bool SetGlobalPose(const Pose& pose) = 0;
     virtual void SetGlobalPosition(const Vector3f& position) = 0;
     virtual void SetGlobalOrientation(const Quaternionf& rotation) = 0;
     virtual Pose GetGlobalPose() const = 0;

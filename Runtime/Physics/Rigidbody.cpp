@@ -234,10 +234,13 @@ void Rigidbody::SetPoseFromTransform()
     PhysicsKit::Pose pose;
     transform->GetPositionAndRotation(pose.position, pose.rotation);
     Mutex::AutoLock worldLock(GetPhysicsWorldLock());
-    m_Actor->SetGlobalPose(pose);
+    const bool placed = m_Actor->SetGlobalPose(pose);
     if (m_Actor->IsKinematic())
     {
-        m_Actor->MoveGlobalPose(pose);
+        // A kinematic body placed at a pose is also moved there; the move only adds its own
+        // report of a pose the placing refused.
+        if (!placed)
+            m_Actor->MoveGlobalPose(pose);
         m_KinematicMoved = true;
     }
 }
@@ -324,9 +327,11 @@ void Rigidbody::MoveKinematicFromTransform(const PhysicsKit::Pose& pose, int cha
     // carries a move is not a teleport, so that the body keeps the velocity of that move, and
     // the step writes it back to the transform.
     m_PendingMoves &= ~(changeMask & (kPositionBit | kRotationBit));
-    if ((changeMask & kAnimatedPhysicsBit) == 0 && m_PendingMoves == 0)
-        m_Actor->SetGlobalPose(pose);
-    m_Actor->MoveGlobalPose(pose);
+    // Placing the body moves it to the pose as well; a refused pose still goes to the move, which
+    // reports it too.
+    const bool placed = (changeMask & kAnimatedPhysicsBit) == 0 && m_PendingMoves == 0 && m_Actor->SetGlobalPose(pose);
+    if (!placed)
+        m_Actor->MoveGlobalPose(pose);
     m_KinematicMoved = m_PendingMoves == 0;
 }
 

@@ -221,6 +221,44 @@ TEST_F(RigidbodyTest, AKinematicBodyMovedByItsTransformIsNotWrittenBack)
     EXPECT_EQ(transform->GetPosition(), Vector3f(1, 0, 0));
     EXPECT_NEAR(body->GetPosition().x, 1.0F, 1e-5F);
 }
+TEST_F(RigidbodyTest, AKinematicBodyGivenAWholePoseByItsTransformIsPlacedThereUnlessThePoseIsNotFinite)
+{
+    const float nan = std::nanf("");
+    const Quaternionf turned = AxisAngleToQuaternion(Vector3f(0, 0, 1), 1.5707964F);
+    struct Case
+    {
+        const char* name;
+        Vector3f position;
+        // Where the body is after the write and after the step; a refused pose leaves it at the
+        // origin, reported by the placing and by the move.
+        Vector3f expected;
+        int messages;
+    };
+    const Case cases[] = {
+        {"finite", Vector3f(1, 2, 0), Vector3f(1, 2, 0), 0},
+        {"not finite", Vector3f(nan, 2, 0), Vector3f(0, 0, 0), 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Rigidbody* body = MakeFreeBox(1.0F, kKinematic);
+        Transform* transform = body->GetGameObject()->GetTransform();
+        ObjectLog log;
+        transform->SetPositionAndRotation(c.position, turned);
+        EXPECT_EQ(log.Count("Physics kit: an actor's pose must be finite."), c.messages);
+        EXPECT_TRUE(body->GetKinematicMoved());
+        for (int step = 0; step < 2; ++step)
+        {
+            EXPECT_NEAR(body->GetPosition().x, c.expected.x, 1e-5F);
+            EXPECT_NEAR(body->GetPosition().y, c.expected.y, 1e-5F);
+            Step();
+        }
+        if (c.messages == 0)
+            EXPECT_NEAR(std::abs(Dot(body->GetRotation(), turned)), 1.0F, 1e-5F);
+        DestroyGameObjectHierarchy(*body->GetGameObject());
+    }
+}
+
 TEST_F(RigidbodyTest, AConstantForcePushesItsBodyEachFixedStepAndNeedsOne)
 {
     Rigidbody* body = MakeFreeBox(2.0F);
