@@ -5,7 +5,10 @@
   The frames of two runs are compared: the captions are lit in both, the mark only where it stood
   in each.
 - "clock": the clock page, which has nothing to select, shows its clock line and no mark.
-Usage: operator_marks_screen.py PLAYER BUNDLE question|clock"""
+- "digits": the digit popup of the setup page keeps every digit in its column: with five digits
+  entered and the last one being changed, the five stand apart at one pitch; after the left key
+  the marker stands under the fourth.
+Usage: operator_marks_screen.py PLAYER BUNDLE question|clock|digits"""
 import os
 import subprocess
 import sys
@@ -22,12 +25,18 @@ to_clock = "4 type z\n6 type u\n10 type w\n12 type w\n14 type t\n"
 to_question = "4 type z\n6 type u\n10 type w\n12 type w\n14 type w\n16 type t\n"
 
 
-def lit_pixels(keys_typed, work, name):
+# "w" (10) on the setup page's first item, after "t" opened the popup, enters a digit (9) at the
+# cursor; "r" (12) moves the cursor on to the next position.
+to_popup = "4 type z\n6 type u\n10 type w\n12 type t\n16 type t\n"
+five_digits = "".join(f"{18 + 4 * i} type w\n" + (f"{20 + 4 * i} type r\n" if i < 4 else "") for i in range(5))
+
+
+def lit_pixels(keys_typed, work, name, size="854x480"):
     keys = os.path.join(work, name + ".txt")
     with open(keys, "w") as f:
         f.write(keys_typed)
     shot = os.path.join(work, name + ".png")
-    run = subprocess.run([player, "-bundle", bundle, "-batchmode", "-frames", "30", "-screen-size", "854x480",
+    run = subprocess.run([player, "-bundle", bundle, "-batchmode", "-frames", "40", "-screen-size", size,
                           "-keyboard", keys, "-screenshot", shot],
                          capture_output=True, text=True, timeout=300, cwd=work,
                          env=dict(os.environ, XDG_DATA_HOME=os.path.join(work, name)))
@@ -59,8 +68,34 @@ def clock_page():
     sys.exit(0)
 
 
+def digit_popup():
+    size = "1366x768"
+    with tempfile.TemporaryDirectory() as work:
+        opened = lit_pixels(to_popup, work, "opened", size)
+        editing = lit_pixels(to_popup + five_digits, work, "editing", size) - opened
+        moved = lit_pixels(to_popup + five_digits + "37 type e\n", work, "moved", size) - opened
+    rows = spans({y for _, y in editing}, gap=4)
+    if len(rows) != 1:
+        sys.exit(f"expected the digits' row alone to light up, found rows {rows}")
+    top, bottom = rows[0]
+    digits = spans({x for x, y in editing if top <= y <= bottom}, gap=1)
+    print(f"the digits' row is y {top}..{bottom}; digits at {digits}")
+    if len(digits) != 5:
+        sys.exit(f"FAILED: five digits entered, {len(digits)} apart on the row: they overlap")
+    pitches = {b[0] - a[0] for a, b in zip(digits, digits[1:])}
+    if max(pitches) - min(pitches) > 1:
+        sys.exit(f"FAILED: the digits stand at pitches {sorted(pitches)}, not in columns of one width")
+    marker = spans({x for x, y in moved if y > bottom + 2}, gap=4)
+    print(f"after the left key the marker is at {marker}")
+    if len(marker) != 1 or not (digits[3][0] - 1 <= marker[0][0] and marker[0][1] <= digits[3][1] + 1):
+        sys.exit(f"FAILED: the marker does not stand under the fourth digit {digits[3]}")
+    sys.exit(0)
+
+
 if case == "clock":
     clock_page()
+if case == "digits":
+    digit_popup()
 
 with tempfile.TemporaryDirectory() as work:
     on_no = lit_pixels(to_question, work, "no")

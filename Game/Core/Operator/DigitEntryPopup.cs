@@ -29,6 +29,10 @@ public class DigitEntryPopup : MonoBehaviour
     const string kBlinkName = "BlinkLabel";
     const float kFirstDelay = 0.5F;
     const float kRepeatDelay = 0.4F;
+    // Pads the labels to a digit's column: the figure space is exactly as wide as a digit in the
+    // menu's proportional font, where a plain space is half as wide and would shift the digit at
+    // the cursor (and the marker) onto its neighbours. The menu's text font carries the glyph.
+    const char kColumnSpace = '\u2007';
     FishGameManager.SeatKeyHandler keyHandler;
 
     public int DigitCount
@@ -172,8 +176,8 @@ public class DigitEntryPopup : MonoBehaviour
         if (editing)
         {
             OperatorMenuRoot.SetLabel(firstDigitLabel, Digits(0, cursor));
-            OperatorMenuRoot.SetLabel(middleDigitLabel, new string(' ', cursor) + Digits(cursor, cursor + 1));
-            OperatorMenuRoot.SetLabel(lastDigitLabel, new string(' ', cursor + 1) + Digits(cursor + 1, entered));
+            OperatorMenuRoot.SetLabel(middleDigitLabel, new string(kColumnSpace, cursor) + Digits(cursor, cursor + 1));
+            OperatorMenuRoot.SetLabel(lastDigitLabel, new string(kColumnSpace, cursor + 1) + Digits(cursor + 1, entered));
             SetShown(markerLabel, false);
             if (middleDigitLabel != null)
                 StartCoroutine(kBlinkName, middleDigitLabel);
@@ -183,7 +187,7 @@ public class DigitEntryPopup : MonoBehaviour
             OperatorMenuRoot.SetLabel(firstDigitLabel, all);
             OperatorMenuRoot.SetLabel(middleDigitLabel, "");
             OperatorMenuRoot.SetLabel(lastDigitLabel, "");
-            OperatorMenuRoot.SetLabel(markerLabel, new string(' ', cursor) + "-");
+            OperatorMenuRoot.SetLabel(markerLabel, new string(kColumnSpace, cursor) + "-");
             if (markerLabel != null)
                 StartCoroutine(kBlinkName, markerLabel);
         }
