@@ -27,6 +27,7 @@ int main(int argc, char** argv)
     // their last test passed. Once the results are written there is nothing left worth tearing
     // down; the sanitizer builds keep the normal exit for their leak check.
     std::fflush(nullptr);
+    LeaveTestHome();
     std::_Exit(result);
 #else
     return result;

@@ -22,6 +22,9 @@ const char* ShaderCorpusFolder();
 // The checkout's root folder.
 const char* SourceFolder();
 
+// The cmake program that configured the build (a test runs the build's scripts with it).
+const char* CMakeProgram();
+
 // The recorded output of the text mesh generator the rendering tests compare with.
 const char* TextMeshFixtureFile();
 

@@ -1,11 +1,19 @@
 #include "Platform/Host/HostFolders.h"
 #include "Tests/Support/BuildPaths.h"
+#include "Tests/Support/TestHome.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 namespace
 {
@@ -106,4 +114,68 @@ TEST(TestHomeTest, TestsRunWithAHomeOfTheirOwn)
         EXPECT_EQ(std::string(value).rfind(homes, 0), 0U) << variable << "=" << value;
     }
     EXPECT_EQ(GetDeviceLibraryFolder().rfind(homes, 0), 0U) << GetDeviceLibraryFolder();
+}
+
+// The homes fixture of a second run in the same build folder (Tests/ClearTestHomes.cmake) removes
+// only what no running test uses: this program's home (locked while it runs) and a plain test's
+// home whose process still runs stay; a home a crashed program left goes. A program removes its
+// own home when it ends.
+TEST(TestHomeTest, TheHomesFixtureOfAnotherRunKeepsTheHomesInUseAndAProgramRemovesItsOwn)
+{
+    namespace fs = std::filesystem;
+    const fs::path homes = TestHomesFolder();
+    const fs::path own = fs::path(getenv("HOME")).parent_path();
+    ASSERT_TRUE(fs::exists(own / "lock")) << own;
+
+    std::string leftPattern = (homes / "Crashed.XXXXXX").string();
+    ASSERT_NE(mkdtemp(leftPattern.data()), nullptr);
+    const fs::path left = leftPattern;
+    fs::create_directories(left / "home");
+    std::ofstream(left / "lock").put('\n');
+
+    const fs::path plain = homes / ("PlainTest." + std::to_string(getpid()));
+    fs::create_directories(plain / "home");
+    // The plain test's process: a cat that runs with its home there until its input closes.
+    int input[2];
+    ASSERT_EQ(pipe(input), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+    posix_spawn_file_actions_addclose(&actions, input[1]);
+    const std::string homeVariable = "HOME=" + (plain / "home").string();
+    char* const catArguments[] = {const_cast<char*>("cat"), nullptr};
+    char* const catEnvironment[] = {const_cast<char*>(homeVariable.c_str()), nullptr};
+    pid_t cat = 0;
+    ASSERT_EQ(posix_spawn(&cat, "/bin/cat", &actions, nullptr, catArguments, catEnvironment), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(input[0]);
+
+    // Run with an empty environment: this program's own variables name its home.
+    const std::string clear = std::string("env -i ") + CMakeProgram() + " -DHOMES=" + homes.string() + " -P " +
+                              SourceFolder() + "/Tests/ClearTestHomes.cmake";
+    const int status = std::system(clear.c_str());
+    close(input[1]);
+    waitpid(cat, nullptr, 0);
+    EXPECT_EQ(status, 0) << clear;
+    EXPECT_TRUE(fs::exists(own / "lock")) << "this program's home is in use";
+    EXPECT_TRUE(fs::exists(plain / "home")) << "the plain test's process runs in it";
+    EXPECT_FALSE(fs::exists(left)) << "nothing holds a crashed program's home";
+    std::error_code error;
+    fs::remove_all(plain, error);
+
+    // A second home of this process, made and left as a program does it.
+    const TestHomeDetail::Owned kept = TestHomeDetail::s_Home;
+    const char* const variables[] = {"HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "PULSE_RUNTIME_PATH"};
+    std::vector<std::string> values;
+    for (const char* variable : variables)
+        values.emplace_back(getenv(variable));
+    UseTestHome("Leaving");
+    const fs::path made = fs::path(getenv("HOME")).parent_path();
+    EXPECT_NE(made, own);
+    EXPECT_TRUE(fs::exists(made / "lock"));
+    LeaveTestHome();
+    EXPECT_FALSE(fs::exists(made));
+    TestHomeDetail::s_Home = kept;
+    for (size_t i = 0; i < values.size(); ++i)
+        setenv(variables[i], values[i].c_str(), 1);
 }
