@@ -106,12 +106,20 @@ KitShape::KitShape(KitActor& actor, const ShapeDesc& desc, uint32_t id)
       m_ColumnScale(desc.columnScale), m_HeightScale(desc.heightScale),
       m_MaterialIndexHighBits(desc.materialIndexHighBits), m_HoleMaterial(desc.holeMaterial), m_Wheel(desc.wheel)
 {
-    m_LocalPose.rotation = FromBt(ToBt(desc.localPose.rotation));
+    Pose held = desc.localPose;
+    held.rotation = FromBt(ToBt(desc.localPose.rotation));
+    HoldLocalPose(held);
     m_Record.actor = &actor;
     m_Record.shapes.push_back(this);
 }
 
 KitShape::~KitShape() = default;
+
+void KitShape::HoldLocalPose(const Pose& held)
+{
+    m_LocalPose = held;
+    m_LocalTransform = ToBt(held);
+}
 
 Actor& KitShape::GetActor() const
 {
@@ -273,7 +281,7 @@ void KitShape::SetLocalPose(const Pose& pose)
         held.rotation.y == m_LocalPose.rotation.y && held.rotation.z == m_LocalPose.rotation.z &&
         held.rotation.w == m_LocalPose.rotation.w)
         return;
-    m_LocalPose = held;
+    HoldLocalPose(held);
     m_Actor.Rebuild();
 }
 

@@ -406,16 +406,22 @@ public:
     bool IsInBody() const;
     btTransform GetWorldTransform() const;
     // The library shape's frame in the actor's frame.
-    btTransform LocalTransform() const { return ToBt(m_LocalPose); }
+    const btTransform& LocalTransform() const { return m_LocalTransform; }
     // The centre of a solid shape's volume in the shape's frame.
     btVector3 GetLocalCentre() const;
     // Mass properties of a solid shape at density 1: false for a shape without volume.
     bool GetVolumeAndInertia(float& outVolume, btVector3& outInertia) const;
+    // Takes a pose whose rotation the library has normalised already, with its transform.
+    void HoldLocalPose(const Pose& held);
 
     KitActor& m_Actor;
     uint32_t m_ID;
     int m_Type;
+    // Set through HoldLocalPose only.
     Pose m_LocalPose;
+    // m_LocalPose as a library transform, made when the pose is set: every move of the actor
+    // places the shape's object by it.
+    btTransform m_LocalTransform;
     uint32_t m_Flags;
     int m_Group;
     int m_Material;
