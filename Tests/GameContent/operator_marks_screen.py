@@ -8,7 +8,9 @@
 - "digits": the digit popup of the setup page keeps every digit in its column: with five digits
   entered and the last one being changed, the five stand apart at one pitch; after the left key
   the marker stands under the fourth.
-Usage: operator_marks_screen.py PLAYER BUNDLE question|clock|digits"""
+- "leave": the leave page's caption and its countdown stand centred on the screen, one above the
+  other.
+Usage: operator_marks_screen.py PLAYER BUNDLE question|clock|digits|leave"""
 import os
 import subprocess
 import sys
@@ -23,6 +25,7 @@ player, bundle, case = sys.argv[1:4]
 # "e" (11) moves to the other answer.
 to_clock = "4 type z\n6 type u\n10 type w\n12 type w\n14 type t\n"
 to_question = "4 type z\n6 type u\n10 type w\n12 type w\n14 type w\n16 type t\n"
+to_leave = "4 type z\n6 type u\n10 type w\n12 type w\n14 type w\n16 type w\n18 type t\n"
 
 
 # "w" (10) on the setup page's first item, after "t" opened the popup, enters a digit (9) at the
@@ -92,10 +95,31 @@ def digit_popup():
     sys.exit(0)
 
 
+def leave_page():
+    with tempfile.TemporaryDirectory() as work:
+        lit = lit_pixels(to_leave, work, "leave")
+    lines = spans({y for _, y in lit}, gap=4)
+    print(f"the leave page's lit rows: {lines}")
+    if len(lines) != 2:
+        sys.exit(f"FAILED: the leave page shows {len(lines)} lines, expected its caption and its count")
+    failed = False
+    # The screenshot is 854 pixels wide; a centred line's middle stands within a few pixels of 427.
+    for name, (top, bottom) in zip(("caption", "count"), lines):
+        columns = [x for x, y in lit if top <= y <= bottom]
+        middle = (min(columns) + max(columns)) / 2
+        print(f"the {name}: x {min(columns)}..{max(columns)}, middle {middle}")
+        if abs(middle - 427) > 4:
+            print(f"FAILED: the leave page's {name} is not centred on the screen")
+            failed = True
+    sys.exit(1 if failed else 0)
+
+
 if case == "clock":
     clock_page()
 if case == "digits":
     digit_popup()
+if case == "leave":
+    leave_page()
 
 with tempfile.TemporaryDirectory() as work:
     on_no = lit_pixels(to_question, work, "no")
