@@ -163,8 +163,9 @@ endfunction()
 # XDG_CONFIG_HOME and the sound library's runtime folder (see Tests/Support/TestHome.h) in a home
 # of its own below the build folder (one per plain test; one per test program, which sets it
 # itself, for the cases found in it), emptied by the TestHomes.Empty fixture before the tests of a
-# run start, but for the homes that another run's tests are using (Tests/ClearTestHomes.cmake). A
-# test program removes its own home when it ends. A plain test that sets HOME itself keeps its own.
+# run start, but for the homes that another run's tests are using (Tests/ClearTestHomes.cmake), and
+# cleared the same way by TestHomes.Tidy after them. A test program removes its own home when it
+# ends. A plain test that sets HOME itself keeps its own.
 set(VORTA_TEST_HOMES ${PROJECT_BINARY_DIR}/Testing/Homes)
 
 # Gives every test the current folder adds with add_test a home, once the folder is read to its
