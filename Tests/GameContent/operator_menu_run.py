@@ -10,7 +10,8 @@ frame 60):
 2. the next start reads it;
 3. ten coins in, then the menu clears the accounts: the accounts page shows zeros, and the
    database holds a balance and seat coins of 0; the seats' bets, 100 before, are back at the
-   minimum bet and every seat shows it;
+   minimum bet and every seat shows it; seat 1's second value and seat 2's coins at the coin
+   limit, shown beside and above them before, show no more;
 4. with a minimum bet of 100, the settings page steps it to 110 and saves: every seat's bet is
    110, and every seat shows it and has the gun of its level.
 """
@@ -96,6 +97,8 @@ def main(source, player, bundle, probes):
 
         print("3. coins in, then the accounts cleared")
         seat_bets(100)
+        store(keys["secondCounter"]["value"] + "1", 50)
+        store(keys["coins"]["value"] + "2", 10000000)
         lines = run("clear_keys.txt")
         check("net in 10" in report(lines, "before the menu"), "ten coins came in before the clearing")
         page = report(lines, "accounts page")
@@ -106,6 +109,8 @@ def main(source, player, bundle, probes):
         check(stored(keys["coins"]["value"] + "0") == 0 ^ mask, "and seat 0's coins of 0")
         check("seats show bets 10/10/10/10, stored 10/10/10/10, gun levels 0/0/0/0" in report(lines, "seats show"),
               "every seat shows the minimum bet its shots now cost: " + report(lines, "seats show"))
+        check("side columns at none, coin-limit badges at none" in report(lines, "seat displays"),
+              "no seat shows the second value or the coin limit it had before the clearing: " + report(lines, "seat displays"))
 
         print("4. a new minimum bet saved")
         store(keys["minBet"]["value"], 100)

@@ -177,9 +177,17 @@ public class OperatorMenu : MonoBehaviour
     /// Zeroes the accounts: the counters, every seat's coins, second value and cost of shots in
     /// flight (paid back at the next play start, it would credit the cleared seat), the bets back
     /// to the initial bet (which the seats show at once), and both reset flags, all in one durable
-    /// commit.
+    /// commit. The seats' coin and second-value displays hear of the zeroed values as of any
+    /// other change.
     public static void ClearAccounts(GameDataStore store)
     {
+        var coinsBefore = new int[GameConstants.SeatCapacity];
+        var secondBefore = new int[GameConstants.SeatCapacity];
+        for (int k = 0; k < GameConstants.SeatCapacity; ++k)
+        {
+            coinsBefore[k] = store.Coins[k].Value;
+            secondBefore[k] = store.SecondCounter[k].Value;
+        }
         if (FishGameManager.AccountsCleared != null)
             FishGameManager.AccountsCleared();
         store.UntouchedSinceReset.SetDeferred(false);
@@ -198,6 +206,7 @@ public class OperatorMenu : MonoBehaviour
         }
         store.AccountsValue.SetDeferred(0);
         OperatorMenuRoot.SeatsTakeStoredBets();
+        OperatorMenuRoot.SeatsShowClearedValues(coinsBefore, secondBefore);
         PersistentDataCoroWriter.EnsureInstance();
         PersistentDataCoroWriter.Instance.FlushAll();
     }

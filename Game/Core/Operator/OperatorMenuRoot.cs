@@ -230,6 +230,25 @@ public class OperatorMenuRoot : MonoBehaviour
                 player.TakeStoredBet();
     }
 
+    /// Tells the displays of every seat whose coins or second value a clearing zeroed (the badge
+    /// of the coin limit, the side stack of the second value), by the events of any change.
+    public static void SeatsShowClearedValues(int[] coinsBefore, int[] secondBefore)
+    {
+        FishGameManager manager = FishGameManager.Instance;
+        if (manager == null || manager.Players == null)
+            return;
+        foreach (Player player in manager.Players)
+        {
+            if (player == null || player.seatIndex < 0 || player.seatIndex >= coinsBefore.Length)
+                continue;
+            int coins = coinsBefore[player.seatIndex], second = secondBefore[player.seatIndex];
+            if (coins != 0 && FishGameManager.CoinsChanged != null)
+                FishGameManager.CoinsChanged(player, 0, -coins);
+            if (second != 0 && FishGameManager.SecondValueChanged != null)
+                FishGameManager.SecondValueChanged(player, 0);
+        }
+    }
+
     /// Joins or leaves the manager's seat keys.
     public static void JoinSeatKeys(FishGameManager.SeatKeyHandler handler, bool join)
     {
