@@ -1270,6 +1270,9 @@ public static class GameDesignData
 
         /// kind string: the scene odds rule doubles the odds of a hit by a bullet of level factor 2 whose reference fish has this kind
         public static readonly string oddsRuleFishText = "bomb";
+
+        /// world units: how far a bomb's blast reaches round the bullet that hit it: the default 1.6 at 384 units per default unit; on a crowded field the reward cap ends the catch first
+        public static readonly float bombRadius = 614.4F;
     }
 
     public static class Guns
@@ -1306,6 +1309,9 @@ public static class GameDesignData
 
         /// world units: the radius of the bullet prefabs' trigger capsule
         public static readonly float colliderRadius = 12.0F;
+
+        /// world units: the bullet prefabs' reach for area hits: a net catches the ordinary fish within 0.6 of it round the bullet; the default 0.175 at 384 units per default unit
+        public static readonly float hitRadius = 67.2F;
 
         /// world units: the length of the bullet prefabs' trigger capsule along z: it reaches fish at every depth in front of and behind the bullet
         public static readonly float colliderDepth = 4000.0F;

@@ -269,6 +269,8 @@ public class GameProbe : MonoBehaviour
     {
         Player seat0 = manager.Players[0], seat1 = manager.Players[1];
         Fish bomb = null, first = null, second = null;
+        // The blast reaches most of the field: only its own victims may be there.
+        manager.Generator.ClearAllFish();
         yield return StartCoroutineFromEnumerator(Spawn("bomb", new Vector3(-300, 100, 0), f => bomb = f));
         // Its victims, under it: a bomb with none has nothing at stake.
         for (int i = 0; i < 2; ++i)
