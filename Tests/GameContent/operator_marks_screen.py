@@ -10,8 +10,14 @@
   the marker stands under the fourth.
 - "leave": the leave page's caption and its countdown stand centred on the screen, one above the
   other.
-Usage: operator_marks_screen.py PLAYER BUNDLE question|clock|digits|leave"""
+- "reopened": on a cabinet of two screens (layout 9 written into the store after a first start),
+  the menu opened, left through its leave entry and opened again shows its main list on the
+  second screen as on the first.
+Usage: operator_marks_screen.py PLAYER BUNDLE question|clock|digits|leave|reopened"""
+import glob
+import json
 import os
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -34,15 +40,15 @@ to_popup = "4 type z\n6 type u\n10 type w\n12 type t\n16 type t\n"
 five_digits = "".join(f"{18 + 4 * i} type w\n" + (f"{20 + 4 * i} type r\n" if i < 4 else "") for i in range(5))
 
 
-def lit_pixels(keys_typed, work, name, size="854x480"):
+def lit_pixels(keys_typed, work, name, size="854x480", frames=40, home=None):
     keys = os.path.join(work, name + ".txt")
     with open(keys, "w") as f:
         f.write(keys_typed)
     shot = os.path.join(work, name + ".png")
-    run = subprocess.run([player, "-bundle", bundle, "-batchmode", "-frames", "40", "-screen-size", size,
+    run = subprocess.run([player, "-bundle", bundle, "-batchmode", "-frames", str(frames), "-screen-size", size,
                           "-keyboard", keys, "-screenshot", shot],
                          capture_output=True, text=True, timeout=300, cwd=work,
-                         env=dict(os.environ, XDG_DATA_HOME=os.path.join(work, name)))
+                         env=dict(os.environ, XDG_DATA_HOME=os.path.join(work, home or name)))
     if run.returncode != 0 or not os.path.exists(shot):
         print(run.stdout[-2000:], run.stderr[-2000:])
         sys.exit("the player did not finish with a screenshot")
@@ -114,8 +120,36 @@ def leave_page():
     sys.exit(1 if failed else 0)
 
 
+def reopened_on_two_screens():
+    design = json.load(open(os.path.join(bundle, "Content/Design/GameDesign.json"), encoding="utf-8"))
+    mask = design["persistence"]["scrambleMask"]["value"]
+    layout_key = design["dataStore"]["keys"]["layout"]["value"]
+    # The leave page's countdown closes the menu 3 s after the leave entry is chosen.
+    reopen = to_leave + "240 type z\n242 type u\n"
+    width, height = 1708, 480
+    with tempfile.TemporaryDirectory() as work:
+        lit_pixels("", work, "first", f"{width}x{height}", frames=4, home="cabinet")
+        store = glob.glob(os.path.join(work, "cabinet", "**", design["persistence"]["databaseFileName"]["value"]),
+                          recursive=True)[0]
+        db = sqlite3.connect(store)
+        db.execute(f'UPDATE "{layout_key}" SET value = ?', (9 ^ mask,))
+        db.commit()
+        db.close()
+        lit = lit_pixels(reopen, work, "reopened", f"{width}x{height}", frames=270, home="cabinet")
+    half = width // 2
+    first = {(x, y) for x, y in lit if x < half}
+    second = {(x - half, y) for x, y in lit if x >= half}
+    differing = len(first ^ second)
+    print(f"lit pixels: {len(first)} on the first screen, {len(second)} on the second, {differing} differ")
+    if not first or differing > 0.05 * len(first | second):
+        sys.exit("FAILED: the reopened menu does not show on the second screen as on the first")
+    sys.exit(0)
+
+
 if case == "clock":
     clock_page()
+if case == "reopened":
+    reopened_on_two_screens()
 if case == "digits":
     digit_popup()
 if case == "leave":

@@ -1,3 +1,4 @@
+using System.Collections.Generic;
 using VortaEngine;
 
 // The one owner of the operator menu: its cursor, main list, pages, dialog and digit popup, and
@@ -35,6 +36,9 @@ public class OperatorMenuRoot : MonoBehaviour
     public Camera rootCamera;
 
     static OperatorMenuRoot s_Instance;
+    // The holders of the camera copies for the second and later screens, made by the split; a
+    // closing hides them with the rest of the menu and every opening shows them again.
+    readonly List<GameObject> extraCameras = new List<GameObject>();
     bool started;
     bool open;
     bool keysWereLocked;
@@ -103,12 +107,15 @@ public class OperatorMenuRoot : MonoBehaviour
             s_Instance = null;
     }
 
-    // Only the root, the start object, the main list and the cursor are shown; the popup is
-    // made when missing; the menu sound plays.
+    // Only the root, the cameras of the other screens, the start object, the main list and the
+    // cursor are shown; the popup is made when missing; the menu sound plays.
     void Prepare()
     {
         gameObject.SetActiveRecursively(false);
         gameObject.SetActive(true);
+        foreach (GameObject extra in extraCameras)
+            if (extra != null)
+                extra.SetActiveRecursively(true);
         if (shownAtStart != null)
             shownAtStart.SetActiveRecursively(true);
         if (mainList != null)
@@ -132,6 +139,7 @@ public class OperatorMenuRoot : MonoBehaviour
         for (int i = 1; i < n; ++i)
         {
             var holder = new GameObject(GameDesignData.OperatorMenu.extraCameraName);
+            extraCameras.Add(holder);
             holder.transform.parent = transform;
             holder.transform.localPosition = Vector3.zero;
             var copy = (Camera)holder.AddComponent("Camera");
