@@ -115,6 +115,26 @@ uint32_t LargestIndex(const uint8_t* bytes, uint32_t count)
     return largest;
 }
 
+// Whether `count` 16-bit indices name every vertex from first to first + range - 1 (all of them
+// lie there). Ranges above kMostVertices are not looked at (false): the marks stay on the stack.
+bool NamesEveryVertex(const uint8_t* bytes, uint32_t count, uint32_t first, uint32_t range)
+{
+    constexpr uint32_t kMostVertices = 4096;
+    if (range == 0 || range > kMostVertices || count < range)
+        return false;
+    uint64_t named[kMostVertices / 64] = {};
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const uint32_t v = IndexAt(bytes, i) - first;
+        named[v / 64] |= uint64_t(1) << (v % 64);
+    }
+    for (uint32_t word = 0; word < range / 64; ++word)
+        if (named[word] != ~uint64_t(0))
+            return false;
+    const uint32_t rest = range % 64;
+    return rest == 0 || named[range / 64] == (uint64_t(1) << rest) - 1;
+}
+
 // Triangles of a strip: degenerate ones skipped, odd ones flipped back to the strip's winding.
 void AppendStripTriangles(const uint16_t* strip, size_t count, std::vector<uint32_t>& out)
 {
@@ -189,6 +209,8 @@ MeshIDAllocator& GetMeshIDAllocator()
 template <class TransferFunction>
 void SubMesh::Transfer(TransferFunction& transfer)
 {
+    // What is read may be other indices than those the flag was found for.
+    namesEveryVertex = false;
     transfer.SetVersion(2);
     transfer.Transfer(firstByte, "firstByte");
     transfer.Transfer(indexCount, "indexCount");
@@ -567,6 +589,8 @@ const uint16_t* Mesh::GetSubMeshIndexStart(size_t index) const
 
 void Mesh::ReplaceIndexBufferBytes(const std::vector<uint16_t>& indices)
 {
+    for (SubMesh& sub : m_SubMeshes)
+        sub.namesEveryVertex = false;
     m_IndexBuffer.resize(indices.size() * 2);
     if (!indices.empty())
         memcpy(m_IndexBuffer.data(), indices.data(), m_IndexBuffer.size());
@@ -987,6 +1011,7 @@ bool Mesh::SetIndices(const void* indices, size_t count, size_t subMesh, int top
         m_SubMeshes[0].firstVertex = 0;
         m_SubMeshes[0].vertexCount = GetVertexCount();
         m_SubMeshes[0].localAABB = m_LocalAABB;
+        m_SubMeshes[0].namesEveryVertex = false;
     }
     else
     {
@@ -1026,6 +1051,7 @@ void Mesh::SetIndicesInternal(const void* indices, size_t count, size_t subMesh,
 void Mesh::UpdateSubMeshVertexRange(size_t subMesh)
 {
     SubMesh& sub = m_SubMeshes[subMesh];
+    sub.namesEveryVertex = false;
     if (sub.indexCount == 0)
     {
         sub.firstVertex = sub.vertexCount = 0;
@@ -1041,6 +1067,7 @@ void Mesh::UpdateSubMeshVertexRange(size_t subMesh)
     }
     sub.firstVertex = smallest;
     sub.vertexCount = largest - smallest + 1;
+    sub.namesEveryVertex = NamesEveryVertex(bytes, sub.indexCount, smallest, sub.vertexCount);
 }
 
 void Mesh::RecalculateSubMeshBounds(size_t subMesh)
@@ -1087,16 +1114,41 @@ void Mesh::RecalculateBoundsInternal()
 {
     MinMax box;
     bool any = false;
+    const uint32_t vertexCount = GetVertexCount();
+    // A sub-mesh whose indices name every vertex of the mesh encloses the same points as the
+    // mesh; its scan adds them in another order, which gives the same box unless a lane holds
+    // both a +0 and a -0 (the first of two equal values stays), so the signs of the zeros met
+    // are gathered here to tell.
+    bool sameAsMesh = false;
+    for (const SubMesh& sub : m_SubMeshes)
+        sameAsMesh |= sub.namesEveryVertex && sub.firstVertex == 0 && sub.vertexCount == vertexCount;
+    sameAsMesh &= m_Shapes.vertices.empty();
     StrideIterator<Vector3f> positions = m_VertexData.GetPositions();
     if (positions.IsValid())
     {
         const PositionReader points(m_VertexData, positions);
-        const uint32_t vertexCount = GetVertexCount();
         const uint32_t wide = uint32_t(std::min<size_t>(points.WideCount(), vertexCount));
-        for (uint32_t v = 0; v < wide; ++v)
-            box.Add(points.Wide(v));
-        for (uint32_t v = wide; v < vertexCount; ++v)
-            box.Add(points.Narrow(v));
+        auto addEach = [&](auto add) {
+            for (uint32_t v = 0; v < wide; ++v)
+                add(points.Wide(v));
+            for (uint32_t v = wide; v < vertexCount; ++v)
+                add(points.Narrow(v));
+        };
+        if (sameAsMesh)
+        {
+            // The sign bit of each lane: set where a -0 (a +0) was met.
+            const __m128 zero = _mm_setzero_ps();
+            __m128 negativeZeros = zero, positiveZeros = zero;
+            addEach([&](__m128 p) {
+                box.Add(p);
+                const __m128 isZero = _mm_cmpeq_ps(p, zero);
+                negativeZeros = _mm_or_ps(negativeZeros, _mm_and_ps(isZero, p));
+                positiveZeros = _mm_or_ps(positiveZeros, _mm_andnot_ps(p, isZero));
+            });
+            sameAsMesh = (_mm_movemask_ps(_mm_and_ps(negativeZeros, positiveZeros)) & 7) == 0;
+        }
+        else
+            addEach([&](__m128 p) { box.Add(p); });
         any = vertexCount != 0;
         for (const BlendShapeVertex& shapeVertex : m_Shapes.vertices)
             if (shapeVertex.index < vertexCount)
@@ -1105,9 +1157,17 @@ void Mesh::RecalculateBoundsInternal()
                 any = true;
             }
     }
+    else
+        sameAsMesh = false;
     m_LocalAABB = box.Box(any);
     for (size_t s = 0; s < m_SubMeshes.size(); ++s)
-        RecalculateSubMeshBounds(s);
+    {
+        SubMesh& sub = m_SubMeshes[s];
+        if (sameAsMesh && sub.namesEveryVertex && sub.firstVertex == 0 && sub.vertexCount == vertexCount)
+            sub.localAABB = m_LocalAABB;
+        else
+            RecalculateSubMeshBounds(s);
+    }
 }
 
 void Mesh::RecalculateBounds()

@@ -44,6 +44,9 @@ struct SubMesh
     uint32_t firstVertex = 0;
     uint32_t vertexCount = 0;
     AABB localAABB;
+    // Whether the indices name every vertex from firstVertex to firstVertex + vertexCount - 1; found
+    // when the indices are set, false where not known (never saved).
+    bool namesEveryVertex = false;
 
     static const char* GetTypeString() { return "SubMesh"; }
     template <class TransferFunction>

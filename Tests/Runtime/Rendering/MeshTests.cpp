@@ -234,6 +234,67 @@ TEST_F(MeshTest, RecalculatedBoundsAreThoseOfAScanOfTheVerticesAndOfEachSubMeshs
     }
 }
 
+// A sub-mesh whose indices name every vertex takes the mesh's own box; each way its indices or
+// the mesh's points can change leaves it with the box of the vertices it then names: here 0, 1
+// and 3, vertex 2 lying far outside (and the mesh's blend shape vertex further still).
+TEST_F(MeshTest, ASubMeshTakesTheMeshsBoxOnlyWhileItsIndicesNameEveryVertex)
+{
+    const std::vector<Vector3f> positions = {{0, 0, 0}, {1, 0, 0}, {100, 100, 100}, {0, 1, 1}};
+    const std::vector<Vector3f> named = {positions[0], positions[1], positions[3]};
+    const std::vector<int32_t> everyVertex = {0, 1, 2, 0, 2, 3}, skipping = {0, 1, 3, 0, 3, 1};
+    const std::vector<uint16_t> skipping16(skipping.begin(), skipping.end());
+    struct Case
+    {
+        const char* what;
+        void (*change)(Mesh& mesh, const std::vector<int32_t>& skipping, const std::vector<uint16_t>& skipping16,
+                       std::vector<uint8_t>& skippingBytes);
+        std::vector<Vector3f> expected; // the sub-mesh's points
+    };
+    const Case cases[] = {
+        {"indices set again, skipping a vertex",
+         [](Mesh& mesh, const std::vector<int32_t>& s, const std::vector<uint16_t>&, std::vector<uint8_t>&) {
+             ASSERT_TRUE(mesh.SetIndicesFromScript(s.data(), s.size(), 0, kPrimitiveTriangles));
+         },
+         named},
+        {"indices the caller says use the whole mesh",
+         [](Mesh& mesh, const std::vector<int32_t>&, const std::vector<uint16_t>& s, std::vector<uint8_t>&) {
+             ASSERT_TRUE(mesh.SetIndices(s.data(), s.size(), 0, kPrimitiveTriangles,
+                                         Mesh::kIndices16Bit | Mesh::kIndicesWholeMesh));
+         },
+         named},
+        {"index bytes replaced", [](Mesh& mesh, const std::vector<int32_t>&, const std::vector<uint16_t>& s,
+                                    std::vector<uint8_t>&) { mesh.ReplaceIndexBufferBytes(s); },
+         named},
+        {"read from bytes", [](Mesh& mesh, const std::vector<int32_t>&, const std::vector<uint16_t>&,
+                               std::vector<uint8_t>& bytes) { ASSERT_TRUE(ReadObject(mesh, bytes)); },
+         named},
+        {"a blend shape vertex added",
+         [](Mesh& mesh, const std::vector<int32_t>&, const std::vector<uint16_t>&, std::vector<uint8_t>&) {
+             BlendShapeVertex far;
+             far.index = 0;
+             far.vertex = Vector3f(1000, 0, 0);
+             mesh.GetBlendShapeData().vertices.push_back(far);
+         },
+         positions},
+    };
+    Mesh* source = NewMesh("Skipping");
+    source->SetVertices(positions.data(), positions.size());
+    ASSERT_TRUE(source->SetIndicesFromScript(skipping.data(), skipping.size(), 0, kPrimitiveTriangles));
+    std::vector<uint8_t> skippingBytes = WriteObject(*source);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Mesh* mesh = NewMesh();
+        mesh->SetVertices(positions.data(), positions.size());
+        ASSERT_TRUE(mesh->SetIndicesFromScript(everyVertex.data(), everyVertex.size(), 0, kPrimitiveTriangles));
+        mesh->RecalculateBounds();
+        ASSERT_TRUE(SameBits(mesh->GetSubMesh(0).localAABB, mesh->GetBounds()));
+        c.change(*mesh, skipping, skipping16, skippingBytes);
+        mesh->RecalculateBounds();
+        EXPECT_TRUE(SameBits(mesh->GetSubMesh(0).localAABB, ScannedBox(c.expected)));
+    }
+}
+
 TEST_F(MeshTest, ChannelSettersCheckSizesRemoveOnEmptyAndConvertColours)
 {
     Mesh* mesh = NewQuad();
