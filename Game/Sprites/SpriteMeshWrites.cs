@@ -11,6 +11,9 @@ internal static class SpriteMeshWrites
     // The names of the mesh members called, in order, while a test records; null otherwise.
     internal static List<string> recorded;
 
+    // Inlined: outside the tests it is one test of a static, and the label commits call it for
+    // every mesh write.
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
     static void Note(string member)
     {
         if (recorded != null)

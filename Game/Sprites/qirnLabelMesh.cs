@@ -589,10 +589,13 @@ public class qirnLabelMesh : MonoBehaviour, qirnIAtlasClient
     public void DoCommit()
     {
         qirnLabelMeshData d = Data;
-        if (fontInstance == null && d.font != null)
-            fontInstance = d.font.ActiveFont;
         if (fontInstance == null)
-            return;
+        {
+            if (d.font != null)
+                fontInstance = d.font.ActiveFont;
+            if (fontInstance == null)
+                return;
+        }
         fontInstance.BuildGlyphMap();
         if ((dirtyFlags & kCapacity) != 0 || mesh == null)
         {

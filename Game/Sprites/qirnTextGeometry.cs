@@ -205,7 +205,7 @@ public static class qirnTextGeometry
         gradientCount = font.gradientCount;
         gradientOffset = data.gradientIndex / (float)font.GradientRows;
         bool gradient = font.useGradientTexture && uv2s != null;
-        float sx = data.scale.x, sy = data.scale.y;
+        float sx = data.scale.x, sy = data.scale.y, spacing = data.letterSpacing;
         float step = LineStep(p);
         float yOffset = GetTextOffsetY(Measure(text, p, false).y, p);
         bool kerning = data.useKerning;
@@ -213,6 +213,14 @@ public static class qirnTextGeometry
         // A font looked up by code reads its table here, as LookUp does, without a call a character.
         qirnFontChar[] table = font.lookupByMap ? null : font.glyphs;
         float penX = 0, lineY = 0;
+        // The pen's line: adding the zero line turns a -0 offset into +0, as every line's sum does.
+        float y = yOffset + lineY;
+        // Where every array holds the whole slice, the positions are cleared first and only their
+        // x and y written below: the z of every vertex and all of a collapsed quad are zero bits.
+        bool cleared = capacity > 0 && Holds(vertices, uvs, gradient ? uv2s : null, colors, firstVertex,
+                                             firstVertex + 4L * capacity);
+        if (cleared)
+            Array.Clear(vertices, firstVertex, 4 * capacity);
         int n = 0, lineStart = 0;
         // Whether an x of the current line is a negative zero (see ShiftLine).
         bool negativeZero = false;
@@ -240,6 +248,7 @@ public static class qirnTextGeometry
                 lineStart = n;
                 penX = 0;
                 lineY -= step;
+                y = yOffset + lineY;
                 continue;
             }
             if (data.styleCodes && raw == '^')
@@ -260,59 +269,57 @@ public static class qirnTextGeometry
             // After "^^" the glyph is the second caret's, the same as the first's.
             if (g == null)
                 g = kNoGlyph;
-            float x = penX, y = yOffset + lineY;
             int v = firstVertex + 4 * n;
-            // Written field by field through a reference to each vertex: the runtime copies a whole
-            // new vector through several temporaries before storing it, and checks the index and
-            // computes the element's address again at every field written through the array.
-            float left = x + g.quadStart.x * sx, right = x + g.quadEnd.x * sx;
-            float top = y + g.quadStart.y * sy, bottom = y + g.quadEnd.y * sy;
+            // Written field by field through a reference to each element: the runtime copies a
+            // whole new vector through several temporaries, and checks the index and computes the
+            // element's address again at every field written through the array. Each float stored
+            // waits on the one stored before (they share one scratch register), so every edge is
+            // stored once where it is computed and copied from there, with no locals between, and
+            // the texture coordinates are read from the glyph each time.
             ref Vector3 p0 = ref vertices[v];
             ref Vector3 p1 = ref vertices[v + 1];
             ref Vector3 p2 = ref vertices[v + 2];
             ref Vector3 p3 = ref vertices[v + 3];
-            p0.x = left;
-            p0.y = top;
-            p0.z = 0;
-            p1.x = right;
-            p1.y = top;
-            p1.z = 0;
-            p2.x = left;
-            p2.y = bottom;
-            p2.z = 0;
-            p3.x = right;
-            p3.y = bottom;
-            p3.z = 0;
+            p0.x = penX + g.quadStart.x * sx;
+            p0.y = y + g.quadStart.y * sy;
+            p1.x = penX + g.quadEnd.x * sx;
+            p1.y = p0.y;
+            p2.x = p0.x;
+            p2.y = y + g.quadEnd.y * sy;
+            p3.x = p1.x;
+            p3.y = p2.y;
+            if (!cleared)
+            {
+                p0.z = 0;
+                p1.z = 0;
+                p2.z = 0;
+                p3.z = 0;
+            }
             // The stored values, as rounded to floats; 1 / -0 is the negative infinity.
             if ((p0.x == 0 && 1 / p0.x < 0) || (p1.x == 0 && 1 / p1.x < 0))
                 negativeZero = true;
-            float s0 = g.texStart.x, t0 = g.texStart.y, s1 = g.texEnd.x, t1 = g.texEnd.y;
             ref Vector2 c0 = ref uvs[v];
             ref Vector2 c1 = ref uvs[v + 1];
             ref Vector2 c2 = ref uvs[v + 2];
             ref Vector2 c3 = ref uvs[v + 3];
             if (g.texRotated)
             {
-                c0.x = s1;
-                c0.y = t1;
-                c1.x = s1;
-                c1.y = t0;
-                c2.x = s0;
-                c2.y = t1;
-                c3.x = s0;
-                c3.y = t0;
+                c0.x = g.texEnd.x;
+                c0.y = g.texEnd.y;
+                c3.x = g.texStart.x;
+                c3.y = g.texStart.y;
             }
             else
             {
-                c0.x = s0;
-                c0.y = t0;
-                c1.x = s1;
-                c1.y = t0;
-                c2.x = s0;
-                c2.y = t1;
-                c3.x = s1;
-                c3.y = t1;
+                c0.x = g.texStart.x;
+                c0.y = g.texStart.y;
+                c3.x = g.texEnd.x;
+                c3.y = g.texEnd.y;
             }
+            c1.x = g.texEnd.x;
+            c1.y = g.texStart.y;
+            c2.x = g.texStart.x;
+            c2.y = g.texEnd.y;
             if (gradient)
                 for (int k = 0; k < 4; ++k)
                 {
@@ -335,26 +342,36 @@ public static class qirnTextGeometry
                 }
                 SetQuadColors(colors, v, tr, tg, tb, ta, br, bg, bb, ba);
             }
-            penX += kerning ? Advance(p, g) + Kerning(p, text, i) : Advance(p, g);
+            // Advance's sum, rounded to a float as its result is.
+            float advance = (g.penAdvance + spacing) * sx;
+            penX += kerning ? advance + Kerning(p, text, i) : advance;
             ++n;
         }
         if (n > lineStart)
             ShiftLine(vertices, firstVertex + 4 * lineStart, firstVertex + 4 * n, GetLineOffsetX(penX, p), negativeZero);
+        if (cleared && n < capacity)
+        {
+            int from = firstVertex + 4 * n, count = 4 * (capacity - n);
+            Array.Clear(uvs, from, count);
+            if (gradient)
+                Array.Clear(uv2s, from, count);
+        }
         for (int q = n; q < capacity; ++q)
         {
             int v = firstVertex + 4 * q;
-            for (int k = v; k < v + 4; ++k)
-            {
-                ref Vector3 position = ref vertices[k];
-                position.x = 0;
-                position.y = 0;
-                position.z = 0;
-                ref Vector2 uv = ref uvs[k];
-                uv.x = 0;
-                uv.y = 0;
-                if (gradient)
-                    uv2s[k] = Vector2.zero;
-            }
+            if (!cleared)
+                for (int k = v; k < v + 4; ++k)
+                {
+                    ref Vector3 position = ref vertices[k];
+                    position.x = 0;
+                    position.y = 0;
+                    position.z = 0;
+                    ref Vector2 uv = ref uvs[k];
+                    uv.x = 0;
+                    uv.y = 0;
+                    if (gradient)
+                        uv2s[k] = Vector2.zero;
+                }
             if (font.channelPacked)
                 SetQuadColors(colors, v, 0, 0, 0, 0, 0, 0, 0, 0);
             else
@@ -362,6 +379,13 @@ public static class qirnTextGeometry
                               secondColor.g, secondColor.b, secondColor.a);
         }
         return n;
+    }
+
+    // Whether every array given holds the elements from to end (uv2s may be null: not written).
+    static bool Holds(Vector3[] vertices, Vector2[] uvs, Vector2[] uv2s, Color32[] colors, long from, long end)
+    {
+        return from >= 0 && vertices != null && end <= vertices.Length && uvs != null && end <= uvs.Length &&
+               (uv2s == null || end <= uv2s.Length) && colors != null && end <= colors.Length;
     }
 
     // A quad's colours, the top pair then the bottom pair, stored channel by channel through a
