@@ -23,7 +23,7 @@
 #include "Runtime/Loading/WebCache.h"
 #include "Runtime/Shading/Shader.h"
 #include "Tests/Support/BuildPaths.h"
-#include "Tests/Support/ErrorShaderForFallbacks.h"
+#include "Tests/Support/FallbackShaders.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <algorithm>
@@ -340,7 +340,7 @@ void MakeHostBuiltinResources()
                                      {9001, "Shaders/Internal-GUITextureClipText.shader"},
                                      {9002, "Shaders/GUI.shader"},
                                      {9003, "Shaders/Internal-GUITextureBlit.shader"}};
-    MapErrorShaderForFallbacks();
+    MapFallbackShaders();
     for (const BuiltinShader& builtin : shaders)
     {
         std::string path = ContentFolder();

@@ -20,7 +20,7 @@
 #include "Runtime/Shading/ComputeBuffer.h"
 #include "Runtime/Shading/ComputeShader.h"
 #include "Runtime/Shading/ShaderKeywords.h"
-#include "Tests/Support/ErrorShaderForFallbacks.h"
+#include "Tests/Support/FallbackShaders.h"
 
 #include <cstring>
 
@@ -141,7 +141,7 @@ MonoObject* ShadingProbe_CreateTextAsset(MonoArray* bytes)
 
 // The project's shader list as the script mapper holds it: the shader under that name, the
 // list made on first use; RemoveShaderMap takes the list away again, leaving one that names
-// only the error shader, as the host starts with (MakeHostBuiltinResources).
+// only the fallback shaders, as the host starts with (MakeHostBuiltinResources).
 void ShadingProbe_MapShader(MonoObject* shader, MonoString* name)
 {
     ScriptMapper* mapper = GetScriptMapper();
@@ -160,7 +160,7 @@ void ShadingProbe_RemoveShaderMap()
         ManagerTable::SetManager(kScriptMapperSlot, nullptr);
         DestroyObjectNow(mapper);
     }
-    MapErrorShaderForFallbacks();
+    MapFallbackShaders();
 }
 
 // What a line renderer stores: its two colours and widths, and its positions.

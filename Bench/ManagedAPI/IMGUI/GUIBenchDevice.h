@@ -12,7 +12,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Support/BuildPaths.h"
 #include "Tests/Support/DynamicTestFont.h"
-#include "Tests/Support/ErrorShaderForFallbacks.h"
+#include "Tests/Support/FallbackShaders.h"
 #include "Tests/Support/ScriptingTestRuntime.h"
 
 #include <mono/metadata/class.h>
@@ -161,7 +161,7 @@ inline bool RegisterGUIShaders()
                                      {9002, "Internal-GUITexture.shader", "GUI.shader"},
                                      {9003, "Internal-GUITextureBlit.shader", "Internal-GUITextureBlit.shader"}};
     BuiltinResourceTable& table = GetBuiltinResourceTable();
-    MapErrorShaderForFallbacks();
+    MapFallbackShaders();
     for (const BuiltinShader& builtin : shaders)
     {
         const char* name = builtin.name;
