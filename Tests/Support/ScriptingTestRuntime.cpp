@@ -15,6 +15,7 @@
 #include "Runtime/Loading/EngineInitialization.h"
 #include "Runtime/Loading/PlayerSettings.h"
 #include "Runtime/Loading/QualitySettings.h"
+#include "Runtime/Loading/SerializationRenames.h"
 #include "Runtime/Loading/InputManager.h"
 #include "Runtime/Loading/TimeManager.h"
 #include "Runtime/Modules/RegisterModules.h"
@@ -81,8 +82,11 @@ MonoManager& StartScriptingTestRuntime(const std::vector<std::string>& assemblyN
     RenderTexture::EnrolClass();
     Object::RegisterAllClassTypes();
     InitializeManagerTableClassIDs();
-    // The class initialisers create the active game-object lists.
+    // The class initialisers create the active game-object lists and register the field-name
+    // conversions of their stored forms, whose registry the engine's start-up makes first. The
+    // runtime lasts as long as the process.
     MessageDispatchTable::Create();
+    SerializationRenames::Create();
     Object::CallClassInitializers();
     Object::CallClassPostInitializers();
     GetMessageDispatchTable().Finalize();

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Loading/AsyncOperation.h"
 #include "Runtime/Loading/PreloadManager.h"
+#include "Runtime/Loading/SerializationRenames.h"
 
 #include "Runtime/Core/File.h"
 #include "Runtime/Core/FileUtilities.h"
@@ -372,5 +373,14 @@ TEST_F(MonoManagerTest, ClassTraitQueries)
     EXPECT_FALSE(IsScriptingClassInterface(ScriptClass("RegistryBase")));
     EXPECT_TRUE(IsScriptingClassAbstract(mono_class_from_name(mono_get_corlib(), "System", "Array")));
     EXPECT_FALSE(IsScriptingClassAbstract(ScriptClass("RegistryBase")));
+}
+
+// The test runtime starts the engine's classes as the player's start-up does: their class
+// initialisers find the registry of the stored forms' earlier field names, and fill it.
+TEST(ScriptingTestRuntimeTest, TheClassInitialisersRegisterTheEarlierFieldNames)
+{
+    TestManager();
+    EXPECT_EQ(FindFieldNameConversions("AnimationClip", "m_Compressed").count("m_UseCompression"), 1U);
+    EXPECT_EQ(FindFieldNameConversions("Animation", "m_AnimatePhysics").count("m_PlayFixedFrameRate"), 1U);
 }
 }
