@@ -71,6 +71,9 @@ public partial class Player : MonoBehaviour
     // Every wait joined to a cabinet, in joining order.
     static readonly List<PayoutWait> s_Joined = new List<PayoutWait>();
     PayoutWait payoutWait;
+    // The fault display while it is the one shown: a payout started during its 5 s takes its
+    // place with the payout display, since the hopper is paying again.
+    GameObject faultDisplay;
 
     /// True while a payout item is out with the board or its report is being booked. A
     /// second-value payout that timed out keeps `payOutBusy` through its pause before the retry,
@@ -250,6 +253,7 @@ public partial class Player : MonoBehaviour
         if (payOutDisplay != null)
             Object.DestroyZeroDelay(payOutDisplay);
         payOutDisplay = null;
+        faultDisplay = null;
     }
 
     // The counters of one paid item: a coin lowers the unit balance by one; tickets lower it by
@@ -311,8 +315,11 @@ public partial class Player : MonoBehaviour
         if ((mode != GameMode.Mode0 && mode != GameMode.Mode1) || unit < 1 || Coins < unit)
             yield break;
         bool tickets = PaysTickets(mode);
-        if (payOutDisplay == null)
+        if (payOutDisplay == null || payOutDisplay == faultDisplay)
+        {
+            DestroyDisplay();
             payOutDisplay = ShowDisplay(tickets ? 1 : 0);
+        }
         minimumCoins = (uint)unit;
         payOutBusy = true;
         PayoutWait wait = IssueItem(tickets);
@@ -346,11 +353,14 @@ public partial class Player : MonoBehaviour
         DestroyDisplay();
         GameObject shown = ShowDisplay(tickets ? 3 : 2);
         payOutDisplay = shown;
+        faultDisplay = shown;
         yield return new WaitForSeconds(kFaultShownSeconds);
         if (shown != null)
             Object.DestroyZeroDelay(shown);
         if (payOutDisplay == shown)
             payOutDisplay = null;
+        if (faultDisplay == shown)
+            faultDisplay = null;
     }
 
     /// Pays one unit of the seat's second value (modes 2 and 3), then the next while it holds

@@ -7,7 +7,9 @@ using VortaEngine;
 // presses its key 8; seat 2 holds 5 coins, below a unit, and presses cabinet key 9. The probe
 // follows each seat's payout display from frame to frame and reports, once the time-out and the
 // fault display are over, what each seat showed, reserved and kept. Game time runs ten times
-// faster, so the 10 s time-out and the 5 s fault display take a hundred frames.
+// faster, so the 10 s time-out and the 5 s fault display take a hundred frames. Seat 3 presses its
+// key again while its fault display shows, and the probe reports its items as paid: each is paid
+// with the payout display shown, not the fault display.
 public class GameProbe : MonoBehaviour
 {
     const int Seats = 3;
@@ -27,6 +29,13 @@ public class GameProbe : MonoBehaviour
 
     readonly Seen[] seen = new Seen[Seats];
     bool reported;
+
+    // Seat 3 (two units): its payout times out into the fault display; the keys file presses its
+    // key 9 again while that shows, and the probe then reports each item as a paying hopper would.
+    const int PayingSeat = 3;
+    bool payingSeatFaulted;
+    int payingSeatPaid;
+    readonly List<string> shownWhilePaid = new List<string>();
 
     void Awake()
     {
@@ -51,12 +60,14 @@ public class GameProbe : MonoBehaviour
         {
             Time.timeScale = 10;
             manager.Players[2].ChangeCoins(5);
+            manager.Players[PayingSeat].ChangeCoins(20);
             Debug.LogMessage("GameProbe: mode " + (int)store.Mode.Value + ", coin ratio " + store.CoinRatio.Value + ", unit " +
                              manager.Players[0].PayOutUnitValue() + ", seats at positions " + manager.Players[0].cabinetSeat + " " +
                              manager.Players[1].cabinetSeat + " " + manager.Players[2].cabinetSeat);
         }
         for (int s = 0; s < Seats; ++s)
             Follow(manager.Players[s], seen[s]);
+        PayAgainAfterTheFault(manager.Players[PayingSeat]);
         if (Time.time < Report)
             return;
         reported = true;
@@ -73,9 +84,31 @@ public class GameProbe : MonoBehaviour
             Debug.LogMessage("GameProbe: seat " + s + " (" + how[s] + "): " + shown + ", now coins " + player.Coins + ", reserved " +
                              player.minimumCoins + ", busy " + player.payOutBusy);
         }
+        Player paying = manager.Players[PayingSeat];
+        Debug.LogMessage("GameProbe: seat 3 (cabinet key 9 again during its fault display): faulted " + payingSeatFaulted + ", " +
+                         payingSeatPaid + " items paid showing " + (shownWhilePaid.Count > 0 ? string.Join("/", shownWhilePaid.ToArray()) : "nothing") +
+                         ", now coins " + paying.Coins + ", display " + (paying.payOutDisplay != null ? paying.payOutDisplay.name : "none"));
         Debug.LogMessage("GameProbe: coins paid out " + store.CoinsPaidOut.Value);
         Debug.LogMessage("GameProbe: done");
         Application.Quit();
+    }
+
+    void PayAgainAfterTheFault(Player player)
+    {
+        GameObject shown = player.payOutDisplay;
+        if (shown != null && player.payOutPrefabs[2] != null && shown.name == player.payOutPrefabs[2].name + "(Clone)")
+            payingSeatFaulted = true;
+        if (!payingSeatFaulted || !player.PayoutItemOut())
+            return;
+        string name = shown != null ? shown.name : "none";
+        if (!shownWhilePaid.Contains(name))
+            shownWhilePaid.Add(name);
+        var driver = CabinetIOLocator.GetDriver() as DaskUsbHid_DazuRido;
+        if (driver != null && driver.PayoutADoneHandler != null)
+        {
+            ++payingSeatPaid;
+            driver.PayoutADoneHandler(player.cabinetSeat);
+        }
     }
 
     static string Seconds(float span)
