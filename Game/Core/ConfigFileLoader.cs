@@ -119,6 +119,13 @@ public class ConfigFileLoader : MonoBehaviour
         {
             return "cannot be read (" + error.GetType().Name + ": " + error.Message + ")";
         }
+        // The cipher comes in whole blocks of the cipher's block size, whatever the key's length.
+        const int kBlockBytes = 16;
+        if (cipher.Length == 0)
+            return "cannot be decrypted: the file is empty";
+        if (cipher.Length % kBlockBytes != 0)
+            return "cannot be decrypted: its " + cipher.Length + " bytes are no whole number of " + kBlockBytes +
+                   "-byte blocks (the file is cut short or was not encrypted)";
         string text;
         try
         {
@@ -126,7 +133,8 @@ public class ConfigFileLoader : MonoBehaviour
         }
         catch (Exception error)
         {
-            return "cannot be decrypted (" + error.GetType().Name + ")";
+            return "cannot be decrypted with the key and vector of " + DeploymentSettings.FileName + " (" + error.GetType().Name +
+                   "): the file is damaged or was encrypted with another key";
         }
         return ReadDocument(text, staged, path);
     }

@@ -12,7 +12,7 @@ game in level 0 and reports the values in effect and two key-ins at the coin lim
    fresh store's payout period runs with the period's cut until the winnings lead by more than its
    threshold and the cut is the file's cut of the difficulty again; afterwards the store holds the
    balancer's two tables;
-3. files encrypted with another key, holding a value out of its range, and cut short: each
+3. files encrypted with another key, holding a value out of its range, cut short and empty: each
    refused with one line naming why, the design's values in effect.
 """
 
@@ -132,9 +132,11 @@ def main(source, player, bundle):
 
         # 3. Bad files: each refused with its reason, nothing changed.
         bad = {
-            "another key": (encrypt(document(design, values), key="another-key-16by"), "cannot be decrypted"),
+            "another key": (encrypt(document(design, values), key="another-key-16by"),
+                            "cannot be decrypted with the key and vector of deployment.cfg (CryptographicException): the file is damaged or was encrypted with another key"),
             "a value out of range": (encrypt(document(design, dict(values, MaxCoins="0"))), "MaxCoins = 0 lies outside"),
-            "a file cut short": (encrypt(document(design, values))[:20], "cannot be decrypted"),
+            "a file cut short": (encrypt(document(design, values))[:20], "its 20 bytes are no whole number of 16-byte blocks"),
+            "no bytes": (b"", "cannot be decrypted: the file is empty"),
         }
         for what, (data, reason) in bad.items():
             with open(config, "wb") as f:
