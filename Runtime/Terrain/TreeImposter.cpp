@@ -163,6 +163,7 @@ void TreeImposter::UpdateImposters(Camera& viewer)
     m_CameraToWorld = m_Camera->GetCameraToWorldMatrix();
 
     Camera* current = GetCameraManager().GetCurrentCamera();
+    RenderTexture* target = RenderTexture::GetActive();
     const int imposterCameraID = m_Camera->GetInstanceID();
     m_Camera->SetNormalizedViewportRect(Rectf{0.0F, 0.0F, 1.0F, 1.0F});
     m_Camera->SetClearFlags(kClearSolidColor);
@@ -170,7 +171,14 @@ void TreeImposter::UpdateImposters(Camera& viewer)
     for (size_t i = 0; i < m_Database->GetPrototypes().size() && Object::FindLoaded(imposterCameraID) == m_Camera; ++i)
         PaintPrototype(i);
     if (current != nullptr)
+    {
         current->SetupCurrent();
+        return;
+    }
+    // Painted outside a camera's drawing: no camera stays current and what is drawn next goes
+    // where it went before.
+    GetCameraManager().SetCurrentCamera(nullptr);
+    RenderTexture::SetActive(target);
 }
 
 void TreeImposter::PaintPrototype(size_t index)

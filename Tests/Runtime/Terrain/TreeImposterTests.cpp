@@ -173,6 +173,10 @@ TEST_F(TreeImposterPaintTest, EachPrototypeIsPaintedInsideItsSlotOverTheClearCol
     Turn(0, 0);
     imposter->UpdateImposters(*viewer);
     EXPECT_EQ(imposter->GetLastPitch(), 0.0F);
+    // Painted outside a camera's drawing: the display is the target again, and the imposter's
+    // camera does not stay current (a later update would make its texture the target again).
+    EXPECT_EQ(RenderTexture::GetActive(), nullptr);
+    EXPECT_EQ(GetCameraManager().GetCurrentCamera(), nullptr);
 
     const std::vector<Pixel> pixels = ReadTexture();
     const int width = imposter->GetTextureWidth();
