@@ -20,6 +20,10 @@ a screenshot of each. Checked per screen:
   catches touches, is left out), no caption overlaps another or an item it does not caption, no
   text mesh overlaps either, and nothing reaches past the screen's edges;
 - the ranking shows the server's names in its rows, each text mesh at least 8 rendered pixels high;
+- an all-capitals caption with an umlaut (Ä, Ö, Ü) shows its dots: the band above its capitals
+  holds a pixel that stands out from that band's background (the captions are drawn at about 0.4
+  pixels a glyph texel, so dots about one pixel high can fall between two rows of pixel
+  centres and vanish);
 - the screenshot (the rendered frame: the game renders at its design resolution on every display,
   which the player stretches over the display) halved matches REFERENCES/<language>/<screen>.png,
   and the display's last picture REFERENCES/<language>/display_<W>x<H>.png: llvmpipe draws the same
@@ -57,6 +61,10 @@ FIELD_SHARE = 0.25
 # Rendered pixels: the captions' "Text" font is 15 high in the design window.
 MIN_TEXT_HEIGHT = 8
 DIFFER_LEVEL, DIFFER_SHARE, MEAN_LIMIT = 48, 0.001, 1.0
+# The umlaut dots of the "Text" font's capitals stand in the top 15 % of an all-capitals caption's
+# rectangle; drawn, they stand out from that band's median by far more than a quarter of full scale
+# (about 200; what survives of them between pixel centres, about 30).
+UMLAUTS, DOTS_BAND, DOTS_CONTRAST = "ÄÖÜ", 0.15, 64
 
 
 def caption_texts(design_file):
@@ -184,6 +192,19 @@ def check_screen(name, screen, language, texts, faults):
             faults.append(f"{where} the text {path} \"{text}\" is {r[3] - r[1]:.1f} pixels high, less than {MIN_TEXT_HEIGHT}")
 
 
+def check_umlauts(where, screen, picture, faults):
+    for owner, path, text, r in screen["captions"]:
+        if r is None or text != text.upper() or not any(c in text for c in UMLAUTS):
+            continue
+        rows = [y for y in range(max(int(r[1]), 0), min(int(r[3]) + 1, picture.shape[0]))
+                if r[1] <= y + 0.5 <= r[1] + DOTS_BAND * (r[3] - r[1])]
+        band = picture[rows, max(int(r[0]), 0):int(r[2]) + 1].astype(numpy.int16)
+        contrast = int(numpy.abs(band - numpy.median(band.reshape(-1, 3), axis=0)).max()) if band.size else 0
+        if contrast < DOTS_CONTRAST:
+            faults.append(f"{where}: the caption {path} \"{text}\" {r[:4]} shows no umlaut dots (rows {rows} stand out "
+                          f"by {contrast} of 255, less than {DOTS_CONTRAST})")
+
+
 def read_picture(path):
     width, height, rows, _ = png.Reader(filename=path).asRGBA8()
     return numpy.vstack([numpy.frombuffer(bytes(row), dtype=numpy.uint8) for row in rows]).reshape(height, width, 4)[:, :, :3]
@@ -286,6 +307,7 @@ def main(argv):
                     if not os.path.exists(shot):
                         faults.append(f"{run} {name}: no screenshot")
                     else:
+                        check_umlauts(f"{run} {name}", screen, read_picture(shot), faults)
                         compare(shot, os.path.join(references, str(language), name + ".png"), faults, f"{run} {name}")
                     print(f"{run} {name}: {len(screen['items'])} controls, {len(screen['captions'])} captions, "
                           f"{len(screen['texts'])} text meshes" + (" - faults above" if len(faults) > before else ""))
