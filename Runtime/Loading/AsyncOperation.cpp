@@ -10,16 +10,28 @@
 
 namespace
 {
+// Made on first use and never destroyed: the collector's finaliser thread may still hand over
+// references while the process runs its exit handlers, after a static queue would be gone.
+struct QueuedReleaseList
+{
+    Mutex mutex;
+    std::vector<AsyncOperation*> releases;
+};
+
+QueuedReleaseList& QueuedReleaseState()
+{
+    static QueuedReleaseList* s_State = new QueuedReleaseList();
+    return *s_State;
+}
+
 Mutex& QueuedReleasesMutex()
 {
-    static Mutex s_Mutex;
-    return s_Mutex;
+    return QueuedReleaseState().mutex;
 }
 
 std::vector<AsyncOperation*>& QueuedReleases()
 {
-    static std::vector<AsyncOperation*> s_Releases;
-    return s_Releases;
+    return QueuedReleaseState().releases;
 }
 
 std::atomic<size_t> s_QueuedReleaseCount{0};
