@@ -25,9 +25,9 @@ struct Vector2Value
 };
 
 // Each record with the number of events holding it. Finalizers run on the runtime's finalizer
-// thread.
-std::mutex s_EventRecordsMutex;
-std::unordered_map<GUIInputEvent*, int> s_EventRecords;
+// thread, also while the process runs its exit handlers: both are never destroyed.
+std::mutex& s_EventRecordsMutex = *new std::mutex();
+std::unordered_map<GUIInputEvent*, int>& s_EventRecords = *new std::unordered_map<GUIInputEvent*, int>();
 
 void Event_Adopt(MonoObject* self, GUIInputEvent* record)
 {

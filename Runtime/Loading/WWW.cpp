@@ -18,16 +18,17 @@ IWebTransfers* s_Transfers = nullptr;
 WWWAssetBundleFunction s_AssetBundleFunction = nullptr;
 WWWCachedFunction s_CachedFunction = nullptr;
 
-// Requests whose last reference went on another thread.
+// Requests whose last reference went on another thread. Never destroyed: a finaliser may still
+// queue one while the process runs its exit handlers.
 Mutex& ReleaseQueueMutex()
 {
-    static Mutex mutex;
-    return mutex;
+    static Mutex* mutex = new Mutex();
+    return *mutex;
 }
 std::vector<WWW*>& ReleaseQueue()
 {
-    static std::vector<WWW*> queue;
-    return queue;
+    static std::vector<WWW*>* queue = new std::vector<WWW*>();
+    return *queue;
 }
 std::atomic<size_t> s_QueuedReleases{0};
 

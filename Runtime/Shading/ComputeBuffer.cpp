@@ -15,16 +15,18 @@ List<ComputeBuffer>& LiveBuffers()
     return s_Buffers;
 }
 
+// Buffers released on another thread. Never destroyed: a finaliser may still queue one while
+// the process runs its exit handlers.
 Mutex& QueueMutex()
 {
-    static Mutex s_Mutex;
-    return s_Mutex;
+    static Mutex* s_Mutex = new Mutex();
+    return *s_Mutex;
 }
 
 std::vector<ComputeBuffer*>& Queue()
 {
-    static std::vector<ComputeBuffer*> s_Queue;
-    return s_Queue;
+    static std::vector<ComputeBuffer*>* s_Queue = new std::vector<ComputeBuffer*>();
+    return *s_Queue;
 }
 
 std::atomic<size_t> s_QueuedCount{0};
