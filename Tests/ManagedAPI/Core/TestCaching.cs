@@ -55,10 +55,16 @@ namespace VortaEngineTests
             Assert.IsFalse(Caching.IsVersionCached("http://127.0.0.1/a.bundle", 4), "another version");
             Assert.IsFalse(Caching.IsVersionCached("http://127.0.0.1/b.bundle", 3), "another file");
 
+            // The use time lies between the clock read before and after, however long the machine
+            // stalls between them; a second of slack for the engine's coarser clock.
+            long beforeMark = Now();
             Assert.IsTrue(Caching.MarkAsUsed("http://127.0.0.1/a.bundle", 3), "marked");
             string[] info = File.ReadAllLines(Path.Combine(entry, "__info"));
+            long afterMark = Now();
             Assert.AreEqual("-1", info[0], "still an entry file");
-            Assert.IsTrue(Math.Abs(long.Parse(info[1]) - Now()) <= 5, "used now: " + info[1]);
+            long used = long.Parse(info[1]);
+            Assert.IsTrue(used >= beforeMark - 1 && used <= afterMark + 1,
+                          "used now: " + used + " read between " + beforeMark + " and " + afterMark);
             Assert.AreEqual("CAB-a", info[3], "its file list kept");
             Assert.IsFalse(Caching.MarkAsUsed("http://127.0.0.1/b.bundle", 3), "nothing to mark");
 
