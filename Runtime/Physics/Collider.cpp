@@ -356,18 +356,13 @@ void Collider::SetGlobalPoseWithOffset(const Vector3f& center)
 
 void Collider::TransformChanged(int changeMask)
 {
-    constexpr int kParentChanged = 0x20;
-    if (m_Shape != nullptr && (changeMask & kParentChanged) != 0 && GetRigidbody() != FindNewAttachedRigidbody(nullptr))
+    if (m_Shape != nullptr && (changeMask & Transform::kParentChanged) != 0 && GetRigidbody() != FindNewAttachedRigidbody(nullptr))
         Recreate();
 }
 
 void Collider::FollowTransformChange(int changeMask, const Vector3f& center)
 {
-    constexpr int kPositionChanged = 1;
-    constexpr int kRotationChanged = 2;
-    constexpr int kScaleChanged = 8;
-    constexpr int kParentChanged = 0x20;
-    constexpr int kOwnGeometryChanged = static_cast<int>(0x80000000u);
+    using enum Transform::ChangeBits;
     Collider::TransformChanged(changeMask);
     if (m_Shape == nullptr)
         return;

@@ -20,6 +20,9 @@ class Collider : public Vorta::Component
 {
 public:
     static constexpr int kClassID = 56;
+    // A change bit of the collider's own beside the transform's change bits: its geometry (size,
+    // centre) changed.
+    static constexpr int kOwnGeometryChanged = static_cast<int>(0x80000000u);
 
     Collider(MemLabelId label, int mode) : Vorta::Component(label, mode) {}
 

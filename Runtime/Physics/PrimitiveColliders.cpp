@@ -16,7 +16,6 @@
 namespace
 {
 constexpr float kMinimumSize = 1e-5F;
-constexpr int kOwnGeometryChanged = static_cast<int>(0x80000000u);
 
 Transform* TransformOf(const Vorta::Component& component)
 {
