@@ -15,9 +15,12 @@ namespace VortaEngineTests
                 bool all = true;
                 foreach (Ping ping in pings)
                 {
+                    // The time first: a ping measured on another thread may end between the two
+                    // reads, and it takes its time and its end together.
+                    int time = ping.time;
                     bool done = ping.isDone;
                     if (!done)
-                        Assert.AreEqual(-1, ping.time, "no time before the ping is done");
+                        Assert.AreEqual(-1, time, "no time before the ping is done");
                     all &= done;
                 }
                 if (all)
